@@ -1,0 +1,34 @@
+# The three deliverables, named as the host knows them. Each folder's sources are gathered by glob so an
+# area can add files without touching this list.
+
+# The object module: framework, string entity, styles and the triangulation kernel, other entities.
+file(GLOB_RECURSE ZQ_OBJECT_SOURCES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/framework/*.cpp
+  ${PROJECT_SOURCE_DIR}/string/*.cpp
+  ${PROJECT_SOURCE_DIR}/styles/*.cpp
+  ${PROJECT_SOURCE_DIR}/entities/*.cpp)
+add_library(ZQACCust17 SHARED ${ZQ_OBJECT_SOURCES})
+set_target_properties(ZQACCust17 PROPERTIES PREFIX "" OUTPUT_NAME "ZQACCust17" SUFFIX ".dbx")
+target_include_directories(ZQACCust17 PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR})
+target_link_libraries(ZQACCust17 PUBLIC hoststub)
+# Calls inside the module bind to the module's own functions, never to a same-named symbol elsewhere.
+target_link_options(ZQACCust17 PRIVATE -Wl,-Bsymbolic-functions)
+target_sources(ZQACCust17 PRIVATE ${PROJECT_SOURCE_DIR}/platform/win/dllmain_shim.cc)
+
+# The automation module links the object module, as it links its import library on the host.
+file(GLOB_RECURSE ZQ_COM_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/automation/*.cpp)
+if(ZQ_COM_SOURCES)
+  add_library(ZQACCustCom17 SHARED ${ZQ_COM_SOURCES} ${PROJECT_SOURCE_DIR}/platform/win/dllmain_shim.cc)
+  set_target_properties(ZQACCustCom17 PROPERTIES PREFIX "" OUTPUT_NAME "ZQACCustCom17" SUFFIX ".dbx")
+  target_link_libraries(ZQACCustCom17 PRIVATE ZQACCust17)
+  target_link_options(ZQACCustCom17 PRIVATE -Wl,-Bsymbolic-functions)
+endif()
+
+# The user-interface module, with its own copy of the suite-link library.
+file(GLOB_RECURSE ZQ_UI_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/ui/*.cpp)
+if(ZQ_UI_SOURCES)
+  add_library(ZQACCustUI17 SHARED ${ZQ_UI_SOURCES} ${PROJECT_SOURCE_DIR}/platform/win/dllmain_shim.cc)
+  set_target_properties(ZQACCustUI17 PROPERTIES PREFIX "" OUTPUT_NAME "ZQACCustUI17" SUFFIX ".arx")
+  target_link_libraries(ZQACCustUI17 PRIVATE ZQACCust17)
+  target_link_options(ZQACCustUI17 PRIVATE -Wl,-Bsymbolic-functions)
+endif()

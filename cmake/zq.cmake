@@ -1,0 +1,29 @@
+# Helpers shared by the folders' CMake files.
+find_package(GTest REQUIRED)
+
+# zq_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
+# One GoogleTest executable, registered with ctest; tests run from build/bin.
+function(zq_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# zq_bench(NAME SOURCES ... LIBS ...): a Google Benchmark executable (not run by ctest).
+function(zq_bench name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} benchmark::benchmark)
+endfunction()
+
+# Pulls in every sub-folder CMakeLists.txt of a folder, so each area owns its own list.
+macro(zq_add_subfolders dir)
+  file(GLOB _zq_subs LIST_DIRECTORIES true ${dir}/*)
+  foreach(_s ${_zq_subs})
+    if(IS_DIRECTORY ${_s} AND EXISTS ${_s}/CMakeLists.txt)
+      add_subdirectory(${_s})
+    endif()
+  endforeach()
+endmacro()

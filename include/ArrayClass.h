@@ -1,0 +1,246 @@
+#pragma once
+// The system's growable arrays. Both share one four-field header (data, last, allocated, growBy) that is part
+// of the interface between the modules, so the field order stays as it is.
+//
+//   growBy 0   grows with slack: need + (i + 41) / 4     (11, 25, 42, 63, 90, ... when appending)
+//   growBy >1  up to the next multiple of growBy above need (8 and need 8 give 16)
+//   growBy <=1 (but 0) exactly the size asked for
+//
+// operator[] clamps an index past the end to the last element and never grows; at() grows to hold the index.
+// Negative indexes, operator[] on an empty array and insertAt past last + 1 are outside the contract.
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
+namespace arrayclass_detail {
+// Element copy: T's assignment, except that a fixed char table (char[33] names) copies a terminated string.
+template <class T>
+inline void assign(T& dst, const T& src) {
+  if constexpr (std::is_array_v<T>) {
+    static_assert(std::is_same_v<std::remove_extent_t<T>, char>, "only char tables are supported");
+    constexpr std::size_t n = std::extent_v<T>;
+    std::size_t len = strnlen(src, n - 1);
+    if (&dst[0] != &src[0]) std::memmove(dst, src, len);
+    dst[len] = '\0';
+  } else {
+    dst = src;
+  }
+}
+
+inline std::int32_t grownSize(std::int32_t i, std::int32_t growBy) {
+  std::int64_t need = static_cast<std::int64_t>(i) + 1;
+  if (growBy == 0)
+    need += (static_cast<std::int64_t>(i) + 41) / 4;
+  else if (growBy > 1)
+    need = static_cast<std::int64_t>(growBy) * (need / growBy + 1);
+  if (need > INT32_MAX) need = INT32_MAX;
+  return static_cast<std::int32_t>(need);
+}
+}  // namespace arrayclass_detail
+
+template <class T>
+class ArrayClass {
+ public:
+  T* data = nullptr;
+  std::int32_t last = -1;
+  std::int32_t allocated = 0;
+  std::int32_t growBy = 0;
+
+  ArrayClass() = default;
+  explicit ArrayClass(int g) : growBy(g) {}
+  ArrayClass(const ArrayClass& o) { *this = o; }
+  ~ArrayClass() { delete[] data; }
+
+  ArrayClass& operator=(const ArrayClass& src) {
+    if (this == &src) return *this;
+    growBy = src.growBy;
+    delete[] data;
+    data = nullptr;
+    last = -1;
+    allocated = 0;
+    if (src.allocated != 0 && src.last + 1 >= 0) {
+      grow(src.last + 1);
+      for (std::int32_t k = 0; k <= src.last; ++k) arrayclass_detail::assign(data[k], src.data[k]);
+      last = src.last;
+    }
+    return *this;
+  }
+
+  void grow(int i) {
+    if (i < 0) return;
+    if (allocated >= static_cast<std::int64_t>(i) + 1) return;
+    std::int32_t need = arrayclass_detail::grownSize(i, growBy);
+    T* block = new T[need];  // made before anything changes, so a failure leaves the array as it was
+    for (std::int32_t k = 0; k <= last; ++k) arrayclass_detail::assign(block[k], data[k]);
+    delete[] data;
+    data = block;
+    allocated = need;
+  }
+
+  T& at(int i) {
+    if (i > last) {
+      if (i >= allocated) grow(i);
+      last = i;
+    }
+    return data[i];
+  }
+  const T& operator[](int i) const { return data[i > last ? last : i]; }
+  T& operator[](int i) { return data[i > last ? last : i]; }
+
+  int length() const { return last + 1; }
+  T* getData() const { return data; }
+
+  void append(const T& v) {
+    if (last == INT32_MAX) return;
+    arrayclass_detail::assign(at(last + 1), v);
+  }
+
+  void insertAt(int i, const T& v) {
+    if constexpr (std::is_array_v<T>) {
+      T copy;
+      arrayclass_detail::assign(copy, v);
+      insertCopy(i, copy);
+    } else {
+      T copy = v;  // v may live inside this array
+      insertCopy(i, copy);
+    }
+  }
+
+  void removeAt(int i) {
+    if (i > last || i < 0) return;
+    if (i != last) arrayclass_detail::assign(data[i], data[last]);
+    --last;
+  }
+
+  void removeAtKeepOrder(int i) {
+    if (data == nullptr || i > last || i < 0) return;
+    for (std::int32_t k = i; k < last; ++k) arrayclass_detail::assign(data[k], data[k + 1]);
+    --last;
+  }
+
+  void setLength(int n) {
+    if (allocated < n) {
+      std::int32_t keep = growBy;
+      growBy = 1;
+      grow(n - 1);
+      growBy = keep;
+    }
+    last = n - 1;
+  }
+
+  int setGrowBy(int g) { return growBy = g; }
+
+  void clear() {
+    delete[] data;
+    data = nullptr;
+    last = -1;
+    allocated = 0;
+  }
+
+ private:
+  void insertCopy(int i, const T& v) {
+    if (last + 1 >= allocated) grow(last + 1);
+    for (std::int32_t k = last; k >= i; --k) arrayclass_detail::assign(data[k + 1], data[k]);
+    ++last;
+    arrayclass_detail::assign(data[i], v);
+  }
+};
+
+template <class T>
+class ArrayPtrClass {
+ public:
+  T** data = nullptr;
+  std::int32_t last = -1;
+  std::int32_t allocated = 0;
+  std::int32_t growBy = 0;
+
+  ArrayPtrClass() = default;
+  explicit ArrayPtrClass(int g) : growBy(g) {}
+  ArrayPtrClass(const ArrayPtrClass& o) { *this = o; }
+  ~ArrayPtrClass() { deleteAll(); }
+
+  ArrayPtrClass& operator=(const ArrayPtrClass& src) {
+    if (this == &src) return *this;
+    growBy = src.growBy;
+    deleteAll();
+    last = -1;
+    allocated = 0;
+    if (src.allocated != 0 && src.last + 1 >= 0) {
+      grow(src.last + 1);
+      for (std::int32_t k = 0; k <= src.last; ++k) *data[k] = *src.data[k];
+      last = src.last;
+    }
+    return *this;
+  }
+
+  void grow(int i) {
+    if (i < 0) return;
+    if (allocated >= static_cast<std::int64_t>(i) + 1) return;
+    std::int32_t need = arrayclass_detail::grownSize(i, growBy);
+    T** block = new T*[need];
+    std::int32_t keep = data ? last + 1 : 0;
+    for (std::int32_t k = 0; k < keep; ++k) block[k] = data[k];
+    for (std::int32_t k = keep; k < need; ++k) block[k] = new T();
+    if (data) {
+      for (std::int32_t k = keep; k < allocated; ++k) delete data[k];
+      delete[] data;
+    }
+    data = block;
+    allocated = need;
+  }
+
+  T& at(int i) {
+    if (i > last) {
+      if (i >= allocated) grow(i);
+      last = i;
+    }
+    return *data[i];
+  }
+  const T& operator[](int i) const { return *data[i > last ? last : i]; }
+  T& operator[](int i) { return *data[i > last ? last : i]; }
+
+  int length() const { return last + 1; }
+  T** getData() const { return data; }
+
+  void append(const T& v) {
+    if (last == INT32_MAX) return;
+    T copy = v;  // v may be one of this array's own elements
+    at(last + 1) = copy;
+  }
+
+  T& insertAt(int i) {
+    if (last + 1 >= allocated) grow(last + 1);
+    delete data[last + 1];
+    for (std::int32_t k = last; k >= i; --k) data[k + 1] = data[k];
+    data[i] = new T();
+    ++last;
+    return *data[i];
+  }
+
+  void setLength(int n) {
+    if (allocated < n) {
+      std::int32_t keep = growBy;
+      growBy = 1;
+      grow(n - 1);
+      growBy = keep;
+    }
+    last = n - 1;
+  }
+
+  int setGrowBy(int g) { return growBy = g; }
+
+  void clear() {
+    deleteAll();
+    last = -1;
+    allocated = 0;
+  }
+
+  void deleteAll() {
+    if (data) {
+      for (std::int32_t k = 0; k < allocated; ++k) delete data[k];
+      delete[] data;
+    }
+    data = nullptr;
+  }
+};
