@@ -1,0 +1,66 @@
+#pragma once
+// Windows base types of the stand-in. LP64 note: LONG, DWORD and HRESULT stay 32-bit as on Windows;
+// handles are pointers. Window handles are small integers cast to pointers so they survive "%ld" text.
+#include <cstdint>
+#include <cstddef>
+
+using BOOL = int;
+using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using LONG = std::int32_t;
+using ULONG = std::uint32_t;
+using INT = int;
+using UINT = unsigned int;
+using SHORT = short;
+using USHORT = unsigned short;
+using CHAR = char;
+using WCHAR = wchar_t;
+using TCHAR = wchar_t;
+using OLECHAR = wchar_t;
+using LPSTR = char*;
+using LPCSTR = const char*;
+using LPWSTR = wchar_t*;
+using LPCWSTR = const wchar_t*;
+using LPTSTR = wchar_t*;
+using LPCTSTR = const wchar_t*;
+using LPVOID = void*;
+using LPCVOID = const void*;
+using LPBYTE = BYTE*;
+using LPDWORD = DWORD*;
+using SIZE_T = std::size_t;
+using INT_PTR = std::intptr_t;
+using UINT_PTR = std::uintptr_t;
+using LONG_PTR = std::intptr_t;
+using ULONG_PTR = std::uintptr_t;
+using WPARAM = UINT_PTR;
+using LPARAM = LONG_PTR;
+using LRESULT = LONG_PTR;
+using HRESULT = std::int32_t;
+
+using HANDLE = void*;
+struct HINSTANCE__;
+using HINSTANCE = HINSTANCE__*;
+using HMODULE = HINSTANCE;
+struct HWND__;
+using HWND = HWND__*;
+struct HMENU__;
+using HMENU = HMENU__*;
+struct HKEY__;
+using HKEY = HKEY__*;
+using PHKEY = HKEY*;
+using HGLOBAL = HANDLE;
+using FARPROC = void (*)();
+
+#ifndef TRUE
+#define TRUE 1
+#define FALSE 0
+#endif
+#define MAX_PATH 260
+#define WINAPI
+#define CALLBACK
+#define APIENTRY
+#define STDMETHODCALLTYPE
+
+struct RECT { LONG left, top, right, bottom; };
+struct POINT { LONG x, y; };
