@@ -1,0 +1,26 @@
+#include "ge/AcGePlane.h"
+
+#include "ge/AcGeMatrix3d.h"
+
+bool AcGePlane::intersectWith(const AcGePlane& other, AcGePoint3d& pointOnLine, AcGeVector3d& direction,
+                              const AcGeTol& tol) const {
+  if (isParallelTo(other, tol)) return false;
+  AcGeVector3d n1 = normal(), n2 = other.normal();
+  AcGeVector3d dir = n1.crossProduct(n2);
+  double d1 = n1.dotProduct(mOrigin.asVector());
+  double d2 = n2.dotProduct(other.pointOnPlane().asVector());
+  // The point of the line nearest the origin: a combination of the two normals.
+  AcGeVector3d p = (n2.crossProduct(dir) * d1 + dir.crossProduct(n1) * d2) / dir.lengthSqrd();
+  pointOnLine = AcGePoint3d::kOrigin + p;
+  direction = dir.normal();
+  return true;
+}
+
+AcGePlane& AcGePlane::transformBy(const AcGeMatrix3d& m) {
+  AcGePoint3d o = mOrigin, pu = mOrigin + mU, pv = mOrigin + mV;
+  o.transformBy(m);
+  pu.transformBy(m);
+  pv.transformBy(m);
+  setFrame(o, pu - o, pv - o);
+  return *this;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The geometry library in one include.
+#include "ge/AcArray.h"
+#include "ge/AcGeArrays.h"
+#include "ge/AcGeMatrix2d.h"
+#include "ge/AcGeMatrix3d.h"
+#include "ge/AcGePlanarEnt.h"
+#include "ge/AcGePlane.h"
+#include "ge/AcGePoint2d.h"
+#include "ge/AcGePoint3d.h"
+#include "ge/AcGeScale2d.h"
+#include "ge/AcGeScale3d.h"
+#include "ge/AcGeTol.h"
+#include "ge/AcGeVector2d.h"
+#include "ge/AcGeVector3d.h"
