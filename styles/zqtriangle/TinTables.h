@@ -1,0 +1,203 @@
+#pragma once
+// Storage of the triangulation kernel: records, and two growable containers held in Windows global memory.
+//
+//   GlobalList<T>         one block of T, may move when it grows (data() is refreshed by every growth)
+//   GlobalRecordTable<T>  an array of pointers (may move) to records allocated in blocks of at most
+//                         1000 records; a record never moves while the table lives
+//
+// Growth rule shared with ArrayClass: to make index i available the new size is
+//   growBy 0: i + 1 + (i + 41) / 4,  growBy > 1: growBy * ((i + 1) / growBy + 1),  growBy 1: i + 1.
+// Every growth answers false when memory is exhausted; the container is then left as it was (a record table
+// keeps the blocks it managed to take).
+#include <cstdint>
+#include <new>
+
+#include "ArrayClass.h"
+#include "win/GlobalMemory.h"
+
+// A point of the triangulation. A level below -998 is a null level (the frame corners carry -999).
+struct TinPoint {
+  double x = 0;
+  double y = 0;
+  double z = 0;
+};
+static_assert(sizeof(TinPoint) == 24);
+
+// A triangle, vertices clockwise in plan. Edge i runs from vertex[i] to vertex[(i + 1) % 3]; neighbour[i] is
+// the triangle across it (-1 on the outside of the frame) and constraint[i] the string id of the breakline it
+// belongs to (0: free).
+//
+//            vertex[1]
+//             /    \      .
+//     edge 0 /      \ edge 1        interior on the right of every edge
+//           /        \    .
+//   vertex[0] ------ vertex[2]
+//              edge 2
+struct TinTriangle {
+  int vertex[3] = {0, 0, 0};
+  int neighbour[3] = {-1, -1, -1};
+  int constraint[3] = {0, 0, 0};
+  int spare = 0;
+};
+static_assert(sizeof(TinTriangle) == 40);
+
+// The record indices one block of a record table serves, and the block itself.
+struct BlockEntry {
+  int first = 0;
+  int last = -1;
+  void* block = nullptr;
+};
+#if UINTPTR_MAX == 0xffffffffu
+static_assert(sizeof(BlockEntry) == 12);
+#endif
+
+template <class T>
+class GlobalList {
+ public:
+  T* items = nullptr;    // the locked block, null while nothing is allocated
+  int last = -1;         // index of the last element in use
+  int allocated = 0;     // elements the block holds
+  int growBy = 0;        // growth step
+  HGLOBAL handle = nullptr;
+
+  GlobalList() = default;
+  GlobalList(const GlobalList&) = delete;
+  GlobalList& operator=(const GlobalList&) = delete;
+  ~GlobalList() { release(); }
+
+  // Makes index i available without changing last.
+  bool reserveIndex(int i) {
+    if (i < 0) return false;
+    if (i < allocated) return true;
+    int need = arrayclass_detail::grownSize(i, growBy);
+    SIZE_T bytes = static_cast<SIZE_T>(need) * sizeof(T);
+    if (!handle) {
+      HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes);
+      if (!h) return false;
+      handle = h;
+    } else {
+      GlobalUnlock(handle);
+      if (!GlobalReAlloc(handle, bytes, GMEM_MOVEABLE)) {
+        items = static_cast<T*>(GlobalLock(handle));
+        return false;
+      }
+    }
+    items = static_cast<T*>(GlobalLock(handle));
+    allocated = need;
+    return true;
+  }
+
+  // The element at i for writing: grows when i reaches allocated, moves last up to i. Null when it cannot grow.
+  T* at(int i) {
+    if (!reserveIndex(i)) return nullptr;
+    if (i > last) last = i;
+    return &items[i];
+  }
+
+  int length() const { return last + 1; }
+  T* data() const { return items; }
+
+  void release() {
+    if (handle) {
+      GlobalUnlock(handle);
+      GlobalFree(handle);
+    }
+    handle = nullptr;
+    items = nullptr;
+    last = -1;
+    allocated = 0;
+  }
+};
+
+template <class T>
+class GlobalRecordTable {
+ public:
+  static constexpr int kBlockRecords = 1000;
+
+  T** pointers = nullptr;  // the pointer array, in global memory
+  int last = -1;
+  int allocated = 0;
+  int growBy = 0;
+  GlobalList<BlockEntry> blocks;  // growth step 0
+  HGLOBAL handle = nullptr;       // of the pointer array
+
+  GlobalRecordTable() = default;
+  GlobalRecordTable(const GlobalRecordTable&) = delete;
+  GlobalRecordTable& operator=(const GlobalRecordTable&) = delete;
+  ~GlobalRecordTable() { release(); }
+
+  // Sizes the table so that index i is available (the new size follows the growth rule, and may be smaller
+  // than the current one: a shrink drops the blocks that lie wholly beyond it).
+  bool resize(int i) {
+    if (i < -1) return false;
+    int need = i < 0 ? 0 : arrayclass_detail::grownSize(i, growBy);
+    if (need > allocated) return growTo(need);
+    if (need < allocated) shrinkTo(need);
+    return true;
+  }
+
+  T* at(int i) {
+    if (i < 0) return nullptr;
+    if (i >= allocated && !resize(i)) return nullptr;
+    if (i > last) last = i;
+    return pointers[i];
+  }
+
+  int length() const { return last + 1; }
+
+  void release() {
+    for (int b = 0; b <= blocks.last; ++b) delete[] static_cast<T*>(blocks.items[b].block);
+    blocks.release();
+    if (handle) {
+      GlobalUnlock(handle);
+      GlobalFree(handle);
+    }
+    handle = nullptr;
+    pointers = nullptr;
+    last = -1;
+    allocated = 0;
+  }
+
+ private:
+  bool growTo(int need) {
+    SIZE_T bytes = static_cast<SIZE_T>(need) * sizeof(T*);
+    if (!handle) {
+      HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes);
+      if (!h) return false;
+      handle = h;
+    } else {
+      GlobalUnlock(handle);
+      if (!GlobalReAlloc(handle, bytes, GMEM_MOVEABLE)) {
+        pointers = static_cast<T**>(GlobalLock(handle));
+        return false;
+      }
+    }
+    pointers = static_cast<T**>(GlobalLock(handle));
+    while (allocated < need) {
+      int count = need - allocated < kBlockRecords ? need - allocated : kBlockRecords;
+      BlockEntry* entry = blocks.at(blocks.last + 1);
+      if (!entry) return false;
+      T* block = new (std::nothrow) T[count]();
+      if (!block) {
+        --blocks.last;
+        return false;
+      }
+      *entry = BlockEntry{allocated, allocated + count - 1, block};
+      for (int k = 0; k < count; ++k) pointers[allocated + k] = &block[k];
+      allocated += count;
+    }
+    return true;
+  }
+
+  void shrinkTo(int need) {
+    while (blocks.last >= 0 && blocks.items[blocks.last].first >= need) {
+      delete[] static_cast<T*>(blocks.items[blocks.last].block);
+      --blocks.last;
+    }
+    allocated = need;
+    if (last >= need) last = need - 1;
+    GlobalUnlock(handle);
+    GlobalReAlloc(handle, static_cast<SIZE_T>(need) * sizeof(T*), GMEM_MOVEABLE);  // a refused shrink keeps the block
+    pointers = static_cast<T**>(GlobalLock(handle));
+  }
+};

@@ -1,0 +1,2 @@
+#include "ZQTriangle.h"
+bool ZQTriangle::rebuild(double, double, double, double) { return false; }

@@ -1,0 +1,187 @@
+// ZQTriangle: construction, reservation, points, the frame and its widening.
+#include <cmath>
+#include <cstdint>
+
+#include "ZQTriangle.h"
+
+int ZQTriangle::locateFailures = 0;
+
+namespace {
+constexpr double kFrameMargin = 500.0;
+constexpr double kNullLevel = -999.0;
+}  // namespace
+
+ZQTriangle::ZQTriangle() = default;
+
+ZQTriangle::~ZQTriangle() {
+  points.release();
+  triangles.release();
+  flipStack.release();
+  channel.release();
+}
+
+void ZQTriangle::onLocateFailed(double*, double*) {}
+void ZQTriangle::unusedHook(int, int, int, int, int, int, int, int) {}
+void ZQTriangle::onLevelConflict(double*, double*, double*, int, double*, double*, double*, int) {}
+void ZQTriangle::onStringCrossing(double*, double*, double*, double*, int, int) {}
+void ZQTriangle::onEdgeNotEnforced(double*, double*, double*, double*) {}
+
+void ZQTriangle::refreshRecords() {
+  pointRecords = points.pointers;
+  triangleRecords = triangles.pointers;
+}
+
+void ZQTriangle::reserve(int n) {
+  if (n <= 0) return;
+  const bool wasEmpty = points.length() == 0;
+  auto clampIndex = [](std::int64_t i) { return static_cast<int>(i > INT32_MAX - 1 ? INT32_MAX - 1 : i); };
+  int pointIndex = clampIndex(wasEmpty ? static_cast<std::int64_t>(n) + 3 : static_cast<std::int64_t>(points.last) + n);
+  int triangleIndex = wasEmpty ? clampIndex(-1 - static_cast<std::int64_t>(std::trunc(n * -2.3)))
+                               : clampIndex(static_cast<std::int64_t>(triangles.last) + 2 * static_cast<std::int64_t>(n));
+  // Exact growth for the reservation; a table that already has the room keeps its size.
+  auto exact = [this](auto& table, int index) {
+    if (index < table.allocated) return;
+    int step = table.growBy;
+    table.growBy = 1;
+    if (!table.resize(index)) outOfMemory = true;
+    table.growBy = step;
+  };
+  exact(points, pointIndex);
+  exact(triangles, triangleIndex);
+  refreshRecords();
+}
+
+int ZQTriangle::addPoint(const TinPoint& p) {
+  TinPoint* slot = points.at(points.last + 1);
+  refreshRecords();
+  if (!slot) {
+    outOfMemory = true;
+    return -1;
+  }
+  *slot = p;
+  return points.last;
+}
+
+int ZQTriangle::addPoint(const double* x, const double* y, const double* z) {
+  if (!x || !y || !z) return -1;
+  return addPoint(TinPoint{*x, *y, *z});
+}
+
+int ZQTriangle::newTriangle() {
+  TinTriangle* t = triangles.at(triangles.last + 1);
+  refreshRecords();
+  if (!t) {
+    outOfMemory = true;
+    return -1;
+  }
+  *t = TinTriangle{};
+  lastTriangle = triangles.last;
+  return lastTriangle;
+}
+
+bool ZQTriangle::room(int morePoints, int moreTriangles) {
+  bool ok = points.last + morePoints < points.allocated || points.resize(points.last + morePoints);
+  ok = ok && (triangles.last + moreTriangles < triangles.allocated || triangles.resize(triangles.last + moreTriangles));
+  refreshRecords();
+  if (!ok) outOfMemory = true;
+  return ok;
+}
+
+bool ZQTriangle::insideFrame(const TinPoint& p) const {
+  if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+  if (points.length() < 4 || lastTriangle < 1) return false;
+  return p.x >= pt(0).x && p.x <= pt(2).x && p.y >= pt(0).y && p.y <= pt(2).y;
+}
+
+void ZQTriangle::setExtents(const double* xmin, const double* ymin, const double* xmax, const double* ymax) {
+  if (!xmin || !ymin || !xmax || !ymax) return;
+  double ax = *xmin, ay = *ymin, bx = *xmax, by = *ymax;
+  if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) return;
+  if (bx < ax) std::swap(ax, bx);  // a reversed box would give an inside-out frame
+  if (by < ay) std::swap(ay, by);
+  const double x0 = ax - kFrameMargin, y0 = ay - kFrameMargin, x1 = bx + kFrameMargin, y1 = by + kFrameMargin;
+
+  if (triangles.length() == 0) {
+    if (points.length() != 0) return;  // the corners must be points 0 to 3
+    if (!room(4, 2)) return;
+    // Corners 0 (x0, y0), 1 (x0, y1), 2 (x1, y1), 3 (x1, y0); triangles (0, 1, 3) and (3, 1, 2), clockwise.
+    const int base = 0;
+    addPoint(TinPoint{x0, y0, kNullLevel});
+    addPoint(TinPoint{x0, y1, kNullLevel});
+    addPoint(TinPoint{x1, y1, kNullLevel});
+    addPoint(TinPoint{x1, y0, kNullLevel});
+    int t0 = newTriangle();
+    int t1 = newTriangle();
+    tri(t0) = TinTriangle{{base + 0, base + 1, base + 3}, {-1, t1, -1}, {0, 0, 0}, 0};
+    tri(t1) = TinTriangle{{base + 3, base + 1, base + 2}, {t0, -1, -1}, {0, 0, 0}, 0};
+    lastTriangle = triangles.last;
+    resetGrid();
+    return;
+  }
+  if (points.length() < 4) return;
+
+  if (points.length() < 6) {
+    // The corners and at most one more point: every triangle is a fan that stays valid as the corners move out.
+    double nx0 = std::fmin(pt(0).x, x0), ny0 = std::fmin(pt(0).y, y0);
+    double nx1 = std::fmax(pt(2).x, x1), ny1 = std::fmax(pt(2).y, y1);
+    pt(0).x = pt(1).x = nx0;
+    pt(2).x = pt(3).x = nx1;
+    pt(0).y = pt(3).y = ny0;
+    pt(1).y = pt(2).y = ny1;
+    resetGrid();
+    return;
+  }
+
+  // A side moves only when the new value lies at least 0.001 beyond it.
+  double nx0 = x0 <= pt(0).x - 0.001 ? x0 : pt(0).x;
+  double ny0 = y0 <= pt(0).y - 0.001 ? y0 : pt(0).y;
+  double nx1 = x1 >= pt(2).x + 0.001 ? x1 : pt(2).x;
+  double ny1 = y1 >= pt(2).y + 0.001 ? y1 : pt(2).y;
+  if (nx0 == pt(0).x && ny0 == pt(0).y && nx1 == pt(2).x && ny1 == pt(2).y) return;
+  rebuild(nx0, ny0, nx1, ny1);
+}
+
+// Start-triangle grid: a cell names a triangle next to the last point inserted in it. Any triangle is a valid
+// start (the walk finds the same triangle from anywhere), so a stale cell only costs steps.
+void ZQTriangle::resetGrid() {
+  startCells.assign(1, -1);
+  gridSide = 1;
+  if (points.length() >= 4) {
+    gridX0 = pt(0).x;
+    gridY0 = pt(0).y;
+    gridW = std::fmax(pt(2).x - gridX0, 1e-300);
+    gridH = std::fmax(pt(2).y - gridY0, 1e-300);
+  }
+}
+
+namespace {
+inline int cellOf(double v, double origin, double span, int side) {
+  double f = (v - origin) / span * side;
+  if (!(f >= 0)) return 0;
+  if (f >= side) return side - 1;
+  return static_cast<int>(f);
+}
+}  // namespace
+
+int ZQTriangle::walkStart(const TinPoint& p) const {
+  if (gridSide > 0) {
+    int c = cellOf(p.y, gridY0, gridH, gridSide) * gridSide + cellOf(p.x, gridX0, gridW, gridSide);
+    int t = startCells[c];
+    if (t >= 0 && t <= lastTriangle) return t;
+  }
+  return currentTriangle;
+}
+
+void ZQTriangle::noteInserted(const TinPoint& p, int t) {
+  if (gridSide <= 0) return;
+  // About two points a cell: refine by doubling the side, each new cell starting from its parent's triangle.
+  if (points.length() > 2 * gridSide * gridSide && gridSide < 2048) {
+    int side = gridSide * 2;
+    std::vector<int> cells(static_cast<std::size_t>(side) * side);
+    for (int r = 0; r < side; ++r)
+      for (int c = 0; c < side; ++c) cells[static_cast<std::size_t>(r) * side + c] = startCells[(r / 2) * gridSide + c / 2];
+    startCells.swap(cells);
+    gridSide = side;
+  }
+  startCells[cellOf(p.y, gridY0, gridH, gridSide) * gridSide + cellOf(p.x, gridX0, gridW, gridSide)] = t;
+}
