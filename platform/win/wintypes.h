@@ -64,3 +64,13 @@ using FARPROC = void (*)();
 
 struct RECT { LONG left, top, right, bottom; };
 struct POINT { LONG x, y; };
+
+using LSTATUS = LONG;
+using REGSAM = DWORD;
+using errno_t = int;
+using LPBOOL = BOOL*;
+using PBYTE = BYTE*;
+using LPLONG = LONG*;
+
+struct FILETIME { DWORD dwLowDateTime, dwHighDateTime; };
+using PFILETIME = FILETIME*;
