@@ -19,11 +19,17 @@ function(zq_bench name)
 endfunction()
 
 # Pulls in every sub-folder CMakeLists.txt of a folder, so each area owns its own list.
+# -DZQ_ONLY="startup;framework" limits tests, benchmarks and fuzz targets to those sub-folders (for working
+# on one area while others are mid-change).
+set(ZQ_ONLY "" CACHE STRING "only these test/bench/fuzz sub-folders (empty: all)")
 macro(zq_add_subfolders dir)
   file(GLOB _zq_subs LIST_DIRECTORIES true ${dir}/*)
   foreach(_s ${_zq_subs})
+    get_filename_component(_zq_name ${_s} NAME)
     if(IS_DIRECTORY ${_s} AND EXISTS ${_s}/CMakeLists.txt)
-      add_subdirectory(${_s})
+      if(NOT ZQ_ONLY OR _zq_name IN_LIST ZQ_ONLY)
+        add_subdirectory(${_s})
+      endif()
     endif()
   endforeach()
 endmacro()

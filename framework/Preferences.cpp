@@ -1,0 +1,3 @@
+#include "framework/Preferences.h"
+
+void loadPreferences() {}

@@ -1,0 +1,3 @@
+#pragma once
+// The geometry preferences kept in the registry.
+void loadPreferences();

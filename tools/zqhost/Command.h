@@ -1,0 +1,25 @@
+#pragma once
+// The host driver's commands. Each command lives in its own file and registers itself with a static
+// ZqhostCommand. A command answers 0 on success, 1 on failure (after printing a message that names what
+// failed to stderr), 2 for a usage error.
+#include <string>
+#include <vector>
+
+struct ZqhostContext {
+  std::string binFolder;   // where the driver and the modules are
+  std::string homeFolder;  // holds the registry file
+  bool dbxOnly = false;
+};
+
+using ZqhostCommandFunc = int (*)(ZqhostContext& ctx, const std::vector<std::string>& args);
+
+struct ZqhostCommand {
+  ZqhostCommand(const char* name, const char* usage, ZqhostCommandFunc func);
+  const char* name;
+  const char* usage;
+  ZqhostCommandFunc func;
+};
+
+const std::vector<const ZqhostCommand*>& zqhostCommands();
+// Prints "zqhost: <what>" to stderr and answers 1.
+int zqhostFail(const std::string& what);

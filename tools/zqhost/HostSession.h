@@ -1,0 +1,26 @@
+#pragma once
+// One run of the stand-in host for the driver: the registry is read from the home folder, the host is
+// started and the object module loaded from the driver's own folder; at the end the host quits and the
+// registry is written back.
+#include <set>
+#include <string>
+
+#include "Command.h"
+
+class HostSession {
+ public:
+  explicit HostSession(const ZqhostContext& ctx);
+  ~HostSession();
+  // Starts the host and loads the object module; false (with error() set) when either fails.
+  bool start();
+  const std::string& error() const { return error_; }
+  // Class names that were not in the class dictionary before the module loaded.
+  const std::set<std::wstring>& hostClassNames() const { return hostClasses_; }
+
+ private:
+  const ZqhostContext& ctx_;
+  std::string registryFile_;
+  std::string error_;
+  std::set<std::wstring> hostClasses_;
+  bool started_ = false;
+};
