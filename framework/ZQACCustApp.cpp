@@ -9,7 +9,7 @@
 #include "framework/AppEventCatcher.h"
 #include "framework/ClassList.h"
 #include "framework/EditorHooks.h"
-#include "framework/Preferences.h"
+#include "Preferences.h"
 #include "rx/AcRxDictionary.h"
 #include "win/win.h"
 

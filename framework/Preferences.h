@@ -1,3 +1,0 @@
-#pragma once
-// The geometry preferences kept in the registry.
-void loadPreferences();
