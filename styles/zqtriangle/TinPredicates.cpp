@@ -16,15 +16,18 @@ inline void twoSum(double a, double b, double& x, double& y) {
   y = (a - av) + (b - bv);
 }
 
+// Adds b to e, dropping zero terms so exactly representable values stay short.
 void grow(Expansion& e, double b) {
   double q = b;
-  for (double& term : e) {
+  std::size_t kept = 0;
+  for (double term : e) {
     double sum, err;
     twoSum(q, term, sum, err);
-    term = err;
+    if (err != 0) e[kept++] = err;
     q = sum;
   }
-  e.push_back(q);
+  e.resize(kept);
+  if (q != 0 || e.empty()) e.push_back(q);
 }
 
 Expansion add(const Expansion& a, const Expansion& b) {
