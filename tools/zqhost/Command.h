@@ -23,3 +23,5 @@ struct ZqhostCommand {
 const std::vector<const ZqhostCommand*>& zqhostCommands();
 // Prints "zqhost: <what>" to stderr and answers 1.
 int zqhostFail(const std::string& what);
+// Prints the usage to stderr and answers 2.
+int zqhostUsage();

@@ -13,7 +13,7 @@ namespace {
 std::string text(const ACHAR* w) { return w ? winWideToUtf8(w) : std::string(); }
 
 int classes(ZqhostContext& ctx, const std::vector<std::string>& args) {
-  if (!args.empty()) return 2;
+  if (!args.empty()) return zqhostUsage();
   HostSession session(ctx);
   if (!session.start()) return zqhostFail(session.error());
   std::map<std::wstring, AcRxClass*> sorted;
@@ -31,7 +31,7 @@ int classes(ZqhostContext& ctx, const std::vector<std::string>& args) {
 }
 
 int apps(ZqhostContext& ctx, const std::vector<std::string>& args) {
-  if (!args.empty()) return 2;
+  if (!args.empty()) return zqhostUsage();
   HostSession session(ctx);
   if (!session.start()) return zqhostFail(session.error());
   for (const AcRxAppRecord* app : acrxGetDynamicLinker()->apps()) std::printf("%s\n", text(app->fileName.c_str()).c_str());
@@ -39,7 +39,7 @@ int apps(ZqhostContext& ctx, const std::vector<std::string>& args) {
 }
 
 int registry(ZqhostContext& ctx, const std::vector<std::string>& args) {
-  if (!args.empty()) return 2;
+  if (!args.empty()) return zqhostUsage();
   std::string dump;
   {
     HostSession session(ctx);

@@ -34,6 +34,11 @@ std::string binFolder(const char* argv0) {
 }
 }  // namespace
 
+int zqhostUsage() {
+  usage(stderr);
+  return 2;
+}
+
 int main(int argc, char** argv) {
   ZqhostContext ctx;
   ctx.binFolder = binFolder(argv[0]);
