@@ -11,3 +11,8 @@
 #include "win/Registry.h"
 #include "win/WinFormat.h"
 #include "win/WinPath.h"
+#include "win/Folders.h"
+#include "win/Process.h"
+#include "win/Profile.h"
+#include "win/Resources.h"
+#include "win/Window.h"
