@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "db/AcDbHostApplicationServices.h"
+#include "ed/AcApDocManager.h"
 #include "ed/AcEditor.h"
 #include "rx/AcRxClass.h"
 #include "rx/AcRxDictionary.h"
@@ -73,6 +74,7 @@ void hostQuit() {
   AcRxDynamicLinker* linker = acrxGetDynamicLinker();
   linker->sendToAll(AcRx::kQuitMsg, true);
   linker->unloadAll();
+  acDocManager->closeAll();
   acrxSysRegistry()->remove(ACRX_EDITOR);
   delete gEditor;
   gEditor = nullptr;
