@@ -75,6 +75,7 @@ class ZQ_EXPORT ZQTriangle {
 
   Acad::ErrorStatus status() const { return outOfMemory ? Acad::eOutOfMemory : Acad::eOk; }
   int pointCount() const { return points.length(); }
+  std::size_t memoryBytes() const;  // records, pointer arrays, lists and the start grid
   int triangleCount() const { return triangles.length(); }
   const TinPoint& point(int i) const { return *pointRecords[i]; }
   const TinTriangle& triangle(int i) const { return *triangleRecords[i]; }
@@ -107,6 +108,7 @@ class ZQ_EXPORT ZQTriangle {
   // Insertion steps.
   enum CrossOutcome { kCrossStep, kCrossDone, kCrossRestart, kCrossFailed };
   bool walkAndInsert();
+  std::vector<int> spatialOrder(int step);
   int crossEdge(int r, int e);
   bool restartPiece(int& r);
   bool throughVertex(int r, int k);
@@ -118,6 +120,7 @@ class ZQ_EXPORT ZQTriangle {
   bool insertInTriangle(int r);
   bool insertOnEdge(int r, int e);
   void pushEdge(int t, int old, int e);  // pushes (t, e); relinks the neighbour from old to t
+  void relink(int t, int old, int e);  // the neighbour across edge e of t names t instead of old
   void flip(int t, int e, int n, int j);
   void enforceChannel();
   void lawsonFlips();
@@ -135,6 +138,7 @@ class ZQ_EXPORT ZQTriangle {
   bool outOfMemory = false;
   bool aborted = false;       // a neighbour that does not name its triangle back was met while tying an edge
   bool pointsMode = true;     // the position being inserted is an independent point
+  bool sortedInput = false;   // the points go in along a space-filling curve
   TinPoint target;            // the target of the position being inserted
   int pieceVertex = -1;       // end vertex of the breakline piece being enforced through the channel
   int lastVisited = -1;       // last triangle a location visited

@@ -137,12 +137,12 @@ bool ZQTriangle::wantsFlip(int t, int e) const {
   if (!flatRuleOff && pT.z >= -998.9 && offLine(pT, s0, s1) && offLine(pN, s0, s1) &&
       std::fabs(pT.z - pN.z) < 0.001 && (std::fabs(pT.z - s1.z) < 0.001 || std::fabs(pT.z - s0.z) < 0.001))
     return false;  // the flip would make a flat triangle
-  // Convex at S0 and S1.
-  if (!tin::convexTurn(pT, s0, pN) || !tin::convexTurn(pN, s1, pT)) return false;
-  // The apex angles sum to more than pi: pN inside the circle of (s0, s1, pT), which is clockwise.
-  if (tin::inCircle(s0, pT, s1, pN) > 0) return true;
+  // Only a quadrilateral convex at S0 and S1 is flipped: when the apex angles sum to more than pi (pN inside
+  // the circle of the clockwise (s0, s1, pT)), or, with the flat rules, when t or n is flat.
+  auto convex = [&] { return tin::convexTurn(pT, s0, pN) && tin::convexTurn(pN, s1, pT); };
+  if (tin::inCircle(s0, pT, s1, pN) > 0) return convex();
   if (!flatRuleOff && s0.z >= -998.9 && s1.z >= -998.9 && offLine(s0, pT, pN) && offLine(s1, pT, pN))
-    return flat(pT, s0, s1) || flat(pN, s1, s0);
+    return (flat(pT, s0, s1) || flat(pN, s1, s0)) && convex();
   return false;
 }
 
@@ -179,10 +179,27 @@ void ZQTriangle::flip(int t, int e, int n, int j) {
       else { pt_ = t; pe = 1; }
     }
   }
+  if (flatRuleOff && pT == currentVertex) {
+    // Restoring the Delaunay property around the new point: only the edges opposite it can be wrong (the
+    // edges at it are Delaunay by construction), so only those are tested; the moved ones are relinked.
+    relink(n, t, 1);
+    pushEdge(t, n, 1);
+    pushEdge(n, n, 2);
+    return;
+  }
   pushEdge(t, t, 2);
   pushEdge(n, n, 2);
   pushEdge(t, n, 1);
   pushEdge(n, t, 1);
+}
+
+void ZQTriangle::relink(int t, int old, int e) {
+  const int n = tri(t).neighbour[e];
+  if (n < 0 || t == old) return;
+  TinTriangle& nt = tri(n);
+  const int from = tri(t).vertex[next3(e)];
+  for (int j = 0; j < 3; ++j)
+    if (nt.neighbour[j] == old && nt.vertex[j] == from) nt.neighbour[j] = t;
 }
 
 void ZQTriangle::lawsonFlips() {

@@ -1,6 +1,10 @@
 // ZQTriangle: inserting strings of points, as independent points or as one breakline.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "ZQTriangle.h"
 #include "styles/zqtriangle/TinPredicates.h"
@@ -41,7 +45,12 @@ void ZQTriangle::insertPoints(int flag) {
   aborted = false;
   bool haveLast = false;  // lastPoint is a vertex of this string
   const int step = flag == kEvery17th ? 17 : 1;
-  for (int i = 1; i <= inputCount && !aborted && !outOfMemory; i += step) {
+  std::vector<int> order;
+  sortedInput = false;
+  if (flag != kBreakline) order = spatialOrder(step);
+  const int positions = order.empty() ? (inputCount + step - 1) / step : static_cast<int>(order.size());
+  for (int n = 0; n < positions && !aborted && !outOfMemory; ++n) {
+    const int i = order.empty() ? 1 + n * step : order[n];
     inputIndex = i;
     currentVertex = -1;
     currentPoint = inputPoints[i - 1];
@@ -63,13 +72,59 @@ void ZQTriangle::insertPoints(int flag) {
   channelCount = -1;
 }
 
+namespace {
+// Position of (x, y) along a Hilbert curve over a 2^16 grid.
+std::uint64_t hilbertKey(std::uint32_t x, std::uint32_t y) {
+  const std::uint32_t n = 1u << 16;
+  std::uint64_t d = 0;
+  for (std::uint32_t s = n / 2; s > 0; s /= 2) {
+    const std::uint32_t rx = (x & s) ? 1 : 0, ry = (y & s) ? 1 : 0;
+    d += static_cast<std::uint64_t>(s) * s * ((3 * rx) ^ ry);
+    if (ry == 0) {
+      if (rx == 1) {
+        x = n - 1 - x;
+        y = n - 1 - y;
+      }
+      std::swap(x, y);
+    }
+  }
+  return d;
+}
+}  // namespace
+
+// Independent points with the flat rules off give the same (Delaunay) triangulation in any order, so a large
+// set is inserted along a space-filling curve: each walk then starts next to its point and the tables are
+// touched in order. With the flat rules on, the order decides which flat triangles are flipped away, so the
+// input order is kept. Empty: keep the input order.
+std::vector<int> ZQTriangle::spatialOrder(int step) {
+  sortedInput = false;
+  std::vector<int> order;
+  if (!flatRuleOff || inputCount / step < 256) return order;
+  double x0 = pt(0).x, y0 = pt(0).y, x1 = pt(2).x, y1 = pt(2).y;
+  const double sx = 65535.0 / std::fmax(x1 - x0, 1e-300), sy = 65535.0 / std::fmax(y1 - y0, 1e-300);
+  std::vector<std::pair<std::uint64_t, int>> keys;
+  keys.reserve(static_cast<std::size_t>(inputCount / step + 1));
+  for (int i = 1; i <= inputCount; i += step) {
+    const TinPoint& p = inputPoints[i - 1];
+    double fx = (p.x - x0) * sx, fy = (p.y - y0) * sy;
+    fx = fx >= 0 && fx <= 65535 ? fx : 0;  // outside the frame or not a number: refused later anyway
+    fy = fy >= 0 && fy <= 65535 ? fy : 0;
+    keys.push_back({hilbertKey(static_cast<std::uint32_t>(fx), static_cast<std::uint32_t>(fy)), i});
+  }
+  std::sort(keys.begin(), keys.end());
+  order.reserve(keys.size());
+  for (const auto& k : keys) order.push_back(k.second);
+  sortedInput = true;
+  return order;
+}
+
 // The walk of one input position towards its target, inserting it (and, for a breakline, the pieces of the
 // segment from lastPoint) on the way. False when the point is refused.
 bool ZQTriangle::walkAndInsert() {
   int r;
   if (pointsMode) {
     channelCount = -1;
-    r = walkStart(currentPoint);
+    r = sortedInput ? currentTriangle : walkStart(currentPoint);
   } else {
     channelCount = 0;
     flipCount = 0;
@@ -475,14 +530,8 @@ bool ZQTriangle::pushPair(int t, int e) {
 }
 
 void ZQTriangle::pushEdge(int t, int old, int e) {
-  const int n = tri(t).neighbour[e];
-  if (n < 0) return;
-  if (t != old) {
-    TinTriangle& nt = tri(n);
-    const int from = tri(t).vertex[next3(e)];
-    for (int j = 0; j < 3; ++j)
-      if (nt.neighbour[j] == old && nt.vertex[j] == from) nt.neighbour[j] = t;
-  }
+  if (tri(t).neighbour[e] < 0) return;
+  relink(t, old, e);
   pushPair(t, e);
 }
 

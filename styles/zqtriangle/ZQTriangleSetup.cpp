@@ -31,6 +31,15 @@ void ZQTriangle::refreshRecords() {
   triangleRecords = triangles.pointers;
 }
 
+std::size_t ZQTriangle::memoryBytes() const {
+  auto table = [](const auto& t, std::size_t record) {
+    return static_cast<std::size_t>(t.allocated) * (record + sizeof(void*)) +
+           static_cast<std::size_t>(t.blocks.allocated) * sizeof(BlockEntry);
+  };
+  return table(points, sizeof(TinPoint)) + table(triangles, sizeof(TinTriangle)) +
+         static_cast<std::size_t>(flipStack.allocated + channel.allocated) * sizeof(int) + startCells.capacity() * sizeof(int);
+}
+
 void ZQTriangle::reserve(int n) {
   if (n <= 0) return;
   const bool wasEmpty = points.length() == 0;
