@@ -126,6 +126,7 @@ class ZQ_EXPORT ZQTriangle {
   void lawsonFlips();
   bool markEdge(int t, int e);
   bool room(int morePoints, int moreTriangles);
+  bool makeFrame(double x0, double y0, double x1, double y1);
   int newTriangle();
   void refreshRecords();
   bool insideFrame(const TinPoint& p) const;

@@ -102,6 +102,22 @@ bool ZQTriangle::insideFrame(const TinPoint& p) const {
   return p.x >= pt(0).x && p.x <= pt(2).x && p.y >= pt(0).y && p.y <= pt(2).y;
 }
 
+bool ZQTriangle::makeFrame(double x0, double y0, double x1, double y1) {
+  if (!room(4, 2)) return false;
+  // Corners 0 (x0, y0), 1 (x0, y1), 2 (x1, y1), 3 (x1, y0); triangles (0, 1, 3) and (3, 1, 2), clockwise.
+  addPoint(TinPoint{x0, y0, kNullLevel});
+  addPoint(TinPoint{x0, y1, kNullLevel});
+  addPoint(TinPoint{x1, y1, kNullLevel});
+  addPoint(TinPoint{x1, y0, kNullLevel});
+  int t0 = newTriangle();
+  int t1 = newTriangle();
+  tri(t0) = TinTriangle{{0, 1, 3}, {-1, t1, -1}, {0, 0, 0}, 0};
+  tri(t1) = TinTriangle{{3, 1, 2}, {t0, -1, -1}, {0, 0, 0}, 0};
+  lastTriangle = triangles.last;
+  resetGrid();
+  return true;
+}
+
 void ZQTriangle::setExtents(const double* xmin, const double* ymin, const double* xmax, const double* ymax) {
   if (!xmin || !ymin || !xmax || !ymax) return;
   double ax = *xmin, ay = *ymin, bx = *xmax, by = *ymax;
@@ -112,19 +128,7 @@ void ZQTriangle::setExtents(const double* xmin, const double* ymin, const double
 
   if (triangles.length() == 0) {
     if (points.length() != 0) return;  // the corners must be points 0 to 3
-    if (!room(4, 2)) return;
-    // Corners 0 (x0, y0), 1 (x0, y1), 2 (x1, y1), 3 (x1, y0); triangles (0, 1, 3) and (3, 1, 2), clockwise.
-    const int base = 0;
-    addPoint(TinPoint{x0, y0, kNullLevel});
-    addPoint(TinPoint{x0, y1, kNullLevel});
-    addPoint(TinPoint{x1, y1, kNullLevel});
-    addPoint(TinPoint{x1, y0, kNullLevel});
-    int t0 = newTriangle();
-    int t1 = newTriangle();
-    tri(t0) = TinTriangle{{base + 0, base + 1, base + 3}, {-1, t1, -1}, {0, 0, 0}, 0};
-    tri(t1) = TinTriangle{{base + 3, base + 1, base + 2}, {t0, -1, -1}, {0, 0, 0}, 0};
-    lastTriangle = triangles.last;
-    resetGrid();
+    makeFrame(x0, y0, x1, y1);
     return;
   }
   if (points.length() < 4) return;

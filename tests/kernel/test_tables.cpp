@@ -178,3 +178,40 @@ TEST(KernelMemory, DestructorReturnsEveryGlobalBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KernelFrame, WideningWithManyPointsRebuildsOnlyTheOuterTriangles) {
+  for (int flatOff : {0, 1}) {
+    RecordingKernel k;
+    k.flatRuleOff = flatOff;
+    frame(k, 0, 0, 100, 100, 200);
+    auto pts = randomPoints(17, 150, 0, 0, 100, 100);
+    k.insertString(pts.data(), 150, ZQTriangle::kPoints, 0);
+    const std::vector<TinPoint> line = {{10, 10, 1}, {90, 80, 2}, {20, 70, 1}};
+    k.insertString(line.data(), 3, ZQTriangle::kBreakline, 3);
+    // Triangles without a corner stay as they were.
+    std::vector<TinTriangle> before;
+    for (int t = 0; t < k.triangleCount(); ++t) before.push_back(k.triangle(t));
+    frame(k, -2000, 0, 100, 3000);
+    EXPECT_EQ(k.point(0).x, -2500);
+    EXPECT_EQ(k.point(1).y, 3500);
+    EXPECT_EQ(k.point(2).x, 600);
+    EXPECT_EQ(k.point(0).y, -500);
+    ASSERT_TRUE(topologyOk(k, flatOff ? TinCheckLevel::kDelaunay : TinCheckLevel::kFlipRules));
+    for (int t = 0; t < k.triangleCount(); ++t) {
+      const TinTriangle& b = before[t];
+      if (b.vertex[0] < 4 || b.vertex[1] < 4 || b.vertex[2] < 4) continue;
+      EXPECT_EQ(std::vector<int>(b.vertex, b.vertex + 3),
+                std::vector<int>(k.triangle(t).vertex, k.triangle(t).vertex + 3));
+    }
+    EXPECT_TRUE(segmentEnforced(k, line[0], line[1], 3));
+    // Points in the new part of the frame go in.
+    const std::vector<TinPoint> far = {{-2000, 2900, 5}, {-1000, 50, 5}, {50, 2999, 5}};
+    k.insertString(far.data(), 3, ZQTriangle::kPoints, 0);
+    EXPECT_EQ(k.pointCount(), 4 + 150 + 3 + 3);
+    EXPECT_TRUE(topologyOk(k, TinCheckLevel::kStructure));
+  }
+}
+
+}  // namespace
