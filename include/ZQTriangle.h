@@ -140,6 +140,7 @@ class ZQ_EXPORT ZQTriangle {
   bool aborted = false;       // a neighbour that does not name its triangle back was met while tying an edge
   bool pointsMode = true;     // the position being inserted is an independent point
   bool sortedInput = false;   // the points go in along a space-filling curve
+  std::vector<TinPoint> sortedPoints;  // the input in that order, during the insertion
   TinPoint target;            // the target of the position being inserted
   int pieceVertex = -1;       // end vertex of the breakline piece being enforced through the channel
   int lastVisited = -1;       // last triangle a location visited

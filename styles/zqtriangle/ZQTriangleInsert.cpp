@@ -53,7 +53,7 @@ void ZQTriangle::insertPoints(int flag) {
     const int i = order.empty() ? 1 + n * step : order[n];
     inputIndex = i;
     currentVertex = -1;
-    currentPoint = inputPoints[i - 1];
+    currentPoint = order.empty() ? inputPoints[i - 1] : sortedPoints[n];
     currentXY[0] = currentPoint.x;
     currentXY[1] = currentPoint.y;
     target = currentPoint;
@@ -70,12 +70,14 @@ void ZQTriangle::insertPoints(int flag) {
     if (channelCount > 0) channelCount = 0;
   }
   channelCount = -1;
+  std::vector<TinPoint>().swap(sortedPoints);
 }
 
 namespace {
-// Position of (x, y) along a Hilbert curve over a 2^16 grid.
+// Position of (x, y) along a Hilbert curve over a 2^12 grid (fine enough for locality).
+constexpr double kCurveCells = 4095.0;
 std::uint64_t hilbertKey(std::uint32_t x, std::uint32_t y) {
-  const std::uint32_t n = 1u << 16;
+  const std::uint32_t n = 1u << 12;
   std::uint64_t d = 0;
   for (std::uint32_t s = n / 2; s > 0; s /= 2) {
     const std::uint32_t rx = (x & s) ? 1 : 0, ry = (y & s) ? 1 : 0;
@@ -101,19 +103,24 @@ std::vector<int> ZQTriangle::spatialOrder(int step) {
   std::vector<int> order;
   if (!flatRuleOff || inputCount / step < 256) return order;
   double x0 = pt(0).x, y0 = pt(0).y, x1 = pt(2).x, y1 = pt(2).y;
-  const double sx = 65535.0 / std::fmax(x1 - x0, 1e-300), sy = 65535.0 / std::fmax(y1 - y0, 1e-300);
+  const double sx = kCurveCells / std::fmax(x1 - x0, 1e-300), sy = kCurveCells / std::fmax(y1 - y0, 1e-300);
   std::vector<std::pair<std::uint64_t, int>> keys;
   keys.reserve(static_cast<std::size_t>(inputCount / step + 1));
   for (int i = 1; i <= inputCount; i += step) {
     const TinPoint& p = inputPoints[i - 1];
     double fx = (p.x - x0) * sx, fy = (p.y - y0) * sy;
-    fx = fx >= 0 && fx <= 65535 ? fx : 0;  // outside the frame or not a number: refused later anyway
-    fy = fy >= 0 && fy <= 65535 ? fy : 0;
+    fx = fx >= 0 && fx <= kCurveCells ? fx : 0;  // outside the frame or not a number: refused later anyway
+    fy = fy >= 0 && fy <= kCurveCells ? fy : 0;
     keys.push_back({hilbertKey(static_cast<std::uint32_t>(fx), static_cast<std::uint32_t>(fy)), i});
   }
   std::sort(keys.begin(), keys.end());
   order.reserve(keys.size());
-  for (const auto& k : keys) order.push_back(k.second);
+  sortedPoints.clear();
+  sortedPoints.reserve(keys.size());
+  for (const auto& k : keys) {
+    order.push_back(k.second);
+    sortedPoints.push_back(inputPoints[k.second - 1]);  // read in order below, not all over the input
+  }
   sortedInput = true;
   return order;
 }
