@@ -223,6 +223,23 @@ TEST(Smoothing, CubicEndsAreNatural) {
   EXPECT_LT(curvature(s.out[d - 2], s.out[d - 1], s.out[d]), curvature(s.out[c], s.out[c + 1], s.out[c + 2]));
 }
 
+TEST(Smoothing, TangentExactlyNorthSteersTheCurve) {
+  // Vertex 1 sits on a run heading exactly north (bearing 0): the cubic leaving it must leave northwards,
+  // not as a natural end.
+  Points pts{{0, 0, 0}, {0, 10, 0}, {0, 20, 0}, {8, 30, 0}, {20, 36, 0}};
+  Smoothed s = smoothMapped(pts, -0.001);
+  checkMapping(pts, s);
+  ASSERT_GT(s.starts[2] - s.starts[1], 2);
+  const AcGePoint3d& v = s.out[s.starts[1]];
+  const AcGePoint3d& next = s.out[s.starts[1] + 1];
+  EXPECT_LT(std::fabs(std::atan2(next.x - v.x, next.y - v.y)), 0.02);
+  // In arc mode the bearings either side of north (0 and just under a full turn) count as one direction.
+  Points wrap{{0, 0, 0}, {-0.001, 10, 0}, {0, 20, 0}, {0.001, 30, 0}, {0, 40, 0}};
+  Smoothed a = smoothMapped(wrap, 0.01);
+  checkMapping(wrap, a);
+  for (const auto& p : a.out) EXPECT_LT(std::fabs(p.x), 0.01);
+}
+
 TEST(Smoothing, DegenerateRuns) {
   struct Case {
     const char* name;
