@@ -3,6 +3,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "win/CaseFold.h"
 #include "win/CodePage.h"
 #include "win/Modules.h"
 #include "win/winerror.h"
@@ -23,7 +24,51 @@ const std::wstring* find(HINSTANCE instance, UINT id) {
   return s == t->second.end() || s->second.empty() ? nullptr : &s->second;
 }
 
+struct Resource {
+  std::vector<BYTE> bytes;
+};
+
+// By module, then by folded "type/name".
+std::map<HINSTANCE, std::map<std::wstring, Resource>>& resources() {
+  static auto* r = new std::map<HINSTANCE, std::map<std::wstring, Resource>>;  // kept to process exit
+  return *r;
+}
+
+std::wstring idText(LPCWSTR p) {
+  if (IS_INTRESOURCE(p)) return L"#" + std::to_wstring(static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(p)));
+  return p;
+}
+std::wstring idText(LPCSTR p) {
+  if (IS_INTRESOURCE(p)) return L"#" + std::to_wstring(static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(p)));
+  return acpToWide(p);
+}
+
+std::wstring resourceKey(const std::wstring& type, const std::wstring& name) { return foldCase(type + L"/" + name); }
+
+Resource* findResource(HMODULE module, const std::wstring& key) {
+  if (!module) module = GetModuleHandleW(nullptr);
+  auto m = resources().find(module);
+  if (m == resources().end()) return nullptr;
+  auto r = m->second.find(key);
+  return r == m->second.end() ? nullptr : &r->second;
+}
+
+// HRSRC and the loaded handle both point at the resource record; they are checked before use.
+Resource* checkedResource(const void* p) {
+  for (auto& [module, table] : resources())
+    for (auto& [key, res] : table)
+      if (&res == p) return &res;
+  return nullptr;
+}
+
 }  // namespace
+
+void registerResource(HINSTANCE instance, const std::wstring& type, const std::wstring& name,
+                      std::vector<BYTE> bytes) {
+  resources()[instance][resourceKey(type, name)].bytes = std::move(bytes);
+}
+
+void unregisterResources(HINSTANCE instance) { resources().erase(instance); }
 
 void registerStringTable(HINSTANCE instance, std::map<UINT, std::wstring> strings) {
   tables()[instance] = std::move(strings);
@@ -65,4 +110,32 @@ int LoadStringA(HINSTANCE instance, UINT id, LPSTR buf, int size) {
   std::memcpy(buf, narrow.data(), n);
   buf[n] = 0;
   return static_cast<int>(n);
+}
+
+HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
+  if (!name || !type) return nullptr;
+  winstub::Resource* r = winstub::findResource(module, winstub::resourceKey(winstub::idText(type), winstub::idText(name)));
+  if (!r) SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+  return reinterpret_cast<HRSRC>(r);
+}
+
+HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
+  if (!name || !type) return nullptr;
+  winstub::Resource* r = winstub::findResource(module, winstub::resourceKey(winstub::idText(type), winstub::idText(name)));
+  if (!r) SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+  return reinterpret_cast<HRSRC>(r);
+}
+
+HGLOBAL LoadResource(HMODULE, HRSRC resource) {
+  return winstub::checkedResource(resource) ? static_cast<HGLOBAL>(resource) : nullptr;
+}
+
+LPVOID LockResource(HGLOBAL loaded) {
+  winstub::Resource* r = winstub::checkedResource(loaded);
+  return r && !r->bytes.empty() ? r->bytes.data() : nullptr;
+}
+
+DWORD SizeofResource(HMODULE, HRSRC resource) {
+  winstub::Resource* r = winstub::checkedResource(resource);
+  return r ? static_cast<DWORD>(r->bytes.size()) : 0;
 }

@@ -16,3 +16,6 @@
 #include "win/Profile.h"
 #include "win/Resources.h"
 #include "win/Window.h"
+#include "win/Help.h"
+#include "win/Keyboard.h"
+#include "win/MessageBox.h"
