@@ -19,7 +19,8 @@
 template <class T>
 class AcArray {
  public:
-  explicit AcArray(int physicalLength = 0, int growLength = 8) : mGrowLen(std::max(1, growLength)) {
+  AcArray() = default;
+  explicit AcArray(int physicalLength, int growLength = 8) : mGrowLen(std::max(1, growLength)) {
     if (physicalLength > 0) reallocate(physicalLength);
   }
   AcArray(const AcArray& src) : mGrowLen(src.mGrowLen) { copyFrom(src); }

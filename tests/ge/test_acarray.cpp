@@ -123,3 +123,13 @@ TEST(AcArray, ManyAppendsStayLinear) {
   EXPECT_EQ(a[999'999], 999'999);
 }
 }  // namespace
+
+namespace {
+AcGeIntArray emptyByBraces() { return {}; }
+
+TEST(AcArray, DefaultConstructionFromBraces) {
+  AcGeIntArray a = emptyByBraces();
+  EXPECT_TRUE(a.isEmpty());
+  EXPECT_EQ(a.growLength(), 8);
+}
+}  // namespace
