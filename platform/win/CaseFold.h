@@ -14,3 +14,7 @@ bool equalNoCase(std::wstring_view a, std::wstring_view b);
 int compareNoCase(std::wstring_view a, std::wstring_view b);
 
 }  // namespace winstub
+
+using winstub::compareNoCase;
+using winstub::equalNoCase;
+using winstub::foldCase;
