@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "win/CodePage.h"
+#include "win/wintypes.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ enum class Size { Char, Short, Int, Long, LongLong, Ptr, IntMax };
 Size integerSize(const std::wstring& length) {
   if (length == L"hh") return Size::Char;
   if (length == L"h") return Size::Short;
-  if (length == L"l") return Size::Long;
+  if (length == L"l") return Size::Long;  // the Windows LONG: 32 bits
   if (length == L"ll" || length == L"I64" || length == L"L") return Size::LongLong;
   if (length == L"I" || length == L"z" || length == L"t") return Size::Ptr;
   if (length == L"j") return Size::IntMax;
@@ -71,7 +72,7 @@ std::wstring formatInteger(const WinFormatSpec& spec, va_list* ap) {
       case Size::Char: v = static_cast<signed char>(va_arg(*ap, int)); break;
       case Size::Short: v = static_cast<short>(va_arg(*ap, int)); break;
       case Size::Int: v = va_arg(*ap, int); break;
-      case Size::Long: v = va_arg(*ap, long); break;
+      case Size::Long: v = static_cast<LONG>(va_arg(*ap, long)); break;
       case Size::LongLong: v = va_arg(*ap, long long); break;
       case Size::Ptr: v = va_arg(*ap, std::intptr_t); break;
       default: v = va_arg(*ap, std::intmax_t); break;
@@ -83,7 +84,7 @@ std::wstring formatInteger(const WinFormatSpec& spec, va_list* ap) {
     case Size::Char: v = static_cast<unsigned char>(va_arg(*ap, unsigned)); break;
     case Size::Short: v = static_cast<unsigned short>(va_arg(*ap, unsigned)); break;
     case Size::Int: v = va_arg(*ap, unsigned); break;
-    case Size::Long: v = va_arg(*ap, unsigned long); break;
+    case Size::Long: v = static_cast<ULONG>(va_arg(*ap, unsigned long)); break;
     case Size::LongLong: v = va_arg(*ap, unsigned long long); break;
     case Size::Ptr: v = va_arg(*ap, std::uintptr_t); break;
     default: v = va_arg(*ap, std::uintmax_t); break;

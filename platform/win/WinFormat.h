@@ -4,8 +4,9 @@
 //   %s %ls %ws  a wide string (wchar_t*)          %S %hs  a narrow string (char*, read as code page 1252)
 //   %c %lc %wc  a wide character                  %C %hc  a narrow character
 //   a null string prints "(null)"; "%05s" pads with zeros; %p prints 2*sizeof(void*) upper-case hex digits.
-// Integers: %d %i %u %x %X %o with h, hh, l, ll, I32, I64, I, z, j, t. "l" means the C type long of this
-// platform (64 bits): pass LONG/DWORD values with plain %d/%u, or cast to long for %ld.
+// Integers: %d %i %u %x %X %o with h, hh, l, ll, I32, I64, I, z, j, t. "l" is the Windows LONG: it
+// prints the low 32 bits of its argument (a LONG, a DWORD or a long), as the host would; use ll or I64
+// for 64-bit values.
 // Floating point: %f %F %e %E %g %G %a %A (L takes a long double). Flags - + space # 0, width and precision
 // as digits or *. %n writes nothing (its pointer is skipped). %% prints %.
 // Any other conversion goes to the hook (setWinFormatHook); unhandled, it is printed as written.

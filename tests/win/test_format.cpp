@@ -4,6 +4,7 @@
 #include <string>
 
 #include "win/WinFormat.h"
+#include "win/wintypes.h"
 
 namespace {
 
@@ -32,7 +33,10 @@ TEST(WinFormat, ConversionsFollowTheHostRules) {
       {winFormat(L"%#x %#o", 255, 8), L"0xff 010"},
       {winFormat(L"%*d|%-*d|%.*f", 4, 1, 3, 2, 2, 3.14159), L"   1|2  |3.14"},
       {winFormat(L"%*d", -4, 5), L"5   "},
-      {winFormat(L"%ld %lu %lld", -123456789012L, 5UL, 1LL << 40), L"-123456789012 5 1099511627776"},
+      // "l" is 32 bits as on Windows, whether a LONG, a DWORD or a long is passed.
+      {winFormat(L"%ld %lu %lx %ld", static_cast<LONG>(-5), static_cast<DWORD>(4000000000u), 0x1FFFFFFFFL, 7L),
+       L"-5 4000000000 ffffffff 7"},
+      {winFormat(L"%lld %llu", -(1LL << 40), 1ULL << 63), L"-1099511627776 9223372036854775808"},
       {winFormat(L"%I64d %I32d %Iu", -(1LL << 40), 12, static_cast<size_t>(99)), L"-1099511627776 12 99"},
       {winFormat(L"%hd %hhu", 70000, 300), L"4464 44"},
       // Floating point.
