@@ -260,13 +260,16 @@ void ZQTriangle::enforceChannel() {
     const TinTriangle& tr = tri(t);
     return tr.vertex[0] == pieceVertex || tr.vertex[1] == pieceVertex || tr.vertex[2] == pieceVertex;
   };
-  // The triangle beyond the last channel triangle that holds the piece's end joins the channel.
+  // The triangle where the walk ended joins the channel: the triangle of a flip-stack pair that neighbours the
+  // last channel triangle (and holds the piece's end; several triangles around the end may neighbour it).
   const int lastC = channel.items[channelCount];
   if (!holdsEnd(lastC)) {
     int joined = -1;
-    for (int k = 0; k < 3 && joined < 0; ++k) {
-      const int nb = tri(lastC).neighbour[k];
-      if (nb >= 0 && !channelHolds(nb) && holdsEnd(nb)) joined = nb;
+    for (int k = flipCount; k >= 1 && joined < 0; --k) {
+      const int t = flipStack.items[2 * k - 1];
+      const TinTriangle& tr = tri(t);
+      const bool neighbours = tr.neighbour[0] == lastC || tr.neighbour[1] == lastC || tr.neighbour[2] == lastC;
+      if (neighbours && holdsEnd(t) && !channelHolds(t)) joined = t;
     }
     if (joined < 0 || !pushChannel(joined)) return notEnforced();
   }

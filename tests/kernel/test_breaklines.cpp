@@ -137,6 +137,23 @@ TEST(Breaklines, SegmentThroughAnExistingVertexIsSplitThere) {
   }
 }
 
+// The segment's end is a vertex of two triangles next to the last triangle the segment crosses; the channel
+// must end in the one the segment enters, whichever of the two comes first around that triangle.
+TEST(Breaklines, ChannelEndsInTheTriangleTheSegmentEnters) {
+  for (double bx : {0.3, -0.3}) {
+    RecordingKernel k;
+    k.flatRuleOff = 1;
+    frame(k, -5, -5, 5, 5);
+    const std::vector<TinPoint> pts = {{-1, 0, 0}, {1, 0, 0}, {bx, 1, 0}, {0, 3, 0}, {0, -3, 0}};
+    k.insertString(pts.data(), 5, ZQTriangle::kPoints, 0);
+    const std::vector<TinPoint> line = {{0, -3, 0}, {0, 3, 0}};
+    k.insertString(line.data(), 2, ZQTriangle::kBreakline, 8);
+    EXPECT_TRUE(topologyOk(k, TinCheckLevel::kDelaunay)) << bx;
+    EXPECT_EQ(k.notEnforced, 0) << bx;
+    EXPECT_TRUE(segmentEnforced(k, line[0], line[1], 8)) << bx;
+  }
+}
+
 TEST(Breaklines, TypicalFillUse) {
   // Construct, reserve, frame the boundary's extents, insert it as one breakline, read the triangles back.
   const std::vector<TinPoint> boundary = {{0, 0, 0}, {0, 30, 0}, {10, 30, 0}, {10, 10, 0}, {30, 10, 0},
