@@ -66,6 +66,8 @@ enum ErrorStatus : int {
   eIsWriteProtected,
   eVetoed,
   eGeneralModelingFailure,
+  eDuplicateRecordName,
+  eInvalidSymbolTableName,
 };
 }  // namespace Acad
 

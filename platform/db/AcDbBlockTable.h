@@ -1,0 +1,88 @@
+#pragma once
+// The block table and its records. A block record owns its entities; "*Model_Space" and "*Paper_Space"
+// are the two layouts.
+//
+// S: each block record holds two handles of its own for the BLOCK and ENDBLK records of DXF files, taken
+// when it is added to a table (or when a DXF file is written, for records that lack them).
+#include <vector>
+
+#include "db/AcDbSymbolTable.h"
+#include "ge/AcGePoint3d.h"
+
+class AcDbEntity;
+class AcDbBlockTableRecordIterator;
+
+class ZQ_EXPORT AcDbBlockTableRecord : public AcDbSymbolTableRecord {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbBlockTableRecord);
+  AcDbBlockTableRecord();
+  ~AcDbBlockTableRecord() override;
+
+  // Adds a non-resident entity to the record's database and makes the record its owner; the entity is
+  // then open for write until the caller closes it. An entity without a layer or linetype gets the
+  // database's current ones.
+  Acad::ErrorStatus appendAcDbEntity(AcDbEntity* entity);
+  Acad::ErrorStatus appendAcDbEntity(AcDbObjectId& id, AcDbEntity* entity);
+  Acad::ErrorStatus newIterator(AcDbBlockTableRecordIterator*& it, bool atBeginning = true,
+                                bool skipDeleted = true) const;
+  // Entity ids in order, erased ones included.
+  const std::vector<AcDbObjectId>& entityIds() const { return entities_; }
+
+  AcGePoint3d origin() const;
+  void setOrigin(const AcGePoint3d& origin);
+  const ACHAR* comments() const;
+  Acad::ErrorStatus setComments(const ACHAR* text);
+  bool isLayout() const;
+  bool isAnonymous() const;
+  bool isModelSpace() const;
+  bool isPaperSpace() const;
+
+  Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+  Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+  // The drawing files' view of the record.
+  struct FileParts {
+    AcDbHandle begin, end;  // handles of the BLOCK and ENDBLK records
+  };
+  const FileParts& fileParts() const { return parts_; }
+  void setFileParts(const FileParts& p) { parts_ = p; }
+  void attachFromFile(AcDbObjectId entityId);
+
+ private:
+  std::vector<AcDbObjectId> entities_;
+  AcGePoint3d origin_;
+  std::wstring comments_;
+  FileParts parts_;
+};
+
+class ZQ_EXPORT AcDbBlockTableRecordIterator {
+ public:
+  AcDbBlockTableRecordIterator(std::vector<AcDbObjectId> ids, bool atBeginning, bool skipDeleted);
+  void start(bool atBeginning = true, bool skipDeleted = true);
+  bool done() const { return pos_ < 0 || pos_ >= static_cast<int>(ids_.size()); }
+  void step(bool forward = true, bool skipDeleted = true);
+  Acad::ErrorStatus getEntityId(AcDbObjectId& id) const;
+  Acad::ErrorStatus getEntity(AcDbEntity*& entity, AcDb::OpenMode mode, bool openErased = false) const;
+
+ private:
+  void skip(bool forward, bool skipDeleted);
+  std::vector<AcDbObjectId> ids_;
+  int pos_ = 0;
+};
+
+using AcDbBlockTableIterator = AcDbTypedSymbolTableIterator<AcDbBlockTableRecord>;
+
+#define ACDB_MODEL_SPACE L"*Model_Space"
+#define ACDB_PAPER_SPACE L"*Paper_Space"
+
+class ZQ_EXPORT AcDbBlockTable : public AcDbSymbolTable {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbBlockTable);
+  ZQ_DB_TYPED_TABLE(AcDbBlockTableRecord, AcDbBlockTableIterator)
+  const ACHAR* tableName() const override { return L"BLOCK_RECORD"; }
+
+ protected:
+  void recordAdded(AcDbSymbolTableRecord* rec) override;
+};

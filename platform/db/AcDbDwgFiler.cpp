@@ -1,0 +1,377 @@
+#include "db/AcDbDwgFiler.h"
+
+#include <cstring>
+
+#include "db/AcDbDatabase.h"
+#include "db/AcDbHostClass.h"
+
+ZQ_DB_ABSTRACT_CLASS(AcDbDwgFiler, AcRxObject);
+
+AcDbDwgFiler::~AcDbDwgFiler() = default;
+
+const char* AcDbDwgItem::tagName(Tag t) {
+  switch (t) {
+    case kBool: return "bool";
+    case k8: return "8-bit";
+    case k16: return "16-bit";
+    case k32: return "32-bit";
+    case k64: return "64-bit";
+    case kDouble: return "double";
+    case kPoint2d: return "point2d";
+    case kPoint3d: return "point3d";
+    case kVector2d: return "vector2d";
+    case kVector3d: return "vector3d";
+    case kScale3d: return "scale3d";
+    case kBytes: return "bytes";
+    case kString: return "string";
+    case kHandle: return "handle";
+    case kAddress: return "address";
+    case kHardOwnershipId: return "hard-ownership id";
+    case kSoftOwnershipId: return "soft-ownership id";
+    case kHardPointerId: return "hard-pointer id";
+    case kSoftPointerId: return "soft-pointer id";
+  }
+  return "unknown";
+}
+
+AcDbTapeDwgFiler::AcDbTapeDwgFiler(AcDb::FilerType type, AcDb::AcDbDwgVersion ver,
+                                   AcDb::MaintenanceReleaseVersion maint)
+    : type_(type), ver_(ver), maint_(maint) {}
+AcDbTapeDwgFiler::~AcDbTapeDwgFiler() = default;
+
+Acad::ErrorStatus AcDbTapeDwgFiler::dwgVersion(AcDb::AcDbDwgVersion& ver,
+                                               AcDb::MaintenanceReleaseVersion& maint) const {
+  ver = ver_;
+  maint = maint_;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbTapeDwgFiler::fail(Acad::ErrorStatus es, const std::string& what) {
+  if (status_ == Acad::eOk) {
+    status_ = es;
+    errorText_ = what;
+  }
+  return es;
+}
+
+const AcDbDwgItem* AcDbTapeDwgFiler::take(AcDbDwgItem::Tag t) {
+  if (pos_ >= items_.size()) {
+    fail(Acad::eEndOfFile, "item " + std::to_string(pos_) + ": read of a " + AcDbDwgItem::tagName(t) +
+                               " past the end of the tape");
+    return nullptr;
+  }
+  const AcDbDwgItem& it = items_[pos_++];
+  if (it.tag != t) {
+    fail(Acad::eFilerError, "item " + std::to_string(pos_ - 1) + ": read as " + AcDbDwgItem::tagName(t) +
+                                ", written as " + AcDbDwgItem::tagName(it.tag));
+    return nullptr;
+  }
+  return &it;
+}
+
+AcDbDwgItem& AcDbTapeDwgFiler::put(AcDbDwgItem::Tag t) {
+  // Writing in the middle of a tape (after a seek) overwrites from there on.
+  if (pos_ < items_.size()) items_.resize(pos_);
+  items_.emplace_back();
+  items_.back().tag = t;
+  ++pos_;
+  return items_.back();
+}
+
+Acad::ErrorStatus AcDbTapeDwgFiler::readInteger(AcDbDwgItem::Tag t, Adesk::UInt64& bits) {
+  const AcDbDwgItem* it = take(t);
+  bits = it ? it->bits : 0;
+  return it ? Acad::eOk : status_;
+}
+
+Acad::ErrorStatus AcDbTapeDwgFiler::readId(AcDbObjectId* id, AcDbDwgItem::Tag t) {
+  const AcDbDwgItem* it = take(t);
+  AcDbObjectId result;
+  if (it) {
+    if (handles_) {
+      if (it->bits != 0 && database_) database_->getAcDbObjectId(result, true, AcDbHandle(it->bits));
+    } else {
+      result = it->id;
+    }
+    result = translateReadId(result, t);
+  }
+  if (id) *id = result;
+  return it ? Acad::eOk : status_;
+}
+
+Acad::ErrorStatus AcDbTapeDwgFiler::writeId(const AcDbObjectId& id, AcDbDwgItem::Tag t) {
+  AcDbDwgItem& it = put(t);
+  if (handles_) {
+    // Erased objects are not saved, so references to them are saved as null.
+    if (!id.isNull() && !id.isErased() && id.database() == database_) it.bits = id.handle().value();
+  } else {
+    it.id = id;
+  }
+  return Acad::eOk;
+}
+
+#define ZQ_TAPE_ID(KIND)                                                                       \
+  Acad::ErrorStatus AcDbTapeDwgFiler::read##KIND(AcDb##KIND* id) {                             \
+    AcDbObjectId v;                                                                            \
+    Acad::ErrorStatus es = readId(&v, AcDbDwgItem::k##KIND);                                   \
+    if (id) *id = v;                                                                           \
+    return es;                                                                                 \
+  }                                                                                            \
+  Acad::ErrorStatus AcDbTapeDwgFiler::write##KIND(const AcDb##KIND& id) { return writeId(id, AcDbDwgItem::k##KIND); }
+ZQ_TAPE_ID(HardOwnershipId)
+ZQ_TAPE_ID(SoftOwnershipId)
+ZQ_TAPE_ID(HardPointerId)
+ZQ_TAPE_ID(SoftPointerId)
+#undef ZQ_TAPE_ID
+
+Acad::ErrorStatus AcDbTapeDwgFiler::readString(ACHAR** s) {
+  const AcDbDwgItem* it = take(AcDbDwgItem::kString);
+  if (s) {
+    const std::wstring& text = it ? it->text : std::wstring();
+    *s = new ACHAR[text.size() + 1];
+    std::wmemcpy(*s, text.c_str(), text.size() + 1);
+  }
+  return it ? Acad::eOk : status_;
+}
+Acad::ErrorStatus AcDbTapeDwgFiler::writeString(const ACHAR* s) {
+  put(AcDbDwgItem::kString).text = s ? s : L"";
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbTapeDwgFiler::readString(AcString& s) {
+  const AcDbDwgItem* it = take(AcDbDwgItem::kString);
+  s = it ? AcString(it->text) : AcString();
+  return it ? Acad::eOk : status_;
+}
+Acad::ErrorStatus AcDbTapeDwgFiler::writeString(const AcString& s) { return writeString(s.kACharPtr()); }
+
+Acad::ErrorStatus AcDbTapeDwgFiler::readAcDbHandle(AcDbHandle* h) {
+  Adesk::UInt64 bits;
+  Acad::ErrorStatus es = readInteger(AcDbDwgItem::kHandle, bits);
+  if (h) *h = AcDbHandle(bits);
+  return es;
+}
+Acad::ErrorStatus AcDbTapeDwgFiler::writeAcDbHandle(const AcDbHandle& h) {
+  put(AcDbDwgItem::kHandle).bits = h.value();
+  return Acad::eOk;
+}
+
+// Integers of one width class: signed and unsigned reads of the same width are both accepted.
+#define ZQ_TAPE_INT(NAME, TYPE, TAG)                                        \
+  Acad::ErrorStatus AcDbTapeDwgFiler::read##NAME(TYPE* v) {                 \
+    Adesk::UInt64 bits;                                                     \
+    Acad::ErrorStatus es = readInteger(AcDbDwgItem::TAG, bits);             \
+    if (v) *v = static_cast<TYPE>(bits);                                    \
+    return es;                                                              \
+  }                                                                         \
+  Acad::ErrorStatus AcDbTapeDwgFiler::write##NAME(TYPE v) {                 \
+    put(AcDbDwgItem::TAG).bits = static_cast<Adesk::UInt64>(v);             \
+    return Acad::eOk;                                                       \
+  }
+ZQ_TAPE_INT(Int64, Adesk::Int64, k64)
+ZQ_TAPE_INT(UInt64, Adesk::UInt64, k64)
+ZQ_TAPE_INT(Int32, Adesk::Int32, k32)
+ZQ_TAPE_INT(UInt32, Adesk::UInt32, k32)
+ZQ_TAPE_INT(Int16, Adesk::Int16, k16)
+ZQ_TAPE_INT(UInt16, Adesk::UInt16, k16)
+ZQ_TAPE_INT(Int8, Adesk::Int8, k8)
+ZQ_TAPE_INT(UInt8, Adesk::UInt8, k8)
+#undef ZQ_TAPE_INT
+
+Acad::ErrorStatus AcDbTapeDwgFiler::readBoolean(Adesk::Boolean* v) { return readBool(v); }
+Acad::ErrorStatus AcDbTapeDwgFiler::writeBoolean(Adesk::Boolean v) { return writeBool(v); }
+Acad::ErrorStatus AcDbTapeDwgFiler::readBool(bool* v) {
+  Adesk::UInt64 bits;
+  Acad::ErrorStatus es = readInteger(AcDbDwgItem::kBool, bits);
+  if (v) *v = bits != 0;
+  return es;
+}
+Acad::ErrorStatus AcDbTapeDwgFiler::writeBool(bool v) {
+  put(AcDbDwgItem::kBool).bits = v ? 1 : 0;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbTapeDwgFiler::readBytes(void* buf, Adesk::ULongPtr n) {
+  const AcDbDwgItem* it = take(AcDbDwgItem::kBytes);
+  if (it && it->bytes.size() != n) {
+    fail(Acad::eFilerError, "item " + std::to_string(pos_ - 1) + ": read as " + std::to_string(n) +
+                                " bytes, written as " + std::to_string(it->bytes.size()));
+    it = nullptr;
+  }
+  if (buf && n) {
+    if (it) std::memcpy(buf, it->bytes.data(), n);
+    else std::memset(buf, 0, n);
+  }
+  return it ? Acad::eOk : status_;
+}
+Acad::ErrorStatus AcDbTapeDwgFiler::writeBytes(const void* buf, Adesk::ULongPtr n) {
+  AcDbDwgItem& it = put(AcDbDwgItem::kBytes);
+  const auto* p = static_cast<const Adesk::UInt8*>(buf);
+  if (p) it.bytes.assign(p, p + n);
+  else it.bytes.assign(n, 0);
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbTapeDwgFiler::readAddress(void** p) {
+  Adesk::UInt64 bits;
+  Acad::ErrorStatus es = readInteger(AcDbDwgItem::kAddress, bits);
+  if (p) *p = reinterpret_cast<void*>(static_cast<Adesk::ULongPtr>(bits));
+  return es;
+}
+Acad::ErrorStatus AcDbTapeDwgFiler::writeAddress(const void* p) {
+  put(AcDbDwgItem::kAddress).bits = reinterpret_cast<Adesk::ULongPtr>(p);
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbTapeDwgFiler::readDouble(double* v) {
+  const AcDbDwgItem* it = take(AcDbDwgItem::kDouble);
+  if (v) *v = it ? it->v[0] : 0.0;
+  return it ? Acad::eOk : status_;
+}
+Acad::ErrorStatus AcDbTapeDwgFiler::writeDouble(double v) {
+  put(AcDbDwgItem::kDouble).v[0] = v;
+  return Acad::eOk;
+}
+
+#define ZQ_TAPE_TRIPLE(NAME, TYPE, TAG, A, B, C, N)                 \
+  Acad::ErrorStatus AcDbTapeDwgFiler::read##NAME(TYPE* p) {         \
+    const AcDbDwgItem* it = take(AcDbDwgItem::TAG);                 \
+    if (p) {                                                        \
+      double z[3] = {0, 0, 0};                                      \
+      const double* v = it ? it->v : z;                             \
+      p->A = v[0];                                                  \
+      p->B = v[1];                                                  \
+      if constexpr (N == 3) p->C = v[2];                            \
+    }                                                               \
+    return it ? Acad::eOk : status_;                                \
+  }                                                                 \
+  Acad::ErrorStatus AcDbTapeDwgFiler::write##NAME(const TYPE& p) {  \
+    AcDbDwgItem& it = put(AcDbDwgItem::TAG);                        \
+    it.v[0] = p.A;                                                  \
+    it.v[1] = p.B;                                                  \
+    if constexpr (N == 3) it.v[2] = p.C;                            \
+    return Acad::eOk;                                               \
+  }
+ZQ_TAPE_TRIPLE(Point2d, AcGePoint2d, kPoint2d, x, y, x, 2)
+ZQ_TAPE_TRIPLE(Point3d, AcGePoint3d, kPoint3d, x, y, z, 3)
+ZQ_TAPE_TRIPLE(Vector2d, AcGeVector2d, kVector2d, x, y, x, 2)
+ZQ_TAPE_TRIPLE(Vector3d, AcGeVector3d, kVector3d, x, y, z, 3)
+ZQ_TAPE_TRIPLE(Scale3d, AcGeScale3d, kScale3d, sx, sy, sz, 3)
+#undef ZQ_TAPE_TRIPLE
+
+Acad::ErrorStatus AcDbTapeDwgFiler::seek(Adesk::Int64 offset, int method) {
+  Adesk::Int64 base = method == AcDb::kSeekFromCurrent ? static_cast<Adesk::Int64>(pos_)
+                      : method == AcDb::kSeekFromEnd   ? static_cast<Adesk::Int64>(items_.size())
+                                                       : 0;
+  Adesk::Int64 target = base + offset;
+  if (target < 0 || target > static_cast<Adesk::Int64>(items_.size())) return fail(Acad::eInvalidIndex, "seek outside the tape");
+  pos_ = static_cast<std::size_t>(target);
+  return Acad::eOk;
+}
+
+// Byte form: per item its tag, then by class: integers and handles 8 bytes little-endian, doubles 8 bytes
+// each, bytes and strings a 32-bit length and the data (strings as UTF-32 code units, 4 bytes each).
+namespace {
+void putU64(std::string& out, Adesk::UInt64 v) {
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+void putU32(std::string& out, Adesk::UInt32 v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+}
+void putDouble(std::string& out, double d) {
+  Adesk::UInt64 v;
+  std::memcpy(&v, &d, 8);
+  putU64(out, v);
+}
+int doubleCount(AcDbDwgItem::Tag t) {
+  switch (t) {
+    case AcDbDwgItem::kDouble: return 1;
+    case AcDbDwgItem::kPoint2d:
+    case AcDbDwgItem::kVector2d: return 2;
+    case AcDbDwgItem::kPoint3d:
+    case AcDbDwgItem::kVector3d:
+    case AcDbDwgItem::kScale3d: return 3;
+    default: return 0;
+  }
+}
+}  // namespace
+
+void AcDbTapeBytes::append(const std::vector<AcDbDwgItem>& items, std::string& out) {
+  putU32(out, static_cast<Adesk::UInt32>(items.size()));
+  for (const AcDbDwgItem& it : items) {
+    out.push_back(static_cast<char>(it.tag));
+    if (int n = doubleCount(it.tag)) {
+      for (int i = 0; i < n; ++i) putDouble(out, it.v[i]);
+    } else if (it.tag == AcDbDwgItem::kBytes) {
+      putU32(out, static_cast<Adesk::UInt32>(it.bytes.size()));
+      out.append(reinterpret_cast<const char*>(it.bytes.data()), it.bytes.size());
+    } else if (it.tag == AcDbDwgItem::kString) {
+      putU32(out, static_cast<Adesk::UInt32>(it.text.size()));
+      for (wchar_t c : it.text) putU32(out, static_cast<Adesk::UInt32>(c));
+    } else if (AcDbDwgItem::isId(it.tag)) {
+      putU64(out, it.id.isNull() ? it.bits : it.id.handle().value());
+    } else {
+      putU64(out, it.bits);
+    }
+  }
+}
+
+bool AcDbTapeBytes::parse(const Adesk::UInt8* data, std::size_t len, std::vector<AcDbDwgItem>& items,
+                          std::string& why) {
+  std::size_t pos = 0;
+  auto need = [&](std::size_t n) { return len - pos >= n; };
+  auto u32 = [&]() {
+    Adesk::UInt32 v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<Adesk::UInt32>(data[pos + i]) << (8 * i);
+    pos += 4;
+    return v;
+  };
+  auto u64 = [&]() {
+    Adesk::UInt64 v = 0;
+    for (int i = 0; i < 8; ++i) v |= static_cast<Adesk::UInt64>(data[pos + i]) << (8 * i);
+    pos += 8;
+    return v;
+  };
+  items.clear();
+  if (!need(4)) return why = "tape shorter than its count", false;
+  Adesk::UInt32 count = u32();
+  // Each item takes at least 9 bytes, which bounds the count before anything is allocated.
+  if (count > (len - pos) / 9) return why = "tape count " + std::to_string(count) + " larger than the record", false;
+  items.reserve(count);
+  for (Adesk::UInt32 k = 0; k < count; ++k) {
+    if (!need(1)) return why = "tape ends inside item " + std::to_string(k), false;
+    AcDbDwgItem it;
+    Adesk::UInt8 tag = data[pos++];
+    if (tag < AcDbDwgItem::kBool || tag > AcDbDwgItem::kSoftPointerId)
+      return why = "unknown item tag " + std::to_string(tag) + " at item " + std::to_string(k), false;
+    it.tag = static_cast<AcDbDwgItem::Tag>(tag);
+    if (int n = doubleCount(it.tag)) {
+      if (!need(8u * n)) return why = "tape ends inside item " + std::to_string(k), false;
+      for (int i = 0; i < n; ++i) {
+        Adesk::UInt64 bits = u64();
+        std::memcpy(&it.v[i], &bits, 8);
+      }
+    } else if (it.tag == AcDbDwgItem::kBytes || it.tag == AcDbDwgItem::kString) {
+      if (!need(4)) return why = "tape ends inside item " + std::to_string(k), false;
+      Adesk::UInt32 n = u32();
+      std::size_t width = it.tag == AcDbDwgItem::kString ? 4 : 1;
+      if (n > (len - pos) / width) return why = "length of item " + std::to_string(k) + " past the end of the record", false;
+      if (it.tag == AcDbDwgItem::kBytes) {
+        it.bytes.assign(data + pos, data + pos + n);
+        pos += n;
+      } else {
+        it.text.reserve(n);
+        for (Adesk::UInt32 i = 0; i < n; ++i) {
+          Adesk::UInt32 c = u32();
+          if (c == 0 || c > 0x10FFFF) return why = "bad character in string item " + std::to_string(k), false;
+          it.text.push_back(static_cast<wchar_t>(c));
+        }
+      }
+    } else {
+      if (!need(8)) return why = "tape ends inside item " + std::to_string(k), false;
+      it.bits = u64();
+    }
+    items.push_back(std::move(it));
+  }
+  if (pos != len) return why = "bytes left after the tape", false;
+  return true;
+}

@@ -1,0 +1,252 @@
+#pragma once
+// DWG filers: the abstract filer every object files through, and the tagged tape that every concrete filer
+// of the stand-in keeps.
+//
+// S (the stand-in's rules):
+// - A tape holds tagged items. Tags are width classes, not C++ types: bool, 8-bit, 16-bit, 32-bit, 64-bit,
+//   double, 2-d point, 3-d point, 2-d vector, 3-d vector, 3-d scale, bytes(n), string, handle, address and
+//   the four id kinds. Bool and Boolean are one class; signedness is free (an Int16 written reads as UInt16).
+// - Reading an item of another class, or a bytes item of another length, sets the filer status to
+//   eFilerError and answers a zero value; reading past the end sets eEndOfFile. The item is consumed either
+//   way and the first error stays until resetFilerStatus.
+// - readString(ACHAR**) answers a copy made with new ACHAR[]; the caller deletes it with delete[].
+// - Ids: a tape "with handles" (the file filer) stores each id as its handle and reads it back as the stub
+//   of that handle in its database (made at first mention); other tapes hold the id itself. A file filer
+//   writes the id of an erased object as the null id, since erased objects are not saved.
+// - seek and tell count items, not bytes.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adesk/AcadErrorStatus.h"
+#include "db/AcDb.h"
+#include "db/AcDbObjectId.h"
+#include "db/AcString.h"
+#include "ge/AcGePoint2d.h"
+#include "ge/AcGePoint3d.h"
+#include "ge/AcGeScale3d.h"
+#include "ge/AcGeVector2d.h"
+#include "ge/AcGeVector3d.h"
+#include "rx/AcRxObject.h"
+
+class ZQ_EXPORT AcDbDwgFiler : public AcRxObject {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbDwgFiler);
+  ~AcDbDwgFiler() override;
+
+  virtual Acad::ErrorStatus filerStatus() const = 0;
+  virtual AcDb::FilerType filerType() const = 0;
+  virtual void setFilerStatus(Acad::ErrorStatus es) = 0;
+  virtual void resetFilerStatus() = 0;
+  virtual Acad::ErrorStatus dwgVersion(AcDb::AcDbDwgVersion& ver, AcDb::MaintenanceReleaseVersion& maint) const = 0;
+  // The database whose handles the filer's ids refer to (S); null for filers not tied to one.
+  virtual AcDbDatabase* database() const { return nullptr; }
+
+  virtual Acad::ErrorStatus readHardOwnershipId(AcDbHardOwnershipId* id) = 0;
+  virtual Acad::ErrorStatus writeHardOwnershipId(const AcDbHardOwnershipId& id) = 0;
+  virtual Acad::ErrorStatus readSoftOwnershipId(AcDbSoftOwnershipId* id) = 0;
+  virtual Acad::ErrorStatus writeSoftOwnershipId(const AcDbSoftOwnershipId& id) = 0;
+  virtual Acad::ErrorStatus readHardPointerId(AcDbHardPointerId* id) = 0;
+  virtual Acad::ErrorStatus writeHardPointerId(const AcDbHardPointerId& id) = 0;
+  virtual Acad::ErrorStatus readSoftPointerId(AcDbSoftPointerId* id) = 0;
+  virtual Acad::ErrorStatus writeSoftPointerId(const AcDbSoftPointerId& id) = 0;
+
+  virtual Acad::ErrorStatus readString(ACHAR** s) = 0;
+  virtual Acad::ErrorStatus writeString(const ACHAR* s) = 0;
+  virtual Acad::ErrorStatus readString(AcString& s) = 0;
+  virtual Acad::ErrorStatus writeString(const AcString& s) = 0;
+  virtual Acad::ErrorStatus readAcDbHandle(AcDbHandle* h) = 0;
+  virtual Acad::ErrorStatus writeAcDbHandle(const AcDbHandle& h) = 0;
+
+  virtual Acad::ErrorStatus readInt64(Adesk::Int64* v) = 0;
+  virtual Acad::ErrorStatus writeInt64(Adesk::Int64 v) = 0;
+  virtual Acad::ErrorStatus readInt32(Adesk::Int32* v) = 0;
+  virtual Acad::ErrorStatus writeInt32(Adesk::Int32 v) = 0;
+  virtual Acad::ErrorStatus readInt16(Adesk::Int16* v) = 0;
+  virtual Acad::ErrorStatus writeInt16(Adesk::Int16 v) = 0;
+  virtual Acad::ErrorStatus readInt8(Adesk::Int8* v) = 0;
+  virtual Acad::ErrorStatus writeInt8(Adesk::Int8 v) = 0;
+  virtual Acad::ErrorStatus readUInt64(Adesk::UInt64* v) = 0;
+  virtual Acad::ErrorStatus writeUInt64(Adesk::UInt64 v) = 0;
+  virtual Acad::ErrorStatus readUInt32(Adesk::UInt32* v) = 0;
+  virtual Acad::ErrorStatus writeUInt32(Adesk::UInt32 v) = 0;
+  virtual Acad::ErrorStatus readUInt16(Adesk::UInt16* v) = 0;
+  virtual Acad::ErrorStatus writeUInt16(Adesk::UInt16 v) = 0;
+  virtual Acad::ErrorStatus readUInt8(Adesk::UInt8* v) = 0;
+  virtual Acad::ErrorStatus writeUInt8(Adesk::UInt8 v) = 0;
+  virtual Acad::ErrorStatus readBoolean(Adesk::Boolean* v) = 0;
+  virtual Acad::ErrorStatus writeBoolean(Adesk::Boolean v) = 0;
+  virtual Acad::ErrorStatus readBool(bool* v) = 0;
+  virtual Acad::ErrorStatus writeBool(bool v) = 0;
+  virtual Acad::ErrorStatus readBytes(void* buf, Adesk::ULongPtr n) = 0;
+  virtual Acad::ErrorStatus writeBytes(const void* buf, Adesk::ULongPtr n) = 0;
+  virtual Acad::ErrorStatus readAddress(void** p) = 0;
+  virtual Acad::ErrorStatus writeAddress(const void* p) = 0;
+
+  virtual Acad::ErrorStatus readDouble(double* v) = 0;
+  virtual Acad::ErrorStatus writeDouble(double v) = 0;
+  virtual Acad::ErrorStatus readPoint2d(AcGePoint2d* p) = 0;
+  virtual Acad::ErrorStatus writePoint2d(const AcGePoint2d& p) = 0;
+  virtual Acad::ErrorStatus readPoint3d(AcGePoint3d* p) = 0;
+  virtual Acad::ErrorStatus writePoint3d(const AcGePoint3d& p) = 0;
+  virtual Acad::ErrorStatus readVector2d(AcGeVector2d* v) = 0;
+  virtual Acad::ErrorStatus writeVector2d(const AcGeVector2d& v) = 0;
+  virtual Acad::ErrorStatus readVector3d(AcGeVector3d* v) = 0;
+  virtual Acad::ErrorStatus writeVector3d(const AcGeVector3d& v) = 0;
+  virtual Acad::ErrorStatus readScale3d(AcGeScale3d* s) = 0;
+  virtual Acad::ErrorStatus writeScale3d(const AcGeScale3d& s) = 0;
+
+  virtual Acad::ErrorStatus seek(Adesk::Int64 offset, int method) = 0;
+  virtual Adesk::Int64 tell() const = 0;
+};
+
+// One item of a tape.
+struct ZQ_EXPORT AcDbDwgItem {
+  enum Tag : Adesk::UInt8 {
+    kBool = 1, k8, k16, k32, k64, kDouble, kPoint2d, kPoint3d, kVector2d, kVector3d, kScale3d, kBytes,
+    kString, kHandle, kAddress, kHardOwnershipId, kSoftOwnershipId, kHardPointerId, kSoftPointerId,
+  };
+  Tag tag = kBool;
+  Adesk::UInt64 bits = 0;  // integers (sign-extended from their width), handles, addresses, id handles
+  double v[3] = {0, 0, 0};
+  std::wstring text;
+  std::vector<Adesk::UInt8> bytes;
+  AcDbObjectId id;  // ids of a tape without handles
+
+  static bool isId(Tag t) { return t >= kHardOwnershipId && t <= kSoftPointerId; }
+  static const char* tagName(Tag t);
+};
+
+// The stand-in's concrete DWG filer: a tagged tape in memory (see the rules above).
+class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
+ public:
+  AcDbTapeDwgFiler(AcDb::FilerType type = AcDb::kFileFiler, AcDb::AcDbDwgVersion ver = AcDb::kDHL_CURRENT,
+                   AcDb::MaintenanceReleaseVersion maint = AcDb::kMReleaseCurrent);
+  ~AcDbTapeDwgFiler() override;
+
+  Acad::ErrorStatus filerStatus() const override { return status_; }
+  AcDb::FilerType filerType() const override { return type_; }
+  void setFilerStatus(Acad::ErrorStatus es) override { status_ = es; }
+  void resetFilerStatus() override { status_ = Acad::eOk; }
+  Acad::ErrorStatus dwgVersion(AcDb::AcDbDwgVersion& ver, AcDb::MaintenanceReleaseVersion& maint) const override;
+  AcDbDatabase* database() const override { return database_; }
+  void setFilerType(AcDb::FilerType t) { type_ = t; }
+  void setDwgVersion(AcDb::AcDbDwgVersion ver, AcDb::MaintenanceReleaseVersion maint = AcDb::kMReleaseCurrent) {
+    ver_ = ver;
+    maint_ = maint;
+  }
+  // Ids travel as handles of db (the file filer); null db: ids travel as themselves.
+  void setHandleDatabase(AcDbDatabase* db) { database_ = db; handles_ = db != nullptr; }
+  bool idsAsHandles() const { return handles_; }
+
+  Acad::ErrorStatus readHardOwnershipId(AcDbHardOwnershipId* id) override;
+  Acad::ErrorStatus writeHardOwnershipId(const AcDbHardOwnershipId& id) override;
+  Acad::ErrorStatus readSoftOwnershipId(AcDbSoftOwnershipId* id) override;
+  Acad::ErrorStatus writeSoftOwnershipId(const AcDbSoftOwnershipId& id) override;
+  Acad::ErrorStatus readHardPointerId(AcDbHardPointerId* id) override;
+  Acad::ErrorStatus writeHardPointerId(const AcDbHardPointerId& id) override;
+  Acad::ErrorStatus readSoftPointerId(AcDbSoftPointerId* id) override;
+  Acad::ErrorStatus writeSoftPointerId(const AcDbSoftPointerId& id) override;
+  Acad::ErrorStatus readString(ACHAR** s) override;
+  Acad::ErrorStatus writeString(const ACHAR* s) override;
+  Acad::ErrorStatus readString(AcString& s) override;
+  Acad::ErrorStatus writeString(const AcString& s) override;
+  Acad::ErrorStatus readAcDbHandle(AcDbHandle* h) override;
+  Acad::ErrorStatus writeAcDbHandle(const AcDbHandle& h) override;
+  Acad::ErrorStatus readInt64(Adesk::Int64* v) override;
+  Acad::ErrorStatus writeInt64(Adesk::Int64 v) override;
+  Acad::ErrorStatus readInt32(Adesk::Int32* v) override;
+  Acad::ErrorStatus writeInt32(Adesk::Int32 v) override;
+  Acad::ErrorStatus readInt16(Adesk::Int16* v) override;
+  Acad::ErrorStatus writeInt16(Adesk::Int16 v) override;
+  Acad::ErrorStatus readInt8(Adesk::Int8* v) override;
+  Acad::ErrorStatus writeInt8(Adesk::Int8 v) override;
+  Acad::ErrorStatus readUInt64(Adesk::UInt64* v) override;
+  Acad::ErrorStatus writeUInt64(Adesk::UInt64 v) override;
+  Acad::ErrorStatus readUInt32(Adesk::UInt32* v) override;
+  Acad::ErrorStatus writeUInt32(Adesk::UInt32 v) override;
+  Acad::ErrorStatus readUInt16(Adesk::UInt16* v) override;
+  Acad::ErrorStatus writeUInt16(Adesk::UInt16 v) override;
+  Acad::ErrorStatus readUInt8(Adesk::UInt8* v) override;
+  Acad::ErrorStatus writeUInt8(Adesk::UInt8 v) override;
+  Acad::ErrorStatus readBoolean(Adesk::Boolean* v) override;
+  Acad::ErrorStatus writeBoolean(Adesk::Boolean v) override;
+  Acad::ErrorStatus readBool(bool* v) override;
+  Acad::ErrorStatus writeBool(bool v) override;
+  Acad::ErrorStatus readBytes(void* buf, Adesk::ULongPtr n) override;
+  Acad::ErrorStatus writeBytes(const void* buf, Adesk::ULongPtr n) override;
+  Acad::ErrorStatus readAddress(void** p) override;
+  Acad::ErrorStatus writeAddress(const void* p) override;
+  Acad::ErrorStatus readDouble(double* v) override;
+  Acad::ErrorStatus writeDouble(double v) override;
+  Acad::ErrorStatus readPoint2d(AcGePoint2d* p) override;
+  Acad::ErrorStatus writePoint2d(const AcGePoint2d& p) override;
+  Acad::ErrorStatus readPoint3d(AcGePoint3d* p) override;
+  Acad::ErrorStatus writePoint3d(const AcGePoint3d& p) override;
+  Acad::ErrorStatus readVector2d(AcGeVector2d* v) override;
+  Acad::ErrorStatus writeVector2d(const AcGeVector2d& v) override;
+  Acad::ErrorStatus readVector3d(AcGeVector3d* v) override;
+  Acad::ErrorStatus writeVector3d(const AcGeVector3d& v) override;
+  Acad::ErrorStatus readScale3d(AcGeScale3d* s) override;
+  Acad::ErrorStatus writeScale3d(const AcGeScale3d& s) override;
+  Acad::ErrorStatus seek(Adesk::Int64 offset, int method) override;
+  Adesk::Int64 tell() const override { return static_cast<Adesk::Int64>(pos_); }
+
+  // The tape itself, for tests, proxies and the drawing container.
+  const std::vector<AcDbDwgItem>& items() const { return items_; }
+  std::vector<AcDbDwgItem>& items() { return items_; }
+  std::size_t remaining() const { return pos_ < items_.size() ? items_.size() - pos_ : 0; }
+  void rewind() { pos_ = 0; }
+  void clear() { items_.clear(); pos_ = 0; status_ = Acad::eOk; }
+  // The first error as text: the item index, the class expected and the class found ("" when none).
+  const std::string& errorText() const { return errorText_; }
+
+  // Id translation hook for derived filers (the clone filers): called for every id read.
+  virtual AcDbObjectId translateReadId(const AcDbObjectId& id, AcDbDwgItem::Tag kind) { (void)kind; return id; }
+
+ protected:
+  // The next item when it has tag t; otherwise null with the status set.
+  const AcDbDwgItem* take(AcDbDwgItem::Tag t);
+  AcDbDwgItem& put(AcDbDwgItem::Tag t);
+  Acad::ErrorStatus readId(AcDbObjectId* id, AcDbDwgItem::Tag t);
+  Acad::ErrorStatus writeId(const AcDbObjectId& id, AcDbDwgItem::Tag t);
+  Acad::ErrorStatus readInteger(AcDbDwgItem::Tag t, Adesk::UInt64& bits);
+  Acad::ErrorStatus fail(Acad::ErrorStatus es, const std::string& what);
+
+ private:
+  AcDb::FilerType type_;
+  AcDb::AcDbDwgVersion ver_;
+  AcDb::MaintenanceReleaseVersion maint_;
+  AcDbDatabase* database_ = nullptr;
+  bool handles_ = false;
+  std::vector<AcDbDwgItem> items_;
+  std::size_t pos_ = 0;
+  Acad::ErrorStatus status_ = Acad::eOk;
+  std::string errorText_;
+};
+
+// A memory DWG filer of any type and version, for tests (they build any layout and inspect what a writer
+// produced) and for the host's own uses.
+class ZQ_EXPORT MemoryDwgFiler : public AcDbTapeDwgFiler {
+ public:
+  explicit MemoryDwgFiler(AcDb::FilerType type = AcDb::kFileFiler, AcDb::AcDbDwgVersion ver = AcDb::kDHL_CURRENT)
+      : AcDbTapeDwgFiler(type, ver) {}
+};
+
+// The deep-clone filer (type 6): a memory tape; seek(0, kSeekFromStart) rewinds it for the clone's read.
+class ZQ_EXPORT AcDbDeepCloneFiler : public AcDbTapeDwgFiler {
+ public:
+  AcDbDeepCloneFiler() : AcDbTapeDwgFiler(AcDb::kDeepCloneFiler) {}
+};
+class ZQ_EXPORT AcDbWblockCloneFiler : public AcDbTapeDwgFiler {
+ public:
+  AcDbWblockCloneFiler() : AcDbTapeDwgFiler(AcDb::kWblockCloneFiler) {}
+};
+
+// Byte form of a tape (the drawing container and proxies). Ids are written as handles, so only tapes with
+// handles, or ids of one database, make sense here.
+namespace AcDbTapeBytes {
+ZQ_EXPORT void append(const std::vector<AcDbDwgItem>& items, std::string& out);
+// Parses len bytes into items; false with why set on any damage (unknown tag, length past the end).
+ZQ_EXPORT bool parse(const Adesk::UInt8* data, std::size_t len, std::vector<AcDbDwgItem>& items, std::string& why);
+}  // namespace AcDbTapeBytes

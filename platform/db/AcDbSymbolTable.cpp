@@ -1,0 +1,289 @@
+#include "db/AcDbSymbolTable.h"
+
+#include <cwchar>
+
+#include "db/AcDbDatabase.h"
+#include "db/AcDbDwgFiler.h"
+#include "db/AcDbDxfFiler.h"
+#include "db/AcDbHostClass.h"
+#include "win/CaseFold.h"
+
+ZQ_DB_CLASS(AcDbSymbolTable, AcDbObject, nullptr);
+ZQ_DB_ABSTRACT_CLASS(AcDbSymbolTableRecord, AcDbObject);
+
+namespace {
+const AcDbSymbolTableRecord* recordOf(const AcDbObjectId& id) {
+  AcDbStub* s = id.stub();
+  if (s == nullptr) return nullptr;
+  if (s->pendingRead) AcDbDatabase::Access::readPending(s);
+  return dynamic_cast<const AcDbSymbolTableRecord*>(s->object);
+}
+bool validName(const ACHAR* name) {
+  for (const ACHAR* p = name; *p; ++p)
+    if (*p < 0x20 || *p == 0x7f) return false;
+  return true;
+}
+}  // namespace
+
+AcDbSymbolTable::AcDbSymbolTable() = default;
+AcDbSymbolTable::~AcDbSymbolTable() = default;
+
+AcRxClass* AcDbSymbolTable::recordClass() const { return AcDbSymbolTableRecord::desc(); }
+
+AcDbObjectId AcDbSymbolTable::find(const std::wstring& name, bool getErased, AcDbObjectId except) const {
+  if (name.empty()) return AcDbObjectId::kNull;
+  AcDbObjectId erasedMatch;
+  for (const AcDbObjectId& id : records_) {
+    if (id == except) continue;
+    const AcDbSymbolTableRecord* rec = recordOf(id);
+    if (rec == nullptr || !equalNoCase(rec->nameText(), name)) continue;
+    if (!id.isErased()) return id;
+    if (getErased && erasedMatch.isNull()) erasedMatch = id;
+  }
+  return erasedMatch;
+}
+
+Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* entryName, AcDbObjectId& recordId, bool getErasedRecord) const {
+  assertReadEnabled();
+  recordId = AcDbObjectId::kNull;
+  if (entryName == nullptr) return Acad::eInvalidInput;
+  recordId = find(entryName, getErasedRecord);
+  return recordId.isNull() ? Acad::eKeyNotFound : Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSymbolTable::getAt(const ACHAR* entryName, AcDbSymbolTableRecord*& rec, AcDb::OpenMode mode,
+                                         bool openErasedRec) const {
+  rec = nullptr;
+  AcDbObjectId id;
+  if (Acad::ErrorStatus es = getAt(entryName, id, openErasedRec); es != Acad::eOk) return es;
+  AcDbObject* obj = nullptr;
+  Acad::ErrorStatus es = acdbOpenAcDbObject(obj, id, mode, openErasedRec, AcDbSymbolTableRecord::desc());
+  rec = static_cast<AcDbSymbolTableRecord*>(obj);
+  return es;
+}
+
+bool AcDbSymbolTable::has(const ACHAR* name) const {
+  assertReadEnabled();
+  return name && !find(name, false).isNull();
+}
+
+bool AcDbSymbolTable::has(AcDbObjectId id) const {
+  assertReadEnabled();
+  if (id.isNull() || id.isErased()) return false;
+  for (const AcDbObjectId& r : records_)
+    if (r == id) return true;
+  return false;
+}
+
+Acad::ErrorStatus AcDbSymbolTable::add(AcDbSymbolTableRecord* rec) {
+  AcDbObjectId id;
+  return add(id, rec);
+}
+
+Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& recordId, AcDbSymbolTableRecord* rec) {
+  recordId = AcDbObjectId::kNull;
+  if (rec == nullptr) return Acad::eNullObjectPointer;
+  AcDbDatabase* db = database();
+  if (db == nullptr) return Acad::eNoDatabase;
+  if (!rec->isKindOf(recordClass())) return Acad::eWrongObjectType;
+  if (rec->database() != nullptr) return Acad::eAlreadyInDb;
+  if (rec->nameText().empty() && !allowsEmptyNames()) return Acad::eInvalidSymbolTableName;
+  assertWriteEnabled();
+  if (!find(rec->nameText(), false).isNull()) return Acad::eDuplicateRecordName;
+  if (Acad::ErrorStatus es = db->addAcDbObject(recordId, rec); es != Acad::eOk) return es;
+  rec->setOwnerId(objectId());
+  records_.push_back(recordId);
+  recordAdded(rec);
+  return Acad::eOk;
+}
+
+void AcDbSymbolTable::recordAdded(AcDbSymbolTableRecord*) {}
+
+void AcDbSymbolTable::attachFromFile(AcDbObjectId recordId) {
+  for (const AcDbObjectId& r : records_)
+    if (r == recordId) return;
+  records_.push_back(recordId);
+}
+
+Acad::ErrorStatus AcDbSymbolTable::newIterator(AcDbSymbolTableIterator*& it, bool atBeginning, bool skipDeleted) const {
+  assertReadEnabled();
+  it = new AcDbSymbolTableIterator(records_, atBeginning, skipDeleted);
+  return Acad::eOk;
+}
+
+// DWG: Int32 count and one hard-ownership id per record (the file filer leaves out erased records).
+Acad::ErrorStatus AcDbSymbolTable::dwgOutFields(AcDbDwgFiler* filer) const {
+  if (Acad::ErrorStatus es = AcDbObject::dwgOutFields(filer); es != Acad::eOk) return es;
+  bool file = filer->filerType() == AcDb::kFileFiler;
+  std::vector<AcDbObjectId> out;
+  for (const AcDbObjectId& id : records_)
+    if (!file || !id.isErased()) out.push_back(id);
+  filer->writeInt32(static_cast<Adesk::Int32>(out.size()));
+  for (const AcDbObjectId& id : out) filer->writeHardOwnershipId(id);
+  return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbSymbolTable::dwgInFields(AcDbDwgFiler* filer) {
+  if (Acad::ErrorStatus es = AcDbObject::dwgInFields(filer); es != Acad::eOk) return es;
+  Adesk::Int32 n = 0;
+  filer->readInt32(&n);
+  if (n < 0) filer->setFilerStatus(Acad::eFilerError);
+  std::vector<AcDbObjectId> ids;
+  for (Adesk::Int32 i = 0; i < n && filer->filerStatus() == Acad::eOk; ++i) {
+    AcDbHardOwnershipId id;
+    filer->readHardOwnershipId(&id);
+    if (filer->filerStatus() == Acad::eOk && !id.isNull()) ids.push_back(id);
+  }
+  if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
+  records_ = std::move(ids);
+  return Acad::eOk;
+}
+
+// DXF: 100 AcDbSymbolTable and 70 with the number of records; the records follow as records of their own.
+Acad::ErrorStatus AcDbSymbolTable::dxfOutFields(AcDbDxfFiler* filer) const {
+  if (Acad::ErrorStatus es = AcDbObject::dxfOutFields(filer); es != Acad::eOk) return es;
+  filer->writeString(AcDb::kDxfSubclass, L"AcDbSymbolTable");
+  Adesk::Int16 n = 0;
+  for (const AcDbObjectId& id : records_)
+    if (!id.isErased()) ++n;
+  filer->writeInt16(70, n);
+  return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbSymbolTable::dxfInFields(AcDbDxfFiler* filer) {
+  if (Acad::ErrorStatus es = AcDbObject::dxfInFields(filer); es != Acad::eOk) return es;
+  if (!filer->atSubclassData(L"AcDbSymbolTable")) return Acad::eBadDxfSequence;
+  AcDbDxfValue v;
+  while (!filer->atEOF() && filer->peekCode() != AcDb::kDxfSubclass) filer->readValue(v);  // the count
+  // In a file the records follow and attach themselves; other filers carry no records.
+  if (filer->filerType() == AcDb::kFileFiler) records_.clear();
+  return filer->filerStatus();
+}
+
+AcDbSymbolTableRecord::AcDbSymbolTableRecord() = default;
+AcDbSymbolTableRecord::~AcDbSymbolTableRecord() = default;
+
+Acad::ErrorStatus AcDbSymbolTableRecord::getName(ACHAR*& name) const {
+  assertReadEnabled();
+  name = new ACHAR[name_.size() + 1];
+  std::wmemcpy(name, name_.c_str(), name_.size() + 1);
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbSymbolTableRecord::getName(const ACHAR*& name) const {
+  assertReadEnabled();
+  name = name_.c_str();
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbSymbolTableRecord::getName(AcString& name) const {
+  assertReadEnabled();
+  name = AcString(name_);
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name) {
+  if (name == nullptr || !validName(name)) return Acad::eInvalidInput;
+  assertWriteEnabled();
+  // A record in a table keeps the table's names unique.
+  if (AcDbStub* s = ownerId().stub(); s && !objectId().isNull()) {
+    if (auto* table = dynamic_cast<AcDbSymbolTable*>(s->object)) {
+      if (*name == 0 && !table->allowsEmptyNames()) return Acad::eInvalidSymbolTableName;
+      if (!table->find(name, false, objectId()).isNull()) return Acad::eDuplicateRecordName;
+    }
+  }
+  name_ = name;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSymbolTableRecord::dwgOutFields(AcDbDwgFiler* filer) const {
+  if (Acad::ErrorStatus es = AcDbObject::dwgOutFields(filer); es != Acad::eOk) return es;
+  filer->writeString(name_.c_str());
+  filer->writeInt16(flags_);
+  return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbSymbolTableRecord::dwgInFields(AcDbDwgFiler* filer) {
+  if (Acad::ErrorStatus es = AcDbObject::dwgInFields(filer); es != Acad::eOk) return es;
+  AcString name;
+  Adesk::Int16 flags = 0;
+  filer->readString(name);
+  filer->readInt16(&flags);
+  if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
+  if (!validName(name.kACharPtr())) return Acad::eInvalidInput;
+  name_ = name.str();
+  flags_ = flags;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSymbolTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
+  if (Acad::ErrorStatus es = AcDbObject::dxfOutFields(filer); es != Acad::eOk) return es;
+  filer->writeString(AcDb::kDxfSubclass, L"AcDbSymbolTableRecord");
+  return filer->filerStatus();
+}
+
+Acad::ErrorStatus AcDbSymbolTableRecord::dxfInFields(AcDbDxfFiler* filer) {
+  if (Acad::ErrorStatus es = AcDbObject::dxfInFields(filer); es != Acad::eOk) return es;
+  if (!filer->atSubclassData(L"AcDbSymbolTableRecord")) return Acad::eBadDxfSequence;
+  return filer->filerStatus();
+}
+
+void AcDbSymbolTableRecord::writeNameAndFlags(AcDbDxfFiler* filer) const {
+  filer->writeString(AcDb::kDxfSymbolTableName, name_.c_str());
+  filer->writeInt16(70, flags_);
+}
+
+bool AcDbSymbolTableRecord::readCommonGroup(const AcDbDxfValue& v) {
+  if (v.code == AcDb::kDxfSymbolTableName) {
+    if (validName(v.s.c_str())) name_ = v.s;
+    return true;
+  }
+  if (v.code == 70) {
+    flags_ = static_cast<Adesk::Int16>(v.i);
+    return true;
+  }
+  return false;
+}
+
+AcDbSymbolTableIterator::AcDbSymbolTableIterator(std::vector<AcDbObjectId> ids, bool atBeginning, bool skipDeleted)
+    : ids_(std::move(ids)) {
+  start(atBeginning, skipDeleted);
+}
+AcDbSymbolTableIterator::~AcDbSymbolTableIterator() = default;
+
+void AcDbSymbolTableIterator::skip(bool forward, bool skipDeleted) {
+  while (!done() && skipDeleted && ids_[pos_].isErased()) pos_ += forward ? 1 : -1;
+}
+
+void AcDbSymbolTableIterator::start(bool atBeginning, bool skipDeleted) {
+  pos_ = atBeginning ? 0 : static_cast<int>(ids_.size()) - 1;
+  skip(atBeginning, skipDeleted);
+}
+
+void AcDbSymbolTableIterator::step(bool forward, bool skipDeleted) {
+  if (done()) return;
+  pos_ += forward ? 1 : -1;
+  skip(forward, skipDeleted);
+}
+
+Acad::ErrorStatus AcDbSymbolTableIterator::getRecordId(AcDbObjectId& id) const {
+  id = done() ? AcDbObjectId::kNull : ids_[pos_];
+  return done() ? Acad::eInvalidIndex : Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSymbolTableIterator::getRecord(AcDbSymbolTableRecord*& rec, AcDb::OpenMode mode,
+                                                     bool openErasedRec) const {
+  rec = nullptr;
+  if (done()) return Acad::eInvalidIndex;
+  AcDbObject* obj = nullptr;
+  Acad::ErrorStatus es = acdbOpenAcDbObject(obj, ids_[pos_], mode, openErasedRec, AcDbSymbolTableRecord::desc());
+  rec = static_cast<AcDbSymbolTableRecord*>(obj);
+  return es;
+}
+
+Acad::ErrorStatus AcDbSymbolTableIterator::seek(AcDbObjectId id) {
+  for (std::size_t i = 0; i < ids_.size(); ++i)
+    if (ids_[i] == id) {
+      pos_ = static_cast<int>(i);
+      return Acad::eOk;
+    }
+  return Acad::eKeyNotFound;
+}

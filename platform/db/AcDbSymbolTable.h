@@ -1,0 +1,141 @@
+#pragma once
+// Symbol tables and their records: the base classes the linetype, layer, text style and block tables
+// share.
+//
+// S (the stand-in's rules):
+// - Names compare without case. add() refuses a name already in the table (eDuplicateRecordName); only the
+//   text style table takes records without a name (shape-file styles), and those never collide.
+// - A name may carry "|" and "$"; control characters are refused (eInvalidInput), so a name always fits one
+//   DXF line.
+// - add() puts a non-resident record in the table's database; it is then open for write until the caller
+//   closes it.
+#include <string>
+#include <vector>
+
+#include "db/AcDbObject.h"
+#include "db/AcString.h"
+
+class AcDbSymbolTableRecord;
+class AcDbSymbolTableIterator;
+
+class ZQ_EXPORT AcDbSymbolTable : public AcDbObject {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbSymbolTable);
+  AcDbSymbolTable();
+  ~AcDbSymbolTable() override;
+
+  Acad::ErrorStatus getAt(const ACHAR* entryName, AcDbObjectId& recordId, bool getErasedRecord = false) const;
+  Acad::ErrorStatus getAt(const ACHAR* entryName, AcDbSymbolTableRecord*& rec, AcDb::OpenMode mode,
+                          bool openErasedRec = false) const;
+  bool has(const ACHAR* name) const;
+  bool has(AcDbObjectId id) const;
+  Acad::ErrorStatus add(AcDbSymbolTableRecord* rec);
+  Acad::ErrorStatus add(AcDbObjectId& recordId, AcDbSymbolTableRecord* rec);
+  Acad::ErrorStatus newIterator(AcDbSymbolTableIterator*& it, bool atBeginning = true, bool skipDeleted = true) const;
+  // Record ids in table order, erased ones included.
+  const std::vector<AcDbObjectId>& recordIds() const { return records_; }
+
+  // The class of the records this table holds, and the table's DXF name ("LTYPE", "LAYER" ...).
+  virtual AcRxClass* recordClass() const;
+  virtual const ACHAR* tableName() const { return L""; }
+  virtual bool allowsEmptyNames() const { return false; }
+
+  Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+  Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+  // A record that a DXF file lists after this table (the record names the table as its owner).
+  void attachFromFile(AcDbObjectId recordId);
+
+ protected:
+  virtual void recordAdded(AcDbSymbolTableRecord* rec);
+
+ private:
+  friend class AcDbSymbolTableRecord;
+  AcDbObjectId find(const std::wstring& name, bool getErased, AcDbObjectId except = AcDbObjectId::kNull) const;
+  std::vector<AcDbObjectId> records_;
+};
+
+class ZQ_EXPORT AcDbSymbolTableRecord : public AcDbObject {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbSymbolTableRecord);
+  AcDbSymbolTableRecord();
+  ~AcDbSymbolTableRecord() override;
+
+  Acad::ErrorStatus getName(ACHAR*& name) const;  // new ACHAR[], the caller deletes it
+  Acad::ErrorStatus getName(const ACHAR*& name) const;
+  Acad::ErrorStatus getName(AcString& name) const;
+  const ACHAR* name() const { return name_.c_str(); }
+  Acad::ErrorStatus setName(const ACHAR* name);
+  bool isDependent() const { return name_.find(L'|') != std::wstring::npos; }
+
+  Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+  Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+  // The name as the table compares it (no open check; the tables' lookups use it).
+  const std::wstring& nameText() const { return name_; }
+
+ protected:
+  // The common "2 name, 70 flags" groups after the record's own subclass marker.
+  void writeNameAndFlags(AcDbDxfFiler* filer) const;
+  // Takes a common group; false when the group is not one of them.
+  bool readCommonGroup(const struct AcDbDxfValue& v);
+  Adesk::Int16 flags_ = 0;
+
+ private:
+  std::wstring name_;
+};
+
+class ZQ_EXPORT AcDbSymbolTableIterator {
+ public:
+  AcDbSymbolTableIterator(std::vector<AcDbObjectId> ids, bool atBeginning, bool skipDeleted);
+  virtual ~AcDbSymbolTableIterator();
+  void start(bool atBeginning = true, bool skipDeleted = true);
+  bool done() const { return pos_ < 0 || pos_ >= static_cast<int>(ids_.size()); }
+  void step(bool forward = true, bool skipDeleted = true);
+  Acad::ErrorStatus getRecordId(AcDbObjectId& id) const;
+  Acad::ErrorStatus getRecord(AcDbSymbolTableRecord*& rec, AcDb::OpenMode mode, bool openErasedRec = false) const;
+  Acad::ErrorStatus seek(AcDbObjectId id);
+
+ private:
+  void skip(bool forward, bool skipDeleted);
+  std::vector<AcDbObjectId> ids_;
+  int pos_ = 0;
+};
+
+// The typed forms each table offers.
+template <class RECORD>
+class AcDbTypedSymbolTableIterator : public AcDbSymbolTableIterator {
+ public:
+  using AcDbSymbolTableIterator::AcDbSymbolTableIterator;
+  using AcDbSymbolTableIterator::getRecord;
+  Acad::ErrorStatus getRecord(RECORD*& rec, AcDb::OpenMode mode, bool openErasedRec = false) const {
+    AcDbSymbolTableRecord* r = nullptr;
+    Acad::ErrorStatus es = AcDbSymbolTableIterator::getRecord(r, mode, openErasedRec);
+    rec = static_cast<RECORD*>(r);
+    return es;
+  }
+};
+
+#define ZQ_DB_TYPED_TABLE(RECORD, ITERATOR)                                                             \
+ public:                                                                                                \
+  using AcDbSymbolTable::add;                                                                           \
+  using AcDbSymbolTable::getAt;                                                                         \
+  using AcDbSymbolTable::newIterator;                                                                   \
+  Acad::ErrorStatus getAt(const ACHAR* name, RECORD*& rec, AcDb::OpenMode mode, bool openErased = false) const { \
+    AcDbSymbolTableRecord* r = nullptr;                                                                 \
+    Acad::ErrorStatus es = AcDbSymbolTable::getAt(name, r, mode, openErased);                           \
+    rec = static_cast<RECORD*>(r);                                                                      \
+    return es;                                                                                          \
+  }                                                                                                     \
+  Acad::ErrorStatus add(RECORD* rec) { return AcDbSymbolTable::add(rec); }                              \
+  Acad::ErrorStatus add(AcDbObjectId& id, RECORD* rec) { return AcDbSymbolTable::add(id, rec); }        \
+  Acad::ErrorStatus newIterator(ITERATOR*& it, bool atBeginning = true, bool skipDeleted = true) const { \
+    assertReadEnabled();                                                                                \
+    it = new ITERATOR(recordIds(), atBeginning, skipDeleted);                                           \
+    return Acad::eOk;                                                                                   \
+  }                                                                                                     \
+  AcRxClass* recordClass() const override { return RECORD::desc(); }

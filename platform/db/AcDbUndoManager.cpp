@@ -1,0 +1,177 @@
+#include "db/AcDbUndoManager.h"
+
+#include "db/AcDbDatabase.h"
+#include "db/AcDbDwgFiler.h"
+#include "db/AcDbObject.h"
+#include "rx/AcRxClass.h"
+
+struct AcDbUndoManager::Record {
+  enum Kind { kState, kPartial, kCreate, kReappend };
+  Kind kind;
+  AcDbStub* stub;
+  std::shared_ptr<AcDbTapeDwgFiler> tape;
+  bool erased = false;
+};
+
+struct AcDbUndoManager::Group {
+  std::wstring name;
+  std::vector<Record> records;
+  bool closed = false;
+};
+
+AcDbUndoManager::AcDbUndoManager(AcDbDatabase* db) : db_(db) {}
+AcDbUndoManager::~AcDbUndoManager() = default;
+
+void AcDbUndoManager::clear() {
+  undo_.clear();
+  redo_.clear();
+  groupOpen_ = false;
+}
+
+int AcDbUndoManager::numUndoGroups() const { return static_cast<int>(undo_.size()); }
+
+void AcDbUndoManager::closeImplicit() {
+  if (undo_.empty() || undo_.back()->closed) return;
+  undo_.back()->closed = true;
+  groupOpen_ = false;
+  if (undo_.back()->records.empty()) undo_.pop_back();
+}
+
+void AcDbUndoManager::beginGroup(const ACHAR* name) {
+  if (replaying_) return;
+  closeImplicit();
+  auto g = std::make_unique<Group>();
+  g->name = name ? name : L"";
+  undo_.push_back(std::move(g));
+  groupOpen_ = true;
+}
+
+void AcDbUndoManager::endGroup() {
+  if (replaying_ || !groupOpen_) return;
+  closeImplicit();
+}
+
+AcDbUndoManager::Group& AcDbUndoManager::target() {
+  if (replaying_ && replayTarget_) return *replayTarget_;
+  redo_.clear();  // a new change after an undo: nothing to redo any more
+  if (undo_.empty() || undo_.back()->closed) undo_.push_back(std::make_unique<Group>());
+  return *undo_.back();
+}
+
+void AcDbUndoManager::recordState(AcDbObject* obj, std::shared_ptr<AcDbTapeDwgFiler> tape, bool erased) {
+  if (disabled_ || obj == nullptr || obj->objectId().isNull()) return;
+  target().records.push_back(Record{Record::kState, obj->objectId().stub(), std::move(tape), erased});
+}
+
+AcDbTapeDwgFiler* AcDbUndoManager::newPartialRecord(AcDbObject* obj) {
+  if (disabled_ || obj == nullptr || obj->objectId().isNull()) return nullptr;
+  auto tape = std::make_shared<AcDbTapeDwgFiler>(AcDb::kUndoFiler);
+  AcDbTapeDwgFiler* raw = tape.get();
+  target().records.push_back(Record{Record::kPartial, obj->objectId().stub(), std::move(tape), false});
+  return raw;
+}
+
+void AcDbUndoManager::recordCreation(AcDbObject* obj) {
+  if (disabled_ || obj == nullptr || obj->objectId().isNull()) return;
+  target().records.push_back(Record{Record::kCreate, obj->objectId().stub(), nullptr, false});
+}
+
+namespace {
+template <class F>
+void tellReactors(AcDbObject* obj, F f) {
+  for (const AcDbObjectId& rid : obj->getPersistentReactors()) {
+    if (rid == obj->objectId()) continue;
+    AcDbObject* r = nullptr;
+    if (acdbOpenAcDbObject(r, rid, AcDb::kForNotify, true) != Acad::eOk) continue;
+    f(static_cast<AcDbObject*>(r));
+    r->close();
+  }
+  for (AcDbObjectReactor* r : std::vector<AcDbObjectReactor*>(obj->transientReactors())) f(r);
+}
+}  // namespace
+
+void AcDbUndoManager::replay(Group& group) {
+  for (auto it = group.records.rbegin(); it != group.records.rend(); ++it) {
+    Record& rec = *it;
+    AcDbStub* stub = rec.stub;
+    if (stub->pendingRead) AcDbDatabase::Access::readPending(stub);
+    AcDbObject* obj = stub->object;
+    if (obj == nullptr) continue;
+    switch (rec.kind) {
+      case Record::kState:
+      case Record::kPartial: {
+        AcDbObject* o = nullptr;
+        if (acdbOpenAcDbObject(o, AcDbObjectId(stub), AcDb::kForWrite, true) != Acad::eOk) break;
+        o->undoing_ = true;
+        rec.tape->rewind();
+        rec.tape->resetFilerStatus();
+        if (rec.kind == Record::kState) {
+          o->assertWriteEnabled();  // the current state becomes the record that reverses this one
+          o->dwgInFields(rec.tape.get());
+          if (stub->erased != rec.erased) {
+            stub->erased = rec.erased;
+            o->eraseToggled_ = !o->eraseToggled_;
+            o->sendErased(rec.erased);
+          }
+        } else {
+          void* cls = nullptr;
+          rec.tape->readAddress(&cls);
+          o->applyPartialUndo(rec.tape.get(), static_cast<AcRxClass*>(cls));
+        }
+        o->close();
+        o->undoing_ = false;
+        break;
+      }
+      case Record::kCreate:
+        stub->erased = true;
+        tellReactors(obj, [obj](auto* r) { r->unappended(obj); });
+        replayTarget_->records.push_back(Record{Record::kReappend, stub, nullptr, false});
+        break;
+      case Record::kReappend:
+        stub->erased = false;
+        tellReactors(obj, [obj](auto* r) { r->reappended(obj); });
+        replayTarget_->records.push_back(Record{Record::kCreate, stub, nullptr, false});
+        break;
+    }
+  }
+}
+
+int AcDbUndoManager::undo(int n) {
+  if (replaying_) return 0;
+  closeImplicit();
+  int done = 0;
+  for (; done < n && !undo_.empty(); ++done) {
+    std::unique_ptr<Group> group = std::move(undo_.back());
+    undo_.pop_back();
+    auto reverse = std::make_unique<Group>();
+    reverse->name = group->name;
+    reverse->closed = true;
+    replayTarget_ = reverse.get();
+    replaying_ = true;
+    replay(*group);
+    replaying_ = false;
+    replayTarget_ = nullptr;
+    redo_.push_back(std::move(reverse));
+  }
+  return done;
+}
+
+int AcDbUndoManager::redo(int n) {
+  if (replaying_) return 0;
+  closeImplicit();
+  int done = 0;
+  for (; done < n && !redo_.empty(); ++done) {
+    std::unique_ptr<Group> group = std::move(redo_.back());
+    redo_.pop_back();
+    auto reverse = std::make_unique<Group>();
+    reverse->name = group->name;
+    reverse->closed = true;
+    replayTarget_ = reverse.get();
+    replaying_ = true;
+    replay(*group);
+    replaying_ = false;
+    replayTarget_ = nullptr;
+    undo_.push_back(std::move(reverse));
+  }
+  return done;
+}

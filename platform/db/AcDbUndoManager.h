@@ -1,0 +1,62 @@
+#pragma once
+// Undo and redo of one database.
+//
+// S (the stand-in's rules):
+// - Records go into groups. beginGroup/endGroup bracket a command; changes outside a group go into an
+//   implicit group, closed at the next beginGroup, undo or redo.
+// - Kinds of record: the full state of an object at its first write assertion in an open (its
+//   dwgOutFields through an undo filer, plus its erase status); a partial record written by the object
+//   itself through undoFiler() (read back by applyPartialUndo, the first item being the address of the
+//   class descriptor); the creation of an object (undone by unappending: the object is marked erased and
+//   its reactors hear unappended(); redone by reappending).
+// - undo(n) replays the last n groups, each record in reverse order, opening each object for write with
+//   isUndoing() true; everything the replay records (the current state taken at the replay's own write
+//   assertion, partial records the replayed members write) forms the redo group; redo(n) replays those the
+//   same way into the undo list. A new change after an undo clears the redo list.
+// - Header variables and symbol-table renames are not undone.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/AcDbObjectId.h"
+
+class AcDbDatabase;
+class AcDbObject;
+class AcDbTapeDwgFiler;
+
+class ZQ_EXPORT AcDbUndoManager {
+ public:
+  explicit AcDbUndoManager(AcDbDatabase* db);
+  ~AcDbUndoManager();
+
+  void beginGroup(const ACHAR* name = L"");
+  void endGroup();
+  // Answers the number of groups replayed.
+  int undo(int n = 1);
+  int redo(int n = 1);
+  void disableUndoRecording(bool disable) { disabled_ = disable; }
+  bool isUndoRecording() const { return !disabled_; }
+  bool isReplaying() const { return replaying_; }
+  int numUndoGroups() const;
+  int numRedoGroups() const { return static_cast<int>(redo_.size()); }
+  void clear();
+
+  // Used by the objects.
+  void recordState(AcDbObject* obj, std::shared_ptr<AcDbTapeDwgFiler> tape, bool erased);
+  AcDbTapeDwgFiler* newPartialRecord(AcDbObject* obj);
+  void recordCreation(AcDbObject* obj);
+
+ private:
+  struct Record;
+  struct Group;
+  Group& target();
+  void replay(Group& group);
+  void closeImplicit();
+
+  AcDbDatabase* db_;
+  std::vector<std::unique_ptr<Group>> undo_, redo_;
+  Group* replayTarget_ = nullptr;
+  bool groupOpen_ = false;
+  bool disabled_ = false;
+  bool replaying_ = false;
+};
