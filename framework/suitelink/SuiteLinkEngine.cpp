@@ -142,9 +142,9 @@ int SuiteLink::startSuiteProgram(const char* text, int kind) {
   HANDLE event = nullptr;
   for (int step = 0; step < kStartSteps; ++step) {
     if (WaitForSingleObject(process.hProcess, 100) != WAIT_TIMEOUT) break;
-    if ((event = OpenEventA(SYNCHRONIZE_ACCESS, FALSE, kStartEvent))) break;
+    if ((event = OpenEventA(SYNCHRONIZE, FALSE, kStartEvent))) break;
   }
-  if (!event) event = OpenEventA(SYNCHRONIZE_ACCESS, FALSE, kStartEvent);
+  if (!event) event = OpenEventA(SYNCHRONIZE, FALSE, kStartEvent);
   if (event) {
     WaitForSingleObject(event, kEventWaitMs);
     CloseHandle(event);
