@@ -30,7 +30,6 @@ class AcGePoint3d {
   AcGePoint3d& operator+=(const AcGeVector3d& v) { x += v.x; y += v.y; z += v.z; return *this; }
   AcGePoint3d& operator-=(const AcGeVector3d& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
   AcGePoint3d operator*(double s) const { return {x * s, y * s, z * s}; }
-  AcGePoint3d operator+(const AcGePoint3d& p) const { return {x + p.x, y + p.y, z + p.z}; }
   bool operator==(const AcGePoint3d& p) const { return isEqualTo(p); }
   bool operator!=(const AcGePoint3d& p) const { return !isEqualTo(p); }
 
