@@ -11,7 +11,8 @@
 // - setPhysicalLength(n) allocates exactly n (n < 0 counts as 0) and cuts the logical length to n.
 // - A grow length below 1 is taken as 1.
 // - An index outside [0, logicalLength) to at(), operator[], removeAt, first or last, and an insertAt index
-//   outside [0, logicalLength], throw std::out_of_range (the host's own call would be an error).
+//   outside [0, logicalLength], throw std::out_of_range (the host's own call would be an error); growing past
+//   the largest int length throws std::length_error.
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
@@ -99,7 +100,7 @@ class AcArray {
   int append(const T& value) {
     if (mLogicalLen == mPhysicalLen) {
       T copy = value;  // value may live in this array
-      growFor(mLogicalLen + 1);
+      growFor(mLogicalLen + 1LL);
       mpArray[mLogicalLen] = std::move(copy);
     } else {
       mpArray[mLogicalLen] = value;
@@ -108,9 +109,9 @@ class AcArray {
   }
   AcArray& append(const AcArray& other) {
     int n = other.mLogicalLen;
-    if (mLogicalLen + n > mPhysicalLen) {
+    if (static_cast<long long>(mLogicalLen) + n > mPhysicalLen) {
       AcArray copy(other);  // other may be this array
-      growFor(mLogicalLen + n);
+      growFor(static_cast<long long>(mLogicalLen) + n);
       for (int i = 0; i < n; ++i) mpArray[mLogicalLen + i] = copy.mpArray[i];
     } else {
       for (int i = 0; i < n; ++i) mpArray[mLogicalLen + i] = other.mpArray[i];
@@ -121,7 +122,7 @@ class AcArray {
   AcArray& insertAt(int index, const T& value) {
     if (index < 0 || index > mLogicalLen) throw std::out_of_range("AcArray::insertAt");
     T copy = value;
-    if (mLogicalLen == mPhysicalLen) growFor(mLogicalLen + 1);
+    if (mLogicalLen == mPhysicalLen) growFor(mLogicalLen + 1LL);
     for (int i = mLogicalLen; i > index; --i) mpArray[i] = std::move(mpArray[i - 1]);
     mpArray[index] = std::move(copy);
     ++mLogicalLen;
@@ -184,9 +185,11 @@ class AcArray {
     if (i < 0 || i >= mLogicalLen) throw std::out_of_range("AcArray index");
     return i;
   }
-  void growFor(int need) {
-    int step = std::max(mGrowLen, mPhysicalLen / 2);
-    reallocate(std::max(need, mPhysicalLen + step));
+  void growFor(long long need) {
+    constexpr long long kMax = 0x7fffffff;
+    if (need > kMax) throw std::length_error("AcArray length");
+    long long step = std::max<long long>(mGrowLen, mPhysicalLen / 2);
+    reallocate(static_cast<int>(std::min(kMax, std::max(need, mPhysicalLen + step))));
   }
   // Made before anything changes, so a failed allocation leaves the array as it was.
   void reallocate(int n) {
