@@ -269,6 +269,10 @@ TEST(DoGeom, DegenerateInput) {
   int n = do_geom(1, NAN, INFINITY, NAN, NAN, pts.data(), int(pts.size()), room.data());
   EXPECT_GT(n, 0);
   EXPECT_LE(n, int(pts.size()));
+
+  // Points that are not numbers still end the run within the caller's room.
+  std::vector<FitPoint> bad{{0, 0}, {NAN, 1}, {2, INFINITY}, {3, 3}, {NAN, NAN}, {5, 5}, {6, 6}};
+  for (int flags : {0, 1}) run(flags, bad);
 }
 
 // Every element is made of input points, in order, and every value is finite; without suite mode the

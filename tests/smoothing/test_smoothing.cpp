@@ -291,6 +291,15 @@ TEST(Smoothing, NoInputOrNoCurveFit) {
   }
 }
 
+TEST(Smoothing, PointsThatAreNotNumbersStillEnd) {
+  Points bad{{0, 0, 0}, {NAN, 1, 0}, {2, INFINITY, 0}, {3, 3, NAN}, {4, 0, 0}, {5, 5, 0}};
+  for (double curveFit : {0.01, -0.01}) {
+    Smoothed s = smoothMapped(bad, curveFit);
+    EXPECT_EQ(s.starts.length(), int(bad.size()));
+    EXPECT_LE(s.out.length(), 52 * int(bad.size()));
+  }
+}
+
 TEST(Smoothing, ReusedOutputKeepsNothingFromTheLastRun) {
   Points big = onCircle({0, 0, 0}, 100.0, 10.0, 30, false);
   Points small = onCircle({5, 5, 0}, 20.0, 5.0, 4, true);
