@@ -47,3 +47,10 @@ wchar_t cp1252ToWide(unsigned char b);
 int wideToCp1252(wchar_t c);
 
 }  // namespace winstub
+
+using winstub::acpToWide;
+using winstub::utf8ToWide;
+using winstub::wideToAcp;
+using winstub::wideToUtf8;
+using winstub::cp1252ToWide;
+using winstub::wideToCp1252;
