@@ -29,6 +29,8 @@ class AcDbLinetypeTable;
 class AcDbTextStyleTable;
 class AcDbDictionary;
 class AcDbUndoManager;
+class AcDbIdMapping;
+class AcGePoint3d;
 
 class ZQ_EXPORT AcDbDatabase : public AcRxObject {
  public:
@@ -97,6 +99,17 @@ class ZQ_EXPORT AcDbDatabase : public AcRxObject {
   const std::string& lastFileError() const { return fileError_; }
 
   AcDbUndoManager& undoManager() { return *undo_; }
+
+  // Cloning (db/clone/AcDbCloneOperations.h tells the rules). The objects are this drawing's; the owner
+  // decides the destination.
+  Acad::ErrorStatus deepCloneObjects(const AcDbObjectIdArray& ids, AcDbObjectId owner, AcDbIdMapping& idMap,
+                                     bool deferXlation = false);
+  Acad::ErrorStatus wblockCloneObjects(const AcDbObjectIdArray& ids, AcDbObjectId owner, AcDbIdMapping& idMap,
+                                       AcDb::DuplicateRecordCloning drc, bool deferXlation = false);
+  Acad::ErrorStatus wblock(AcDbDatabase*& out);
+  Acad::ErrorStatus wblock(AcDbDatabase*& out, AcDbObjectId blockId);
+  Acad::ErrorStatus wblock(AcDbDatabase*& out, const AcDbObjectIdArray& ids, const AcGePoint3d& base);
+  Acad::ErrorStatus insert(AcDbObjectId& blockId, const ACHAR* name, AcDbDatabase* source);
 
   // Used by the drawing readers.
   struct Access;

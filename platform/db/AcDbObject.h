@@ -31,6 +31,7 @@ class AcDbDwgFiler;
 class AcDbDxfFiler;
 class AcDbTapeDwgFiler;
 class AcDbUndoManager;
+class AcDbIdMapping;
 struct _GUID;
 class AcDbObject;
 ZQ_EXPORT Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
@@ -134,6 +135,13 @@ class ZQ_EXPORT AcDbObject : public AcRxObject {
   AcDbDwgFiler* undoFiler();
 
   virtual Acad::ErrorStatus getClassID(_GUID* pClsid) const;
+
+  // Cloning (db/clone/): the default members clone through the deep-clone or wblock-clone filer and hand
+  // the clone back open for write.
+  virtual Acad::ErrorStatus deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                      Adesk::Boolean isPrimary = true) const;
+  virtual Acad::ErrorStatus wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                        Adesk::Boolean isPrimary = true) const;
 
   // A copy through the copy filer (type 1): a new object of the same class, not in a database.
   AcRxObject* clone() const override;

@@ -1,0 +1,312 @@
+#include "db/clone/AcDbCloneOperations.h"
+
+#include <vector>
+
+#include "db/AcDbBlockTable.h"
+#include "db/AcDbDictionary.h"
+#include "db/AcDbLayerTable.h"
+#include "db/AcDbLinetypeTable.h"
+#include "db/AcDbObject.h"
+#include "db/AcDbSymbolTable.h"
+#include "db/AcDbTextStyleTable.h"
+#include "db/AcDbUndoManager.h"
+#include "db/clone/AcDbCloneFilers.h"
+#include "ed/AcEditor.h"
+#include "ge/AcGePoint3d.h"
+#include "rx/AcRxClass.h"
+
+namespace {
+
+// A write open of an owner: our own, or the caller's when it holds the object open for write already.
+class OwnerOpen {
+ public:
+  Acad::ErrorStatus open(AcDbObjectId id) {
+    Acad::ErrorStatus es = acdbOpenAcDbObject(obj_, id, AcDb::kForWrite);
+    if (es == Acad::eOk) {
+      mine_ = true;
+      return es;
+    }
+    if (es == Acad::eWasOpenForWrite && id.stub() && id.stub()->object) {
+      obj_ = id.stub()->object;
+      return Acad::eOk;
+    }
+    obj_ = nullptr;
+    return es;
+  }
+  ~OwnerOpen() {
+    if (mine_ && obj_) obj_->close();
+  }
+  AcDbObject* get() const { return obj_; }
+
+ private:
+  AcDbObject* obj_ = nullptr;
+  bool mine_ = false;
+};
+
+AcDbDatabase* destOf(const AcDbIdMapping& map) {
+  AcDbDatabase* db = nullptr;
+  map.destDb(db);
+  return db;
+}
+
+bool isMapped(const AcDbIdMapping& map, AcDbObjectId id) {
+  AcDbIdPair p(id, AcDbObjectId::kNull, false);
+  return map.compute(p);
+}
+
+AcDbObjectId mappedValue(const AcDbIdMapping& map, AcDbObjectId id) {
+  AcDbIdPair p(id, AcDbObjectId::kNull, false);
+  return map.compute(p) ? p.value() : AcDbObjectId::kNull;
+}
+
+void mapExisting(AcDbIdMapping& map, AcDbObjectId from, AcDbObjectId to) {
+  if (from.isNull() || to.isNull() || isMapped(map, from)) return;
+  map.assign(AcDbIdPair(from, to, false));
+}
+
+void mapRoots(AcDbIdMapping& map, AcDbDatabase* from, AcDbDatabase* to) {
+  mapExisting(map, from->blockTableId(), to->blockTableId());
+  mapExisting(map, from->layerTableId(), to->layerTableId());
+  mapExisting(map, from->linetypeTableId(), to->linetypeTableId());
+  mapExisting(map, from->textStyleTableId(), to->textStyleTableId());
+  mapExisting(map, from->namedObjectsDictionaryId(), to->namedObjectsDictionaryId());
+  mapExisting(map, from->modelSpaceId(), to->modelSpaceId());
+  mapExisting(map, from->paperSpaceId(), to->paperSpaceId());
+}
+
+Acad::ErrorStatus cloneSet(const AcDbObjectIdArray& ids, AcDbObject* owner, AcDbIdMapping& map, bool wblock) {
+  for (const AcDbObjectId& id : ids) {
+    if (id.isNull()) continue;
+    AcDbIdPair known(id, AcDbObjectId::kNull, false);
+    if (map.compute(known) && known.isCloned()) continue;
+    AcDbObject* src = nullptr;
+    if (acdbOpenAcDbObject(src, id, AcDb::kForRead) != Acad::eOk) continue;
+    AcDbObject* clone = nullptr;
+    Acad::ErrorStatus es = wblock ? src->wblockClone(owner, clone, map, true) : src->deepClone(owner, clone, map, true);
+    if (clone) clone->close();
+    src->close();
+    if (es != Acad::eOk) return es;
+  }
+  return Acad::eOk;
+}
+
+// A symbol-table record referenced from another drawing: the destination's record of its name, or a clone
+// of it in the destination's table.
+void resolveRecord(AcDbIdMapping& map, AcDbObjectId id) {
+  AcDbObject* obj = nullptr;
+  if (acdbOpenAcDbObject(obj, id, AcDb::kForRead) != Acad::eOk) return;
+  auto* rec = AcDbSymbolTableRecord::cast(obj);
+  AcDbObjectId destTableId = rec ? mappedValue(map, rec->ownerId()) : AcDbObjectId::kNull;
+  OwnerOpen table;
+  if (!destTableId.isNull() && table.open(destTableId) == Acad::eOk) {
+    if (auto* t = AcDbSymbolTable::cast(table.get())) {
+      AcDbObjectId found;
+      if (t->getAt(rec->name(), found) == Acad::eOk) {
+        map.assign(AcDbIdPair(id, found, false));
+      } else {
+        AcDbObject* clone = nullptr;
+        rec->wblockClone(t, clone, map, true);
+        if (clone) clone->close();
+      }
+    }
+  }
+  obj->close();
+}
+
+void resolveReferences(AcDbIdMapping& map) {
+  AcDbDatabase* dest = destOf(map);
+  // Each round may note further references (a layer's linetype); the rounds end when none are new.
+  for (int round = 0; round < 1000; ++round) {
+    std::vector<AcDbObjectId> refs = map.takeReferences();
+    if (refs.empty()) break;
+    for (const AcDbObjectId& id : refs)
+      if (!id.isNull() && !id.isErased() && id.database() != dest && !isMapped(map, id)) resolveRecord(map, id);
+  }
+}
+
+void translate(AcDbIdMapping& map) {
+  std::vector<AcDbIdPair> pairs = map.pairs();
+  for (const AcDbIdPair& p : pairs) {
+    if (!p.isCloned() || p.value().isNull()) continue;
+    AcDbObject* clone = nullptr;
+    if (acdbOpenAcDbObject(clone, p.value(), AcDb::kForWrite, true) != Acad::eOk) continue;
+    AcDbIdXlateFiler filer(map);
+    if (clone->dwgOut(&filer) == Acad::eOk) {
+      filer.seek(0, AcDb::kSeekFromStart);
+      clone->dwgIn(&filer);
+    }
+    clone->close();
+  }
+}
+
+void begin(AcDbIdMapping& map, AcDbDatabase* to) {
+  if (map.hasBegun()) return;
+  map.setBegun(true);
+  if (AcEditor* ed = acedEditorOrNull()) ed->fireBeginDeepClone(to, map);
+}
+
+Acad::ErrorStatus finish(AcDbIdMapping& map, Acad::ErrorStatus es) {
+  AcEditor* ed = acedEditorOrNull();
+  if (es == Acad::eOk) {
+    resolveReferences(map);
+    Acad::ErrorStatus xlate = Acad::eOk;
+    if (ed) ed->fireBeginDeepCloneXlation(map, &xlate);
+    translate(map);
+    if (ed) ed->fireEndDeepClone(map);
+  } else if (ed) {
+    ed->fireAbortDeepClone(map);
+  }
+  map.setBegun(false);
+  return es;
+}
+
+// The common frame of deepCloneObjects and wblockCloneObjects.
+Acad::ErrorStatus cloneObjects(AcDbDatabase* from, const AcDbObjectIdArray& ids, AcDbObjectId ownerId,
+                               AcDbIdMapping& map, bool wblock, bool deferXlation) {
+  if (ownerId.isNull()) return Acad::eNullObjectId;
+  AcDbDatabase* to = ownerId.database();
+  for (const AcDbObjectId& id : ids)
+    if (!id.isNull() && id.database() != from) return Acad::eWrongDatabase;
+  AcDbDatabase* orig = nullptr;
+  if (map.origDb(orig) == Acad::eOk && orig != from && map.numPairs() > 0) return Acad::eWrongDatabase;
+  if (map.setDestDb(to) != Acad::eOk) return Acad::eWrongDatabase;
+  map.setOrigDb(from);
+  begin(map, to);
+  if (to != from) mapRoots(map, from, to);
+  OwnerOpen owner;
+  Acad::ErrorStatus es = owner.open(ownerId);
+  if (es == Acad::eOk) es = cloneSet(ids, owner.get(), map, wblock);
+  if (deferXlation && es == Acad::eOk) return es;
+  return finish(map, es);
+}
+
+AcDbObjectIdArray entitiesOf(AcDbObjectId blockId) {
+  AcDbObjectIdArray ids;
+  AcDbBlockTableRecord* btr = nullptr;
+  if (acdbOpenObject(btr, blockId, AcDb::kForRead) != Acad::eOk) return ids;
+  for (const AcDbObjectId& id : btr->entityIds())
+    if (!id.isErased()) ids.append(id);
+  btr->close();
+  return ids;
+}
+
+// Entities into the model space of a new default drawing, between the given beginWblock and endWblock.
+template <class BeginWblock>
+Acad::ErrorStatus wblockEntities(AcDbDatabase* from, AcDbDatabase*& out, const AcDbObjectIdArray& ids,
+                                 BeginWblock fireBegin) {
+  out = new AcDbDatabase(true, true);
+  out->undoManager().disableUndoRecording(true);
+  AcEditor* ed = acedEditorOrNull();
+  if (ed) fireBegin(ed, out);
+  AcDbIdMapping map;
+  map.setDeepCloneContext(AcDb::kDcWblock);
+  Acad::ErrorStatus es = cloneObjects(from, ids, out->modelSpaceId(), map, true, false);
+  if (ed) {
+    if (es == Acad::eOk) ed->fireEndWblock(out);
+    else ed->fireAbortWblock(out);
+  }
+  out->undoManager().disableUndoRecording(false);
+  return es;
+}
+
+}  // namespace
+
+Acad::ErrorStatus AcDbDatabase::deepCloneObjects(const AcDbObjectIdArray& ids, AcDbObjectId owner,
+                                                 AcDbIdMapping& idMap, bool deferXlation) {
+  if (!idMap.hasBegun()) idMap.setDeepCloneContext(owner.database() == this ? AcDb::kDcCopy : AcDb::kDcInsert);
+  return cloneObjects(this, ids, owner, idMap, false, deferXlation);
+}
+
+Acad::ErrorStatus AcDbDatabase::wblockCloneObjects(const AcDbObjectIdArray& ids, AcDbObjectId owner,
+                                                   AcDbIdMapping& idMap, AcDb::DuplicateRecordCloning drc,
+                                                   bool deferXlation) {
+  if (owner.database() == this) return Acad::eWrongDatabase;
+  if (!idMap.hasBegun()) {
+    idMap.setDeepCloneContext(AcDb::kDcWblkObjects);
+    idMap.setDuplicateRecordCloning(drc);
+  }
+  return cloneObjects(this, ids, owner, idMap, true, deferXlation);
+}
+
+Acad::ErrorStatus AcDbDatabase::wblock(AcDbDatabase*& out, AcDbObjectId blockId) {
+  out = nullptr;
+  if (blockId.database() != this || !blockId.objectClass() ||
+      !blockId.objectClass()->isDerivedFrom(AcDbBlockTableRecord::desc()))
+    return Acad::eInvalidInput;
+  return wblockEntities(this, out, entitiesOf(blockId),
+                        [this, blockId](AcEditor* ed, AcDbDatabase* to) { ed->fireBeginWblock(to, this, blockId); });
+}
+
+Acad::ErrorStatus AcDbDatabase::wblock(AcDbDatabase*& out, const AcDbObjectIdArray& ids, const AcGePoint3d& base) {
+  out = nullptr;
+  return wblockEntities(this, out, ids, [this, &base](AcEditor* ed, AcDbDatabase* to) {
+    const AcGePoint3d* point = &base;
+    ed->fireBeginWblock(to, this, point);
+  });
+}
+
+Acad::ErrorStatus AcDbDatabase::wblock(AcDbDatabase*& out) {
+  // Every owned object, from the roots down, into an empty drawing whose roots are the clones.
+  out = new AcDbDatabase(false, true);
+  out->undoManager().disableUndoRecording(true);
+  AcEditor* ed = acedEditorOrNull();
+  if (ed) ed->fireBeginWblock(out, this);
+  AcDbIdMapping map;
+  map.setDeepCloneContext(AcDb::kDcWblock);
+  map.setOrigDb(this);
+  map.setDestDb(out);
+  begin(map, out);
+  Acad::ErrorStatus es = Acad::eOk;
+  const AcDbObjectId roots[] = {linetypeTable_, layerTable_, textStyleTable_, blockTable_, nod_};
+  for (const AcDbObjectId& root : roots) {
+    AcDbObject* src = nullptr;
+    if (acdbOpenAcDbObject(src, root, AcDb::kForRead) != Acad::eOk) continue;
+    AcDbObject* clone = nullptr;
+    es = src->wblockClone(out, clone, map, true);
+    if (clone) clone->close();
+    src->close();
+    if (es != Acad::eOk) break;
+  }
+  if (es == Acad::eOk) {
+    Access::setRoots(out, mappedValue(map, nod_), mappedValue(map, blockTable_), mappedValue(map, layerTable_),
+                     mappedValue(map, linetypeTable_), mappedValue(map, textStyleTable_));
+    Access::setHeaderIds(out, mappedValue(map, clayer_), mappedValue(map, celtype_), mappedValue(map, textstyle_));
+  }
+  es = finish(map, es);
+  if (es == Acad::eOk) {
+    Access::findStandardRecords(out);
+    out->setElevation(elevation_);
+    out->setPdsize(pdsize_);
+    out->setLunits(lunits_);
+    out->setLuprec(luprec_);
+  }
+  if (ed) {
+    if (es == Acad::eOk) ed->fireEndWblock(out);
+    else ed->fireAbortWblock(out);
+  }
+  out->undoManager().disableUndoRecording(false);
+  return es;
+}
+
+Acad::ErrorStatus AcDbDatabase::insert(AcDbObjectId& blockId, const ACHAR* name, AcDbDatabase* source) {
+  blockId = AcDbObjectId::kNull;
+  if (source == nullptr || source == this) return Acad::eInvalidInput;
+  if (name == nullptr || *name == L'\0') return Acad::eInvalidInput;
+  AcDbBlockTable* table = nullptr;
+  if (Acad::ErrorStatus es = getBlockTable(table, AcDb::kForWrite); es != Acad::eOk) return es;
+  if (table->has(name)) {
+    table->close();
+    return Acad::eDuplicateRecordName;
+  }
+  auto* btr = new AcDbBlockTableRecord;
+  Acad::ErrorStatus es = btr->setName(name);
+  if (es == Acad::eOk) es = table->add(blockId, btr);
+  table->close();
+  if (es != Acad::eOk) {
+    delete btr;
+    return es;
+  }
+  btr->close();
+  AcDbIdMapping map;
+  return source->deepCloneObjects(entitiesOf(source->modelSpaceId()), blockId, map);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The drawing's clone operations (members of AcDbDatabase): COPY within a drawing, copy into another
+// drawing, INSERT of a drawing as a block, WBLOCK of objects, of a block and of the whole drawing.
+//
+// S (the stand-in's rules):
+// - Each operation clones its primary objects in the order given (erased ones skipped) through their own
+//   virtual deepClone or wblockClone with the owner opened for write (an owner the caller holds open for
+//   write is used as it is), closes every clone, then resolves references, then translates ids.
+// - Into another drawing, the source's tables, named-object dictionary, model space and paper space map to
+//   the destination's own. A hard pointer to a symbol-table record resolves to the destination's record of
+//   the same name (duplicate records are ignored: the destination keeps its own), else the record is
+//   wblock-cloned into the destination's table; a block record brings its entities. Hard pointers to other
+//   objects are not followed: unless cloned themselves they become null.
+// - Translation: every cloned object is opened for write, written to the id-translation filer (type 4) and
+//   read back (db/clone/AcDbCloneFilers.h).
+// - deferXlation leaves resolution and translation to the next call on the same map without it.
+// - Editor notifications, when the host has an editor: deepCloneObjects and wblockCloneObjects fire
+//   beginDeepClone (first call on a map), beginDeepCloneXlation and endDeepClone; the three wblock forms fire
+//   their beginWblock form, then the deep-clone notifications of their map, then endWblock. A failed
+//   operation fires abortDeepClone (and abortWblock) instead of the end notifications.
+// - wblock(out) copies the whole drawing, every owned object from the roots down, into a new drawing (new
+//   handles); wblock(out, blockId) and wblock(out, ids, base) copy entities into the model space of a new
+//   default drawing (the base point is not kept: the stand-in has no insertion base). insert() deep-clones
+//   the source's model-space entities into a new block of this drawing (eDuplicateRecordName when the name
+//   is taken).
+// - Duplicate-record rules other than kDrcIgnore are treated as kDrcIgnore.
+#include "db/AcDbDatabase.h"
+#include "db/clone/AcDbIdMapping.h"
