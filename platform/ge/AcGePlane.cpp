@@ -1,5 +1,6 @@
 #include "ge/AcGePlane.h"
 
+#include "ge/AcGeLinearEnt3d.h"
 #include "ge/AcGeMatrix3d.h"
 
 bool AcGePlane::intersectWith(const AcGePlane& other, AcGePoint3d& pointOnLine, AcGeVector3d& direction,
@@ -23,4 +24,21 @@ AcGePlane& AcGePlane::transformBy(const AcGeMatrix3d& m) {
   pv.transformBy(m);
   setFrame(o, pu - o, pv - o);
   return *this;
+}
+
+bool AcGePlane::intersectWith(const AcGeLinearEnt3d& line, AcGePoint3d& point, const AcGeTol& tol) const {
+  AcGeVector3dArray derivs;
+  AcGePoint3d start = line.evalPoint(0.0, 1, derivs);
+  const AcGeVector3d span = derivs[0];
+  double along = span.dotProduct(mNormal);
+  double len = span.length();
+  if (!(len > 0.0) || std::fabs(along) <= tol.equalVector() * len) return false;
+  double t = (mOrigin - start).dotProduct(mNormal) / along;
+  double lo, hi;
+  bool boundedBelow, boundedAbove;
+  line.getInterval(lo, hi, boundedBelow, boundedAbove);
+  double slack = tol.equalPoint() / len;
+  if ((boundedBelow && t < lo - slack) || (boundedAbove && t > hi + slack)) return false;
+  point = line.evalPoint(t);
+  return true;
 }

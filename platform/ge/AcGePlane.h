@@ -6,6 +6,7 @@
 #include "ge/AcGePlanarEnt.h"
 
 class AcGeMatrix3d;
+class AcGeLinearEnt3d;
 
 class AcGePlane : public AcGePlanarEnt {
  public:
@@ -45,6 +46,9 @@ class AcGePlane : public AcGePlanarEnt {
   // The line where two planes meet; false when they are parallel.
   bool intersectWith(const AcGePlane& other, AcGePoint3d& pointOnLine, AcGeVector3d& direction,
                      const AcGeTol& tol = AcGeContext::gTol) const;
+  // Where a line, ray or segment crosses the plane; false when it runs parallel to the plane (the vectors'
+  // tolerance) or, for a ray or segment, ends before reaching it (by more than equalPoint).
+  bool intersectWith(const AcGeLinearEnt3d& line, AcGePoint3d& point, const AcGeTol& tol = AcGeContext::gTol) const;
   AcGePlane& transformBy(const AcGeMatrix3d& m);
 
  private:

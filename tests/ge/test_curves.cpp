@@ -117,6 +117,21 @@ TEST(LinearEnt, ClosestPointsParamsAndDerivatives) {
   EXPECT_EQ(moved.endPoint(), AcGePoint3d(10, 0, 5));
 }
 
+TEST(GePlane, CrossingByLinearEntities) {
+  // The plane of a sloping triangle, crossed by a tall vertical segment under a plan point.
+  AcGePoint3d a(0, 0, 10), b(10, 0, 20), c(0, 10, 30);
+  AcGePlane plane;
+  AcGeCircArc3d(a, b, c).getPlane(plane);
+  AcGePoint3d p;
+  ASSERT_TRUE(plane.intersectWith(AcGeLineSeg3d({2, 3, -9999999}, {2, 3, 9999999}), p));
+  EXPECT_TRUE(p.isEqualTo({2, 3, 10 + 2 + 6}, AcGeTol(1e-6, 1e-12)));
+  EXPECT_FALSE(plane.intersectWith(AcGeLineSeg3d({2, 3, 100}, {2, 3, 200}), p));  // ends before the plane
+  EXPECT_TRUE(plane.intersectWith(AcGeLine3d(AcGePoint3d(2, 3, 100), AcGePoint3d(2, 3, 200)), p));
+  EXPECT_FALSE(plane.intersectWith(AcGeRay3d(AcGePoint3d(2, 3, 100), AcGeVector3d(0, 0, 1)), p));
+  EXPECT_FALSE(AcGePlane::kXYPlane.intersectWith(AcGeLine3d(AcGePoint3d(0, 0, 1), AcGeVector3d(1, 1, 0)), p));
+  EXPECT_FALSE(AcGePlane::kXYPlane.intersectWith(AcGeLineSeg3d({1, 1, 1}, {1, 1, 1}), p));
+}
+
 TEST(CircArc3d, ThroughThreePoints) {
   AcGeCircArc3d arc(AcGePoint3d(5, 0, 2), AcGePoint3d(0, 5, 2), AcGePoint3d(-5, 0, 2));
   EXPECT_TRUE(arc.center().isEqualTo({0, 0, 2}, kTight));
