@@ -27,7 +27,10 @@ endif()
 # The user-interface module, with its own copy of the suite-link library.
 file(GLOB_RECURSE ZQ_UI_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/ui/*.cpp)
 if(ZQ_UI_SOURCES)
-  add_library(ZQACCustUI17 SHARED ${ZQ_UI_SOURCES} ${PROJECT_SOURCE_DIR}/platform/win/dllmain_shim.cc)
+  # Its own copy of the suite-link library, ahead of the DllMain shim, which stays last.
+  file(GLOB ZQ_SUITELINK_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/framework/suitelink/*.cpp)
+  add_library(ZQACCustUI17 SHARED ${ZQ_UI_SOURCES} ${ZQ_SUITELINK_SOURCES}
+              ${PROJECT_SOURCE_DIR}/platform/win/dllmain_shim.cc)
   set_target_properties(ZQACCustUI17 PROPERTIES PREFIX "" OUTPUT_NAME "ZQACCustUI17" SUFFIX ".arx")
   target_link_libraries(ZQACCustUI17 PRIVATE ZQACCust17)
   target_link_options(ZQACCustUI17 PRIVATE -Wl,-Bsymbolic-functions)
