@@ -37,7 +37,7 @@ class Suite : public testing::Test {
     winstub::resetProcesses();
   }
   FakeSuite& install(FakeSuiteOptions options = {}) {
-    suite_ = std::make_unique<FakeSuite>(FAKE_SUITE_LIBS, std::move(options));
+    suite_ = std::make_unique<FakeSuite>(std::move(options));
     return *suite_;
   }
   std::unique_ptr<FakeSuite> suite_;
@@ -104,7 +104,7 @@ TEST_F(Suite, AFailedLoadIsNotRetriedWhileTheStateLives) {
   suite.setText(5, "five");
   std::optional<SuiteLink> link(std::in_place);
   EXPECT_STREQ(link->getText(5), "");
-  std::filesystem::copy_file(std::string(FAKE_SUITE_LIBS) + "/telklang.dll", suite.programFolderLinux() + "/telklang.dll");
+  std::filesystem::copy_file(FakeSuite::defaultLibraryFolder() + "/telklang.dll", suite.programFolderLinux() + "/telklang.dll");
   EXPECT_STREQ(link->getText(5), "");
   {
     SuiteLink second;  // the state still lives: still not retried

@@ -29,6 +29,14 @@ const std::vector<std::string>& FakeSuite::allLibraries() {
   return all;
 }
 
+std::string FakeSuite::defaultLibraryFolder() {
+  std::error_code ec;
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string("fakesuite") : (program.parent_path() / "fakesuite").string();
+}
+
+FakeSuite::FakeSuite(FakeSuiteOptions options) : FakeSuite(defaultLibraryFolder(), std::move(options)) {}
+
 FakeSuite::FakeSuite(const std::string& libraryFolder, FakeSuiteOptions options) : options_(std::move(options)) {
   if (options_.useDefaultProgramLibraries && options_.programLibraries.empty()) options_.programLibraries = allLibraries();
   // One root per process: the library keeps the folders it computed for the rest of the process, so every

@@ -29,7 +29,12 @@ class FakeSuite {
  public:
   static const std::vector<std::string>& allLibraries();
 
-  explicit FakeSuite(const std::string& libraryFolder, FakeSuiteOptions options = {});
+  // Where the test build puts the fake libraries: "fakesuite" beside the test program. A test that uses
+  // them depends on the targets fake_telklang, fake_kordll, ... (tests/suitelink/CMakeLists.txt).
+  static std::string defaultLibraryFolder();
+
+  explicit FakeSuite(FakeSuiteOptions options = {});
+  FakeSuite(const std::string& libraryFolder, FakeSuiteOptions options);
   ~FakeSuite();
   FakeSuite(const FakeSuite&) = delete;
   FakeSuite& operator=(const FakeSuite&) = delete;
