@@ -48,6 +48,7 @@ class ZQ_EXPORT AcDbBlockTableRecord : public AcDbSymbolTableRecord {
   };
   const FileParts& fileParts() const { return parts_; }
   void setFileParts(const FileParts& p) { parts_ = p; }
+  void setOriginFromFile(const AcGePoint3d& origin) { origin_ = origin; }
   void attachFromFile(AcDbObjectId entityId);
 
  private:

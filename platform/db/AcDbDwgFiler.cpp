@@ -155,6 +155,18 @@ Acad::ErrorStatus AcDbTapeDwgFiler::writeAcDbHandle(const AcDbHandle& h) {
   return Acad::eOk;
 }
 
+namespace {
+// Integers are kept zero-extended from their width, so a signed and an unsigned write of one value agree.
+Adesk::UInt64 widthMask(AcDbDwgItem::Tag t) {
+  switch (t) {
+    case AcDbDwgItem::k8: return 0xFFull;
+    case AcDbDwgItem::k16: return 0xFFFFull;
+    case AcDbDwgItem::k32: return 0xFFFFFFFFull;
+    default: return ~0ull;
+  }
+}
+}  // namespace
+
 // Integers of one width class: signed and unsigned reads of the same width are both accepted.
 #define ZQ_TAPE_INT(NAME, TYPE, TAG)                                        \
   Acad::ErrorStatus AcDbTapeDwgFiler::read##NAME(TYPE* v) {                 \
@@ -164,7 +176,7 @@ Acad::ErrorStatus AcDbTapeDwgFiler::writeAcDbHandle(const AcDbHandle& h) {
     return es;                                                              \
   }                                                                         \
   Acad::ErrorStatus AcDbTapeDwgFiler::write##NAME(TYPE v) {                 \
-    put(AcDbDwgItem::TAG).bits = static_cast<Adesk::UInt64>(v);             \
+    put(AcDbDwgItem::TAG).bits = static_cast<Adesk::UInt64>(v) & widthMask(AcDbDwgItem::TAG); \
     return Acad::eOk;                                                       \
   }
 ZQ_TAPE_INT(Int64, Adesk::Int64, k64)

@@ -107,7 +107,7 @@ struct ZQ_EXPORT AcDbDwgItem {
     kString, kHandle, kAddress, kHardOwnershipId, kSoftOwnershipId, kHardPointerId, kSoftPointerId,
   };
   Tag tag = kBool;
-  Adesk::UInt64 bits = 0;  // integers (sign-extended from their width), handles, addresses, id handles
+  Adesk::UInt64 bits = 0;  // integers (zero-extended from their width), handles, addresses, id handles
   double v[3] = {0, 0, 0};
   std::wstring text;
   std::vector<Adesk::UInt8> bytes;

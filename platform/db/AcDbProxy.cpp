@@ -1,0 +1,154 @@
+#include "db/AcDbProxy.h"
+
+#include "db/AcDbDatabase.h"
+#include "db/AcDbDxfFiler.h"
+#include "db/AcDbHostClass.h"
+
+ZQ_DB_CLASS(AcDbProxyObject, AcDbObject, L"ACAD_PROXY_OBJECT");
+ZQ_DB_CLASS(AcDbProxyEntity, AcDbEntity, L"ACAD_PROXY_ENTITY");
+
+void AcDbProxyData::takeRest(AcDbTapeDwgFiler* filer) {
+  hasDwg = true;
+  dwgItems.clear();
+  const auto& items = filer->items();
+  for (std::size_t i = static_cast<std::size_t>(filer->tell()); i < items.size(); ++i) {
+    AcDbDwgItem it = items[i];
+    if (AcDbDwgItem::isId(it.tag) && filer->idsAsHandles()) {
+      AcDbObjectId id;
+      if (it.bits != 0 && filer->database()) filer->database()->getAcDbObjectId(id, true, AcDbHandle(it.bits));
+      it.id = id;
+    }
+    dwgItems.push_back(std::move(it));
+  }
+  filer->seek(0, AcDb::kSeekFromEnd);
+}
+
+void AcDbProxyData::putItems(AcDbDwgFiler* filer) const {
+  for (const AcDbDwgItem& it : dwgItems) {
+    switch (it.tag) {
+      case AcDbDwgItem::kBool: filer->writeBool(it.bits != 0); break;
+      case AcDbDwgItem::k8: filer->writeUInt8(static_cast<Adesk::UInt8>(it.bits)); break;
+      case AcDbDwgItem::k16: filer->writeUInt16(static_cast<Adesk::UInt16>(it.bits)); break;
+      case AcDbDwgItem::k32: filer->writeUInt32(static_cast<Adesk::UInt32>(it.bits)); break;
+      case AcDbDwgItem::k64: filer->writeUInt64(it.bits); break;
+      case AcDbDwgItem::kDouble: filer->writeDouble(it.v[0]); break;
+      case AcDbDwgItem::kPoint2d: filer->writePoint2d(AcGePoint2d(it.v[0], it.v[1])); break;
+      case AcDbDwgItem::kPoint3d: filer->writePoint3d(AcGePoint3d(it.v[0], it.v[1], it.v[2])); break;
+      case AcDbDwgItem::kVector2d: filer->writeVector2d(AcGeVector2d(it.v[0], it.v[1])); break;
+      case AcDbDwgItem::kVector3d: filer->writeVector3d(AcGeVector3d(it.v[0], it.v[1], it.v[2])); break;
+      case AcDbDwgItem::kScale3d: filer->writeScale3d(AcGeScale3d(it.v[0], it.v[1], it.v[2])); break;
+      case AcDbDwgItem::kBytes: filer->writeBytes(it.bytes.data(), it.bytes.size()); break;
+      case AcDbDwgItem::kString: filer->writeString(it.text.c_str()); break;
+      case AcDbDwgItem::kHandle: filer->writeAcDbHandle(AcDbHandle(it.bits)); break;
+      case AcDbDwgItem::kAddress: filer->writeAddress(reinterpret_cast<const void*>(static_cast<Adesk::ULongPtr>(it.bits))); break;
+      case AcDbDwgItem::kHardOwnershipId: filer->writeHardOwnershipId(it.id); break;
+      case AcDbDwgItem::kSoftOwnershipId: filer->writeSoftOwnershipId(it.id); break;
+      case AcDbDwgItem::kHardPointerId: filer->writeHardPointerId(it.id); break;
+      case AcDbDwgItem::kSoftPointerId: filer->writeSoftPointerId(it.id); break;
+    }
+  }
+}
+
+void AcDbProxyData::takeRest(AcDbDxfFiler* filer) {
+  hasDxf = true;
+  dxfItems.clear();
+  AcDbDxfValue v;
+  while (!filer->atEOF() && filer->readValue(v) == Acad::eOk) dxfItems.push_back(v);
+}
+
+void AcDbProxyData::putItems(AcDbDxfFiler* filer) const {
+  for (const AcDbDxfValue& v : dxfItems) filer->writeValue(v);
+}
+
+const AcDbProxyData* acdbProxyData(const AcDbObject* obj) {
+  if (auto* p = dynamic_cast<const AcDbProxyObject*>(obj)) return &p->proxyData();
+  if (auto* p = dynamic_cast<const AcDbProxyEntity*>(obj)) return &p->proxyData();
+  return nullptr;
+}
+AcDbProxyData* acdbProxyData(AcDbObject* obj) {
+  return const_cast<AcDbProxyData*>(acdbProxyData(static_cast<const AcDbObject*>(obj)));
+}
+
+namespace {
+// Reads a proxy's record: the common part through the base class, the rest kept. When the common part fails
+// the whole record is kept raw.
+template <class Base>
+Acad::ErrorStatus readProxyDwg(Base* self, AcDbProxyData& data, AcDbDwgFiler* filer) {
+  auto* tape = dynamic_cast<AcDbTapeDwgFiler*>(filer);
+  if (tape == nullptr) return Acad::eNotApplicable;
+  Adesk::Int64 start = tape->tell();
+  data.raw = false;
+  if (self->Base::dwgInFields(filer) != Acad::eOk || tape->filerStatus() != Acad::eOk) {
+    tape->resetFilerStatus();
+    tape->seek(start, AcDb::kSeekFromStart);
+    data.raw = true;
+  }
+  data.takeRest(tape);
+  return Acad::eOk;
+}
+
+template <class Base>
+Acad::ErrorStatus readProxyDxf(Base* self, AcDbProxyData& data, AcDbDxfFiler* filer) {
+  auto* mem = dynamic_cast<AcDbMemoryDxfFiler*>(filer);
+  if (mem == nullptr) return Acad::eNotApplicable;
+  std::vector<AcDbDxfValue> all(mem->items().begin() + static_cast<std::ptrdiff_t>(mem->position()), mem->items().end());
+  data.raw = false;
+  if (self->Base::dxfInFields(filer) != Acad::eOk || (filer->filerStatus() != Acad::eOk && filer->filerStatus() != Acad::eEndOfFile)) {
+    data.raw = true;
+    data.hasDxf = true;
+    data.dxfItems = std::move(all);
+    return Acad::eOk;
+  }
+  filer->resetFilerStatus();
+  data.takeRest(filer);
+  return Acad::eOk;
+}
+}  // namespace
+
+AcDbProxyObject::AcDbProxyObject() = default;
+AcDbProxyObject::~AcDbProxyObject() = default;
+
+Acad::ErrorStatus AcDbProxyObject::dwgInFields(AcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  return readProxyDwg<AcDbObject>(this, data_, filer);
+}
+Acad::ErrorStatus AcDbProxyObject::dwgOutFields(AcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (!data_.raw) AcDbObject::dwgOutFields(filer);
+  if (data_.hasDwg) data_.putItems(filer);
+  return filer->filerStatus();
+}
+Acad::ErrorStatus AcDbProxyObject::dxfInFields(AcDbDxfFiler* filer) {
+  assertWriteEnabled();
+  return readProxyDxf<AcDbObject>(this, data_, filer);
+}
+Acad::ErrorStatus AcDbProxyObject::dxfOutFields(AcDbDxfFiler* filer) const {
+  assertReadEnabled();
+  if (!data_.raw || !data_.hasDxf) AcDbObject::dxfOutFields(filer);
+  if (data_.hasDxf) data_.putItems(filer);
+  return filer->filerStatus();
+}
+
+AcDbProxyEntity::AcDbProxyEntity() = default;
+AcDbProxyEntity::~AcDbProxyEntity() = default;
+
+Acad::ErrorStatus AcDbProxyEntity::dwgInFields(AcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  return readProxyDwg<AcDbEntity>(this, data_, filer);
+}
+Acad::ErrorStatus AcDbProxyEntity::dwgOutFields(AcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (!data_.raw) AcDbEntity::dwgOutFields(filer);
+  if (data_.hasDwg) data_.putItems(filer);
+  return filer->filerStatus();
+}
+Acad::ErrorStatus AcDbProxyEntity::dxfInFields(AcDbDxfFiler* filer) {
+  assertWriteEnabled();
+  return readProxyDxf<AcDbEntity>(this, data_, filer);
+}
+Acad::ErrorStatus AcDbProxyEntity::dxfOutFields(AcDbDxfFiler* filer) const {
+  assertReadEnabled();
+  if (!data_.raw || !data_.hasDxf) AcDbEntity::dxfOutFields(filer);
+  if (data_.hasDxf) data_.putItems(filer);
+  return filer->filerStatus();
+}

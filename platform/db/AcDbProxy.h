@@ -1,0 +1,87 @@
+#pragma once
+// Proxies: objects and entities whose class is unknown, or whose own reader refused them (a newer version
+// answered with eMakeMeProxy, a damaged record). A proxy keeps what it was read from item for item and
+// writes it back unchanged: the DWG items when it came from a drawing container, the DXF groups when it
+// came from a DXF file. It writes nothing of its own to the other kind of file.
+//
+// When even the common part (owner, reactors, extension dictionary; for entities the entity properties)
+// could not be read, the proxy keeps the whole record raw and its owner is unknown.
+#include <string>
+#include <vector>
+
+#include "db/AcDbDwgFiler.h"
+#include "db/AcDbDxfValue.h"
+#include "db/AcDbEntity.h"
+
+// The original class of a proxy, as the file named it.
+struct ZQ_EXPORT AcDbProxyClassInfo {
+  std::wstring className, dxfName, appName, parentName;
+  Adesk::Int32 proxyFlags = 0;
+  Adesk::Int32 dwgVersion = 0, maintVersion = 0;
+  bool isEntity = false;
+  bool wasProxy = false;  // as the file's class entry said (written back unchanged)
+};
+
+// What the two proxy classes share.
+class ZQ_EXPORT AcDbProxyData {
+ public:
+  AcDbProxyClassInfo info;
+  std::vector<AcDbDwgItem> dwgItems;   // after the common part (or all of them when raw)
+  std::vector<AcDbDxfValue> dxfItems;  // after the common groups (or all of them when raw)
+  bool hasDwg = false, hasDxf = false;
+  bool raw = false;
+
+  // Takes the rest of a tape; ids of a tape with handles become ids of its database.
+  void takeRest(AcDbTapeDwgFiler* filer);
+  void putItems(AcDbDwgFiler* filer) const;
+  void takeRest(AcDbDxfFiler* filer);
+  void putItems(AcDbDxfFiler* filer) const;
+};
+
+class ZQ_EXPORT AcDbProxyObject : public AcDbObject {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbProxyObject);
+  AcDbProxyObject();
+  ~AcDbProxyObject() override;
+  bool isAProxy() const override { return true; }
+  AcDbProxyData& proxyData() { return data_; }
+  const AcDbProxyData& proxyData() const { return data_; }
+  const ACHAR* originalClassName() const { return data_.info.className.c_str(); }
+  const ACHAR* originalDxfName() const { return data_.info.dxfName.c_str(); }
+  const ACHAR* applicationDescription() const { return data_.info.appName.c_str(); }
+  Adesk::Int32 proxyFlags() const { return data_.info.proxyFlags; }
+
+  Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+  Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+ private:
+  AcDbProxyData data_;
+};
+
+class ZQ_EXPORT AcDbProxyEntity : public AcDbEntity {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbProxyEntity);
+  AcDbProxyEntity();
+  ~AcDbProxyEntity() override;
+  bool isAProxy() const override { return true; }
+  AcDbProxyData& proxyData() { return data_; }
+  const AcDbProxyData& proxyData() const { return data_; }
+  const ACHAR* originalClassName() const { return data_.info.className.c_str(); }
+  const ACHAR* originalDxfName() const { return data_.info.dxfName.c_str(); }
+  const ACHAR* applicationDescription() const { return data_.info.appName.c_str(); }
+  Adesk::Int32 proxyFlags() const { return data_.info.proxyFlags; }
+
+  Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+  Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+ private:
+  AcDbProxyData data_;
+};
+
+// The proxy data of obj when it is a proxy, else null.
+ZQ_EXPORT const AcDbProxyData* acdbProxyData(const AcDbObject* obj);
+ZQ_EXPORT AcDbProxyData* acdbProxyData(AcDbObject* obj);

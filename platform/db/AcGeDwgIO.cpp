@@ -1,0 +1,86 @@
+#include "ge/AcGeDwgIO.h"
+
+#include "db/AcDbDwgFiler.h"
+
+namespace {
+// Whether the filer can hold n more items (tapes know; other filers are trusted to fail their reads).
+bool fits(AcDbDwgFiler* filer, Adesk::Int32 n) {
+  if (n < 0) return false;
+  if (auto* tape = dynamic_cast<AcDbTapeDwgFiler*>(filer)) return static_cast<std::size_t>(n) <= tape->remaining();
+  return true;
+}
+
+template <class T, class ReadOne>
+Acad::ErrorStatus readArray(AcDbDwgFiler* filer, AcArray<T>& out, ReadOne readOne) {
+  out.setLogicalLength(0);
+  if (filer == nullptr) return Acad::eInvalidInput;
+  Adesk::Int32 n = 0;
+  if (Acad::ErrorStatus es = filer->readInt32(&n); es != Acad::eOk) return es;
+  if (!fits(filer, n)) {
+    filer->setFilerStatus(Acad::eFilerError);
+    return Acad::eFilerError;
+  }
+  AcArray<T> values(n);
+  for (Adesk::Int32 i = 0; i < n; ++i) {
+    T v{};
+    readOne(v);
+    if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
+    values.append(v);
+  }
+  out = std::move(values);
+  return Acad::eOk;
+}
+}  // namespace
+
+Acad::ErrorStatus AcGeDwgIO::outFields(AcDbDwgFiler* filer, const AcGePoint3dArray& points) {
+  if (filer == nullptr) return Acad::eInvalidInput;
+  filer->writeInt32(points.length());
+  for (const AcGePoint3d& p : points) filer->writePoint3d(p);
+  return filer->filerStatus();
+}
+Acad::ErrorStatus AcGeDwgIO::inFields(AcDbDwgFiler* filer, AcGePoint3dArray& points) {
+  return readArray(filer, points, [filer](AcGePoint3d& p) { filer->readPoint3d(&p); });
+}
+Acad::ErrorStatus AcGeDwgIO::outFields(AcDbDwgFiler* filer, const AcGePoint2dArray& points) {
+  if (filer == nullptr) return Acad::eInvalidInput;
+  filer->writeInt32(points.length());
+  for (const AcGePoint2d& p : points) filer->writePoint2d(p);
+  return filer->filerStatus();
+}
+Acad::ErrorStatus AcGeDwgIO::inFields(AcDbDwgFiler* filer, AcGePoint2dArray& points) {
+  return readArray(filer, points, [filer](AcGePoint2d& p) { filer->readPoint2d(&p); });
+}
+Acad::ErrorStatus AcGeDwgIO::outFields(AcDbDwgFiler* filer, const AcGeDoubleArray& values) {
+  if (filer == nullptr) return Acad::eInvalidInput;
+  filer->writeInt32(values.length());
+  for (double v : values) filer->writeDouble(v);
+  return filer->filerStatus();
+}
+Acad::ErrorStatus AcGeDwgIO::inFields(AcDbDwgFiler* filer, AcGeDoubleArray& values) {
+  return readArray(filer, values, [filer](double& v) { filer->readDouble(&v); });
+}
+Acad::ErrorStatus AcGeDwgIO::outFields(AcDbDwgFiler* filer, const AcGeScale2d& scale) {
+  if (filer == nullptr) return Acad::eInvalidInput;
+  filer->writeDouble(scale.sx);
+  filer->writeDouble(scale.sy);
+  return filer->filerStatus();
+}
+Acad::ErrorStatus AcGeDwgIO::inFields(AcDbDwgFiler* filer, AcGeScale2d& scale) {
+  if (filer == nullptr) return Acad::eInvalidInput;
+  double x = 1, y = 1;
+  filer->readDouble(&x);
+  filer->readDouble(&y);
+  if (filer->filerStatus() == Acad::eOk) scale.set(x, y);
+  return filer->filerStatus();
+}
+Acad::ErrorStatus AcGeDwgIO::outFields(AcDbDwgFiler* filer, const AcGeScale3d& scale) {
+  if (filer == nullptr) return Acad::eInvalidInput;
+  return filer->writeScale3d(scale) == Acad::eOk ? filer->filerStatus() : filer->filerStatus();
+}
+Acad::ErrorStatus AcGeDwgIO::inFields(AcDbDwgFiler* filer, AcGeScale3d& scale) {
+  if (filer == nullptr) return Acad::eInvalidInput;
+  AcGeScale3d s;
+  filer->readScale3d(&s);
+  if (filer->filerStatus() == Acad::eOk) scale = s;
+  return filer->filerStatus();
+}

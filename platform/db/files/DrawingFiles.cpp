@@ -1,0 +1,164 @@
+#include "db/files/DrawingFiles.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <cwctype>
+#include <random>
+
+#include "db/AcDbEntity.h"
+#include "db/acutPrintf.h"
+#include "rx/AcRxClass.h"
+#include "rx/AcRxDictionary.h"
+#include "rx/AcadAppInfo.h"
+#include "win/CodePage.h"
+#include "win/WinPaths.h"
+
+namespace AcDbDrawingFiles {
+
+std::string hostPath(const ACHAR* fileName) {
+  if (fileName == nullptr) return {};
+  std::wstring w = fileName;
+  bool windowsForm = w.find(L'\\') != std::wstring::npos || (w.size() >= 2 && w[1] == L':');
+  std::string path = windowsForm ? winPathToHost(w) : wideToUtf8(w);
+  if (!std::filesystem::exists(path)) {
+    std::string resolved = winResolveCaseInsensitive(path);
+    if (!resolved.empty()) path = resolved;
+  }
+  return path;
+}
+
+bool readAll(const std::string& path, std::string& bytes, std::string& why) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    why = std::filesystem::exists(path, ec) ? "not a regular file" : "no such file";
+    return false;
+  }
+  auto size = std::filesystem::file_size(path, ec);
+  if (ec) return why = "cannot read its size: " + ec.message(), false;
+  if (size > (1ull << 30)) return why = "larger than 1 GiB", false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return why = "cannot be opened", false;
+  bytes.resize(static_cast<std::size_t>(size));
+  if (size && !in.read(bytes.data(), static_cast<std::streamsize>(size))) return why = "read failed", false;
+  return true;
+}
+
+bool writeAtomically(const std::string& path, const std::string& bytes, std::string& why) {
+  namespace fs = std::filesystem;
+  fs::path target(path);
+  fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  std::random_device rd;
+  fs::path tmp = dir / (target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return why = "cannot create a temporary file in " + dir.string(), false;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      out.close();
+      std::error_code ec;
+      fs::remove(tmp, ec);
+      return why = "write failed", false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(tmp, target, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    return why = "cannot rename the temporary file into place: " + ec.message(), false;
+  }
+  return true;
+}
+
+bool isSaveVersion(int v) { return v == 21 || v == 23 || v == 25 || v == 27; }
+bool isReadVersion(int v) { return isSaveVersion(v) || v == 22; }
+
+const ACHAR* dxfVersionName(AcDb::AcDbDwgVersion v) {
+  switch (v) {
+    case AcDb::kDHL_1014:
+    case AcDb::kDHL_1500: return L"AC1014";
+    case AcDb::kDHL_1015: return L"AC1015";
+    case AcDb::kDHL_1800: return L"AC1018";
+    case AcDb::kDHL_1021: return L"AC1021";
+    default: return L"";
+  }
+}
+
+AcDb::AcDbDwgVersion versionOfDxfName(const std::wstring& name) {
+  if (name == L"AC1014") return AcDb::kDHL_1014;
+  if (name == L"AC1015") return AcDb::kDHL_1015;
+  if (name == L"AC1018") return AcDb::kDHL_1800;
+  if (name == L"AC1021") return AcDb::kDHL_1021;
+  return AcDb::kDHL_Unknown;
+}
+
+AcRxClass* resolveClass(const std::wstring& className, const std::wstring& appName) {
+  if (className.empty()) return nullptr;
+  if (auto* cls = dynamic_cast<AcRxClass*>(acrxGetClassDictionary()->at(className.c_str()))) return cls;
+  std::wstring app = appName.substr(0, appName.find(L'|'));
+  if (!app.empty() && acrxDemandLoadOnProxy(app.c_str()))
+    return dynamic_cast<AcRxClass*>(acrxGetClassDictionary()->at(className.c_str()));
+  return nullptr;
+}
+
+AcRxClass* classOfDxfName(const std::wstring& dxfName) {
+  if (dxfName.empty()) return nullptr;
+  AcRxDictionaryIterator it(acrxGetClassDictionary());
+  AcRxClass* found = nullptr;
+  for (; !it.done(); it.next()) {
+    auto* cls = dynamic_cast<AcRxClass*>(it.object());
+    if (cls && cls->dxfName() && dxfName == cls->dxfName() && cls->pseudoConstructor()) {
+      // Prefer the class registered under its own name (not an alias of another registration).
+      if (found == nullptr || std::wstring(it.key()) == cls->name()) found = cls;
+    }
+  }
+  return found;
+}
+
+AcDbObject* makeProxy(const AcDbProxyClassInfo& info, std::set<std::wstring>& announced) {
+  AcDbObject* proxy;
+  if (info.isEntity) {
+    auto* p = new AcDbProxyEntity;
+    p->proxyData().info = info;
+    proxy = p;
+  } else {
+    auto* p = new AcDbProxyObject;
+    p->proxyData().info = info;
+    proxy = p;
+  }
+  if (announced.insert(info.className).second) {
+    std::size_t bar = info.appName.find(L'|');
+    if (bar != std::wstring::npos) {
+      std::wstring message = info.appName.substr(bar + 1);
+      for (std::size_t pos; (pos = message.find(L"||")) != std::wstring::npos;) message.replace(pos, 2, L"\n");
+      if (!message.empty()) acutPrintf(L"%s\n", message.c_str());
+    }
+  }
+  return proxy;
+}
+
+AcDbProxyClassInfo classInfoOf(const AcDbObject* obj) {
+  if (const AcDbProxyData* data = acdbProxyData(obj)) return data->info;
+  AcDbProxyClassInfo info;
+  const AcRxClass* cls = obj->isA();
+  if (cls == nullptr) return info;
+  info.className = cls->name();
+  info.dxfName = cls->dxfName() ? cls->dxfName() : L"";
+  if (info.dxfName.empty()) {
+    for (wchar_t c : info.className) info.dxfName.push_back(static_cast<wchar_t>(std::towupper(c)));
+  }
+  info.appName = cls->appName() ? cls->appName() : L"";
+  info.parentName = cls->myParent() ? cls->myParent()->name() : L"";
+  info.proxyFlags = cls->proxyFlags();
+  int d = 0, m = 0;
+  cls->getClassVersion(d, m);
+  info.dwgVersion = d;
+  info.maintVersion = m;
+  info.isEntity = obj->isKindOf(AcDbEntity::desc());
+  return info;
+}
+
+}  // namespace AcDbDrawingFiles

@@ -1,0 +1,37 @@
+#pragma once
+// What the two drawing formats share: paths, whole-file reads and writes, class resolution with demand
+// loading, and proxies for what cannot be read.
+#include <set>
+#include <string>
+
+#include "db/AcDbObject.h"
+#include "db/AcDbProxy.h"
+
+namespace AcDbDrawingFiles {
+
+// A host path for a file name given in Windows form ("C:\dir\a.dxf") or as a plain host path.
+ZQ_EXPORT std::string hostPath(const ACHAR* fileName);
+// The whole file; false with why set when it cannot be read (or is larger than 1 GiB).
+ZQ_EXPORT bool readAll(const std::string& path, std::string& bytes, std::string& why);
+// Writes a temporary file beside path and renames it into place, so a failure never leaves half a file.
+ZQ_EXPORT bool writeAtomically(const std::string& path, const std::string& bytes, std::string& why);
+
+// The versions the host saves in (21, 23, 25, 27); reads also accept 22.
+ZQ_EXPORT bool isSaveVersion(int ver);
+ZQ_EXPORT bool isReadVersion(int ver);
+// "AC1014" ... for a version, and back (kDHL_Unknown when unknown).
+ZQ_EXPORT const ACHAR* dxfVersionName(AcDb::AcDbDwgVersion ver);
+ZQ_EXPORT AcDb::AcDbDwgVersion versionOfDxfName(const std::wstring& name);
+
+// The registered class of that name; an unknown class whose application has a demand-load entry that asks
+// for proxy detection loads that application first. Null when the class stays unknown.
+ZQ_EXPORT AcRxClass* resolveClass(const std::wstring& className, const std::wstring& appName);
+// The class registered under a DXF record name (null when none).
+ZQ_EXPORT AcRxClass* classOfDxfName(const std::wstring& dxfName);
+// A new proxy for the class; prints the class's object-enabler message (the text after "|" of its
+// application name, "||" a line break) once per read, tracked in announced.
+ZQ_EXPORT AcDbObject* makeProxy(const AcDbProxyClassInfo& info, std::set<std::wstring>& announced);
+// The class facts a file records for an object (a proxy answers its original class).
+ZQ_EXPORT AcDbProxyClassInfo classInfoOf(const AcDbObject* obj);
+
+}  // namespace AcDbDrawingFiles

@@ -1,0 +1,26 @@
+#pragma once
+// The stand-in's binary drawing container (extension ".sdwg"). It is not the host's DWG format: it holds,
+// for every object, the tape of tagged items that the object's dwgOutFields wrote through a file filer
+// (type 0), with ids as handles.
+//
+// Layout (little-endian):
+//   "SDWG", UInt32 container version (1), UInt32 drawing-format version, UInt32 maintenance version;
+//   UInt32 length + header tape (handle seed, the five roots, CLAYER, CELTYPE, TEXTSTYLE, ELEVATION, PDSIZE,
+//     LUNITS, LUPREC);
+//   UInt32 class count; per class UInt32 length + tape (class name, DXF name, application name, parent name,
+//     Int32 proxy flags, Int32 class versions, Bool entity, Bool was a proxy);
+//   UInt32 object count; per object UInt64 handle, UInt32 class index, UInt32 length + tape;
+//   UInt32 CRC-32 of everything before it, "SEND".
+// Erased objects are not saved. Reading makes a stub for every handle first, then reads each object when it
+// is first opened (or in handle order); an unknown class, a refused read (eMakeMeProxy or any failure) or a
+// tape not read to its end makes a proxy that keeps the tape.
+#include <string>
+
+#include "db/AcDbDatabase.h"
+
+namespace AcDbDwgContainer {
+ZQ_EXPORT Acad::ErrorStatus write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver, std::string& bytes, std::string& why);
+// Reads into db (emptied first; left empty on failure). verifyChecksum false skips the CRC (fuzzing).
+ZQ_EXPORT Acad::ErrorStatus read(AcDbDatabase* db, const std::string& bytes, std::string& why,
+                                 bool verifyChecksum = true);
+}  // namespace AcDbDwgContainer

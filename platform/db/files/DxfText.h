@@ -1,0 +1,27 @@
+#pragma once
+// Real DXF text: HEADER, CLASSES, TABLES (LTYPE, LAYER, STYLE, BLOCK_RECORD), BLOCKS, ENTITIES, OBJECTS and
+// EOF, every record's groups coming from the object's own dxfOutFields through a file DXF filer (type 0).
+//
+// S (the stand-in's rules):
+// - Text is UTF-8 from "AC1021" on; older versions use Windows-1252 with $DWGCODEPAGE "ANSI_1252" and
+//   \U+XXXX for other characters. Control characters in a text are written as \U+XXXX in every version, so
+//   a value never breaks its line; readers decode \U+XXXX in every version.
+// - Doubles are written in the shortest text that reads back to the same double (not finite: 0.0).
+// - Model-space and paper-space entities are in ENTITIES, other blocks' entities in BLOCKS; OBJECTS starts
+//   with the named-object dictionary, then every other object in handle order.
+// - Every class with objects in the file whose record name is not a standard DXF name has a CLASS record.
+// - Reading: a record is read by the class its CLASSES entry names (demand loading its application when
+//   the class is unknown), else by the class registered under the record name; an unknown class, a refused
+//   read, or groups left unread make a proxy that keeps the record's groups. Tables other than the four are
+//   skipped. Every handle gets its stub before any object is read.
+#include <string>
+
+#include "db/AcDbDatabase.h"
+
+namespace AcDbDxfText {
+ZQ_EXPORT Acad::ErrorStatus write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver, std::string& bytes, std::string& why);
+// Reads into db (emptied first; left empty on failure).
+ZQ_EXPORT Acad::ErrorStatus read(AcDbDatabase* db, const std::string& bytes, std::string& why);
+// Whether a record name is one of DXF's own (no CLASS record needed).
+ZQ_EXPORT bool isStandardRecordName(const std::wstring& name);
+}  // namespace AcDbDxfText

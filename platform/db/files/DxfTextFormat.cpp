@@ -1,0 +1,175 @@
+#include "db/files/DxfTextFormat.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "db/AcDbDatabase.h"
+#include "win/CodePage.h"
+
+namespace AcDbDxfTextFormat {
+
+std::string narrow(const std::wstring& w) { return wideToUtf8(w); }
+
+std::string formatReal(double d) {
+  if (!std::isfinite(d)) return "0.0";
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, d);
+  std::string s(buf, res.ptr);
+  if (s.find_first_of(".eE") == std::string::npos) s += ".0";
+  return s;
+}
+
+void Out::code(int c) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%3d\n", c);
+  bytes += buf;
+}
+
+namespace {
+void escape(std::string& out, unsigned c) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "\\U+%04X", c);
+  out += buf;
+}
+}  // namespace
+
+std::string Out::encode(const std::wstring& s) const {
+  std::string out;
+  std::wstring pending;
+  auto flush = [&] {
+    if (!pending.empty()) out += wideToUtf8(pending);
+    pending.clear();
+  };
+  for (wchar_t wc : s) {
+    auto c = static_cast<unsigned>(wc);
+    if (c < 0x20 || c == 0x7f) {
+      flush();
+      escape(out, c);
+    } else if (utf8_) {
+      pending.push_back(wc);
+    } else {
+      int b = c < 0x80 ? static_cast<int>(c) : winstub::wideToCp1252(wc);
+      if (b > 0) {
+        out.push_back(static_cast<char>(b));
+      } else if (c > 0xFFFF) {  // outside the 16-bit range: as its two surrogates
+        c -= 0x10000;
+        escape(out, 0xD800 + (c >> 10));
+        escape(out, 0xDC00 + (c & 0x3FF));
+      } else {
+        escape(out, c);
+      }
+    }
+  }
+  flush();
+  return out;
+}
+
+void Out::text(int c, const std::wstring& s) {
+  code(c);
+  bytes += encode(s);
+  bytes += '\n';
+}
+void Out::handle(int c, const AcDbHandle& h) {
+  code(c);
+  bytes += narrow(h.toString());
+  bytes += '\n';
+}
+void Out::real(int c, double d) {
+  code(c);
+  bytes += formatReal(d);
+  bytes += '\n';
+}
+void Out::integer(int c, long long v) {
+  code(c);
+  bytes += std::to_string(v);
+  bytes += '\n';
+}
+
+void Out::value(const AcDbDxfValue& v, AcDbDatabase* db) {
+  switch (v.kind) {
+    case AcDbGroupKind::kString: text(v.code, v.s); break;
+    case AcDbGroupKind::kHandle: handle(v.code, AcDbHandle(v.handle)); break;
+    case AcDbGroupKind::kReal: real(v.code, v.v[0]); break;
+    case AcDbGroupKind::kPoint:
+      real(v.code, v.v[0]);
+      real(v.code + 10, v.v[1]);
+      if (v.dims == 3) real(v.code + 20, v.v[2]);
+      break;
+    case AcDbGroupKind::kInt8:
+    case AcDbGroupKind::kInt16:
+    case AcDbGroupKind::kInt32:
+    case AcDbGroupKind::kInt64:
+    case AcDbGroupKind::kBool: integer(v.code, v.i); break;
+    case AcDbGroupKind::kId: {
+      AcDbHandle h;
+      if (!v.id.isNull() && !v.id.isErased() && v.id.database() == db) h = v.id.handle();
+      handle(v.code, h);
+      break;
+    }
+    case AcDbGroupKind::kBinary: {
+      static const char* kHex = "0123456789ABCDEF";
+      std::size_t pos = 0;
+      do {
+        code(v.code);
+        std::size_t n = std::min<std::size_t>(127, v.bin.size() - pos);
+        for (std::size_t i = 0; i < n; ++i) {
+          bytes.push_back(kHex[v.bin[pos + i] >> 4]);
+          bytes.push_back(kHex[v.bin[pos + i] & 15]);
+        }
+        bytes += '\n';
+        pos += n;
+      } while (pos < v.bin.size());
+      break;
+    }
+    case AcDbGroupKind::kInvalid: break;
+  }
+}
+
+std::wstring decode(const std::string& raw, bool utf8) {
+  std::wstring w;
+  if (utf8) {
+    w = utf8ToWide(raw);
+  } else {
+    w.reserve(raw.size());
+    for (unsigned char b : raw) w.push_back(winstub::cp1252ToWide(b));
+  }
+  if (w.find(L"\\U+") == std::wstring::npos) return w;
+  std::wstring out;
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    unsigned c = 0;
+    bool esc = w.compare(i, 3, L"\\U+") == 0 && i + 7 <= w.size();
+    for (std::size_t k = 0; esc && k < 4; ++k) {
+      wchar_t h = w[i + 3 + k];
+      int d = h >= L'0' && h <= L'9' ? h - L'0' : h >= L'A' && h <= L'F' ? h - L'A' + 10 : h >= L'a' && h <= L'f' ? h - L'a' + 10 : -1;
+      if (d < 0) esc = false;
+      else c = c * 16 + static_cast<unsigned>(d);
+    }
+    if (!esc || c == 0) {
+      out.push_back(w[i]);
+      continue;
+    }
+    // A high surrogate followed by a low one is one character.
+    if (c >= 0xD800 && c < 0xDC00 && i + 14 <= w.size() && w.compare(i + 7, 3, L"\\U+") == 0) {
+      unsigned lo = 0;
+      bool ok = true;
+      for (std::size_t k = 0; k < 4; ++k) {
+        wchar_t h = w[i + 10 + k];
+        int d = h >= L'0' && h <= L'9' ? h - L'0' : h >= L'A' && h <= L'F' ? h - L'A' + 10 : h >= L'a' && h <= L'f' ? h - L'a' + 10 : -1;
+        if (d < 0) ok = false;
+        else lo = lo * 16 + static_cast<unsigned>(d);
+      }
+      if (ok && lo >= 0xDC00 && lo < 0xE000) {
+        out.push_back(static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00)));
+        i += 13;
+        continue;
+      }
+    }
+    if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;  // a lone surrogate is no character
+    out.push_back(static_cast<wchar_t>(c));
+    i += 6;
+  }
+  return out;
+}
+
+}  // namespace AcDbDxfTextFormat

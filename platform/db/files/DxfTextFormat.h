@@ -1,0 +1,37 @@
+#pragma once
+// The text form of DXF groups: writing values as lines, and the encodings of texts by version.
+#include <string>
+
+#include "db/AcDbDxfValue.h"
+#include "db/AcDbHandle.h"
+
+class AcDbDatabase;
+
+namespace AcDbDxfTextFormat {
+
+// Writes "code\nvalue\n" lines. utf8: texts in UTF-8, else Windows-1252 with \U+XXXX for the rest.
+class Out {
+ public:
+  explicit Out(bool utf8) : utf8_(utf8) {}
+  void code(int c);
+  void text(int c, const std::wstring& s);
+  void handle(int c, const AcDbHandle& h);
+  void real(int c, double d);
+  void integer(int c, long long v);
+  // A group of any kind; ids are written as the handle of their object in db ("0" for null, erased or
+  // foreign), binary chunks split into lines of at most 127 bytes.
+  void value(const AcDbDxfValue& v, AcDbDatabase* db);
+  std::string bytes;
+
+ private:
+  std::string encode(const std::wstring& s) const;
+  bool utf8_;
+};
+
+// The shortest text that reads back to the same double ("0.0" for values that are not finite).
+std::string formatReal(double d);
+// Decodes a text value of a file: UTF-8 or Windows-1252, then \U+XXXX escapes.
+std::wstring decode(const std::string& raw, bool utf8);
+std::string narrow(const std::wstring& w);
+
+}  // namespace AcDbDxfTextFormat

@@ -1,0 +1,479 @@
+#include <charconv>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "db/AcDbBlockTable.h"
+#include "db/AcDbDictionary.h"
+#include "db/AcDbDxfFiler.h"
+#include "db/AcDbEntity.h"
+#include "db/AcDbLayerTable.h"
+#include "db/AcDbLinetypeTable.h"
+#include "db/AcDbSymbolNames.h"
+#include "db/AcDbTextStyleTable.h"
+#include "db/AcDbUndoManager.h"
+#include "db/files/DrawingFiles.h"
+#include "db/files/DxfText.h"
+#include "db/files/DxfTextFormat.h"
+#include "rx/AcRxClass.h"
+
+namespace {
+
+struct Line {
+  int code;
+  std::string raw;
+  std::size_t line;  // of the code
+};
+
+struct Group {
+  AcDbDxfValue v;
+  std::size_t line;
+};
+
+// What a record of the file is, before its object exists.
+struct Record {
+  std::wstring type;
+  std::wstring tableName;  // TABLE records
+  AcDbHandle handle;
+  std::vector<AcDbDxfValue> groups;
+  std::size_t line = 0;
+  bool entitySection = false;
+};
+
+struct ClassEntry {
+  std::wstring className, appName;
+  bool isEntity = false;
+  bool wasProxy = false;
+  Adesk::Int32 flags = 0;
+};
+
+struct BlockInfo {
+  AcDbObjectId owner;
+  AcDbHandle begin, end;
+  AcGePoint3d origin;
+};
+
+std::string where(std::size_t line) { return "line " + std::to_string(line); }
+
+bool parseInt(const std::string& s, long long& out) {
+  std::size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
+  if (b == std::string::npos) return false;
+  const char* first = s.data() + b;
+  const char* last = s.data() + e + 1;
+  auto res = std::from_chars(first, last, out);
+  return res.ec == std::errc() && res.ptr == last;
+}
+
+bool parseReal(const std::string& s, double& out) {
+  std::size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
+  if (b == std::string::npos) return false;
+  const char* first = s.data() + b;
+  const char* last = s.data() + e + 1;
+  if (*first == '+') ++first;
+  auto res = std::from_chars(first, last, out);
+  return res.ec == std::errc() && res.ptr == last;
+}
+
+bool parseHex(const std::string& s, Adesk::UInt64& out) {
+  std::size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
+  if (b == std::string::npos) return false;
+  return AcDbHandle::parse(std::wstring(s.begin() + b, s.begin() + e + 1), out);
+}
+
+class Reader {
+ public:
+  Reader(AcDbDatabase* db, const std::string& bytes) : db_(db), bytes_(bytes) {}
+  Acad::ErrorStatus run(std::string& why);
+
+ private:
+  bool fail(const std::string& what) {
+    why_ = what;
+    return false;
+  }
+  bool tokenize();
+  bool findVersion();
+  bool toGroups();
+  bool sections();
+  bool takeRecord(std::size_t& i, Record& rec, bool needHandle);
+  void readObject(AcDbStub* stub);
+
+  AcDbDatabase* db_;
+  const std::string& bytes_;
+  std::string why_;
+  std::vector<Line> lines_;
+  std::vector<Group> groups_;
+  bool utf8_ = true;
+  AcDb::AcDbDwgVersion ver_ = AcDb::kDHL_Unknown;
+  std::map<std::wstring, std::vector<AcDbDxfValue>> header_;
+  std::map<std::wstring, ClassEntry> classes_;
+  std::vector<Record> records_;
+  std::map<Adesk::UInt64, std::size_t> byHandle_;
+  std::vector<BlockInfo> blocks_;
+  std::map<std::wstring, AcDbObjectId> tables_;
+  AcDbObjectId nod_;
+  std::set<std::wstring> announced_;
+};
+
+bool Reader::tokenize() {
+  std::size_t pos = 0, lineNo = 0;
+  auto next = [&](std::string& out) {
+    if (pos >= bytes_.size()) return false;
+    std::size_t nl = bytes_.find('\n', pos);
+    std::size_t end = nl == std::string::npos ? bytes_.size() : nl;
+    out.assign(bytes_, pos, end - pos);
+    if (!out.empty() && out.back() == '\r') out.pop_back();
+    pos = nl == std::string::npos ? bytes_.size() : nl + 1;
+    ++lineNo;
+    return true;
+  };
+  std::string codeText, value;
+  while (next(codeText)) {
+    std::size_t at = lineNo;
+    long long code;
+    if (!parseInt(codeText, code) || acdbGroupKind(static_cast<int>(code)) == AcDbGroupKind::kInvalid ||
+        code < 0 || code > 1071)
+      return fail(where(at) + ": \"" + codeText.substr(0, 40) + "\" is not a group code");
+    if (!next(value)) return fail(where(at) + ": group " + std::to_string(code) + " has no value (truncated)");
+    if (code == 999) continue;
+    lines_.push_back(Line{static_cast<int>(code), value, at});
+  }
+  return true;
+}
+
+bool Reader::findVersion() {
+  for (std::size_t i = 0; i + 1 < lines_.size(); ++i)
+    if (lines_[i].code == 9 && lines_[i].raw == "$ACADVER") {
+      std::wstring name = AcDbDxfTextFormat::decode(lines_[i + 1].raw, false);
+      ver_ = AcDbDrawingFiles::versionOfDxfName(name);
+      if (ver_ == AcDb::kDHL_Unknown) return fail(where(lines_[i + 1].line) + ": unknown version \"" + lines_[i + 1].raw.substr(0, 20) + "\"");
+      utf8_ = ver_ >= AcDb::kDHL_1021;
+      return true;
+    }
+  return fail("no $ACADVER in the header");
+}
+
+bool Reader::toGroups() {
+  groups_.reserve(lines_.size());
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const Line& l = lines_[i];
+    AcDbDxfValue v(l.code);
+    auto bad = [&](const char* what) {
+      return fail(where(l.line + 1) + ": group " + std::to_string(l.code) + ": " + what);
+    };
+    switch (v.kind) {
+      case AcDbGroupKind::kString: v.s = AcDbDxfTextFormat::decode(l.raw, utf8_); break;
+      case AcDbGroupKind::kHandle:
+        if (!parseHex(l.raw, v.handle)) return bad("not a handle");
+        v.s = AcDbHandle(v.handle).toString();
+        break;
+      case AcDbGroupKind::kId: {
+        if (!parseHex(l.raw, v.handle)) return bad("not a handle");
+        if (v.handle != 0) db_->getAcDbObjectId(v.id, true, AcDbHandle(v.handle));
+        v.handle = 0;
+        break;
+      }
+      case AcDbGroupKind::kReal:
+        if (!parseReal(l.raw, v.v[0])) return bad("not a number");
+        break;
+      case AcDbGroupKind::kPoint: {
+        if (!parseReal(l.raw, v.v[0])) return bad("not a number");
+        if (i + 1 >= lines_.size() || lines_[i + 1].code != l.code + 10) return bad("a point without its y group");
+        if (!parseReal(lines_[++i].raw, v.v[1])) return bad("not a number");
+        v.dims = 2;
+        if (i + 1 < lines_.size() && lines_[i + 1].code == l.code + 20) {
+          if (!parseReal(lines_[++i].raw, v.v[2])) return bad("not a number");
+          v.dims = 3;
+        }
+        break;
+      }
+      case AcDbGroupKind::kBinary: {
+        std::string hex = l.raw;
+        while (!hex.empty() && (hex.back() == ' ' || hex.back() == '\t')) hex.pop_back();
+        if (hex.size() % 2) return bad("odd binary chunk");
+        for (std::size_t k = 0; k < hex.size(); k += 2) {
+          unsigned byte = 0;
+          auto res = std::from_chars(hex.data() + k, hex.data() + k + 2, byte, 16);
+          if (res.ec != std::errc() || res.ptr != hex.data() + k + 2) return bad("not hex");
+          v.bin.push_back(static_cast<Adesk::UInt8>(byte));
+        }
+        break;
+      }
+      default: {
+        long long n;
+        if (!parseInt(l.raw, n)) return bad("not an integer");
+        bool fits = v.kind == AcDbGroupKind::kInt8    ? n >= -128 && n <= 255
+                    : v.kind == AcDbGroupKind::kInt16 ? n >= -32768 && n <= 65535
+                    : v.kind == AcDbGroupKind::kInt32 ? n >= INT32_MIN && n <= static_cast<long long>(UINT32_MAX)
+                                                      : true;
+        if (!fits) return bad("value out of range");
+        v.i = v.kind == AcDbGroupKind::kBool ? (n != 0) : n;
+        break;
+      }
+    }
+    groups_.push_back(Group{std::move(v), l.line});
+  }
+  lines_.clear();
+  return true;
+}
+
+bool Reader::takeRecord(std::size_t& i, Record& rec, bool needHandle) {
+  rec.type = groups_[i].v.s;
+  rec.line = groups_[i].line;
+  ++i;
+  bool haveHandle = false;
+  for (; i < groups_.size() && groups_[i].v.code != 0; ++i) {
+    const AcDbDxfValue& v = groups_[i].v;
+    if (!haveHandle && (v.code == 5 || v.code == 105)) {
+      rec.handle = AcDbHandle(v.handle);
+      haveHandle = true;
+      continue;
+    }
+    if (rec.type == L"TABLE" && v.code == 2 && rec.tableName.empty() && !haveHandle) {
+      rec.tableName = v.s;
+      continue;
+    }
+    rec.groups.push_back(v);
+  }
+  if (needHandle && (!haveHandle || rec.handle.isNull()))
+    return fail(where(rec.line) + ": " + AcDbDxfTextFormat::narrow(rec.type) + " record without a handle");
+  return true;
+}
+
+bool Reader::sections() {
+  std::size_t i = 0;
+  auto is = [&](std::size_t k, int code, const wchar_t* s) {
+    return k < groups_.size() && groups_[k].v.code == code && groups_[k].v.s == s;
+  };
+  while (true) {
+    if (i >= groups_.size()) return fail("truncated: no EOF");
+    if (is(i, 0, L"EOF")) break;
+    if (!is(i, 0, L"SECTION") || i + 1 >= groups_.size() || groups_[i + 1].v.code != 2)
+      return fail(where(groups_[i].line) + ": a SECTION was expected");
+    std::wstring name = groups_[i + 1].v.s;
+    i += 2;
+    if (name == L"HEADER") {
+      std::wstring var;
+      for (; i < groups_.size() && groups_[i].v.code != 0; ++i) {
+        if (groups_[i].v.code == 9) var = groups_[i].v.s;
+        else if (!var.empty()) header_[var].push_back(groups_[i].v);
+      }
+    } else if (name == L"CLASSES") {
+      while (is(i, 0, L"CLASS")) {
+        Record r;
+        if (!takeRecord(i, r, false)) return false;
+        std::wstring dxf;
+        ClassEntry c;
+        for (const AcDbDxfValue& v : r.groups) {
+          if (v.code == 1) dxf = v.s;
+          else if (v.code == 2) c.className = v.s;
+          else if (v.code == 3) c.appName = v.s;
+          else if (v.code == 90) c.flags = static_cast<Adesk::Int32>(v.i);
+          else if (v.code == 281) c.isEntity = v.i != 0;
+          else if (v.code == 280) c.wasProxy = v.i != 0;
+        }
+        if (!dxf.empty() && !c.className.empty()) classes_[dxf] = c;
+      }
+    } else if (name == L"TABLES" || name == L"BLOCKS" || name == L"ENTITIES" || name == L"OBJECTS") {
+      bool skipping = false;  // records of a table the stand-in does not keep
+      bool inBlock = false;
+      while (i < groups_.size() && groups_[i].v.code == 0 && !is(i, 0, L"ENDSEC")) {
+        Record r;
+        if (is(i, 0, L"ENDTAB")) {
+          ++i;
+          skipping = false;
+          for (; i < groups_.size() && groups_[i].v.code != 0; ++i) {}
+          continue;
+        }
+        if (!takeRecord(i, r, true)) return false;
+        if (r.type == L"TABLE") {
+          skipping = r.tableName != L"LTYPE" && r.tableName != L"LAYER" && r.tableName != L"STYLE" &&
+                     r.tableName != L"BLOCK_RECORD";
+          if (skipping) continue;
+          if (tables_.count(r.tableName)) return fail(where(r.line) + ": a second " + AcDbDxfTextFormat::narrow(r.tableName) + " table");
+        } else if (skipping) {
+          continue;
+        }
+        if (r.type == L"BLOCK" || r.type == L"ENDBLK") {
+          if (name != L"BLOCKS") return fail(where(r.line) + ": " + AcDbDxfTextFormat::narrow(r.type) + " outside BLOCKS");
+          if (r.type == L"BLOCK") {
+            if (inBlock) return fail(where(r.line) + ": BLOCK inside a block");
+            BlockInfo b;
+            b.begin = r.handle;
+            for (const AcDbDxfValue& v : r.groups) {
+              if (v.code == 330) b.owner = v.id;
+              if (v.code == 10) b.origin.set(v.v[0], v.v[1], v.dims == 3 ? v.v[2] : 0.0);
+            }
+            blocks_.push_back(b);
+            inBlock = true;
+          } else {
+            if (!inBlock) return fail(where(r.line) + ": ENDBLK without BLOCK");
+            blocks_.back().end = r.handle;
+            inBlock = false;
+          }
+          continue;
+        }
+        r.entitySection = name == L"ENTITIES" || name == L"BLOCKS";
+        if (!byHandle_.emplace(r.handle.value(), records_.size()).second)
+          return fail(where(r.line) + ": handle " + AcDbDxfTextFormat::narrow(r.handle.toString()) + " appears twice");
+        if (name == L"OBJECTS" && nod_.isNull() && r.type == L"DICTIONARY") db_->getAcDbObjectId(nod_, true, r.handle);
+        if (r.type == L"TABLE") db_->getAcDbObjectId(tables_[r.tableName], true, r.handle);
+        records_.push_back(std::move(r));
+      }
+      if (inBlock) return fail("a block is not closed by ENDBLK");
+    } else {
+      for (; i < groups_.size() && !is(i, 0, L"ENDSEC"); ++i) {}  // a section the stand-in does not keep
+    }
+    if (!is(i, 0, L"ENDSEC")) return fail(i < groups_.size() ? where(groups_[i].line) + ": ENDSEC expected" : "truncated: no ENDSEC");
+    ++i;
+  }
+  return true;
+}
+
+void Reader::readObject(AcDbStub* stub) {
+  auto it = byHandle_.find(stub->handle.value());
+  if (it == byHandle_.end()) return;
+  Record& r = records_[it->second];
+  AcRxClass* cls = nullptr;
+  AcDbProxyClassInfo info;
+  info.dxfName = r.type;
+  info.className = r.type;
+  info.isEntity = r.entitySection;
+  if (r.type == L"TABLE") {
+    cls = r.tableName == L"LTYPE"   ? AcDbLinetypeTable::desc()
+          : r.tableName == L"LAYER" ? AcDbLayerTable::desc()
+          : r.tableName == L"STYLE" ? AcDbTextStyleTable::desc()
+                                    : AcDbBlockTable::desc();
+  } else if (auto c = classes_.find(r.type); c != classes_.end()) {
+    info.className = c->second.className;
+    info.appName = c->second.appName;
+    info.proxyFlags = c->second.flags;
+    info.isEntity = c->second.isEntity;
+    info.wasProxy = c->second.wasProxy;
+    cls = AcDbDrawingFiles::resolveClass(info.className, info.appName);
+  } else {
+    cls = AcDbDrawingFiles::classOfDxfName(r.type);
+  }
+  auto newFiler = [&] {
+    auto f = std::make_unique<AcDbMemoryDxfFiler>(AcDb::kFileFiler, ver_);
+    f->setDatabase(db_);
+    f->items() = r.groups;
+    return f;
+  };
+  AcDbObject* placed = nullptr;
+  if (cls) {
+    AcRxObject* made = cls->create();
+    auto* obj = dynamic_cast<AcDbObject*>(made);
+    if (obj == nullptr) delete made;
+    if (obj && AcDbDatabase::Access::addWithHandle(db_, obj, r.handle) == Acad::eOk) {
+      auto filer = newFiler();
+      Acad::ErrorStatus es = obj->dxfInFields(filer.get());
+      if (es == Acad::eOk && filer->filerStatus() == Acad::eOk && filer->atEOF()) {
+        placed = obj;
+      } else {
+        AcDbDatabase::Access::dropRead(obj);
+        delete obj;
+      }
+    } else {
+      delete obj;
+    }
+  }
+  if (placed == nullptr) {
+    AcDbObject* proxy = AcDbDrawingFiles::makeProxy(info, announced_);
+    if (AcDbDatabase::Access::addWithHandle(db_, proxy, r.handle) != Acad::eOk) {
+      delete proxy;
+      return;
+    }
+    auto filer = newFiler();
+    proxy->dxfInFields(filer.get());
+    placed = proxy;
+  }
+  AcDbObjectId owner = placed->ownerId();
+  AcDbDatabase::Access::endRead(placed);
+  // Records of a table and entities of a block join their container in file order.
+  if (AcDbStub* os = owner.stub(); os && os != stub) {
+    AcDbDatabase::Access::readPending(os);
+    if (auto* table = dynamic_cast<AcDbSymbolTable*>(os->object); table && placed->isKindOf(AcDbSymbolTableRecord::desc()))
+      table->attachFromFile(placed->objectId());
+    else if (auto* btr = dynamic_cast<AcDbBlockTableRecord*>(os->object); btr && placed->isKindOf(AcDbEntity::desc()))
+      btr->attachFromFile(placed->objectId());
+  }
+}
+
+Acad::ErrorStatus Reader::run(std::string& why) {
+  AcDbDatabase::Access::clear(db_);
+  bool recording = db_->undoManager().isUndoRecording();
+  auto failed = [&](Acad::ErrorStatus es) {
+    AcDbDatabase::Access::setPendingReader(db_, nullptr);
+    AcDbDatabase::Access::clear(db_);
+    db_->undoManager().disableUndoRecording(!recording);
+    why = why_;
+    return es;
+  };
+  if (!tokenize() || !findVersion()) return failed(Acad::eBadDxfSequence);
+  if (!toGroups() || !sections()) return failed(Acad::eBadDxfSequence);
+  db_->undoManager().disableUndoRecording(true);
+  for (const Record& r : records_) {
+    AcDbObjectId id;
+    db_->getAcDbObjectId(id, true, r.handle);
+    if (id.stub()->object == nullptr) id.stub()->pendingRead = true;
+  }
+  // The roots are known from the file's structure; records that look names up need them while they read.
+  AcDbDatabase::Access::setRoots(db_, nod_, tables_[L"BLOCK_RECORD"], tables_[L"LAYER"], tables_[L"LTYPE"],
+                                 tables_[L"STYLE"]);
+  AcDbDatabase::Access::setPendingReader(db_, [this](AcDbStub* s) { readObject(s); });
+  for (const Record& r : records_) {
+    AcDbObjectId id;
+    db_->getAcDbObjectId(id, false, r.handle);
+    AcDbDatabase::Access::readPending(id.stub());
+  }
+  AcDbDatabase::Access::setPendingReader(db_, nullptr);
+
+  auto kind = [](AcDbObjectId id, AcRxClass* cls) {
+    AcRxClass* c = id.objectClass();
+    return c && c->isDerivedFrom(cls);
+  };
+  if (!kind(nod_, AcDbDictionary::desc())) return why_ = "no named-object dictionary", failed(Acad::eBadDxfSequence);
+  AcDbObjectId lt = tables_[L"LTYPE"], la = tables_[L"LAYER"], st = tables_[L"STYLE"], bt = tables_[L"BLOCK_RECORD"];
+  if (!kind(lt, AcDbLinetypeTable::desc()) || !kind(la, AcDbLayerTable::desc()) || !kind(st, AcDbTextStyleTable::desc()) ||
+      !kind(bt, AcDbBlockTable::desc()))
+    return why_ = "a table is missing (LTYPE, LAYER, STYLE and BLOCK_RECORD are needed)", failed(Acad::eBadDxfSequence);
+  AcDbDatabase::Access::setRoots(db_, nod_, bt, la, lt, st);
+  for (const BlockInfo& b : blocks_)
+    if (AcDbStub* s = b.owner.stub()) {
+      if (auto* btr = dynamic_cast<AcDbBlockTableRecord*>(s->object)) {
+        btr->setFileParts({b.begin, b.end});
+        btr->setOriginFromFile(b.origin);
+      }
+    }
+  auto text = [&](const wchar_t* var) {
+    auto it = header_.find(var);
+    return it != header_.end() && !it->second.empty() ? it->second.front().s : std::wstring();
+  };
+  auto number = [&](const wchar_t* var, double fallback) {
+    auto it = header_.find(var);
+    if (it == header_.end() || it->second.empty()) return fallback;
+    const AcDbDxfValue& v = it->second.front();
+    return v.kind == AcDbGroupKind::kReal ? v.v[0] : static_cast<double>(v.i);
+  };
+  AcDbDatabase::Access::setHeaderIds(db_, acdbLayerByName(db_, text(L"$CLAYER").c_str()),
+                                     acdbLinetypeByName(db_, text(L"$CELTYPE").c_str()),
+                                     acdbTextStyleByName(db_, text(L"$TEXTSTYLE").c_str()));
+  AcDbDatabase::Access::findStandardRecords(db_);
+  if (db_->modelSpaceId().isNull()) return why_ = "no *Model_Space block", failed(Acad::eBadDxfSequence);
+  if (auto it = header_.find(L"$HANDSEED"); it != header_.end() && !it->second.empty())
+    AcDbDatabase::Access::setHandseed(db_, AcDbHandle(it->second.front().handle));
+  db_->setElevation(number(L"$ELEVATION", 0.0));
+  db_->setPdsize(number(L"$PDSIZE", 0.0));
+  db_->setLunits(static_cast<Adesk::Int16>(number(L"$LUNITS", 2)));
+  db_->setLuprec(static_cast<Adesk::Int16>(number(L"$LUPREC", 4)));
+  AcDbDatabase::Access::setFileVersion(db_, ver_);
+  db_->undoManager().disableUndoRecording(!recording);
+  return Acad::eOk;
+}
+
+}  // namespace
+
+Acad::ErrorStatus AcDbDxfText::read(AcDbDatabase* db, const std::string& bytes, std::string& why) {
+  Reader reader(db, bytes);
+  return reader.run(why);
+}

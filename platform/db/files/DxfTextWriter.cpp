@@ -1,0 +1,247 @@
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "db/AcDbBlockTable.h"
+#include "db/AcDbDictionary.h"
+#include "db/AcDbDxfFiler.h"
+#include "db/AcDbEntity.h"
+#include "db/AcDbLayerTable.h"
+#include "db/AcDbLinetypeTable.h"
+#include "db/AcDbSymbolNames.h"
+#include "db/AcDbTextStyleTable.h"
+#include "db/files/DrawingFiles.h"
+#include "db/files/DxfText.h"
+#include "db/files/DxfTextFormat.h"
+#include "rx/AcRxClass.h"
+
+bool AcDbDxfText::isStandardRecordName(const std::wstring& name) {
+  static const std::set<std::wstring> kNames = {
+      L"3DFACE", L"3DSOLID", L"ACAD_PROXY_ENTITY", L"ACAD_PROXY_OBJECT", L"ARC", L"ATTDEF", L"ATTRIB", L"BLOCK",
+      L"BLOCK_RECORD", L"BODY", L"CIRCLE", L"DICTIONARY", L"DIMENSION", L"DIMSTYLE", L"ELLIPSE", L"ENDBLK",
+      L"GROUP", L"HATCH", L"INSERT", L"LAYER", L"LEADER", L"LINE", L"LTYPE", L"LWPOLYLINE", L"MLINE",
+      L"MLINESTYLE", L"MTEXT", L"POINT", L"POLYLINE", L"RAY", L"REGION", L"SEQEND", L"SHAPE", L"SOLID",
+      L"SPLINE", L"STYLE", L"TABLE", L"TEXT", L"TOLERANCE", L"TRACE", L"VERTEX", L"VIEWPORT", L"XLINE",
+      L"XRECORD", L"APPID", L"UCS", L"VIEW", L"VPORT"};
+  return kNames.count(name) != 0;
+}
+
+namespace {
+using AcDbDxfTextFormat::Out;
+
+struct Writer {
+  AcDbDatabase* db;
+  AcDb::AcDbDwgVersion ver;
+  Out out;
+  std::string why;
+
+  // One record: its type, (for tables) the table name, the handle, then the object's groups.
+  Acad::ErrorStatus record(AcDbObjectId id, const std::wstring& type, const ACHAR* tableName = nullptr) {
+    AcDbObject* obj = nullptr;
+    Acad::ErrorStatus es = acdbOpenAcDbObject(obj, id, AcDb::kForRead);
+    if (es != Acad::eOk) {
+      why = "object " + AcDbDxfTextFormat::narrow(id.handle().toString()) + " cannot be opened: " + acadErrorStatusText(es);
+      return es;
+    }
+    AcDbMemoryDxfFiler filer(AcDb::kFileFiler, ver);
+    filer.setDatabase(db);
+    es = obj->dxfOutFields(&filer);
+    obj->close();
+    if (es == Acad::eOk) es = filer.filerStatus();
+    if (es != Acad::eOk) {
+      why = "object " + AcDbDxfTextFormat::narrow(id.handle().toString()) + " (" + AcDbDxfTextFormat::narrow(type) +
+            ") cannot be written: " + acadErrorStatusText(es);
+      return es;
+    }
+    out.text(0, type);
+    if (tableName) out.text(2, tableName);
+    out.handle(5, id.handle());
+    for (const AcDbDxfValue& v : filer.items()) out.value(v, db);
+    return Acad::eOk;
+  }
+};
+
+bool isLive(AcDbObjectId id) { return id.stub() && id.stub()->object && !id.isErased(); }
+
+template <class T>
+T* peek(AcDbObjectId id) {
+  return id.stub() ? dynamic_cast<T*>(id.stub()->object) : nullptr;
+}
+}  // namespace
+
+Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver, std::string& bytes, std::string& why) {
+  if (!AcDbDrawingFiles::isSaveVersion(ver)) {
+    why = "unknown drawing version " + std::to_string(static_cast<int>(ver));
+    return Acad::eInvalidInput;
+  }
+  Writer w{db, ver, Out(!AcDb::isOldFormat(ver) && ver >= AcDb::kDHL_1021), {}};
+
+  // Blocks that lack the handles of their BLOCK and ENDBLK records get them now, before the seed is written.
+  auto* blocks = peek<AcDbBlockTable>(db->blockTableId());
+  if (blocks == nullptr) return why = "the drawing has no block table", Acad::eNoDatabase;
+  std::vector<AcDbObjectId> blockIds;
+  for (const AcDbObjectId& id : blocks->recordIds())
+    if (auto* btr = peek<AcDbBlockTableRecord>(id); btr && isLive(id)) {
+      blockIds.push_back(id);
+      AcDbBlockTableRecord::FileParts p = btr->fileParts();
+      if (p.begin.isNull()) p.begin = AcDbDatabase::Access::takeHandle(db);
+      if (p.end.isNull()) p.end = AcDbDatabase::Access::takeHandle(db);
+      btr->setFileParts(p);
+    }
+
+  // Sort the live objects: tables and their records, entities, and the rest.
+  std::set<AcDbStub*> inTables;
+  const AcDbObjectId tableIds[4] = {db->linetypeTableId(), db->layerTableId(), db->textStyleTableId(), db->blockTableId()};
+  for (const AcDbObjectId& t : tableIds) {
+    inTables.insert(t.stub());
+    if (auto* table = peek<AcDbSymbolTable>(t))
+      for (const AcDbObjectId& r : table->recordIds()) inTables.insert(r.stub());
+  }
+  std::vector<AcDbObjectId> entities, objects;
+  std::vector<AcDbProxyClassInfo> classes;
+  std::map<std::wstring, int> classCount;  // class name -> instances
+
+  for (AcDbStub* s : db->stubsInHandleOrder()) {
+    AcDbObjectId id(s);
+    if (!isLive(id)) continue;
+    AcDbProxyClassInfo info = AcDbDrawingFiles::classInfoOf(s->object);
+    if (!isStandardRecordName(info.dxfName)) {
+      if (classCount[info.className]++ == 0) classes.push_back(info);
+
+    }
+    if (inTables.count(s)) continue;
+    if (s->object->isKindOf(AcDbEntity::desc())) entities.push_back(id);
+    else if (id != db->namedObjectsDictionaryId()) objects.push_back(id);
+  }
+
+  Out& o = w.out;
+  o.text(0, L"SECTION");
+  o.text(2, L"HEADER");
+  o.text(9, L"$ACADVER");
+  o.text(1, AcDbDrawingFiles::dxfVersionName(ver));
+  o.text(9, L"$DWGCODEPAGE");
+  o.text(3, L"ANSI_1252");
+  o.text(9, L"$HANDSEED");
+  o.handle(5, db->handseed());
+  o.text(9, L"$CLAYER");
+  o.text(8, acdbSymbolName(db->clayer(), L"0"));
+  o.text(9, L"$CELTYPE");
+  o.text(6, acdbSymbolName(db->celtype(), L"ByLayer"));
+  o.text(9, L"$TEXTSTYLE");
+  o.text(7, acdbSymbolName(db->textstyle(), L"Standard"));
+  o.text(9, L"$ELEVATION");
+  o.real(40, db->elevation());
+  o.text(9, L"$PDSIZE");
+  o.real(40, db->pdsize());
+  o.text(9, L"$LUNITS");
+  o.integer(70, db->lunits());
+  o.text(9, L"$LUPREC");
+  o.integer(70, db->luprec());
+  o.text(0, L"ENDSEC");
+
+  o.text(0, L"SECTION");
+  o.text(2, L"CLASSES");
+  for (const AcDbProxyClassInfo& c : classes) {
+    o.text(0, L"CLASS");
+    o.text(1, c.dxfName);
+    o.text(2, c.className);
+    std::wstring app = c.appName.empty() ? L"ObjectDBX Classes" : c.appName;
+    o.text(3, app);
+    o.integer(90, c.proxyFlags);
+    if (ver >= AcDb::kDHL_1800) o.integer(91, classCount[c.className]);
+    o.integer(280, c.wasProxy ? 1 : 0);
+    o.integer(281, c.isEntity ? 1 : 0);
+  }
+  o.text(0, L"ENDSEC");
+
+  o.text(0, L"SECTION");
+  o.text(2, L"TABLES");
+  for (const AcDbObjectId& t : tableIds) {
+    auto* table = peek<AcDbSymbolTable>(t);
+    if (table == nullptr) return why = "a table of the drawing is missing", Acad::eNoDatabase;
+    if (Acad::ErrorStatus es = w.record(t, L"TABLE", table->tableName()); es != Acad::eOk) return why = w.why, es;
+    for (const AcDbObjectId& r : table->recordIds()) {
+      if (!isLive(r)) continue;
+      std::wstring type = AcDbDrawingFiles::classInfoOf(r.stub()->object).dxfName;
+      if (Acad::ErrorStatus es = w.record(r, type); es != Acad::eOk) return why = w.why, es;
+    }
+    o.text(0, L"ENDTAB");
+  }
+  o.text(0, L"ENDSEC");
+
+  auto writeEntity = [&](const AcDbObjectId& e) {
+    return w.record(e, AcDbDrawingFiles::classInfoOf(e.stub()->object).dxfName);
+  };
+  o.text(0, L"SECTION");
+  o.text(2, L"BLOCKS");
+  for (const AcDbObjectId& b : blockIds) {
+    auto* btr = peek<AcDbBlockTableRecord>(b);
+    const auto& parts = btr->fileParts();
+    bool layout = b == db->modelSpaceId() || b == db->paperSpaceId();
+    o.text(0, L"BLOCK");
+    o.handle(5, parts.begin);
+    o.handle(330, b.handle());
+    o.text(100, L"AcDbEntity");
+    if (b == db->paperSpaceId()) o.integer(67, 1);
+    o.text(8, L"0");
+    o.text(100, L"AcDbBlockBegin");
+    o.text(2, btr->nameText());
+    o.integer(70, btr->isAnonymous() ? 1 : 0);
+    AcGePoint3d origin;
+    AcDbBlockTableRecord* open = nullptr;
+    if (acdbOpenObject(open, b, AcDb::kForRead) == Acad::eOk) {
+      origin = open->origin();
+      open->close();
+    }
+    o.real(10, origin.x);
+    o.real(20, origin.y);
+    o.real(30, origin.z);
+    o.text(3, btr->nameText());
+    o.text(1, L"");
+    if (!layout)
+      for (const AcDbObjectId& e : btr->entityIds())
+        if (isLive(e))
+          if (Acad::ErrorStatus es = writeEntity(e); es != Acad::eOk) return why = w.why, es;
+    o.text(0, L"ENDBLK");
+    o.handle(5, parts.end);
+    o.handle(330, b.handle());
+    o.text(100, L"AcDbEntity");
+    if (b == db->paperSpaceId()) o.integer(67, 1);
+    o.text(8, L"0");
+    o.text(100, L"AcDbBlockEnd");
+  }
+  o.text(0, L"ENDSEC");
+
+  o.text(0, L"SECTION");
+  o.text(2, L"ENTITIES");
+  std::set<AcDbStub*> written;
+  for (const AcDbObjectId& space : {db->modelSpaceId(), db->paperSpaceId()}) {
+    auto* btr = peek<AcDbBlockTableRecord>(space);
+    if (btr == nullptr) continue;
+    for (const AcDbObjectId& e : btr->entityIds())
+      if (isLive(e) && written.insert(e.stub()).second)
+        if (Acad::ErrorStatus es = writeEntity(e); es != Acad::eOk) return why = w.why, es;
+  }
+  // Entities whose owner is no block (an entity owned by an object) go here too.
+  for (const AcDbObjectId& e : entities) {
+    AcDbObjectId owner = e.stub()->object->ownerId();
+    if (peek<AcDbBlockTableRecord>(owner) == nullptr && written.insert(e.stub()).second)
+      if (Acad::ErrorStatus es = writeEntity(e); es != Acad::eOk) return why = w.why, es;
+  }
+  o.text(0, L"ENDSEC");
+
+  o.text(0, L"SECTION");
+  o.text(2, L"OBJECTS");
+  if (isLive(db->namedObjectsDictionaryId()))
+    if (Acad::ErrorStatus es = w.record(db->namedObjectsDictionaryId(), L"DICTIONARY"); es != Acad::eOk) return why = w.why, es;
+  for (const AcDbObjectId& id : objects)
+    if (Acad::ErrorStatus es = w.record(id, AcDbDrawingFiles::classInfoOf(id.stub()->object).dxfName); es != Acad::eOk)
+      return why = w.why, es;
+  o.text(0, L"ENDSEC");
+  o.text(0, L"EOF");
+  bytes = std::move(o.bytes);
+  return Acad::eOk;
+}

@@ -1,0 +1,281 @@
+// Whole drawings: the container and DXF text save and read back to the same bytes in every version,
+// objects that cannot be read stay proxies that are written back unchanged, and damaged files fail with a
+// message naming the file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "DbTestClasses.h"
+#include "db/AcDbBlockTable.h"
+#include "db/AcDbDatabase.h"
+#include "db/AcDbDictionary.h"
+#include "db/AcDbLayerTable.h"
+#include "db/AcDbProxy.h"
+#include "db/AcDbXrecord.h"
+#include "db/files/DrawingFiles.h"
+#include "win/CodePage.h"
+
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::string bytes, why;
+  EXPECT_TRUE(AcDbDrawingFiles::readAll(path, bytes, why)) << path << ": " << why;
+  return bytes;
+}
+std::wstring wide(const std::string& s) { return winstub::utf8ToWide(s); }
+
+// A drawing with one of everything the stand-in files: a custom object and entity, a layer, an Xrecord in
+// an extension dictionary, texts outside ASCII and Windows-1252, and an erased object (not saved).
+void fill(AcDbDatabase& db) {
+  AcDbLayerTable* layers = nullptr;
+  ASSERT_EQ(db.getLayerTable(layers, AcDb::kForWrite), Acad::eOk);
+  auto* survey = new AcDbLayerTableRecord;
+  survey->setName(L"Survey");
+  survey->setLinetypeObjectId(db.continuousLinetype());
+  AcDbObjectId surveyId;
+  layers->add(surveyId, survey);
+  survey->close();
+  layers->close();
+
+  AcDbDictionary* nod = nullptr;
+  ASSERT_EQ(db.getNamedObjectsDictionary(nod, AcDb::kForWrite), Acad::eOk);
+  auto* obj = new ZqTestObject;
+  obj->setValue(-12);
+  obj->setLabel(L"Grüße € Ω\tend");
+  obj->setRef(surveyId);
+  AcDbObjectId objId;
+  nod->setAt(L"TelkData", obj, objId);
+  obj->createExtensionDictionary();
+  AcDbObjectId extId = obj->extensionDictionary();
+  obj->close();
+  auto* gone = new ZqTestObject;
+  AcDbObjectId goneId;
+  nod->setAt(L"Gone", gone, goneId);
+  gone->erase();
+  gone->close();
+  nod->close();
+
+  AcDbDictionary* ext = nullptr;
+  ASSERT_EQ(acdbOpenObject(ext, extId, AcDb::kForWrite), Acad::eOk);
+  auto* xrec = new AcDbXrecord;
+  resbuf* chain = acutBuildList(1000, L"ZQACGEOM 1 2 3", 40, 0.1, 70, 5, 0);
+  xrec->setFromRbChain(*chain);
+  acutRelRb(chain);
+  AcDbObjectId xid;
+  ext->setAt(L"ZQACGEOM", xrec, xid);
+  xrec->close();
+  ext->close();
+
+  AcDbBlockTableRecord* ms = nullptr;
+  ASSERT_EQ(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+  auto* ent = new ZqTestEntity;
+  ms->appendAcDbEntity(ent);
+  ent->setPosition(AcGePoint3d(1.5, -2.25, 1e-7));
+  ent->setColorIndex(1);
+  ent->setLayer(surveyId);
+  ent->close();
+  ms->close();
+  db.setElevation(3.5);
+}
+
+enum class Format { kContainer, kDxf };
+struct FileCase {
+  Format format;
+  AcDb::AcDbDwgVersion version;
+};
+std::string caseName(const FileCase& c) {
+  return std::string(c.format == Format::kDxf ? "dxf" : "sdwg") + std::to_string(static_cast<int>(c.version));
+}
+std::string pathFor(const FileCase& c, const std::string& stem) {
+  return testOutputFolder() + "/" + stem + "_" + caseName(c) + (c.format == Format::kDxf ? ".dxf" : ".sdwg");
+}
+Acad::ErrorStatus save(AcDbDatabase& db, const FileCase& c, const std::string& path) {
+  return c.format == Format::kDxf ? db.dxfOut(wide(path).c_str(), 16, c.version) : db.saveAs(wide(path).c_str(), c.version);
+}
+Acad::ErrorStatus load(AcDbDatabase& db, const FileCase& c, const std::string& path) {
+  return c.format == Format::kDxf ? db.dxfIn(wide(path).c_str()) : db.readDwgFile(wide(path).c_str());
+}
+
+class DrawingRoundTrip : public ::testing::TestWithParam<FileCase> {
+ protected:
+  void SetUp() override {
+    registerTestClasses();
+    ZqTestObject::writeVersion = ZqTestObject::kKnownVersion;
+    ZqTestEntity::writeVersion = ZqTestObject::kKnownVersion;
+  }
+  void TearDown() override {
+    ZqTestObject::writeVersion = ZqTestObject::kKnownVersion;
+    ZqTestEntity::writeVersion = ZqTestObject::kKnownVersion;
+    registerTestClasses();
+  }
+};
+
+TEST_P(DrawingRoundTrip, SaveReadSaveGivesTheSameBytes) {
+  const FileCase& c = GetParam();
+  std::string first = pathFor(c, "roundtrip"), second = pathFor(c, "roundtrip_again");
+  AcDbDatabase db;
+  fill(db);
+  ASSERT_EQ(save(db, c, first), Acad::eOk) << db.lastFileError();
+  AcDbDatabase back(false, true);
+  ASSERT_EQ(load(back, c, first), Acad::eOk) << back.lastFileError();
+  EXPECT_EQ(back.originalFileVersion(), c.version == AcDb::kDHL_1014 ? AcDb::kDHL_1014 : c.version);
+  ASSERT_EQ(save(back, c, second), Acad::eOk) << back.lastFileError();
+  EXPECT_EQ(slurp(first), slurp(second));
+
+  AcDbDictionary* nod = nullptr;
+  ASSERT_EQ(back.getNamedObjectsDictionary(nod, AcDb::kForRead), Acad::eOk);
+  AcDbObjectId objId;
+  ASSERT_EQ(nod->getAt(L"TELKDATA", objId), Acad::eOk);
+  ZqTestObject* obj = nullptr;
+  ASSERT_EQ(acdbOpenObject(obj, objId, AcDb::kForRead), Acad::eOk);
+  EXPECT_FALSE(nod->has(L"Gone")) << "erased objects are not saved";
+  nod->close();
+  ASSERT_EQ(obj->isA(), ZqTestObject::desc());
+  EXPECT_EQ(obj->value(), -12);
+  EXPECT_EQ(obj->label(), L"Grüße € Ω\tend");
+  EXPECT_FALSE(obj->ref().isNull());
+  EXPECT_FALSE(obj->extensionDictionary().isNull());
+  obj->close();
+  AcDbBlockTableRecord* ms = nullptr;
+  ASSERT_EQ(acdbOpenObject(ms, back.modelSpaceId(), AcDb::kForRead), Acad::eOk);
+  ASSERT_EQ(ms->entityIds().size(), 1u);
+  ZqTestEntity* ent = nullptr;
+  ASSERT_EQ(acdbOpenObject(ent, ms->entityIds()[0], AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(ent->position().y, -2.25);
+  EXPECT_EQ(ent->position().z, 1e-7);
+  EXPECT_EQ(ent->colorIndex(), 1);
+  ent->close();
+  ms->close();
+  EXPECT_EQ(back.elevation(), 3.5);
+}
+
+TEST_P(DrawingRoundTrip, NewerVersionsAndUnknownClassesStayProxiesByteForByte) {
+  const FileCase& c = GetParam();
+  for (bool unknownClass : {false, true}) {
+    std::string stem = unknownClass ? "proxy_unknown" : "proxy_newer";
+    std::string first = pathFor(c, stem), second = pathFor(c, stem + "_again");
+    {
+      AcDbDatabase db;
+      fill(db);
+      ZqTestObject::writeVersion = ZqTestObject::kKnownVersion + 1;
+      ZqTestEntity::writeVersion = ZqTestObject::kKnownVersion + 1;
+      ASSERT_EQ(save(db, c, first), Acad::eOk) << db.lastFileError();
+      ZqTestObject::writeVersion = ZqTestObject::kKnownVersion;
+      ZqTestEntity::writeVersion = ZqTestObject::kKnownVersion;
+    }
+    if (unknownClass) unregisterTestClasses();
+    AcDbDatabase back(false, true);
+    ASSERT_EQ(load(back, c, first), Acad::eOk) << back.lastFileError();
+    AcDbDictionary* nod = nullptr;
+    ASSERT_EQ(back.getNamedObjectsDictionary(nod, AcDb::kForRead), Acad::eOk);
+    AcDbObject* obj = nullptr;
+    ASSERT_EQ(nod->getAt(L"TelkData", obj, AcDb::kForRead), Acad::eOk);
+    nod->close();
+    EXPECT_TRUE(obj->isAProxy());
+    ASSERT_NE(acdbProxyData(obj), nullptr);
+    EXPECT_EQ(acdbProxyData(obj)->info.className, L"ZqTestObject");
+    EXPECT_FALSE(obj->extensionDictionary().isNull()) << "the proxy keeps its common part";
+    obj->close();
+    ASSERT_EQ(save(back, c, second), Acad::eOk) << back.lastFileError();
+    EXPECT_EQ(slurp(first), slurp(second));
+    registerTestClasses();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryVersion, DrawingRoundTrip,
+                         ::testing::Values(FileCase{Format::kContainer, AcDb::kDHL_1014},
+                                           FileCase{Format::kContainer, AcDb::kDHL_1015},
+                                           FileCase{Format::kContainer, AcDb::kDHL_1800},
+                                           FileCase{Format::kContainer, AcDb::kDHL_1021},
+                                           FileCase{Format::kDxf, AcDb::kDHL_1014}, FileCase{Format::kDxf, AcDb::kDHL_1015},
+                                           FileCase{Format::kDxf, AcDb::kDHL_1800}, FileCase{Format::kDxf, AcDb::kDHL_1021}),
+                         [](const ::testing::TestParamInfo<FileCase>& info) { return caseName(info.param); });
+
+TEST(DrawingFiles, OldDxfIsWindows1252WithEscapes) {
+  registerTestClasses();
+  AcDbDatabase db;
+  fill(db);
+  std::string path = testOutputFolder() + "/codepage_r14.dxf";
+  ASSERT_EQ(db.dxfOut(wide(path).c_str(), 16, AcDb::kDHL_1014), Acad::eOk);
+  std::string text = slurp(path);
+  EXPECT_NE(text.find("Gr\xFC\xDF" "e \x80 \\U+03A9\\U+0009end"), std::string::npos);
+  EXPECT_NE(text.find("ANSI_1252"), std::string::npos);
+  std::string newer = testOutputFolder() + "/codepage_2007.dxf";
+  ASSERT_EQ(db.dxfOut(wide(newer).c_str(), 16, AcDb::kDHL_1021), Acad::eOk);
+  EXPECT_NE(slurp(newer).find("Grüße € Ω\\U+0009end"), std::string::npos);
+}
+
+struct DamageCase {
+  const char* name;
+  Format format;
+  std::function<std::string(std::string)> damage;  // of a good file's bytes
+  const char* reason;                               // part of the message
+};
+
+class DamagedFiles : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedFiles, FailWithAMessageNamingTheFile) {
+  registerTestClasses();
+  const DamageCase& c = GetParam();
+  FileCase fc{c.format, AcDb::kDHL_1021};
+  std::string good = pathFor(fc, std::string("good_") + c.name);
+  AcDbDatabase db;
+  fill(db);
+  ASSERT_EQ(save(db, fc, good), Acad::eOk);
+  std::string bad = testOutputFolder() + "/damaged_" + c.name + (c.format == Format::kDxf ? ".dxf.bad" : ".sdwg");
+  {
+    std::ofstream out(bad, std::ios::binary | std::ios::trunc);
+    std::string bytes = c.damage(slurp(good));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  AcDbDatabase back(false, true);
+  EXPECT_NE(load(back, fc, bad), Acad::eOk);
+  EXPECT_NE(back.lastFileError().find(bad), std::string::npos) << back.lastFileError();
+  EXPECT_NE(back.lastFileError().find(c.reason), std::string::npos) << back.lastFileError();
+  EXPECT_TRUE(back.stubsInHandleOrder().empty()) << "a failed read leaves nothing behind";
+}
+
+std::string replaceFirst(std::string s, const std::string& from, const std::string& to) {
+  std::size_t at = s.find(from);
+  if (at != std::string::npos) s.replace(at, from.size(), to);
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DamagedFiles,
+    ::testing::Values(
+        DamageCase{"sdwg_magic", Format::kContainer, [](std::string s) { s[0] = 'X'; return s; }, "wrong magic"},
+        DamageCase{"sdwg_truncated", Format::kContainer, [](std::string s) { return s.substr(0, s.size() / 2); }, "truncated"},
+        DamageCase{"sdwg_flipped", Format::kContainer, [](std::string s) { s[s.size() / 2] ^= 0x5a; return s; }, "checksum"},
+        DamageCase{"sdwg_version", Format::kContainer, [](std::string s) { s[8] = 99; return s; }, "unknown drawing version"},
+        DamageCase{"sdwg_empty", Format::kContainer, [](std::string) { return std::string(); }, "wrong magic"},
+        DamageCase{"dxf_truncated", Format::kDxf, [](std::string s) { return s.substr(0, s.size() / 2); }, "truncated"},
+        DamageCase{"dxf_version", Format::kDxf, [](std::string s) { return replaceFirst(s, "AC1021", "AC1099"); }, "unknown version"},
+        DamageCase{"dxf_code", Format::kDxf, [](std::string s) { return replaceFirst(s, "\n  2\nHEADER", "\nxx\nHEADER"); },
+                   "not a group code"},
+        DamageCase{"dxf_number", Format::kDxf, [](std::string s) { return replaceFirst(s, "\n 40\n3.5", "\n 40\n3.5z"); },
+                   "not a number"},
+        DamageCase{"dxf_no_tables", Format::kDxf,
+                   [](std::string s) { return replaceFirst(s, "TABLE\n  2\nLAYER", "TABLE\n  2\nVPORT"); }, "table is missing"}),
+    [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
+
+TEST(DrawingFiles, MissingFilesAndFailedSavesTouchNothing) {
+  AcDbDatabase db;
+  std::string missing = testOutputFolder() + "/no_such_drawing.sdwg";
+  EXPECT_EQ(db.readDwgFile(wide(missing).c_str()), Acad::eFileNotFound);
+  EXPECT_NE(db.lastFileError().find("no such file"), std::string::npos);
+
+  std::string existing = testOutputFolder() + "/kept.sdwg";
+  ASSERT_EQ(db.saveAs(wide(existing).c_str()), Acad::eOk);
+  std::string before = slurp(existing);
+  EXPECT_EQ(db.saveAs(wide(existing).c_str(), AcDb::kDHL_1500), Acad::eInvalidInput) << "22 is read, never saved";
+  EXPECT_EQ(slurp(existing), before);
+  std::string nowhere = testOutputFolder() + "/no/such/folder/x.dxf";
+  EXPECT_EQ(db.dxfOut(wide(nowhere).c_str()), Acad::eFileAccessErr);
+  EXPECT_FALSE(std::filesystem::exists(nowhere));
+  for (const auto& entry : std::filesystem::directory_iterator(testOutputFolder()))
+    EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+}  // namespace
