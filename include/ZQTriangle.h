@@ -111,6 +111,8 @@ class ZQ_EXPORT ZQTriangle {
   std::vector<int> spatialOrder(int step);
   int crossEdge(int r, int e);
   bool restartPiece(int& r);
+  bool isLast(int v, double d) const;
+  int locateLast(int start);
   bool throughVertex(int r, int k);
   bool markEdgeTo(int r, int v);
   bool pushPair(int t, int e);
@@ -142,6 +144,7 @@ class ZQ_EXPORT ZQTriangle {
   bool sortedInput = false;   // the points go in along a space-filling curve
   std::vector<TinPoint> sortedPoints;  // the input in that order, during the insertion
   TinPoint target;            // the target of the position being inserted
+  int lastVertex = -1;        // index of lastPoint's vertex, -1 while not known
   int pieceVertex = -1;       // end vertex of the breakline piece being enforced through the channel
   int lastVisited = -1;       // last triangle a location visited
   long flipBudget = 0;        // bound on the flips of one insertion, so degenerate input cannot cycle

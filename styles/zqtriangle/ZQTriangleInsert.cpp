@@ -43,6 +43,7 @@ void ZQTriangle::insertPoints(int flag) {
   if (lastTriangle < 1 || triangles.length() < 2 || points.length() < 4) return;  // no frame yet
   if (currentTriangle < 0 || currentTriangle > lastTriangle) currentTriangle = 1;
   aborted = false;
+  lastVertex = -1;
   bool haveLast = false;  // lastPoint is a vertex of this string
   const int step = flag == kEvery17th ? 17 : 1;
   std::vector<int> order;
@@ -65,6 +66,7 @@ void ZQTriangle::insertPoints(int flag) {
     bool placed = walkAndInsert();
     if (placed) {
       lastPoint = currentPoint;
+      lastVertex = currentVertex;
       haveLast = true;
     }
     if (channelCount > 0) channelCount = 0;
@@ -135,7 +137,7 @@ bool ZQTriangle::walkAndInsert() {
   } else {
     channelCount = 0;
     flipCount = 0;
-    r = locatePoint(lastPoint, currentTriangle);
+    r = locateLast(currentTriangle);
     if (r < 0) {
       // lastPoint is a vertex, so this means a damaged triangulation: insert the point alone.
       pointsMode = true;
@@ -162,7 +164,7 @@ bool ZQTriangle::walkAndInsert() {
       const TinPoint& b = pt(tr.vertex[next3(e)]);
       const double s = side(currentPoint, a, b);
       bool separates = s <= -1e-10 && !(came >= 0 && tr.neighbour[e] == came);
-      if (separates && !pointsMode && !near(lastPoint, a, kLocateSnap) && !near(lastPoint, b, kLocateSnap)) {
+      if (separates && !pointsMode && !isLast(tr.vertex[e], kLocateSnap) && !isLast(tr.vertex[next3(e)], kLocateSnap)) {
         const double oa = TinWalk::segmentSide(*this, a);
         const double ob = TinWalk::segmentSide(*this, b);
         if (ob < -1e-10 || oa > 1e-10) {
@@ -239,6 +241,7 @@ bool ZQTriangle::walkAndInsert() {
         if (!pointsMode) return insertOnVertex(r, k);  // the breakline still ends on that vertex
         currentPoint.x = v.x;
         currentPoint.y = v.y;
+        currentVertex = tr.vertex[k];
         return true;
       }
     }
@@ -262,6 +265,22 @@ int ZQTriangle::crossEdge(int r, int e) {
   if (status == 1) return kCrossStep;
   TinPoint crossing{x, y, level};
   int kv = near(crossing, a, kLocateSnap) ? e : near(crossing, b, kLocateSnap) ? next3(e) : -1;
+  // A crossing that would come within the snap distance of another vertex passes through that vertex instead,
+  // so that no two vertices end up closer than points are merged.
+  // (The piece's own start is not one: a crossing next to it is taken as it comes.)
+  if (kv < 0 && tr.vertex[prev3(e)] != lastVertex && near(crossing, pt(tr.vertex[prev3(e)]), kVertexSnap)) kv = prev3(e);
+  const int across = tr.neighbour[e];
+  if (kv < 0 && across >= 0) {
+    const TinTriangle& nt = tri(across);
+    for (int k = 0; k < 3; ++k) {
+      const int v = nt.vertex[k];
+      if (v == tr.vertex[e] || v == tr.vertex[next3(e)] || v == lastVertex || !near(crossing, pt(v), kVertexSnap))
+        continue;
+      currentPoint = pt(v);  // through the neighbour's apex: r stays in the channel, the neighbour ends it
+      if (!insertOnVertex(across, k)) return kCrossFailed;
+      return near(target, currentPoint, kVertexSnap) ? kCrossDone : kCrossRestart;
+    }
+  }
   if (kv >= 0) {
     // The segment passes through that vertex.
     --channelCount;
@@ -282,14 +301,44 @@ int ZQTriangle::crossEdge(int r, int e) {
   return near(target, currentPoint, kVertexSnap) ? kCrossDone : kCrossRestart;
 }
 
+// lastPoint's vertex (or a point within d of lastPoint when its index is not known).
+bool ZQTriangle::isLast(int v, double d) const {
+  return lastVertex >= 0 ? v == lastVertex : near(lastPoint, pt(v), d);
+}
+
+// A triangle at lastPoint's vertex, searched from start.
+int ZQTriangle::locateLast(int start) {
+  int r = locatePoint(lastPoint, start);
+  if (r < 0 || lastVertex < 0) return r;
+  auto holds = [&](int t) {
+    const TinTriangle& tr = tri(t);
+    return tr.vertex[0] == lastVertex || tr.vertex[1] == lastVertex || tr.vertex[2] == lastVertex;
+  };
+  if (holds(r)) return r;
+  // Another vertex within the location tolerance answered first: look around it, then everywhere.
+  std::vector<int> seen = {r};
+  for (std::size_t k = 0; k < seen.size() && seen.size() < 256; ++k) {
+    for (int nb : tri(seen[k]).neighbour) {
+      if (nb < 0 || std::find(seen.begin(), seen.end(), nb) != seen.end()) continue;
+      if (holds(nb)) return nb;
+      seen.push_back(nb);
+    }
+  }
+  for (int t = 0; t <= lastTriangle; ++t)
+    if (holds(t)) return t;
+  return -1;
+}
+
 // The walk goes on from the vertex just reached (currentPoint) towards the position's target.
 bool ZQTriangle::restartPiece(int& r) {
+  if (currentVertex < 0 || currentVertex == lastVertex) return false;  // no progress: give the position up
   lastPoint = currentPoint;
+  lastVertex = currentVertex;
   currentPoint = target;
   currentVertex = -1;
   channelCount = 0;
   flipCount = 0;
-  int found = locatePoint(lastPoint, r);
+  int found = locateLast(r);
   if (found < 0) return false;
   r = found;
   return true;
@@ -328,7 +377,7 @@ bool ZQTriangle::markEdgeTo(int r, int v) {
   const TinTriangle& tr = tri(r);
   for (int m = 0; m < 3; ++m) {
     const int w = tr.vertex[m];
-    if (w == v || !near(lastPoint, pt(w), kVertexSnap)) continue;
+    if (w == v || !isLast(w, kVertexSnap)) continue;
     const int e = tr.vertex[next3(m)] == v ? m : prev3(m);
     return markEdge(r, e);
   }
@@ -397,7 +446,7 @@ bool ZQTriangle::insertInTriangle(int r) {
   int tie = -1;  // breakline mode, empty channel: the vertex at lastPoint, joined to P
   if (channelCount == 0)
     for (int k = 0; k < 3 && tie < 0; ++k)
-      if (near(lastPoint, pt(old.vertex[k]), kVertexSnap)) tie = old.vertex[k];
+      if (isLast(old.vertex[k], kVertexSnap)) tie = old.vertex[k];
   const int t1 = newTriangle();
   const int t2 = newTriangle();
   tri(t1) = TinTriangle{{p, b, c}, {r, old.neighbour[1], t2}, {0, old.constraint[1], 0}, old.spare};
@@ -469,7 +518,9 @@ bool ZQTriangle::insertOnEdge(int r, int e) {
   if (!pointsMode) {
     // Tie P to a vertex at lastPoint or at the position's target.
     auto tied = [&](int v) {
-      return v >= 0 && (tin::nearOrAt(lastPoint, pt(v), kVertexSnap) || tin::nearOrAt(target, pt(v), kVertexSnap));
+      if (v < 0) return false;
+      if (lastVertex >= 0 ? v == lastVertex : tin::nearOrAt(lastPoint, pt(v), kVertexSnap)) return true;
+      return tin::nearOrAt(target, pt(v), kVertexSnap);
     };
     if (tied(A)) {
       tri(r).constraint[e] = stringId;

@@ -84,8 +84,9 @@ int trianglesInside(const ZQTriangle& k, const std::vector<TinPoint>& polygon) {
   return count;
 }
 
-bool segmentEnforced(const ZQTriangle& k, const TinPoint& p, const TinPoint& q, int id) {
-  // Start at the vertex nearest p; follow edges carrying id whose far end lies on the segment and nearer q.
+bool segmentEnforced(const ZQTriangle& k, const TinPoint& p, const TinPoint& q, int id, double offLine) {
+  // From the vertex nearest p, search the edges carrying id whose ends lie on the segment, always moving
+  // towards q, for the vertex nearest q.
   auto nearest = [&](const TinPoint& a) {
     int best = -1;
     double bd = 1e300;
@@ -95,26 +96,31 @@ bool segmentEnforced(const ZQTriangle& k, const TinPoint& p, const TinPoint& q, 
     }
     return bd < 0.01 ? best : -1;
   };
-  int v = nearest(p), goal = nearest(q);
-  if (v < 0 || goal < 0) return false;
+  const int start = nearest(p), goal = nearest(q);
+  if (start < 0 || goal < 0) return false;
   const double len = std::hypot(q.x - p.x, q.y - p.y);
-  for (int guard = 0; v != goal && guard < k.pointCount(); ++guard) {
-    double here = std::hypot(q.x - k.point(v).x, q.y - k.point(v).y);
-    int nextV = -1;
-    for (int t = 0; t < k.triangleCount() && nextV < 0; ++t) {
-      const TinTriangle& tr = k.triangle(t);
-      for (int e = 0; e < 3; ++e) {
-        if (tr.vertex[e] != v || tr.constraint[e] != id) continue;
-        const TinPoint& w = k.point(tr.vertex[(e + 1) % 3]);
-        double off = std::fabs((w.x - p.x) * (q.y - p.y) - (w.y - p.y) * (q.x - p.x)) / (len > 0 ? len : 1);
-        if (off < 0.002 && std::hypot(q.x - w.x, q.y - w.y) < here) {
-          nextV = tr.vertex[(e + 1) % 3];
-          break;
-        }
-      }
+  auto onSegment = [&](const TinPoint& w) {
+    return std::fabs((w.x - p.x) * (q.y - p.y) - (w.y - p.y) * (q.x - p.x)) / (len > 0 ? len : 1) < offLine;
+  };
+  std::vector<std::vector<int>> next(k.pointCount());
+  for (int t = 0; t < k.triangleCount(); ++t) {
+    const TinTriangle& tr = k.triangle(t);
+    for (int e = 0; e < 3; ++e) {
+      const int a = tr.vertex[e], b = tr.vertex[(e + 1) % 3];
+      if (tr.constraint[e] != id || !onSegment(k.point(b))) continue;
+      if (std::hypot(q.x - k.point(b).x, q.y - k.point(b).y) < std::hypot(q.x - k.point(a).x, q.y - k.point(a).y))
+        next[a].push_back(b);
     }
-    if (nextV < 0) return false;
-    v = nextV;
   }
-  return v == goal;
+  std::vector<char> seen(k.pointCount(), 0);
+  std::vector<int> work = {start};
+  seen[start] = 1;
+  while (!work.empty()) {
+    const int v = work.back();
+    work.pop_back();
+    if (v == goal) return true;
+    for (int w : next[v])
+      if (!seen[w]) seen[w] = 1, work.push_back(w);
+  }
+  return false;
 }

@@ -60,5 +60,6 @@ int edgeConstraint(const ZQTriangle& k, int a, int b);
 // Triangles with no frame corner whose centroid lies inside the polygon.
 int trianglesInside(const ZQTriangle& k, const std::vector<TinPoint>& polygon);
 
-// The segment p -> q is covered by a chain of edges carrying id (it may be split at vertices on its way).
-bool segmentEnforced(const ZQTriangle& k, const TinPoint& p, const TinPoint& q, int id);
+// The segment p -> q is covered by a chain of edges carrying id (it may be split at vertices on its way, each
+// within offLine of it).
+bool segmentEnforced(const ZQTriangle& k, const TinPoint& p, const TinPoint& q, int id, double offLine = 0.002);

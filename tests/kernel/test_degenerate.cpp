@@ -145,3 +145,45 @@ TEST(DegenerateInput, NoInsertionBeforeTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random strings on an integer grid (collinear and cocircular everywhere, breaklines through vertices and along
+// edges) and dense strings far from the origin: the structure holds after every string and every breakline
+// is enforced.
+TEST(DegenerateInput, RandomDegenerateStrings) {
+  for (int run = 0; run < 120; ++run) {
+    std::mt19937 rng(run);
+    const bool dense = run % 2 == 1;
+    const double base = dense ? 1e6 : 0, span = dense ? 5 : 3 + run % 17;
+    std::uniform_real_distribution<double> ur(0, span);
+    std::uniform_int_distribution<int> ui(0, static_cast<int>(span));
+    RecordingKernel k;
+    k.flatRuleOff = (run / 2) % 2;
+    frame(k, base, base, base + span, base + span);
+    for (int op = 0; op < (dense ? 16 : 10); ++op) {
+      std::vector<TinPoint> pts(1 + rng() % (dense ? 30 : 12));
+      for (auto& p : pts)
+        p = dense ? TinPoint{base + ur(rng), base + ur(rng), double(rng() % 3)}
+                  : TinPoint{double(ui(rng)), double(ui(rng)), double(rng() % 3)};
+      const bool line = rng() % 2;
+      k.insertString(pts.data(), static_cast<int>(pts.size()), line ? ZQTriangle::kBreakline : ZQTriangle::kPoints,
+                     line ? op + 1 : 0);
+      ASSERT_TRUE(topologyOk(k)) << "run " << run << " string " << op;
+      for (const TinPoint& p : pts) {
+        bool kept = false;
+        for (int v = k.pointCount() - 1; v >= 4 && !kept; --v) {
+          const double dx = k.point(v).x - p.x, dy = k.point(v).y - p.y;
+          kept = dx * dx + dy * dy < 4e-6;
+        }
+        ASSERT_TRUE(kept) << "a point was lost: run " << run << " string " << op;
+      }
+    }
+    EXPECT_EQ(k.notEnforced, 0) << "run " << run;
+    if (k.flatRuleOff) {
+      EXPECT_TRUE(topologyOk(k, TinCheckLevel::kFlipRules)) << "run " << run;
+    }
+  }
+}
+
+}  // namespace
