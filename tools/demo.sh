@@ -8,4 +8,12 @@ mkdir -p "$home"
 if [ -x "$bin/zqhost" ]; then
   echo "== zqhost classes"; "$bin/zqhost" --home "$home" classes
   echo "== zqhost registry"; "$bin/zqhost" --home "$home" registry
+  # A new drawing (its default tables and dictionaries) in the stand-in's container and as DXF, then listed.
+  echo "== zqhost new"; "$bin/zqhost" --home "$home" new "$build/demo/drawing.sdwg"
+  "$bin/zqhost" --home "$home" convert "$build/demo/drawing.sdwg" "$build/demo/drawing.dxf"
+  for v in 21 23 25; do
+    "$bin/zqhost" --home "$home" convert "$build/demo/drawing.sdwg" "$build/demo/drawing_v$v.dxf" --version "$v"
+  done
+  echo "== zqhost list drawing.sdwg"; "$bin/zqhost" --home "$home" list "$build/demo/drawing.sdwg"
+  echo "== zqhost list drawing.dxf"; "$bin/zqhost" --home "$home" list "$build/demo/drawing.dxf"
 fi

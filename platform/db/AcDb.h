@@ -35,7 +35,7 @@ enum AcDbDwgVersion {
   kDHL_CURRENT = kDHL_1021,
 };
 // "Old format": the layouts of drawings older than the 2000 format.
-constexpr bool isOldFormat(AcDbDwgVersion v) { return v < kDHL_1015; }
+constexpr bool isOldDwgFormat(AcDbDwgVersion v) { return v < kDHL_1015; }
 
 enum MaintenanceReleaseVersion { kMRelease0 = 0, kMRelease1 = 1, kMReleaseCurrent = kMRelease1 };
 
@@ -116,6 +116,18 @@ enum LineWeight {
   kLnWt140 = 140, kLnWt158 = 158, kLnWt200 = 200, kLnWt211 = 211,
   kLnWtByLayer = -1, kLnWtByBlock = -2, kLnWtByLwDefault = -3,
 };
+
+// A lineweight value as filed: one of the values above, else "by layer".
+constexpr LineWeight lineWeightOf(int v) {
+  switch (v) {
+    case 0: case 5: case 9: case 13: case 15: case 18: case 20: case 25: case 30: case 35: case 40: case 50:
+    case 53: case 60: case 70: case 80: case 90: case 100: case 106: case 120: case 140: case 158: case 200:
+    case 211: case -1: case -2: case -3:
+      return static_cast<LineWeight>(v);
+    default:
+      return kLnWtByLayer;
+  }
+}
 
 enum OsnapMode {
   kOsModeEnd = 1,

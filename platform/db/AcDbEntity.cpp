@@ -254,7 +254,7 @@ Acad::ErrorStatus AcDbEntity::dwgInFields(AcDbDwgFiler* filer) {
   color_.setColorIndex(static_cast<Adesk::UInt16>(color));
   linetypeScale_ = scale;
   visibility_ = vis ? AcDb::kInvisible : AcDb::kVisible;
-  lineWeight_ = static_cast<AcDb::LineWeight>(weight);
+  lineWeight_ = AcDb::lineWeightOf(weight);
   material_ = material;
   return Acad::eOk;
 }
@@ -270,7 +270,7 @@ Acad::ErrorStatus AcDbEntity::dxfOutFields(AcDbDxfFiler* filer) const {
   AcDb::AcDbDwgVersion ver;
   AcDb::MaintenanceReleaseVersion maint;
   filer->dwgVersion(ver, maint);
-  if (!AcDb::isOldFormat(ver) && lineWeight_ != AcDb::kLnWtByLayer)
+  if (!AcDb::isOldDwgFormat(ver) && lineWeight_ != AcDb::kLnWtByLayer)
     filer->writeInt16(AcDb::kDxfLineWeight, static_cast<Adesk::Int16>(lineWeight_));
   if (linetypeScale_ != 1.0) filer->writeDouble(AcDb::kDxfLinetypeScale, linetypeScale_);
   if (visibility_ == AcDb::kInvisible) filer->writeInt16(AcDb::kDxfVisibility, 1);
@@ -304,7 +304,7 @@ Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* filer) {
       case AcDb::kDxfColor:
         if (v.i >= 0 && v.i <= 257) color_.setColorIndex(static_cast<Adesk::UInt16>(v.i));
         break;
-      case AcDb::kDxfLineWeight: lineWeight_ = static_cast<AcDb::LineWeight>(v.i); break;
+      case AcDb::kDxfLineWeight: lineWeight_ = AcDb::lineWeightOf(static_cast<int>(v.i)); break;
       case AcDb::kDxfLinetypeScale: linetypeScale_ = v.v[0]; break;
       case AcDb::kDxfVisibility: visibility_ = v.i ? AcDb::kInvisible : AcDb::kVisible; break;
       default: break;

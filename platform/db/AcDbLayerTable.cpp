@@ -114,7 +114,7 @@ Acad::ErrorStatus AcDbLayerTableRecord::dwgInFields(AcDbDwgFiler* filer) {
   if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
   color_.setColorIndex(static_cast<Adesk::UInt16>(color));
   linetype_ = ltype;
-  weight_ = static_cast<AcDb::LineWeight>(weight);
+  weight_ = AcDb::lineWeightOf(weight);
   off_ = off;
   hidden_ = hidden;
   plottable_ = plot;
@@ -134,7 +134,7 @@ Acad::ErrorStatus AcDbLayerTableRecord::dxfOutFields(AcDbDxfFiler* filer) const 
   AcDb::MaintenanceReleaseVersion maint;
   filer->dwgVersion(ver, maint);
   if (!plottable_) filer->writeBool(290, false);
-  if (!AcDb::isOldFormat(ver)) filer->writeInt16(370, static_cast<Adesk::Int16>(weight_));
+  if (!AcDb::isOldDwgFormat(ver)) filer->writeInt16(370, static_cast<Adesk::Int16>(weight_));
   return filer->filerStatus();
 }
 
@@ -152,7 +152,7 @@ Acad::ErrorStatus AcDbLayerTableRecord::dxfInFields(AcDbDxfFiler* filer) {
         break;
       case 6: linetype_ = acdbLinetypeByName(database(), v.s.c_str()); break;
       case 290: plottable_ = v.i != 0; break;
-      case 370: weight_ = static_cast<AcDb::LineWeight>(v.i); break;
+      case 370: weight_ = AcDb::lineWeightOf(static_cast<int>(v.i)); break;
       default: break;
     }
   }

@@ -4,7 +4,8 @@
 #include <cstdio>
 
 #include "win/WinFormat.h"
-#include "win/WinPaths.h"
+#include "win/CodePage.h"
+#include "win/WinPath.h"
 
 namespace {
 std::wstring& output() {
@@ -21,7 +22,7 @@ int acutPrintf(const ACHAR* format, ...) {
   std::wstring text = winFormatV(format, ap);
   va_end(ap);
   output() += text;
-  if (gEcho) std::fputs(winWideToUtf8(text).c_str(), stdout);
+  if (gEcho) std::fputs(winstub::wideToUtf8(text).c_str(), stdout);
   return static_cast<int>(text.size());
 }
 

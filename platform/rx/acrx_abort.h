@@ -5,7 +5,7 @@
 #include "adesk/adesk.h"
 
 using AcRxAbortHandler = void (*)(const std::wstring& message);
-ZQ_EXPORT [[noreturn]] void acrx_abort(const ACHAR* format, ...);
+[[noreturn]] ZQ_EXPORT void acrx_abort(const ACHAR* format, ...);
 // Installs a handler (null restores the default); answers the previous one. A handler must not return.
 ZQ_EXPORT AcRxAbortHandler acrxSetAbortHandler(AcRxAbortHandler handler);
 

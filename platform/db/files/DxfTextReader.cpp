@@ -96,6 +96,7 @@ class Reader {
   bool sections();
   bool takeRecord(std::size_t& i, Record& rec, bool needHandle);
   void readObject(AcDbStub* stub);
+  void attachAll();
 
   AcDbDatabase* db_;
   const std::string& bytes_;
@@ -112,6 +113,7 @@ class Reader {
   std::map<std::wstring, AcDbObjectId> tables_;
   AcDbObjectId nod_;
   std::set<std::wstring> announced_;
+  std::vector<std::pair<AcDbObjectId, AcDbObjectId>> attach_;  // (container, member) in file order
 };
 
 bool Reader::tokenize() {
@@ -387,15 +389,21 @@ void Reader::readObject(AcDbStub* stub) {
     proxy->dxfInFields(filer.get());
     placed = proxy;
   }
-  AcDbObjectId owner = placed->ownerId();
+  // Records of a table and entities of a block join their container in file order, once every record is
+  // read (attaching now could read the owner from here, and a long chain of owners would recurse deeply).
+  if (!placed->ownerId().isNull() && placed->ownerId().stub() != stub) attach_.emplace_back(placed->ownerId(), placed->objectId());
   AcDbDatabase::Access::endRead(placed);
-  // Records of a table and entities of a block join their container in file order.
-  if (AcDbStub* os = owner.stub(); os && os != stub) {
-    AcDbDatabase::Access::readPending(os);
-    if (auto* table = dynamic_cast<AcDbSymbolTable*>(os->object); table && placed->isKindOf(AcDbSymbolTableRecord::desc()))
-      table->attachFromFile(placed->objectId());
-    else if (auto* btr = dynamic_cast<AcDbBlockTableRecord*>(os->object); btr && placed->isKindOf(AcDbEntity::desc()))
-      btr->attachFromFile(placed->objectId());
+}
+
+void Reader::attachAll() {
+  for (const auto& [owner, child] : attach_) {
+    AcDbObject* o = owner.stub()->object;
+    AcDbObject* c = child.stub()->object;
+    if (o == nullptr || c == nullptr) continue;
+    if (auto* table = dynamic_cast<AcDbSymbolTable*>(o); table && c->isKindOf(table->recordClass()))
+      table->attachFromFile(child);
+    else if (auto* btr = dynamic_cast<AcDbBlockTableRecord*>(o); btr && c->isKindOf(AcDbEntity::desc()))
+      btr->attachFromFile(child);
   }
 }
 
@@ -427,6 +435,7 @@ Acad::ErrorStatus Reader::run(std::string& why) {
     AcDbDatabase::Access::readPending(id.stub());
   }
   AcDbDatabase::Access::setPendingReader(db_, nullptr);
+  attachAll();
 
   auto kind = [](AcDbObjectId id, AcRxClass* cls) {
     AcRxClass* c = id.objectClass();
@@ -455,6 +464,10 @@ Acad::ErrorStatus Reader::run(std::string& why) {
     const AcDbDxfValue& v = it->second.front();
     return v.kind == AcDbGroupKind::kReal ? v.v[0] : static_cast<double>(v.i);
   };
+  auto small = [&](const wchar_t* var, Adesk::Int16 fallback) {
+    double d = number(var, fallback);
+    return d >= -32768 && d <= 32767 ? static_cast<Adesk::Int16>(d) : fallback;
+  };
   AcDbDatabase::Access::setHeaderIds(db_, acdbLayerByName(db_, text(L"$CLAYER").c_str()),
                                      acdbLinetypeByName(db_, text(L"$CELTYPE").c_str()),
                                      acdbTextStyleByName(db_, text(L"$TEXTSTYLE").c_str()));
@@ -464,8 +477,8 @@ Acad::ErrorStatus Reader::run(std::string& why) {
     AcDbDatabase::Access::setHandseed(db_, AcDbHandle(it->second.front().handle));
   db_->setElevation(number(L"$ELEVATION", 0.0));
   db_->setPdsize(number(L"$PDSIZE", 0.0));
-  db_->setLunits(static_cast<Adesk::Int16>(number(L"$LUNITS", 2)));
-  db_->setLuprec(static_cast<Adesk::Int16>(number(L"$LUPREC", 4)));
+  db_->setLunits(small(L"$LUNITS", 2));
+  db_->setLuprec(small(L"$LUPREC", 4));
   AcDbDatabase::Access::setFileVersion(db_, ver_);
   db_->undoManager().disableUndoRecording(!recording);
   return Acad::eOk;
