@@ -2,7 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "win/WinPaths.h"
+#include "win/CodePage.h"
+#include "win/WinPath.h"
 
 namespace {
 std::string existing(const std::string& path) {
@@ -18,9 +19,9 @@ std::wstring moduleFileNameOf(const std::wstring& path) {
 
 std::string resolveModulePath(const std::wstring& nameOrPath, const std::vector<std::string>& folders) {
   bool bare = nameOrPath.find_first_of(L"\\/:") == std::wstring::npos;
-  if (!bare) return winResolveExistingPath(nameOrPath);
-  std::string name = winWideToUtf8(nameOrPath);
+  if (!bare) return existing(winstub::hostPath(nameOrPath));
+  std::string name = winstub::wideToUtf8(nameOrPath);
   for (const std::string& folder : folders)
-    if (std::string found = existing(winResolveCaseInsensitive(folder + "/" + name)); !found.empty()) return found;
+    if (std::string found = existing(winstub::resolvePathCase(folder + "/" + name)); !found.empty()) return found;
   return {};
 }

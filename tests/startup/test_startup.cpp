@@ -12,18 +12,19 @@
 #include "rx/AcRxService.h"
 #include "rx/AcadAppInfo.h"
 #include "win/Registry.h"
-#include "win/WinPaths.h"
+#include "win/CodePage.h"
+#include "win/WinPath.h"
 
 namespace {
 
 const std::string kFakes = TestHost::binFolder() + "/startup-fakes";
-std::wstring fakePath(const std::string& name) { return hostPathToWin(kFakes + "/" + name); }
+std::wstring fakePath(const std::string& name) { return winstub::windowsPathFromLinux(kFakes + "/" + name); }
 std::wstring objectModule() { return fakePath("ZQACCust17.dbx"); }
 
 AcadAppInfo readEntry(const wchar_t* app) {
   AcadAppInfo info;
   info.setAppName(app);
-  EXPECT_EQ(info.readFromRegistry(), AcadApp::eOk) << "no demand-load entry for " << winWideToUtf8(app);
+  EXPECT_EQ(info.readFromRegistry(), AcadApp::eOk) << "no demand-load entry for " << winstub::wideToUtf8(app);
   return info;
 }
 
@@ -55,7 +56,7 @@ TEST(StartUp, RegistersServiceEntriesAndReactorAndUnlocks) {
 
   for (const wchar_t* app : {L"ZQACCUST", L"TELKCUST"}) {
     AcadAppInfo info = readEntry(app);
-    EXPECT_EQ(winResolveExistingPath(info.moduleName()), kFakes + "/ZQACCust17.dbx");
+    EXPECT_EQ(winstub::hostPath(info.moduleName()), kFakes + "/ZQACCust17.dbx");
     EXPECT_EQ(std::wstring(info.appDesc()), app);
     EXPECT_EQ(info.loadReason(), 9);
   }

@@ -6,7 +6,8 @@
 #include "rx/AcRxDynamicLinker.h"
 #include "rx/acrx_abort.h"
 #include "win/Registry.h"
-#include "win/WinPaths.h"
+#include "win/CodePage.h"
+#include "win/WinPath.h"
 
 std::string TestHost::binFolder() {
   std::error_code ec;
@@ -14,7 +15,7 @@ std::string TestHost::binFolder() {
   return ec ? std::string(".") : exe.parent_path().string();
 }
 
-std::wstring TestHost::modulePath(const std::string& fileName) { return hostPathToWin(binFolder() + "/" + fileName); }
+std::wstring TestHost::modulePath(const std::string& fileName) { return winstub::windowsPathFromLinux(binFolder() + "/" + fileName); }
 
 TestHost::TestHost(HostOptions options) {
   registryReset();

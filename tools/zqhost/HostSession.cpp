@@ -6,7 +6,8 @@
 #include "rx/AcRxDictionary.h"
 #include "rx/AcRxDynamicLinker.h"
 #include "win/Registry.h"
-#include "win/WinPaths.h"
+#include "win/CodePage.h"
+#include "win/WinPath.h"
 
 HostSession::HostSession(const ZqhostContext& ctx) : ctx_(ctx) {
   registryFile_ = ctx.homeFolder + "/registry.txt";
@@ -37,7 +38,7 @@ bool HostSession::start() {
   started_ = true;
   for (const std::wstring& key : acrxGetClassDictionary()->keys()) hostClasses_.insert(key);
 
-  std::wstring module = hostPathToWin(ctx_.binFolder + "/ZQACCust17.dbx");
+  std::wstring module = winstub::windowsPathFromLinux(ctx_.binFolder + "/ZQACCust17.dbx");
   if (!acrxLoadModule(module.c_str(), false, false)) {
     error_ = "cannot load the object module " + ctx_.binFolder + "/ZQACCust17.dbx";
     return false;

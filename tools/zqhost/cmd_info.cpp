@@ -7,10 +7,11 @@
 #include "rx/AcRxDictionary.h"
 #include "rx/AcRxDynamicLinker.h"
 #include "win/Registry.h"
-#include "win/WinPaths.h"
+#include "win/CodePage.h"
+#include "win/WinPath.h"
 
 namespace {
-std::string text(const ACHAR* w) { return w ? winWideToUtf8(w) : std::string(); }
+std::string text(const ACHAR* w) { return w ? winstub::wideToUtf8(w) : std::string(); }
 
 int classes(ZqhostContext& ctx, const std::vector<std::string>& args) {
   if (!args.empty()) return zqhostUsage();
