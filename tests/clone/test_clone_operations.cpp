@@ -81,7 +81,7 @@ class Clone : public ::testing::Test {
     return id;
   }
   template <class TABLE, class REC>
-  static AcDbObjectId addRecord(AcDbDatabase& db, AcDbObjectId tableId, const ACHAR* name, REC* rec) {
+  static AcDbObjectId addRecord(AcDbDatabase&, AcDbObjectId tableId, const ACHAR* name, REC* rec) {
     rec->setName(name);
     TABLE* table = nullptr;
     EXPECT_EQ(acdbOpenObject(table, tableId, AcDb::kForWrite), Acad::eOk);
