@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "TELKData.h"
+#include "TELKString.h"
 #include "TELKUndo.h"
 #include "ZQAcDpfData.h"
 #include "ZQAcSystemVars.h"
@@ -16,6 +17,7 @@
 const std::vector<ModuleClass>& moduleClasses() {
   static const std::vector<ModuleClass> classes = {
       ZQ_ONE_NAME(ZQAcSystemVars), ZQ_ONE_NAME(ZQAcDpfData), ZQ_TWO_NAMES(TELKData), ZQ_TWO_NAMES(TELKUndo),
+      ZQ_TWO_NAMES(TELKString),
   };
   return classes;
 }

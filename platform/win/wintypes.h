@@ -89,3 +89,14 @@ using PFILETIME = FILETIME*;
 #define GENERIC_EXECUTE 0x20000000L
 #define GENERIC_WRITE 0x40000000L
 #define GENERIC_READ 0x80000000L
+
+// Class and interface ids.
+struct _GUID {
+  DWORD Data1;
+  WORD Data2;
+  WORD Data3;
+  BYTE Data4[8];
+};
+using GUID = _GUID;
+using CLSID = GUID;
+using IID = GUID;

@@ -1,0 +1,170 @@
+#pragma once
+// TELKString: a string of the design suite (a run of 3-D points with a model, a four-character name and a
+// feature type) as a curve entity. Its points lie in style segments, each drawn with its own linetype, macro
+// linetype or hatch style, colour, lineweight, smoothing and breaks; beside them the string carries text
+// groups, symbol groups and pips (point pairs drawn as short marks).
+//
+// Builders write segment currentStyle: segment 0 first, then startNextStyle() opens the next one. After a
+// DWG or DXF read currentStyle equals the number of segments, so a new segment can be appended at once.
+//
+// Level markers: a vertex z of -999 is a point without level, -998 a two-dimensional point.
+//
+// The member order is shared with the automation module and TELKTriangle: keep it.
+#include "ArrayClass.h"
+#include "TELKBase.h"
+#include "TelkStringRecords.h"
+#include "TwoNameClass.h"
+#include "db/AcDbCurve.h"
+#include "geoment.h"
+
+struct _GUID;
+class TELKReactor;
+namespace telkstring {
+struct DxfGroups;
+}
+
+class TELKString : public AcDbCurve, public TELKBase {
+ public:
+  ZQ_DECLARE_TWO_NAME_MEMBERS(TELKString);
+
+  // Construction and lifetime.
+  TELKString();
+  TELKString(const AcGePoint3d* points, int count);
+  explicit TELKString(const AcGePoint3dArray& points);
+  explicit TELKString(const TelkStyleIndex& style);
+  TELKString(const TELKString& other);
+  TELKString& operator=(const TELKString& other);
+  ~TELKString() override;
+
+  // TELKBase's entity.
+  const AcDbEntity* getEntity() const override { return this; }
+  AcDbEntity* getEntity() override { return this; }
+  static TELKBase* getTELKBase(const AcDbObject* obj);
+
+  // Mutators (each asserts write). They address segment currentStyle unless told otherwise.
+  void empty();
+  int appendPoint(const AcGePoint3d& point);
+  void setPoints(const AcGePoint3dArray& points, int index = -1);
+  void setDiscontinuities(const AcArray<int>& breaks);
+  int appendDiscontinuity(int value);
+  void setLineScale(const AcGeScale2d& scale);
+  void setLineThickness(AcDb::LineWeight weight);
+  void setLineThickness(double millimetres);
+  void setCurveFit(double tolerance);
+  void setLineColour(int colour);
+  int setMacroStyle(const char* name, int colour);
+  int setHatchStyle(const char* name);
+  void setStyleIndex(int i, const TelkStyleIndex& style);
+  void setStyles(const ArrayClass<TelkStyleIndex>& list);
+  void setText(const ArrayClass<TelkText>& list);
+  void setSymbols(const ArrayClass<TelkSymbol>& list);
+  void appendText(const TelkText& header, const TelkTextElement& item);
+  void appendSymbol(const TelkSymbol& header, const TelkSymbolElement& item);
+  int appendPip(const AcGePoint3d& a, const AcGePoint3d& b);
+  int startNextStyle();
+  // After a complete read: drops unusable segments; 0 when nothing at all is left.
+  int checkLine();
+
+  // Counts and accessors.
+  int numStyles() const { return styles.length(); }
+  int numPoints() const;
+  AcGePoint3dArray getPoints() const;
+  AcArray<int> getDiscontinuities() const;
+  void getStyleIndex(int i, TelkStyleIndex& out) const;
+  void getStyles(ArrayClass<TelkStyleIndex>& out) const { out = styles; }
+  void getText(ArrayClass<TelkText>& out) const { out = text; }
+  void getSymbols(ArrayClass<TelkSymbol>& out) const { out = symbols; }
+  ArrayClass<TelkText>* getTextPtr() { return &text; }
+  ArrayClass<TelkSymbol>* getSymbolsPtr() { return &symbols; }
+  AcGeScale2d getLineScale(int i) const;
+  int numText() const;
+  int numSymbols() const;
+  int numTextStyles() const { return text.length(); }
+  int numSymbolStyles() const { return symbols.length(); }
+  int numPipPoints() const;
+  AcGePoint3dArray getPips() const;
+  int getTextPoints(AcGePoint3dArray& out) const;
+  int getSymbolPoints(AcGePoint3dArray& out) const;
+
+  // Level markers.
+  static int isNull(const AcGePoint3d& p);
+  static int is2d(const AcGePoint3d& p);
+  static int isNullOr2d(const AcGePoint3d& p);
+
+  // Host protocol.
+  Acad::ErrorStatus getClassID(_GUID* pClsid) const override;
+  Acad::ErrorStatus setColor(const AcCmColor& color, Adesk::Boolean doSubents = true) override;
+  Acad::ErrorStatus setColorIndex(Adesk::UInt16 color, Adesk::Boolean doSubents = true) override;
+  Acad::ErrorStatus setLayer(const ACHAR* newVal, Adesk::Boolean doSubents = true,
+                             bool allowHiddenLayer = false) override;
+  Acad::ErrorStatus setLayer(AcDbObjectId newVal, Adesk::Boolean doSubents = true,
+                             bool allowHiddenLayer = false) override;
+  Acad::ErrorStatus setLinetype(const ACHAR* newVal, Adesk::Boolean doSubents = true) override;
+  Acad::ErrorStatus setLinetype(AcDbObjectId newVal, Adesk::Boolean doSubents = true) override;
+  Acad::ErrorStatus setLinetypeScale(double newVal, Adesk::Boolean doSubents = true) override;
+  Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
+
+  // Served for both bases.
+  Acad::ErrorStatus subClose() override;
+  Acad::ErrorStatus subHandOverTo(AcDbObject* newObject) override;
+  void goodbye(const AcDbObject* dbObj) override;
+  void list() const override;
+  Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+  Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+  Acad::ErrorStatus deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                              Adesk::Boolean isPrimary = true) const override;
+  Acad::ErrorStatus wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                Adesk::Boolean isPrimary = true) const override;
+  Acad::ErrorStatus deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                              int isPrimary) const override;
+  Acad::ErrorStatus wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                int isPrimary) const override;
+
+  // Members, in this order.
+  int currentStyle = 0;
+  ArrayClass<TelkStyleIndex> styles;
+  ArrayClass<TelkText> text;
+  ArrayClass<TelkSymbol> symbols;
+  ArrayClass<TelkGeometry> geometryCache;
+  ArrayClass<GeometryCacheEntry> elementIndex;
+  ArrayPtrClass<geoment> horizontalGeoments;
+  ArrayPtrClass<geoment> verticalGeoments;
+  AcGePoint3dArray pips{0, 8};
+  int hasRealGeometry = -1;
+
+  // Trimming state shared by the strings of one TRIM or BREAK.
+  static int DontEraseBreak;
+  static TELKString* main_trim;
+  static AcDbObjectId trim_obj;
+  static ArrayClass<TELKString*> trim_ents;
+  // Removes the first occurrence of piece from trim_ents; an emptied list clears main_trim and trim_obj.
+  void delete_trim_ent(TELKString* piece) const;
+
+ private:
+  // Segment i, the list extended with default segments up to it.
+  TelkStyleIndex& segmentAt(int i);
+  // Whether this entity is a triangulated surface (its text and symbol groups grow in larger steps).
+  bool isSurface() const;
+  void copyStringData(const TELKString& other);
+  void markChanged() { stateFlags |= kChanged; }
+  void announceProperty(void (TELKReactor::*event)(AcDbEntity*));
+
+  // Filing (string/TELKStringDwg*.cpp, string/TELKStringDxf*.cpp).
+  Acad::ErrorStatus dwgInStringData(AcDbDwgFiler* filer);
+  Acad::ErrorStatus readCurrentSegments(AcDbDwgFiler* filer, bool oldFormat);
+  void dwgOutStringData(AcDbDwgFiler* filer) const;
+  void dwgOutReferences(AcDbDwgFiler* filer) const;
+  void dwgInReferences(AcDbDwgFiler* filer);
+  void copyFromSource(AcDbDwgFiler* filer);
+  Acad::ErrorStatus dxfInStringData(AcDbDxfFiler* filer);
+  Acad::ErrorStatus readCurrentSegmentsDxf(telkstring::DxfGroups& in, bool oldFormat);
+  friend struct TELKStringLegacyDwg;
+  friend struct TELKStringLegacyDxf;
+};
+
+// The TELKBase part of any string (null for null).
+inline TELKBase* TELKString::getTELKBase(const AcDbObject* obj) {
+  return obj ? static_cast<TELKBase*>(const_cast<TELKString*>(static_cast<const TELKString*>(obj))) : nullptr;
+}

@@ -1,0 +1,137 @@
+// TELKString's part in the host's object protocol: the property setters that announce their changes, erase,
+// close, hand-over, goodbye, listing, its automation class id and its clones.
+#include "TELKReactor.h"
+#include "TELKString.h"
+#include "db/clone/AcDbIdMapping.h"
+#include "win/wintypes.h"
+
+namespace {
+// {18D337F5-DE19-11D2-B0B7-00600857EB90}: the string's automation wrapper.
+constexpr GUID kStringWrapperClsid = {0x18D337F5, 0xDE19, 0x11D2, {0xB0, 0xB7, 0x00, 0x60, 0x08, 0x57, 0xEB, 0x90}};
+}  // namespace
+
+Acad::ErrorStatus TELKString::getClassID(_GUID* pClsid) const {
+  assertReadEnabled();
+  if (pClsid != nullptr) *pClsid = kStringWrapperClsid;
+  return Acad::eOk;
+}
+
+// After a host property setter succeeded: the property-changed bit and, with notifications on, the event.
+void TELKString::announceProperty(void (TELKReactor::*event)(AcDbEntity*)) {
+  stateFlags |= kPropertyChanged;
+  if (notifyEnabled) (getTELKReact()->*event)(this);
+}
+
+Acad::ErrorStatus TELKString::setColor(const AcCmColor& color, Adesk::Boolean doSubents) {
+  Acad::ErrorStatus es = AcDbCurve::setColor(color, doSubents);
+  if (es != Acad::eOk) return es;
+  announceProperty(&TELKReactor::colourChanged);
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus TELKString::setColorIndex(Adesk::UInt16 color, Adesk::Boolean doSubents) {
+  Acad::ErrorStatus es = AcDbCurve::setColorIndex(color, doSubents);
+  if (es != Acad::eOk) return es;
+  announceProperty(&TELKReactor::colourChanged);
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus TELKString::setLayer(const ACHAR* newVal, Adesk::Boolean doSubents, bool allowHiddenLayer) {
+  Acad::ErrorStatus es = AcDbCurve::setLayer(newVal, doSubents, allowHiddenLayer);
+  if (es != Acad::eOk) return es;
+  announceProperty(&TELKReactor::layerChanged);
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus TELKString::setLayer(AcDbObjectId newVal, Adesk::Boolean doSubents, bool allowHiddenLayer) {
+  Acad::ErrorStatus es = AcDbCurve::setLayer(newVal, doSubents, allowHiddenLayer);
+  if (es != Acad::eOk) return es;
+  announceProperty(&TELKReactor::layerChanged);
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus TELKString::setLinetype(const ACHAR* newVal, Adesk::Boolean doSubents) {
+  Acad::ErrorStatus es = AcDbCurve::setLinetype(newVal, doSubents);
+  if (es != Acad::eOk) return es;
+  announceProperty(&TELKReactor::linetypeChanged);
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus TELKString::setLinetype(AcDbObjectId newVal, Adesk::Boolean doSubents) {
+  Acad::ErrorStatus es = AcDbCurve::setLinetype(newVal, doSubents);
+  if (es != Acad::eOk) return es;
+  announceProperty(&TELKReactor::linetypeChanged);
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus TELKString::setLinetypeScale(double newVal, Adesk::Boolean doSubents) {
+  Acad::ErrorStatus es = AcDbCurve::setLinetypeScale(newVal, doSubents);
+  if (es != Acad::eOk) return es;
+  announceProperty(&TELKReactor::linetypeScaleChanged);
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus TELKString::subErase(Adesk::Boolean erasing) {
+  Acad::ErrorStatus es = AcDbCurve::subErase(erasing);
+  if (es != Acad::eOk) return es;
+  stateFlags |= kPropertyChanged;
+  if (notifyEnabled) getTELKReact()->erased(this, erasing ? 1 : 0);
+  return Acad::eOk;
+}
+
+// A close after a change of the string's data drops the cached true geometry; then TELKBase announces.
+Acad::ErrorStatus TELKString::subClose() {
+  if ((stateFlags & kChanged) != 0) {
+    geometryCache.clear();
+    elementIndex.clear();
+  }
+  Acad::ErrorStatus es = AcDbCurve::subClose();
+  if (es != Acad::eOk) return es;
+  return TELKBase::subClose();
+}
+
+Acad::ErrorStatus TELKString::subHandOverTo(AcDbObject* newObject) {
+  if (main_trim == this) {
+    trim_obj = objectId();
+    if (auto* piece = TELKString::cast(newObject)) delete_trim_ent(piece);
+  }
+  Acad::ErrorStatus es = AcDbCurve::subHandOverTo(newObject);
+  if (es != Acad::eOk) return es;
+  return TELKBase::subHandOverTo(newObject);
+}
+
+void TELKString::goodbye(const AcDbObject* dbObj) {
+  TELKBase::goodbye(dbObj);
+  AcDbCurve::goodbye(dbObj);
+}
+
+// The host's listing, then the string's identity.
+void TELKString::list() const {
+  AcDbCurve::list();
+  TELKBase::list();
+}
+
+Acad::ErrorStatus TELKString::deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                        Adesk::Boolean isPrimary) const {
+  Acad::ErrorStatus es = AcDbCurve::deepClone(owner, clone, idMap, isPrimary);
+  if (es != Acad::eOk) return es;
+  return TELKBase::deepClone(owner, clone, idMap, isPrimary ? 1 : 0);
+}
+
+Acad::ErrorStatus TELKString::wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                          Adesk::Boolean isPrimary) const {
+  Acad::ErrorStatus es = AcDbCurve::wblockClone(owner, clone, idMap, isPrimary);
+  if (es != Acad::eOk) return es;
+  return TELKBase::wblockClone(owner, clone, idMap, isPrimary ? 1 : 0);
+}
+
+// Through TELKBase's table the clones reach the same members.
+Acad::ErrorStatus TELKString::deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                        int isPrimary) const {
+  return deepClone(owner, clone, idMap, static_cast<Adesk::Boolean>(isPrimary != 0));
+}
+
+Acad::ErrorStatus TELKString::wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                          int isPrimary) const {
+  return wblockClone(owner, clone, idMap, static_cast<Adesk::Boolean>(isPrimary != 0));
+}
