@@ -16,4 +16,10 @@ if [ -x "$bin/zqhost" ]; then
   done
   echo "== zqhost list drawing.sdwg"; "$bin/zqhost" --home "$home" list "$build/demo/drawing.sdwg"
   echo "== zqhost list drawing.dxf"; "$bin/zqhost" --home "$home" list "$build/demo/drawing.dxf"
+  # A drawing with the suite's drawing settings, in both forms, then listed.
+  echo "== zqhost settings"; "$bin/zqhost" --home "$home" settings "$build/demo/settings.sdwg"
+  "$bin/zqhost" --home "$home" settings "$build/demo/settings.dxf"
+  "$bin/zqhost" --home "$home" settings "$build/demo/settings_v21.dxf" --version 21
+  echo "== zqhost list settings.sdwg"; "$bin/zqhost" --home "$home" list "$build/demo/settings.sdwg"
+  echo "== zqhost list settings.dxf"; "$bin/zqhost" --home "$home" list "$build/demo/settings.dxf"
 fi
