@@ -8,9 +8,15 @@
 // Growth rule shared with ArrayClass: to make index i available the new size is
 //   growBy 0: i + 1 + (i + 41) / 4,  growBy > 1: growBy * ((i + 1) / growBy + 1),  growBy 1: i + 1.
 // Every growth answers false when memory is exhausted; the container is then left as it was (a record table
-// keeps the blocks it managed to take).
+// keeps the blocks it managed to take). New records are not initialized: write a record before reading it.
 #include <cstdint>
+#include <cstdlib>
 #include <new>
+#include <type_traits>
+#include <vector>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "ArrayClass.h"
 #include "win/GlobalMemory.h"
@@ -146,7 +152,10 @@ class GlobalRecordTable {
   int length() const { return last + 1; }
 
   void release() {
-    for (int b = 0; b <= blocks.last; ++b) delete[] static_cast<T*>(blocks.items[b].block);
+    for (int b = 0; b <= blocks.last; ++b)
+      if (!inRegion(b)) freeBlock(blocks.items[b].block);
+    for (const Region& r : regions) std::free(r.base);
+    regions.clear();
     blocks.release();
     if (handle) {
       GlobalUnlock(handle);
@@ -159,6 +168,41 @@ class GlobalRecordTable {
   }
 
  private:
+  // A large growth takes its blocks as consecutive slices of one region on huge pages (far fewer page faults
+  // for a million records); each slice is still one block of at most 1000 records.
+  struct Region {
+    void* base;
+    int firstBlock, lastBlock;
+  };
+  static constexpr std::size_t kRegionAlign = std::size_t(2) << 20;
+  static constexpr std::size_t kRegionThreshold = std::size_t(8) << 20;
+  std::vector<Region> regions;
+
+  bool inRegion(int b) const {
+    for (const Region& r : regions)
+      if (b >= r.firstBlock && b <= r.lastBlock) return true;
+    return false;
+  }
+  char* takeRegion(std::size_t bytes) {
+    if (bytes < kRegionThreshold) return nullptr;
+    bytes = (bytes + kRegionAlign - 1) / kRegionAlign * kRegionAlign;
+    void* base = std::aligned_alloc(kRegionAlign, bytes);
+    if (!base) return nullptr;
+#if defined(MADV_HUGEPAGE)
+    madvise(base, bytes, MADV_HUGEPAGE);
+#endif
+    regions.push_back(Region{base, blocks.last + 1, blocks.last});
+    return static_cast<char*>(base);
+  }
+
+  // Record blocks are raw storage: a record is written in full when the kernel takes it (records are
+  // aggregates, so the storage holds them as it is), and pages nobody takes are never touched.
+  static_assert(std::is_aggregate_v<T> && std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+  static T* takeBlock(int count) {
+    return static_cast<T*>(::operator new(static_cast<std::size_t>(count) * sizeof(T), std::nothrow));
+  }
+  static void freeBlock(void* block) { ::operator delete(block); }
+
   bool growTo(int need) {
     SIZE_T bytes = static_cast<SIZE_T>(need) * sizeof(T*);
     if (!handle) {
@@ -173,14 +217,19 @@ class GlobalRecordTable {
       }
     }
     pointers = static_cast<T**>(GlobalLock(handle));
+    char* region = takeRegion(static_cast<std::size_t>(need - allocated) * sizeof(T));
     while (allocated < need) {
       int count = need - allocated < kBlockRecords ? need - allocated : kBlockRecords;
       BlockEntry* entry = blocks.at(blocks.last + 1);
       if (!entry) return false;
-      T* block = new (std::nothrow) T[count]();
+      T* block = region ? reinterpret_cast<T*>(region) : takeBlock(count);
       if (!block) {
         --blocks.last;
         return false;
+      }
+      if (region) {
+        region += static_cast<std::size_t>(count) * sizeof(T);
+        regions.back().lastBlock = blocks.last;
       }
       *entry = BlockEntry{allocated, allocated + count - 1, block};
       for (int k = 0; k < count; ++k) pointers[allocated + k] = &block[k];
@@ -191,7 +240,14 @@ class GlobalRecordTable {
 
   void shrinkTo(int need) {
     while (blocks.last >= 0 && blocks.items[blocks.last].first >= need) {
-      delete[] static_cast<T*>(blocks.items[blocks.last].block);
+      if (!inRegion(blocks.last)) {
+        freeBlock(blocks.items[blocks.last].block);
+      } else if (regions.back().firstBlock == blocks.last) {
+        std::free(regions.back().base);  // the region's first block goes: so does the region
+        regions.pop_back();
+      } else {
+        regions.back().lastBlock = blocks.last - 1;
+      }
       --blocks.last;
     }
     allocated = need;

@@ -104,24 +104,37 @@ std::vector<int> ZQTriangle::spatialOrder(int step) {
   sortedInput = false;
   std::vector<int> order;
   if (!flatRuleOff || inputCount / step < 256) return order;
-  double x0 = pt(0).x, y0 = pt(0).y, x1 = pt(2).x, y1 = pt(2).y;
+  const double x0 = pt(0).x, y0 = pt(0).y, x1 = pt(2).x, y1 = pt(2).y;
   const double sx = kCurveCells / std::fmax(x1 - x0, 1e-300), sy = kCurveCells / std::fmax(y1 - y0, 1e-300);
-  std::vector<std::pair<std::uint64_t, int>> keys;
-  keys.reserve(static_cast<std::size_t>(inputCount / step + 1));
+  struct Keyed {
+    std::uint32_t key;
+    int position;
+    TinPoint p;
+  };
+  std::vector<Keyed> items, sorted;
+  items.reserve(static_cast<std::size_t>(inputCount / step + 1));
   for (int i = 1; i <= inputCount; i += step) {
     const TinPoint& p = inputPoints[i - 1];
     double fx = (p.x - x0) * sx, fy = (p.y - y0) * sy;
     fx = fx >= 0 && fx <= kCurveCells ? fx : 0;  // outside the frame or not a number: refused later anyway
     fy = fy >= 0 && fy <= kCurveCells ? fy : 0;
-    keys.push_back({hilbertKey(static_cast<std::uint32_t>(fx), static_cast<std::uint32_t>(fy)), i});
+    items.push_back({static_cast<std::uint32_t>(hilbertKey(static_cast<std::uint32_t>(fx), static_cast<std::uint32_t>(fy))), i, p});
   }
-  std::sort(keys.begin(), keys.end());
-  order.reserve(keys.size());
+  // Stable radix sort on the 24-bit curve position, so equal keys keep the input order.
+  sorted.resize(items.size());
+  for (int shift = 0; shift < 24; shift += 8) {
+    std::size_t count[257] = {};
+    for (const Keyed& k : items) ++count[((k.key >> shift) & 0xff) + 1];
+    for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+    for (const Keyed& k : items) sorted[count[(k.key >> shift) & 0xff]++] = k;
+    items.swap(sorted);
+  }
+  order.reserve(items.size());
   sortedPoints.clear();
-  sortedPoints.reserve(keys.size());
-  for (const auto& k : keys) {
-    order.push_back(k.second);
-    sortedPoints.push_back(inputPoints[k.second - 1]);  // read in order below, not all over the input
+  sortedPoints.reserve(items.size());
+  for (const Keyed& k : items) {
+    order.push_back(k.position);
+    sortedPoints.push_back(k.p);  // read in order below, not all over the input
   }
   sortedInput = true;
   return order;
