@@ -90,7 +90,9 @@ TEST_F(DictFixture, SetAtReplacesAndErasesTheOldEntry) {
   EXPECT_EQ(nod->remove(L"kEy", removed), Acad::eOk);
   EXPECT_EQ(removed, second);
   EXPECT_EQ(nod->remove(L"kEy"), Acad::eKeyNotFound);
-  EXPECT_EQ(nod->setAt(L"", new ZqTestObject, got), Acad::eInvalidKey);
+  ZqTestObject refused;  // a refused object stays the caller's
+  EXPECT_EQ(nod->setAt(L"", &refused, got), Acad::eInvalidKey);
+  EXPECT_TRUE(refused.objectId().isNull());
 }
 
 TEST_F(DictFixture, IteratesInKeyOrderWithoutCase) {

@@ -96,6 +96,7 @@ class Reader {
   bool sections();
   bool takeRecord(std::size_t& i, Record& rec, bool needHandle);
   void readObject(AcDbStub* stub);
+  void attach(AcDbObjectId owner, AcDbObjectId child);
   void attachAll();
 
   AcDbDatabase* db_;
@@ -389,22 +390,28 @@ void Reader::readObject(AcDbStub* stub) {
     proxy->dxfInFields(filer.get());
     placed = proxy;
   }
-  // Records of a table and entities of a block join their container in file order, once every record is
-  // read (attaching now could read the owner from here, and a long chain of owners would recurse deeply).
-  if (!placed->ownerId().isNull() && placed->ownerId().stub() != stub) attach_.emplace_back(placed->ownerId(), placed->objectId());
+  // Records of a table and entities of a block join their container in file order: at once when the
+  // container is read already (the usual order, so lookups by name during the read find them), else once
+  // every record is read (reading the owner from here could recurse along a long chain of owners).
+  AcDbObjectId owner = placed->ownerId();
   AcDbDatabase::Access::endRead(placed);
+  if (owner.isNull() || owner.stub() == stub) return;
+  if (owner.stub()->object && !owner.stub()->pendingRead) attach(owner, placed->objectId());
+  else attach_.emplace_back(owner, placed->objectId());
+}
+
+void Reader::attach(AcDbObjectId owner, AcDbObjectId child) {
+  AcDbObject* o = owner.stub()->object;
+  AcDbObject* c = child.stub()->object;
+  if (o == nullptr || c == nullptr) return;
+  if (auto* table = dynamic_cast<AcDbSymbolTable*>(o); table && c->isKindOf(table->recordClass()))
+    table->attachFromFile(child);
+  else if (auto* btr = dynamic_cast<AcDbBlockTableRecord*>(o); btr && c->isKindOf(AcDbEntity::desc()))
+    btr->attachFromFile(child);
 }
 
 void Reader::attachAll() {
-  for (const auto& [owner, child] : attach_) {
-    AcDbObject* o = owner.stub()->object;
-    AcDbObject* c = child.stub()->object;
-    if (o == nullptr || c == nullptr) continue;
-    if (auto* table = dynamic_cast<AcDbSymbolTable*>(o); table && c->isKindOf(table->recordClass()))
-      table->attachFromFile(child);
-    else if (auto* btr = dynamic_cast<AcDbBlockTableRecord*>(o); btr && c->isKindOf(AcDbEntity::desc()))
-      btr->attachFromFile(child);
-  }
+  for (const auto& [owner, child] : attach_) attach(owner, child);
 }
 
 Acad::ErrorStatus Reader::run(std::string& why) {
