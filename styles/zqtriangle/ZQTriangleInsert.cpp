@@ -106,35 +106,33 @@ std::vector<int> ZQTriangle::spatialOrder(int step) {
   if (!flatRuleOff || inputCount / step < 256) return order;
   const double x0 = pt(0).x, y0 = pt(0).y, x1 = pt(2).x, y1 = pt(2).y;
   const double sx = kCurveCells / std::fmax(x1 - x0, 1e-300), sy = kCurveCells / std::fmax(y1 - y0, 1e-300);
-  struct Keyed {
-    std::uint32_t key;
-    int position;
-    TinPoint p;
-  };
-  std::vector<Keyed> items, sorted;
+  // Curve position in the high 32 bits, input position in the low ones.
+  std::vector<std::uint64_t> items, sorted;
   items.reserve(static_cast<std::size_t>(inputCount / step + 1));
   for (int i = 1; i <= inputCount; i += step) {
     const TinPoint& p = inputPoints[i - 1];
     double fx = (p.x - x0) * sx, fy = (p.y - y0) * sy;
     fx = fx >= 0 && fx <= kCurveCells ? fx : 0;  // outside the frame or not a number: refused later anyway
     fy = fy >= 0 && fy <= kCurveCells ? fy : 0;
-    items.push_back({static_cast<std::uint32_t>(hilbertKey(static_cast<std::uint32_t>(fx), static_cast<std::uint32_t>(fy))), i, p});
+    const std::uint64_t key = hilbertKey(static_cast<std::uint32_t>(fx), static_cast<std::uint32_t>(fy));
+    items.push_back(key << 32 | static_cast<std::uint32_t>(i));
   }
-  // Stable radix sort on the 24-bit curve position, so equal keys keep the input order.
+  // Stable radix sort on the 24-bit curve position, so equal positions keep the input order.
   sorted.resize(items.size());
-  for (int shift = 0; shift < 24; shift += 8) {
+  for (int shift = 32; shift < 56; shift += 8) {
     std::size_t count[257] = {};
-    for (const Keyed& k : items) ++count[((k.key >> shift) & 0xff) + 1];
+    for (std::uint64_t k : items) ++count[((k >> shift) & 0xff) + 1];
     for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
-    for (const Keyed& k : items) sorted[count[(k.key >> shift) & 0xff]++] = k;
+    for (std::uint64_t k : items) sorted[count[(k >> shift) & 0xff]++] = k;
     items.swap(sorted);
   }
   order.reserve(items.size());
   sortedPoints.clear();
   sortedPoints.reserve(items.size());
-  for (const Keyed& k : items) {
-    order.push_back(k.position);
-    sortedPoints.push_back(k.p);  // read in order below, not all over the input
+  for (std::uint64_t k : items) {
+    const int position = static_cast<int>(k & 0xffffffffu);
+    order.push_back(position);
+    sortedPoints.push_back(inputPoints[position - 1]);  // read in order below, not all over the input
   }
   sortedInput = true;
   return order;
@@ -475,7 +473,7 @@ bool ZQTriangle::insertInTriangle(int r) {
   pushEdge(r, r, 0);
   pushEdge(t1, r, 1);
   pushEdge(t2, r, 1);
-  noteInserted(currentPoint, r);
+  if (!sortedInput) noteInserted(currentPoint, r);  // an ordered insertion starts each walk next to its point
   currentTriangle = r;
   if (flipCount > 0) restoreDelaunay();
   return !aborted && !outOfMemory;
@@ -567,7 +565,7 @@ bool ZQTriangle::insertOnEdge(int r, int e) {
     pushEdge(n, n, prev3(j));
     pushEdge(n2, n, 1);
   }
-  noteInserted(currentPoint, r);
+  if (!sortedInput) noteInserted(currentPoint, r);  // an ordered insertion starts each walk next to its point
   currentTriangle = r;
   return !outOfMemory;
 }
