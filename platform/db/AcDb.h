@@ -35,7 +35,8 @@ enum AcDbDwgVersion {
   kDHL_CURRENT = kDHL_1021,
 };
 // "Old format": the layouts of drawings older than the 2000 format.
-constexpr bool isOldDwgFormat(AcDbDwgVersion v) { return v < kDHL_1015; }
+constexpr bool isOldFormat(AcDbDwgVersion v) { return v < kDHL_1015; }
+constexpr bool isOldDwgFormat(AcDbDwgVersion v) { return isOldFormat(v); }
 
 enum MaintenanceReleaseVersion { kMRelease0 = 0, kMRelease1 = 1, kMReleaseCurrent = kMRelease1 };
 
