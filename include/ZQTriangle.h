@@ -98,10 +98,11 @@ class ZQ_EXPORT ZQTriangle {
   bool rebuild(double x0, double y0, double x1, double y1);
 
  protected:
-  TinTriangle& tri(int i) { return *triangleRecords[i]; }
-  const TinTriangle& tri(int i) const { return *triangleRecords[i]; }
-  TinPoint& pt(int i) { return *pointRecords[i]; }
-  const TinPoint& pt(int i) const { return *pointRecords[i]; }
+  // Records through the pointer arrays, or straight from the storage when a table is one contiguous region.
+  TinTriangle& tri(int i) { return flatTriangles ? flatTriangles[i] : *triangleRecords[i]; }
+  const TinTriangle& tri(int i) const { return flatTriangles ? flatTriangles[i] : *triangleRecords[i]; }
+  TinPoint& pt(int i) { return flatPoints ? flatPoints[i] : *pointRecords[i]; }
+  const TinPoint& pt(int i) const { return flatPoints ? flatPoints[i] : *pointRecords[i]; }
 
  private:
   friend struct TinWalk;
@@ -148,6 +149,9 @@ class ZQ_EXPORT ZQTriangle {
   int pieceVertex = -1;       // end vertex of the breakline piece being enforced through the channel
   int lastVisited = -1;       // last triangle a location visited
   long flipBudget = 0;        // bound on the flips of one insertion, so degenerate input cannot cycle
+
+  TinTriangle* flatTriangles = nullptr;
+  TinPoint* flatPoints = nullptr;
 
   // Start triangles for the walk: a grid over the frame, each cell naming a triangle near its points.
   std::vector<int> startCells;

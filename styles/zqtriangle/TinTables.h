@@ -151,6 +151,12 @@ class GlobalRecordTable {
 
   int length() const { return last + 1; }
 
+  // Record i lies at base + i for every slot, when all the blocks are one region taken from slot 0; else null.
+  T* contiguousBase() const {
+    if (regions.size() != 1 || regions[0].firstBlock != 0 || regions[0].lastBlock != blocks.last) return nullptr;
+    return static_cast<T*>(regions[0].base);
+  }
+
   void release() {
     for (int b = 0; b <= blocks.last; ++b)
       if (!inRegion(b)) freeBlock(blocks.items[b].block);

@@ -29,6 +29,8 @@ void ZQTriangle::onEdgeNotEnforced(double*, double*, double*, double*) {}
 void ZQTriangle::refreshRecords() {
   pointRecords = points.pointers;
   triangleRecords = triangles.pointers;
+  flatPoints = points.contiguousBase();
+  flatTriangles = triangles.contiguousBase();
 }
 
 std::size_t ZQTriangle::memoryBytes() const {
