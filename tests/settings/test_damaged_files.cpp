@@ -41,6 +41,17 @@ TEST_P(DamagedSettings, TelkDataReadsOrStaysAProxy) {
   if (GetParam().proxy) {
     ASSERT_TRUE(obj->isAProxy());
     EXPECT_STREQ(static_cast<AcDbProxyObject*>(obj)->originalClassName(), L"ZQACData");
+    obj->close();
+    if (!dxf) {  // written back unchanged, byte for byte
+      std::string again;
+      ASSERT_EQ(AcDbDwgContainer::write(&db, AcDb::kDHL_CURRENT, again, why), Acad::eOk);
+      AcDbDatabase reread(false, true);
+      ASSERT_EQ(AcDbDwgContainer::read(&reread, again, why, false), Acad::eOk);
+      std::string third;
+      ASSERT_EQ(AcDbDwgContainer::write(&reread, AcDb::kDHL_CURRENT, third, why), Acad::eOk);
+      EXPECT_EQ(again, third);
+    }
+    return;
   } else {
     TELKData* data = TELKData::cast(obj);
     ASSERT_NE(data, nullptr);
@@ -53,6 +64,7 @@ TEST_P(DamagedSettings, TelkDataReadsOrStaysAProxy) {
 INSTANTIATE_TEST_SUITE_P(Seeds, DamagedSettings,
                          ::testing::Values(SeedCase{"sdwg/settings_v27.sdwg", false},
                                            SeedCase{"sdwg/settings_model_count.sdwg", true},
+                                           SeedCase{"sdwg/settings_newer.sdwg", true},
                                            SeedCase{"dxf/settings.dxf", false}, SeedCase{"dxf/settings_v21.dxf", false},
                                            SeedCase{"dxf/settings_model_count.dxf", true}));
 
