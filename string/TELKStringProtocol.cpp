@@ -16,6 +16,17 @@ Acad::ErrorStatus TELKString::getClassID(_GUID* pClsid) const {
   return Acad::eOk;
 }
 
+namespace {
+// The host's setters may call one another (a layer set by name sets it by id); one call of the caller's is
+// one announcement, so the setters nested inside an outer one stay silent.
+int gSetterDepth = 0;
+struct SetterScope {
+  SetterScope() { ++gSetterDepth; }
+  ~SetterScope() { --gSetterDepth; }
+  bool outermost() const { return gSetterDepth == 1; }
+};
+}  // namespace
+
 // After a host property setter succeeded: the property-changed bit and, with notifications on, the event.
 void TELKString::announceProperty(void (TELKReactor::*event)(AcDbEntity*)) {
   stateFlags |= kPropertyChanged;
@@ -23,51 +34,58 @@ void TELKString::announceProperty(void (TELKReactor::*event)(AcDbEntity*)) {
 }
 
 Acad::ErrorStatus TELKString::setColor(const AcCmColor& color, Adesk::Boolean doSubents) {
+  SetterScope scope;
   Acad::ErrorStatus es = AcDbCurve::setColor(color, doSubents);
   if (es != Acad::eOk) return es;
-  announceProperty(&TELKReactor::colourChanged);
+  if (scope.outermost()) announceProperty(&TELKReactor::colourChanged);
   return Acad::eOk;
 }
 
 Acad::ErrorStatus TELKString::setColorIndex(Adesk::UInt16 color, Adesk::Boolean doSubents) {
+  SetterScope scope;
   Acad::ErrorStatus es = AcDbCurve::setColorIndex(color, doSubents);
   if (es != Acad::eOk) return es;
-  announceProperty(&TELKReactor::colourChanged);
+  if (scope.outermost()) announceProperty(&TELKReactor::colourChanged);
   return Acad::eOk;
 }
 
 Acad::ErrorStatus TELKString::setLayer(const ACHAR* newVal, Adesk::Boolean doSubents, bool allowHiddenLayer) {
+  SetterScope scope;
   Acad::ErrorStatus es = AcDbCurve::setLayer(newVal, doSubents, allowHiddenLayer);
   if (es != Acad::eOk) return es;
-  announceProperty(&TELKReactor::layerChanged);
+  if (scope.outermost()) announceProperty(&TELKReactor::layerChanged);
   return Acad::eOk;
 }
 
 Acad::ErrorStatus TELKString::setLayer(AcDbObjectId newVal, Adesk::Boolean doSubents, bool allowHiddenLayer) {
+  SetterScope scope;
   Acad::ErrorStatus es = AcDbCurve::setLayer(newVal, doSubents, allowHiddenLayer);
   if (es != Acad::eOk) return es;
-  announceProperty(&TELKReactor::layerChanged);
+  if (scope.outermost()) announceProperty(&TELKReactor::layerChanged);
   return Acad::eOk;
 }
 
 Acad::ErrorStatus TELKString::setLinetype(const ACHAR* newVal, Adesk::Boolean doSubents) {
+  SetterScope scope;
   Acad::ErrorStatus es = AcDbCurve::setLinetype(newVal, doSubents);
   if (es != Acad::eOk) return es;
-  announceProperty(&TELKReactor::linetypeChanged);
+  if (scope.outermost()) announceProperty(&TELKReactor::linetypeChanged);
   return Acad::eOk;
 }
 
 Acad::ErrorStatus TELKString::setLinetype(AcDbObjectId newVal, Adesk::Boolean doSubents) {
+  SetterScope scope;
   Acad::ErrorStatus es = AcDbCurve::setLinetype(newVal, doSubents);
   if (es != Acad::eOk) return es;
-  announceProperty(&TELKReactor::linetypeChanged);
+  if (scope.outermost()) announceProperty(&TELKReactor::linetypeChanged);
   return Acad::eOk;
 }
 
 Acad::ErrorStatus TELKString::setLinetypeScale(double newVal, Adesk::Boolean doSubents) {
+  SetterScope scope;
   Acad::ErrorStatus es = AcDbCurve::setLinetypeScale(newVal, doSubents);
   if (es != Acad::eOk) return es;
-  announceProperty(&TELKReactor::linetypeScaleChanged);
+  if (scope.outermost()) announceProperty(&TELKReactor::linetypeScaleChanged);
   return Acad::eOk;
 }
 

@@ -1,0 +1,54 @@
+#pragma once
+// A host with the object module's classes registered, one document whose drawing is the working one, and a
+// string that carries every feature: three segments (plain, macro-styled with breaks of both kinds, hatched),
+// two text groups, two symbol groups with their blocks, pips and points at both level markers.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "CTELKARXDatabaseInfo.h"
+#include "HostFixture.h"
+#include "TELKString.h"
+#include "db/AcDbDatabase.h"
+#include "db/AcDbDwgFiler.h"
+#include "db/AcDbDxfFiler.h"
+#include "ed/AcApDocManager.h"
+
+// The folder tests write their files to.
+std::string stringTestOutput();
+std::wstring wideOf(const std::string& s);
+
+// The ids a full string refers to, made in the drawing by addStyleTables.
+struct StringRefs {
+  AcDbObjectId kerb, fence, hatchStyle;  // two linetypes and a hatch style's stand-in object
+  AcDbObjectId textStyle;
+  AcDbObjectId treeBlock, pitBlock;
+};
+StringRefs addStyleTables(AcDbDatabase* db);
+
+// A string carrying every feature (ids from refs; null refs give null ids).
+std::unique_ptr<TELKString> makeFullString(const StringRefs& refs);
+// Appends str to model space and closes it; answers its id.
+AcDbObjectId addToModelSpace(AcDbDatabase* db, TELKString* str);
+
+// Every string feature of a equals b's (ids compared through map when given: id of a -> id of b).
+void expectSameStringData(const TELKString& a, const TELKString& b);
+// The same, ids compared by the names of the records they lead to (for strings in two drawings).
+void expectSameStringDataByName(const TELKString& a, const TELKString& b);
+
+class StringTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes str through a DWG filer of that type and version and reads it into out.
+  static Acad::ErrorStatus dwgRoundTrip(const TELKString& str, TELKString& out, AcDb::AcDbDwgVersion ver,
+                                        AcDb::FilerType type = AcDb::kFileFiler);
+  static Acad::ErrorStatus dxfRoundTrip(const TELKString& str, TELKString& out, AcDb::AcDbDwgVersion ver,
+                                        AcDb::FilerType type = AcDb::kFileFiler);
+
+  TestHost host_;
+  std::unique_ptr<AcDbDatabase> db_;
+  StringRefs refs_;
+};
