@@ -346,8 +346,9 @@ bool AcDbTapeBytes::parse(const Adesk::UInt8* data, std::size_t len, std::vector
   items.clear();
   if (!need(4)) return why = "tape shorter than its count", false;
   Adesk::UInt32 count = u32();
-  // Each item takes at least 9 bytes, which bounds the count before anything is allocated.
-  if (count > (len - pos) / 9) return why = "tape count " + std::to_string(count) + " larger than the record", false;
+  // Each item takes at least 5 bytes (an empty string or bytes item: tag and length), which bounds the count
+  // before anything is allocated.
+  if (count > (len - pos) / 5) return why = "tape count " + std::to_string(count) + " larger than the record", false;
   items.reserve(count);
   for (Adesk::UInt32 k = 0; k < count; ++k) {
     if (!need(1)) return why = "tape ends inside item " + std::to_string(k), false;

@@ -75,6 +75,9 @@ int recordNotify(custNotifyType type, TELKBase*) {
 }  // namespace
 
 void TELKBaseTest::SetUp() {
+  // The drawing settings travel with whole drawings.
+  TELKData::rxInit();
+  ZQAcSystemVars::rxInit();
   TestTELKEntity::rxInit();
   TestTELKDerived::rxInit();
   PlainTestEntity::rxInit();

@@ -1,5 +1,7 @@
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,10 @@ struct Names {
   Adesk::UInt32 modified;
   bool operator==(const Names&) const = default;
 };
+[[maybe_unused]] void PrintTo(const Names& n, std::ostream* os) {
+  *os << n.modelIndex << " '" << n.model << "' '" << n.stringName << "' '" << n.drawingObject << "' w" << n.windowNumber
+      << " f" << n.featureType << " m" << n.modified;
+}
 
 Names namesOf(TestTELKEntity* e) {
   return Names{e->modelIndex, e->getModel(), e->stringName, e->drawingObject, e->windowNumber(), e->featureType(),
@@ -393,3 +399,54 @@ TEST_F(TELKBaseFiling, ACloneOfAnEntityWithoutAModelAddsNoEmptyModel) {
   EXPECT_EQ(models(&to).numModels(), 0);
   getCustDatabase()->closeDatabase(&to);
 }
+
+// Whole drawings: the entity is saved with the drawing's settings and read back through the file filers.
+struct DrawingCase {
+  const char* name;
+  bool dxf;
+  AcDb::AcDbDwgVersion version;
+};
+
+class DrawingFiles : public TELKBaseFiling, public ::testing::WithParamInterface<DrawingCase> {};
+
+TEST_P(DrawingFiles, TheEntityAndItsModelSurviveASaveAndARead) {
+  const DrawingCase& tc = GetParam();
+  AcDbObjectId id = makeSource();
+  TestTELKEntity* e = open(id, AcDb::kForRead);
+  Names before = namesOf(e);
+  e->close();
+  std::string dir = TestHost::binFolder() + "/../test-output";
+  std::filesystem::create_directories(dir);
+  std::string path = dir + "/telkbase_" + tc.name + (tc.dxf ? ".dxf" : ".sdwg");
+  std::wstring wpath(path.begin(), path.end());
+  getCustDatabase()->beginSave(&db);  // as the editor reactor does: the settings go into the drawing
+  ASSERT_EQ(tc.dxf ? db.dxfOut(wpath.c_str(), 16, tc.version) : db.saveAs(wpath.c_str(), tc.version), Acad::eOk)
+      << db.lastFileError();
+
+  AcDbDatabase back(false, true);
+  ASSERT_EQ(tc.dxf ? back.dxfIn(wpath.c_str()) : back.readDwgFile(wpath.c_str()), Acad::eOk) << back.lastFileError();
+  AcDbBlockTableRecord* ms = nullptr;
+  ASSERT_EQ(acdbOpenObject(ms, back.modelSpaceId(), AcDb::kForRead), Acad::eOk);
+  std::vector<AcDbObjectId> ids = ms->entityIds();
+  ms->close();
+  ASSERT_EQ(ids.size(), 1u);
+  clearEvents();
+  TestTELKEntity* r = open(ids[0]);
+  ASSERT_NE(r, nullptr);
+  Names read = namesOf(r);
+  if (tc.dxf) before.modified &= 0xFFFF;  // DXF keeps the low 16 bits
+  EXPECT_EQ(read, before);
+  EXPECT_EQ(r->value, 12.5);
+  EXPECT_NE(r->stateFlags & TELKBase::kLoading, 0u);
+  r->close();
+  EXPECT_TRUE(events().empty());  // loaded unchanged: no event, not announced as added
+  EXPECT_EQ(r->stateFlags & (TELKBase::kAnnounced | TELKBase::kLoading), Adesk::UInt32(TELKBase::kAnnounced));
+  getCustDatabase()->closeDatabase(&back);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DrawingFiles,
+                         ::testing::Values(DrawingCase{"sdwg27", false, AcDb::kDHL_1021},
+                                           DrawingCase{"sdwg21", false, AcDb::kDHL_1014},
+                                           DrawingCase{"dxf27", true, AcDb::kDHL_1021},
+                                           DrawingCase{"dxf21", true, AcDb::kDHL_1014}),
+                         [](const auto& info) { return std::string(info.param.name); });
