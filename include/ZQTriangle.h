@@ -9,8 +9,14 @@
 // Typical use: construct; reserve(n); setExtents(box); insertString(points, n, 0, id); then read triangles
 // 0 .. triangles.last through triangleRecords, and skip those with a frame corner (vertex 0 to 3).
 //
-// Memory exhaustion: the kernel stops inserting, keeps a valid triangulation of what it has, and status()
-// answers Acad::eOutOfMemory from then on.
+// Stand-in rules for callers and test writers:
+//  - A point outside the frame, or not a number, is refused (skipped); a breakline goes on from its last
+//    accepted point. A breakline edge is never flipped.
+//  - Independent points with flatRuleOff set (256 or more in one call) are inserted along a space-filling
+//    curve: the triangulation is the same (Delaunay), the point table holds them in that order.
+//  - Memory exhaustion: the kernel stops inserting, keeps a valid triangulation of what it has, and status()
+//    answers Acad::eOutOfMemory from then on.
+//  - checkTinTopology (styles/zqtriangle/TinTopology.h) checks the structure after any step.
 #include <vector>
 
 #include "adesk/AcadErrorStatus.h"

@@ -62,7 +62,7 @@ void ZQTriangle::insertPoints(int flag) {
     // Independent points: every flag but 0, the first point of a breakline, and a breakline whose earlier
     // points were all refused.
     pointsMode = flag != kBreakline || !haveLast;
-    flipBudget = 64L * (lastTriangle + 16);
+    flipBudget = 8L * (lastTriangle + 16) + 100000;
     bool placed = walkAndInsert();
     if (placed) {
       lastPoint = currentPoint;
