@@ -89,6 +89,7 @@ Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* srchKey, AcDbObject* newVal
   AcDbDatabase* db = database();
   if (db == nullptr) return Acad::eNoDatabase;
   if (newValue->database() != nullptr && newValue->database() != db) return Acad::eWrongDatabase;
+  if (newValue->database() != nullptr && !newValue->isWriteEnabled()) return Acad::eWasNotOpenForWrite;
   assertWriteEnabled();
   std::wstring key = srchKey;
   if (isAnonymousKey(key)) {

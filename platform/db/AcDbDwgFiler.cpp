@@ -102,8 +102,8 @@ Acad::ErrorStatus AcDbTapeDwgFiler::readId(AcDbObjectId* id, AcDbDwgItem::Tag t)
 Acad::ErrorStatus AcDbTapeDwgFiler::writeId(const AcDbObjectId& id, AcDbDwgItem::Tag t) {
   AcDbDwgItem& it = put(t);
   if (handles_) {
-    // Erased objects are not saved, so references to them are saved as null.
-    if (!id.isNull() && !id.isErased() && id.database() == database_) it.bits = id.handle().value();
+    // Erased objects are not saved, so references to them (and to handles without an object) are saved as null.
+    if (id.isValid() && !id.isErased() && id.database() == database_) it.bits = id.handle().value();
   } else {
     it.id = id;
   }

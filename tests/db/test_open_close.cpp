@@ -185,6 +185,39 @@ TEST_F(DbFixture, CloseNotifiesOnlyAfterAModification) {
   EXPECT_EQ(transient.unerasedCount, 1);
 }
 
+// A persistent reactor that, told of a change, closes its notify open and reopens itself for write: the
+// host's close after the call then closes that write open.
+class ReopeningReactor : public ZqTestObject {
+ public:
+  void modified(const AcDbObject*) override {
+    AcDbObjectId self = objectId();
+    close();
+    AcDbObject* me = nullptr;
+    if (acdbOpenAcDbObject(me, self, AcDb::kForWrite) == Acad::eOk) static_cast<ZqTestObject*>(me)->setValue(100);
+  }
+};
+
+TEST_F(DbFixture, AReactorThatReopensItselfForWriteIsClosedByTheHost) {
+  AcDbDictionary* nod = nullptr;
+  ASSERT_EQ(db.getNamedObjectsDictionary(nod, AcDb::kForWrite), Acad::eOk);
+  auto* reactor = new ReopeningReactor;
+  AcDbObjectId reactorId;
+  nod->setAt(L"Reactor", reactor, reactorId);
+  reactor->close();
+  nod->close();
+  AcDbObjectId notifierId = addObject(L"Notifier");
+  ZqTestObject* notifier = nullptr;
+  ASSERT_EQ(acdbOpenObject(notifier, notifierId, AcDb::kForWrite), Acad::eOk);
+  notifier->addPersistentReactor(reactorId);
+  notifier->setValue(1);
+  notifier->close();
+  EXPECT_FALSE(reactor->isReadEnabled()) << "no open of the reactor is left";
+  ZqTestObject* check = nullptr;
+  ASSERT_EQ(acdbOpenObject(check, reactorId, AcDb::kForWrite), Acad::eOk);
+  EXPECT_EQ(check->value(), 100);
+  check->close();
+}
+
 TEST_F(DbFixture, NewUntilFirstCloseAndCancelRestores) {
   AcDbDictionary* nod = nullptr;
   ASSERT_EQ(db.getNamedObjectsDictionary(nod, AcDb::kForWrite), Acad::eOk);

@@ -103,7 +103,7 @@ void Out::value(const AcDbDxfValue& v, AcDbDatabase* db) {
     case AcDbGroupKind::kBool: integer(v.code, v.i); break;
     case AcDbGroupKind::kId: {
       AcDbHandle h;
-      if (!v.id.isNull() && !v.id.isErased() && v.id.database() == db) h = v.id.handle();
+      if (v.id.isValid() && !v.id.isErased() && v.id.database() == db) h = v.id.handle();
       handle(v.code, h);
       break;
     }

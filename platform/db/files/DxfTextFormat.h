@@ -19,7 +19,7 @@ class Out {
   void real(int c, double d);
   void integer(int c, long long v);
   // A group of any kind; ids are written as the handle of their object in db ("0" for null, erased or
-  // foreign), binary chunks split into lines of at most 127 bytes.
+  // foreign, or a handle without an object), binary chunks split into lines of at most 127 bytes.
   void value(const AcDbDxfValue& v, AcDbDatabase* db);
   std::string bytes;
 
