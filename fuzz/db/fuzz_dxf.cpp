@@ -3,15 +3,8 @@
 #include <string>
 
 #include "db/AcDbDatabase.h"
-#include "framework/ClassList.h"
+#include "RegisterModuleClasses.h"
 #include "db/files/DxfText.h"
-
-// The object module's classes are registered, so records of the suite's own objects reach their readers.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  for (const ModuleClass& c : moduleClasses()) c.rxInit();
-  acrxBuildClassHierarchy();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
