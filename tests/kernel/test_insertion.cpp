@@ -168,3 +168,47 @@ TEST(Intersection, SegmentsAndLevels) {
 }
 
 }  // namespace
+
+namespace {
+
+bool contains(const ZQTriangle& k, int t, const TinPoint& p) {
+  const TinTriangle& tr = k.triangle(t);
+  for (int e = 0; e < 3; ++e) {
+    const TinPoint& a = k.point(tr.vertex[e]);
+    const TinPoint& b = k.point(tr.vertex[(e + 1) % 3]);
+    if ((p.x - a.x) * (b.y - a.y) + (p.y - a.y) * (a.x - b.x) < -1e-9) return false;
+  }
+  return true;
+}
+
+TEST(Location, WalksAndTheExhaustiveSearchFindTheContainingTriangle) {
+  RecordingKernel k;
+  frame(k, 0, 0, 100, 100);
+  auto pts = randomPoints(8, 200, 0, 0, 100, 100);
+  k.insertString(pts.data(), 200, ZQTriangle::kPoints, 0);
+  const std::vector<TinPoint> lines = {{10, 10, 0}, {90, 20, 0}, {50, 90, 0}, {10, 10, 0}};
+  k.insertString(lines.data(), 4, ZQTriangle::kBreakline, 2);
+  for (const TinPoint& q : randomPoints(9, 100, 0, 0, 100, 100)) {
+    const int walked = k.locatePoint(q, 0);
+    const int found = k.findTriangle(q, -1);
+    const int scanned = k.locatePointExhaustive(q);
+    ASSERT_GE(walked, 0);
+    EXPECT_TRUE(contains(k, walked, q));
+    EXPECT_TRUE(contains(k, found, q));
+    EXPECT_TRUE(contains(k, scanned, q));
+  }
+  // A vertex is found within the location tolerance.
+  const int t = k.locatePoint({k.point(10).x + 0.0004, k.point(10).y - 0.0004, 0}, 1);
+  const TinTriangle& tr = k.triangle(t);
+  EXPECT_TRUE(tr.vertex[0] == 10 || tr.vertex[1] == 10 || tr.vertex[2] == 10);
+  // Outside the frame: no triangle, and the hook is called while the failure counter is below 5.
+  ZQTriangle::locateFailures = 0;
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(k.locatePoint({-1000, 50, 0}, 3), -1);
+  EXPECT_EQ(k.locateFailed, 5);
+  EXPECT_EQ(k.findTriangle({-1000, 50, 0}, 3), -1);
+  EXPECT_EQ(k.locatePointExhaustive({50, 5000, 0}), -1);
+  k.locatePoint({50, 50, 0}, 3);
+  EXPECT_EQ(ZQTriangle::locateFailures, 0);  // a success resets the counter
+}
+
+}  // namespace
