@@ -22,4 +22,10 @@ if [ -x "$bin/zqhost" ]; then
   "$bin/zqhost" --home "$home" settings "$build/demo/settings_v21.dxf" --version 21
   echo "== zqhost list settings.sdwg"; "$bin/zqhost" --home "$home" list "$build/demo/settings.sdwg"
   echo "== zqhost list settings.dxf"; "$bin/zqhost" --home "$home" list "$build/demo/settings.dxf"
+  # The sample drawing: strings in two models, built through the object module's classes, then listed.
+  if [ -x "$bin/zq_sample_drawing" ]; then
+    echo "== sample drawing"; "$bin/zq_sample_drawing" "$build/demo"
+    echo "== zqhost list sample.sdwg"; "$bin/zqhost" --home "$home" list "$build/demo/sample.sdwg"
+    echo "== zqhost list sample.dxf"; "$bin/zqhost" --home "$home" list "$build/demo/sample.dxf"
+  fi
 fi

@@ -1,0 +1,207 @@
+// Builds the sample drawing as the suite's programs do: the host starts and loads the object module, a
+// drawing gets two models, the linetypes, text style and symbol blocks the strings use, and strings with
+// several style segments, breaks, texts, symbols and pips; it is then saved as OUT/sample.sdwg and
+// OUT/sample.dxf.
+//
+// Usage: zq_sample_drawing OUT_FOLDER
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "CTELKARXDatabaseInfo.h"
+#include "TELKString.h"
+#include "db/AcDbBlockTable.h"
+#include "db/AcDbDatabase.h"
+#include "db/AcDbLinetypeTable.h"
+#include "db/AcDbTextStyleTable.h"
+#include "ed/AcApDocManager.h"
+#include "host/HostStandIn.h"
+#include "rx/AcRxDynamicLinker.h"
+#include "win/WinPath.h"
+
+namespace {
+
+template <class Table, class Record>
+AcDbObjectId addRecord(AcDbDatabase& db, Acad::ErrorStatus (AcDbDatabase::*get)(Table*&, AcDb::OpenMode),
+                       const ACHAR* name) {
+  Table* table = nullptr;
+  AcDbObjectId id;
+  if ((db.*get)(table, AcDb::kForWrite) != Acad::eOk) return id;
+  auto* rec = new Record;
+  rec->setName(name);
+  if (table->add(id, rec) == Acad::eOk)
+    rec->close();
+  else
+    delete rec;
+  table->close();
+  return id;
+}
+
+bool appendToModelSpace(AcDbDatabase& db, TELKString* str) {
+  AcDbBlockTableRecord* ms = nullptr;
+  if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return false;
+  const bool ok = ms->appendAcDbEntity(str) == Acad::eOk;
+  ms->close();
+  if (!ok) {
+    delete str;
+    return false;
+  }
+  str->close();  // the first close commits the model and names and announces the string
+  return true;
+}
+
+struct Styles {
+  AcDbObjectId kerb, fence, labels, tree, pit;
+};
+
+// An existing-ground kerb line: two segments (surveyed and two-dimensional), a gap and a shared-vertex
+// break, chainage labels and gully pits.
+TELKString* kerbLine(const Styles& s) {
+  auto* str = new TELKString;
+  str->setModel("EXISTING");
+  str->setStringName("KB01");
+  str->setFeatureType(2);
+  const double levels[] = {10.25, 10.31, -999, 10.42, 10.48, 10.55};
+  for (int i = 0; i < 6; ++i) str->appendPoint(AcGePoint3d(100 + 10 * i, 200 + 2 * i, levels[i]));
+  str->appendDiscontinuity(2);
+  str->appendDiscontinuity(-4);
+  str->styles.data[0].macroId = s.kerb;
+  str->setLineColour(1);
+  str->setLineThickness(0.35);
+  str->startNextStyle();
+  for (int i = 0; i < 3; ++i) str->appendPoint(AcGePoint3d(160 + 8 * i, 212 + i, -998));
+  str->setLineColour(8);
+  str->setLineScale(AcGeScale2d(0.5, 0));
+
+  TelkText chainage;
+  chainage.textStyleId = s.labels;
+  chainage.height = 1.8;
+  chainage.widthFactor = 0.9;
+  for (int i = 0; i < 3; ++i) {
+    char label[16];
+    std::snprintf(label, sizeof label, "CH 0+%03d", 20 * i);
+    str->appendText(chainage, TelkTextElement(label, AcGePoint3d(100 + 20 * i, 197 + 4 * i, 10.3), 0.2));
+  }
+  TelkSymbol gully;
+  gully.blockId = s.pit;
+  gully.colour = 4;
+  gully.size = AcGePoint3d(0.6, 0.6, 1);
+  str->appendSymbol(gully, TelkSymbolElement{AcGePoint3d(120, 204, 10.31), 0.2});
+  str->appendSymbol(gully, TelkSymbolElement{AcGePoint3d(150, 210, 10.48), 0.2});
+  str->appendPip(AcGePoint3d(110, 201, 0), AcGePoint3d(110, 203, 0));
+  return str;
+}
+
+// A design fence line with a smoothed segment and trees along it.
+TELKString* fenceLine(const Styles& s) {
+  auto* str = new TELKString;
+  str->setModel("DESIGN");
+  str->setStringName("FN01");
+  str->setFeatureType(64);
+  for (int i = 0; i < 8; ++i) str->appendPoint(AcGePoint3d(100 + 12 * i, 240 + (i % 3), 11 + 0.1 * i));
+  str->styles.data[0].macroId = s.fence;
+  str->setCurveFit(0.05);
+  str->appendDiscontinuity(5);
+  str->startNextStyle();
+  for (int i = 0; i < 4; ++i) str->appendPoint(AcGePoint3d(196 + 6 * i, 242 - i, 11.8));
+  str->setLineColour(3);
+  str->setLineThickness(AcDb::kLnWt050);
+
+  TelkSymbol tree;
+  tree.blockId = s.tree;
+  tree.size = AcGePoint3d(2.5, 2.5, 1);
+  for (int i = 0; i < 4; ++i) str->appendSymbol(tree, TelkSymbolElement{AcGePoint3d(104 + 20 * i, 236, 11), 0});
+  TelkText name;
+  name.textStyleId = s.labels;
+  name.colour = 2;
+  name.height = 2.5;
+  name.widthFactor = 1;
+  str->appendText(name, TelkTextElement("Boundary fence", AcGePoint3d(130, 246, 11.4), 0));
+  str->appendPip(AcGePoint3d(136, 239, 0), AcGePoint3d(136, 243, 0));
+  str->appendPip(AcGePoint3d(172, 239, 0), AcGePoint3d(172, 243, 0));
+  return str;
+}
+
+// A design channel centre line in three segments of its own colours.
+TELKString* channel(const Styles& s) {
+  auto* str = new TELKString;
+  str->setModel("DESIGN");
+  str->setStringName("CL01");
+  str->setFeatureType(16);
+  for (int k = 0; k < 3; ++k) {
+    if (k > 0) str->startNextStyle();
+    for (int i = 0; i < 4; ++i) str->appendPoint(AcGePoint3d(100 + 30 * k + 10 * i, 280 - 3 * k, 9.5 - 0.05 * i));
+    str->setLineColour(5 + k);
+    if (k == 1) str->styles.data[1].macroId = s.kerb;
+  }
+  TelkText level;
+  level.textStyleId = s.labels;
+  level.height = 1.2;
+  level.widthFactor = 1;
+  str->appendText(level, TelkTextElement("9.50", AcGePoint3d(100, 282, 9.5), 0));
+  str->appendText(level, TelkTextElement("9.35", AcGePoint3d(190, 276, 9.35), 0));
+  return str;
+}
+
+std::string ownFolder() {
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(".") : self.parent_path().string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: zq_sample_drawing OUT_FOLDER\n");
+    return 2;
+  }
+  const std::string out = argv[1];
+  std::error_code ec;
+  std::filesystem::create_directories(out, ec);
+
+  HostOptions options;
+  options.moduleFolders = {ownFolder()};
+  hostStart(options);
+  std::wstring module = winstub::windowsPathFromLinux(ownFolder() + "/ZQACCust17.dbx");
+  if (!acrxLoadModule(module.c_str(), false, false)) {
+    std::fprintf(stderr, "zq_sample_drawing: cannot load the object module\n");
+    hostQuit();
+    return 1;
+  }
+
+  int status = 0;
+  {
+    AcDbDatabase db;
+    AcApDocument* doc = acDocManager->appendDocument(&db, L"Sample.dwg");
+    databaseData_s* rec = getCustDatabase()->getDatabase(&db);
+    rec->data.getModelIndex("EXISTING");
+    rec->data.getModelIndex("DESIGN");
+
+    Styles s;
+    s.kerb = addRecord<AcDbLinetypeTable, AcDbLinetypeTableRecord>(db, &AcDbDatabase::getLinetypeTable, L"KERB");
+    s.fence = addRecord<AcDbLinetypeTable, AcDbLinetypeTableRecord>(db, &AcDbDatabase::getLinetypeTable, L"FENCE");
+    s.labels = addRecord<AcDbTextStyleTable, AcDbTextStyleTableRecord>(db, &AcDbDatabase::getTextStyleTable, L"LABELS");
+    s.tree = addRecord<AcDbBlockTable, AcDbBlockTableRecord>(db, &AcDbDatabase::getBlockTable, L"TREE");
+    s.pit = addRecord<AcDbBlockTable, AcDbBlockTableRecord>(db, &AcDbDatabase::getBlockTable, L"GULLY");
+
+    bool built = appendToModelSpace(db, kerbLine(s)) && appendToModelSpace(db, fenceLine(s)) &&
+                 appendToModelSpace(db, channel(s));
+    getCustDatabase()->beginSave(&db);
+    const std::wstring sdwg = winstub::windowsPathFromLinux(out + "/sample.sdwg");
+    const std::wstring dxf = winstub::windowsPathFromLinux(out + "/sample.dxf");
+    if (!built) {
+      std::fprintf(stderr, "zq_sample_drawing: cannot add the strings\n");
+      status = 1;
+    } else if (db.saveAs(sdwg.c_str()) != Acad::eOk || db.dxfOut(dxf.c_str()) != Acad::eOk) {
+      std::fprintf(stderr, "zq_sample_drawing: cannot save: %s\n", db.lastFileError().c_str());
+      status = 1;
+    } else {
+      std::printf("wrote %s/sample.sdwg and %s/sample.dxf\n", out.c_str(), out.c_str());
+    }
+    getCustDatabase()->closeDatabase(&db);
+    acDocManager->closeDocument(doc);
+  }
+  hostQuit();
+  return status;
+}
