@@ -82,15 +82,25 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
   // Blocks that lack the handles of their BLOCK and ENDBLK records get them now, before the seed is written.
   auto* blocks = peek<AcDbBlockTable>(db->blockTableId());
   if (blocks == nullptr) return why = "the drawing has no block table", Acad::eNoDatabase;
+  // A handle that an object or another block's record has already (a damaged file) is replaced too.
+  std::set<Adesk::UInt64> used;
+  for (AcDbStub* s : db->stubsInHandleOrder()) used.insert(s->handle.value());
+  auto fresh = [&](AcDbHandle h) {
+    while (h.isNull() || used.count(h.value())) h = AcDbDatabase::Access::takeHandle(db);
+    used.insert(h.value());
+    return h;
+  };
   std::vector<AcDbObjectId> blockIds;
   for (const AcDbObjectId& id : blocks->recordIds())
     if (auto* btr = peek<AcDbBlockTableRecord>(id); btr && isLive(id)) {
       blockIds.push_back(id);
       AcDbBlockTableRecord::FileParts p = btr->fileParts();
-      if (p.begin.isNull()) p.begin = AcDbDatabase::Access::takeHandle(db);
-      if (p.end.isNull()) p.end = AcDbDatabase::Access::takeHandle(db);
+      p.begin = fresh(p.begin);
+      p.end = fresh(p.end);
       btr->setFileParts(p);
     }
+  if (!used.empty() && *used.rbegin() >= db->handseed().value())
+    AcDbDatabase::Access::setHandseed(db, AcDbHandle(*used.rbegin() + 1));
 
   // Sort the live objects: tables and their records, entities, and the rest.
   std::set<AcDbStub*> inTables;
