@@ -6,6 +6,7 @@
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDictionary.h"
 #include "db/AcDbHostClass.h"
+#include "db/AcDbHostHooks.h"
 #include "db/AcDbLayerTable.h"
 #include "db/AcDbLinetypeTable.h"
 #include "db/AcDbTextStyleTable.h"
@@ -18,7 +19,10 @@ AcDbDatabase::AcDbDatabase(bool buildDefault, bool noDocument)
   if (buildDefault) buildDefaultDrawing();
 }
 
-AcDbDatabase::~AcDbDatabase() { destroyAll(); }
+AcDbDatabase::~AcDbDatabase() {
+  acdbCallDatabaseDestroyHook(this);
+  destroyAll();
+}
 
 void AcDbDatabase::destroyAll() {
   undo_->clear();
@@ -84,6 +88,7 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* obj)
   obj->beginWriteOpen();
   id = obj->id_;
   if (undo_->isUndoRecording()) undo_->recordCreation(obj);
+  acdbCallWriteOpenHook(obj);
   return Acad::eOk;
 }
 

@@ -7,6 +7,7 @@
 #include "db/AcDbDwgFiler.h"
 #include "db/AcDbDxfFiler.h"
 #include "db/AcDbHostClass.h"
+#include "db/AcDbHostHooks.h"
 #include "db/AcDbUndoManager.h"
 
 ZQ_DB_ABSTRACT_CLASS(AcDbObject, AcRxObject);
@@ -171,6 +172,7 @@ Acad::ErrorStatus AcDbObject::upgradeOpen() {
   --readOpens_;
   ++writeOpens_;
   beginWriteOpen();
+  acdbCallWriteOpenHook(this);
   return Acad::eOk;
 }
 
@@ -198,6 +200,7 @@ Acad::ErrorStatus AcDbObject::upgradeFromNotify(Adesk::Boolean& wasWritable) {
   --notifyOpens_;
   ++writeOpens_;
   beginWriteOpen();
+  acdbCallWriteOpenHook(this);
   return Acad::eOk;
 }
 
@@ -512,8 +515,10 @@ Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::Op
     else --o->notifyOpens_;
     return es;
   }
-  if (mode == AcDb::kForWrite)
+  if (mode == AcDb::kForWrite) {
+    acdbCallWriteOpenHook(o);
     for (AcDbObjectReactor* r : std::vector<AcDbObjectReactor*>(o->reactors_)) r->openedForModify(o);
+  }
   obj = o;
   return Acad::eOk;
 }

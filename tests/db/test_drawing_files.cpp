@@ -10,6 +10,7 @@
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDictionary.h"
+#include "db/AcDbHostHooks.h"
 #include "db/AcDbLayerTable.h"
 #include "db/AcDbProxy.h"
 #include "db/AcDbXrecord.h"
@@ -278,4 +279,38 @@ TEST(DrawingFiles, MissingFilesAndFailedSavesTouchNothing) {
     EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
+}  // namespace
+
+namespace {
+std::vector<AcDbFileEvent> gEvents;
+int gWriteOpens = 0;
+int gDestroyed = 0;
+
+TEST(HostHooks, FileEventsWriteOpensAndDestructionAreReported) {
+  auto oldFile = acdbSetFileEventHook([](AcDbDatabase*, AcDbFileEvent e, const ACHAR*) { gEvents.push_back(e); });
+  auto oldOpen = acdbSetWriteOpenHook([](const AcDbObject*) { ++gWriteOpens; });
+  auto oldDestroy = acdbSetDatabaseDestroyHook([](AcDbDatabase*) { ++gDestroyed; });
+  std::string path = testOutputFolder() + "/hooks.sdwg", dxf = testOutputFolder() + "/hooks.dxf";
+  {
+    AcDbDatabase db;
+    int before = gWriteOpens;
+    AcDbDictionary* nod = nullptr;
+    ASSERT_EQ(db.getNamedObjectsDictionary(nod, AcDb::kForWrite), Acad::eOk);
+    ASSERT_EQ(nod->upgradeOpen(), Acad::eOk);
+    nod->close();
+    EXPECT_EQ(gWriteOpens, before + 1);
+    ASSERT_EQ(db.saveAs(wide(path).c_str()), Acad::eOk);
+    ASSERT_EQ(db.dxfOut(wide(dxf).c_str()), Acad::eOk);
+    ASSERT_EQ(db.readDwgFile(wide(path).c_str()), Acad::eOk);
+    ASSERT_EQ(db.dxfIn(wide(dxf).c_str()), Acad::eOk);
+    EXPECT_NE(db.readDwgFile(wide(path + ".missing").c_str()), Acad::eOk);
+  }
+  EXPECT_EQ(gDestroyed, 1);
+  EXPECT_EQ(gEvents, (std::vector<AcDbFileEvent>{AcDbFileEvent::kBeginSave, AcDbFileEvent::kSaveComplete,
+                                                 AcDbFileEvent::kBeginDxfOut, AcDbFileEvent::kDxfOutComplete,
+                                                 AcDbFileEvent::kDwgFileOpened, AcDbFileEvent::kDxfInComplete}));
+  acdbSetFileEventHook(oldFile);
+  acdbSetWriteOpenHook(oldOpen);
+  acdbSetDatabaseDestroyHook(oldDestroy);
+}
 }  // namespace
