@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     if (str.dxfInFields(&filer) != Acad::eOk) return 0;
     AcDbMemoryDxfFiler again(AcDb::kFileFiler, ver);
     str.dxfOutFields(&again);
+    again.rewind();
     TELKString copy;
     if (copy.dxfInFields(&again) != Acad::eOk) __builtin_trap();
     return 0;
@@ -35,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   if (str.dwgInFields(&tape) != Acad::eOk) return 0;
   AcDbTapeDwgFiler again(type, ver);
   str.dwgOutFields(&again);
+  again.rewind();
   TELKString copy;
   if (copy.dwgInFields(&again) != Acad::eOk) __builtin_trap();
   return 0;
