@@ -174,14 +174,15 @@ class GlobalRecordTable {
   }
 
  private:
-  // A large growth takes its blocks as consecutive slices of one region on huge pages (far fewer page faults
-  // for a million records); each slice is still one block of at most 1000 records.
+  // A large growth takes its blocks as consecutive slices of one region (contiguous records; on huge pages
+  // when very large, for far fewer page faults); each slice is still one block of at most 1000 records.
   struct Region {
     void* base;
     int firstBlock, lastBlock;
   };
-  static constexpr std::size_t kRegionAlign = std::size_t(2) << 20;
-  static constexpr std::size_t kRegionThreshold = std::size_t(8) << 20;
+  static constexpr std::size_t kRegionThreshold = std::size_t(256) << 10;  // smaller growths: block by block
+  static constexpr std::size_t kHugePage = std::size_t(2) << 20;
+  static constexpr std::size_t kHugeThreshold = std::size_t(8) << 20;  // on huge pages from this size
   std::vector<Region> regions;
 
   bool inRegion(int b) const {
@@ -191,11 +192,13 @@ class GlobalRecordTable {
   }
   char* takeRegion(std::size_t bytes) {
     if (bytes < kRegionThreshold) return nullptr;
-    bytes = (bytes + kRegionAlign - 1) / kRegionAlign * kRegionAlign;
-    void* base = std::aligned_alloc(kRegionAlign, bytes);
+    const bool huge = bytes >= kHugeThreshold;
+    const std::size_t align = huge ? kHugePage : 64;
+    bytes = (bytes + align - 1) / align * align;
+    void* base = std::aligned_alloc(align, bytes);
     if (!base) return nullptr;
 #if defined(MADV_HUGEPAGE)
-    madvise(base, bytes, MADV_HUGEPAGE);
+    if (huge) madvise(base, bytes, MADV_HUGEPAGE);
 #endif
     regions.push_back(Region{base, blocks.last + 1, blocks.last});
     return static_cast<char*>(base);
