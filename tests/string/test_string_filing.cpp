@@ -16,6 +16,11 @@ struct DwgCase {
   AcDb::AcDbDwgVersion version;
 };
 
+std::string dwgCaseName(const ::testing::TestParamInfo<DwgCase>& info) {
+  static const char* const kNames[] = {"file", "copy", "undo", "bag", "xlate", "page", "clone", "id", "purge", "wblock"};
+  return std::string(kNames[info.param.type]) + std::to_string(info.param.version);
+}
+
 class StringDwgFilers : public StringTest, public ::testing::WithParamInterface<DwgCase> {};
 
 // The layouts that carry the whole string give it back item for item.
@@ -31,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, StringDwgFilers,
                          ::testing::Values(DwgCase{AcDb::kFileFiler, kOld}, DwgCase{AcDb::kFileFiler, kNew},
                                            DwgCase{AcDb::kFileFiler, AcDb::kDHL_1015},
                                            DwgCase{AcDb::kUndoFiler, kOld}, DwgCase{AcDb::kUndoFiler, kNew},
-                                           DwgCase{AcDb::kBagFiler, kNew}, DwgCase{AcDb::kPageFiler, kOld}));
+                                           DwgCase{AcDb::kBagFiler, kNew}, DwgCase{AcDb::kPageFiler, kOld}),
+                         dwgCaseName);
 
 class StringDwg : public StringTest {};
 
@@ -376,7 +382,10 @@ TEST_P(StringDxf, EveryFeatureComesBackUnderTheVersionsMarker) {
   EXPECT_EQ(back.stateFlags & TELKBase::kChanged, 0u) << "a file read is no change";
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, StringDxf, ::testing::Values(kOld, AcDb::kDHL_1015, kNew));
+INSTANTIATE_TEST_SUITE_P(Versions, StringDxf, ::testing::Values(kOld, AcDb::kDHL_1015, kNew),
+                         [](const ::testing::TestParamInfo<AcDb::AcDbDwgVersion>& info) {
+                           return "dxf" + std::to_string(info.param);
+                         });
 
 class StringDxfRules : public StringTest {};
 
