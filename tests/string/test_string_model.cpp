@@ -276,3 +276,33 @@ TEST_F(StringInDrawing, IdentityUnderBothNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// The string being trimmed hands its identity to a piece: the id it leaves becomes the merge target and the
+// piece is no longer waiting to be merged.
+TEST_F(StringInDrawing, HandOverRecordsTheTrimTarget) {
+  auto* str = new TELKString;
+  str->appendPoint(AcGePoint3d(0, 0, 0));
+  str->appendPoint(AcGePoint3d(5, 0, 0));
+  AcDbObjectId id = addToModelSpace(db_.get(), str);
+  ASSERT_EQ(acdbOpenObject(str, id, AcDb::kForWrite), Acad::eOk);
+  auto* piece = new TELKString;
+  piece->appendPoint(AcGePoint3d(0, 0, 0));
+  piece->appendPoint(AcGePoint3d(2, 0, 0));
+  TELKString::main_trim = str;
+  TELKString::trim_ents.append(piece);
+  TELKString::trim_ents.append(str);
+  ASSERT_EQ(str->handOverTo(piece), Acad::eObjectToBeDeleted);
+  EXPECT_EQ(TELKString::trim_obj, id);
+  ASSERT_EQ(TELKString::trim_ents.length(), 1);
+  EXPECT_EQ(TELKString::trim_ents.data[0], str);
+  EXPECT_EQ(piece->objectId(), id);
+  piece->close();
+  delete str;  // leaves the bookkeeping as it goes
+  EXPECT_EQ(TELKString::trim_ents.length(), 0);
+  EXPECT_EQ(TELKString::main_trim, nullptr);
+  EXPECT_TRUE(TELKString::trim_obj.isNull());
+}
+
+}  // namespace
