@@ -58,6 +58,10 @@ bool ZQTriangle::rebuild(double x0, double y0, double x1, double y1) {
     outOfMemory = true;
     return false;
   }
+  // The ring's points first, so that none is moved onto a ring edge already in place; then its edges.
+  std::vector<TinPoint> ringCoordinates;
+  for (int v : ringPoints) ringCoordinates.push_back(pt(v));
+  sub.insertString(ringCoordinates.data(), static_cast<int>(ringCoordinates.size()), kPoints, 0);
   for (const auto& [edge, info] : ring) {
     const TinPoint segment[2] = {pt(edge.first), pt(edge.second)};
     sub.insertString(segment, 2, kBreakline, 1);

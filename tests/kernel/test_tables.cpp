@@ -215,3 +215,36 @@ TEST(KernelFrame, WideningWithManyPointsRebuildsOnlyTheOuterTriangles) {
 }
 
 }  // namespace
+
+namespace {
+
+// Widening over degenerate triangulations (integer grids, collinear points, crossing breaklines, ring points
+// next to ring edges): the frame always moves out, the structure holds, and points in the new part go in.
+TEST(KernelFrame, WideningOverDegenerateTriangulations) {
+  for (int run = 0; run < 1500; ++run) {
+    std::mt19937 rng(run);
+    RecordingKernel k;
+    k.flatRuleOff = rng() % 2;
+    const int span = 2 + rng() % 10;
+    frame(k, 0, 0, span, span);
+    const int n = 2 + rng() % 30;
+    const bool collinear = rng() % 4 == 0;
+    std::vector<TinPoint> pts;
+    for (int i = 0; i < n; ++i)
+      pts.push_back({double(rng() % (span + 1)), collinear ? 1.0 : double(rng() % (span + 1)), double(rng() % 3)});
+    k.insertString(pts.data(), n, rng() % 2 ? ZQTriangle::kBreakline : ZQTriangle::kPoints, 3);
+    const double x0 = -1000.0 - rng() % 1000, y0 = -1000.0 - rng() % 1000;
+    const double x1 = span + 1000.0 + rng() % 1000, y1 = span + 1000.0 + rng() % 1000;
+    k.setExtents(&x0, &y0, &x1, &y1);
+    ASSERT_EQ(k.point(0).x, x0 - 500) << run;
+    ASSERT_EQ(k.point(2).y, y1 + 500) << run;
+    ASSERT_TRUE(topologyOk(k)) << run;
+    const int before = k.pointCount();
+    const std::vector<TinPoint> far = {{x0 - 400, y0 - 400, 1}, {x1 + 400, span / 2.0, 1}};
+    k.insertString(far.data(), 2, ZQTriangle::kPoints, 0);
+    ASSERT_EQ(k.pointCount(), before + 2) << run;
+    ASSERT_TRUE(topologyOk(k)) << run;
+  }
+}
+
+}  // namespace
