@@ -1,9 +1,7 @@
 // ZQTriangle: inserting strings of points, as independent points or as one breakline.
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
-#include <utility>
 #include <vector>
 
 #include "ZQTriangle.h"
@@ -73,69 +71,6 @@ void ZQTriangle::insertPoints(int flag) {
   }
   channelCount = -1;
   std::vector<TinPoint>().swap(sortedPoints);
-}
-
-namespace {
-// Position of (x, y) along a Hilbert curve over a 2^12 grid (fine enough for locality).
-constexpr double kCurveCells = 4095.0;
-std::uint64_t hilbertKey(std::uint32_t x, std::uint32_t y) {
-  const std::uint32_t n = 1u << 12;
-  std::uint64_t d = 0;
-  for (std::uint32_t s = n / 2; s > 0; s /= 2) {
-    const std::uint32_t rx = (x & s) ? 1 : 0, ry = (y & s) ? 1 : 0;
-    d += static_cast<std::uint64_t>(s) * s * ((3 * rx) ^ ry);
-    if (ry == 0) {
-      if (rx == 1) {
-        x = n - 1 - x;
-        y = n - 1 - y;
-      }
-      std::swap(x, y);
-    }
-  }
-  return d;
-}
-}  // namespace
-
-// Independent points with the flat rules off give the same (Delaunay) triangulation in any order, so a large
-// set is inserted along a space-filling curve: each walk then starts next to its point and the tables are
-// touched in order. With the flat rules on, the order decides which flat triangles are flipped away, so the
-// input order is kept. Empty: keep the input order.
-std::vector<int> ZQTriangle::spatialOrder(int step) {
-  sortedInput = false;
-  std::vector<int> order;
-  if (!flatRuleOff || inputCount / step < 256) return order;
-  const double x0 = pt(0).x, y0 = pt(0).y, x1 = pt(2).x, y1 = pt(2).y;
-  const double sx = kCurveCells / std::fmax(x1 - x0, 1e-300), sy = kCurveCells / std::fmax(y1 - y0, 1e-300);
-  // Curve position in the high 32 bits, input position in the low ones.
-  std::vector<std::uint64_t> items, sorted;
-  items.reserve(static_cast<std::size_t>(inputCount / step + 1));
-  for (int i = 1; i <= inputCount; i += step) {
-    const TinPoint& p = inputPoints[i - 1];
-    double fx = (p.x - x0) * sx, fy = (p.y - y0) * sy;
-    fx = fx >= 0 && fx <= kCurveCells ? fx : 0;  // outside the frame or not a number: refused later anyway
-    fy = fy >= 0 && fy <= kCurveCells ? fy : 0;
-    const std::uint64_t key = hilbertKey(static_cast<std::uint32_t>(fx), static_cast<std::uint32_t>(fy));
-    items.push_back(key << 32 | static_cast<std::uint32_t>(i));
-  }
-  // Stable radix sort on the 24-bit curve position, so equal positions keep the input order.
-  sorted.resize(items.size());
-  for (int shift = 32; shift < 56; shift += 8) {
-    std::size_t count[257] = {};
-    for (std::uint64_t k : items) ++count[((k >> shift) & 0xff) + 1];
-    for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
-    for (std::uint64_t k : items) sorted[count[(k >> shift) & 0xff]++] = k;
-    items.swap(sorted);
-  }
-  order.reserve(items.size());
-  sortedPoints.clear();
-  sortedPoints.reserve(items.size());
-  for (std::uint64_t k : items) {
-    const int position = static_cast<int>(k & 0xffffffffu);
-    order.push_back(position);
-    sortedPoints.push_back(inputPoints[position - 1]);  // read in order below, not all over the input
-  }
-  sortedInput = true;
-  return order;
 }
 
 // The walk of one input position towards its target, inserting it (and, for a breakline, the pieces of the
@@ -604,44 +539,3 @@ void ZQTriangle::pushEdge(int t, int old, int e) {
   pushPair(t, e);
 }
 
-// Level at x on the segment a -> b: 0 when both ends are at 0, null when either end is.
-double ZQTriangle::levelAlong(const TinPoint& a, const TinPoint& b, const TinPoint& x) {
-  if (std::fabs(a.z) < 0.001 && std::fabs(b.z) < 0.001) return 0;
-  if (a.z < -998 || b.z < -998) return -999;
-  const double len = std::sqrt(dist2(a, b));
-  if (!(len > 0)) return a.z;
-  return a.z + (b.z - a.z) * std::sqrt(dist2(x, a)) / len;
-}
-
-void ZQTriangle::intersectSegments(const TinPoint& p1, const TinPoint& p2, const TinPoint& p3, const TinPoint& p4,
-                                   double* x, double* y, double* level1, double* level2, double* distance,
-                                   int* status) {
-  const double d1x = p2.x - p1.x, d1y = p2.y - p1.y;
-  const double d2x = p4.x - p3.x, d2y = p4.y - p3.y;
-  const bool short1 = std::fabs(d1x) < 0.001 && std::fabs(d1y) < 0.001;
-  const bool short2 = std::fabs(d2x) < 0.001 && std::fabs(d2y) < 0.001;
-  const double cross = d1x * d2y - d1y * d2x;
-  const double scale = std::sqrt((d1x * d1x + d1y * d1y) * (d2x * d2x + d2y * d2y));
-  if (short1 || short2 || std::fabs(cross) < 0.001 * std::fmin(1.0, scale)) {
-    *status = 1;
-    *distance = 0;
-    return;
-  }
-  const double u = ((p3.x - p1.x) * d2y - (p3.y - p1.y) * d2x) / cross;
-  const TinPoint xp{p1.x + u * d1x, p1.y + u * d1y, 0};
-  *x = xp.x;
-  *y = xp.y;
-  const double len1 = d1x * d1x + d1y * d1y, len2 = d2x * d2x + d2y * d2y;
-  const bool in1 = dist2(xp, p1) < len1 + 0.001 && dist2(xp, p2) < len1 + 0.001;
-  const bool in2 = dist2(xp, p3) < len2 + 0.001 && dist2(xp, p4) < len2 + 0.001;
-  if (*status < 0) {
-    if (!in1) return;
-    *level1 = levelAlong(p1, p2, xp);
-    return;
-  }
-  *level1 = levelAlong(p1, p2, xp);
-  *level2 = levelAlong(p3, p4, xp);
-  *status = in1 && in2 ? 3 : 2;
-  const double d = dist2(xp, p1);
-  *distance = u < 0 ? -d : d;
-}
