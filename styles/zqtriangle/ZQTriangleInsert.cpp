@@ -47,7 +47,8 @@ void ZQTriangle::insertPoints(int flag) {
   std::vector<int> order;
   sortedInput = false;
   if (flag != kBreakline) order = spatialOrder(step);
-  const int positions = order.empty() ? (inputCount + step - 1) / step : static_cast<int>(order.size());
+  const int positions = order.empty() ? static_cast<int>((static_cast<long long>(inputCount) + step - 1) / step)
+                                      : static_cast<int>(order.size());
   for (int n = 0; n < positions && !aborted && !outOfMemory; ++n) {
     const int i = order.empty() ? 1 + n * step : order[n];
     inputIndex = i;
