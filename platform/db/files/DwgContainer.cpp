@@ -190,6 +190,8 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
     return fail("unknown container version " + std::to_string(containerVersion), Acad::eBadDwgHeader);
   if (!AcDbDrawingFiles::isReadVersion(static_cast<int>(ver)))
     return fail("unknown drawing version " + std::to_string(ver), Acad::eBadDwgHeader);
+  if (maint > AcDb::kMReleaseCurrent)
+    return fail("unknown maintenance version " + std::to_string(maint), Acad::eBadDwgHeader);
   if (verifyChecksum && crc != crc32(bytes.data(), bytes.size() - 8)) return fail("damaged (checksum mismatch)");
 
   std::vector<AcDbDwgItem> headerItems;
