@@ -14,20 +14,13 @@
 #include "rx/AcRxDictionary.h"
 #include "rx/AcadAppInfo.h"
 #include "win/CodePage.h"
-#include "win/WinPaths.h"
+#include "win/WinPath.h"
 
 namespace AcDbDrawingFiles {
 
 std::string hostPath(const ACHAR* fileName) {
-  if (fileName == nullptr) return {};
-  std::wstring w = fileName;
-  bool windowsForm = w.find(L'\\') != std::wstring::npos || (w.size() >= 2 && w[1] == L':');
-  std::string path = windowsForm ? winPathToHost(w) : wideToUtf8(w);
-  if (!std::filesystem::exists(path)) {
-    std::string resolved = winResolveCaseInsensitive(path);
-    if (!resolved.empty()) path = resolved;
-  }
-  return path;
+  // Windows or Linux form; existing components take their spelling on disk, a file to be made keeps its name.
+  return fileName == nullptr ? std::string() : winstub::hostPath(fileName);
 }
 
 bool readAll(const std::string& path, std::string& bytes, std::string& why) {
