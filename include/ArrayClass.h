@@ -37,6 +37,17 @@ inline std::int32_t grownSize(std::int32_t i, std::int32_t growBy) {
   if (need > INT32_MAX) need = INT32_MAX;
   return static_cast<std::int32_t>(need);
 }
+// setLength of both arrays: exactly n slots when fewer are allocated, growBy kept.
+template <class Array>
+inline void setLengthExact(Array& a, int n) {
+  if (a.allocated < n) {
+    std::int32_t keep = a.growBy;
+    a.growBy = 1;
+    a.grow(n - 1);
+    a.growBy = keep;
+  }
+  a.last = n - 1;
+}
 }  // namespace arrayclass_detail
 
 template <class T>
@@ -119,15 +130,7 @@ class ArrayClass {
     --last;
   }
 
-  void setLength(int n) {
-    if (allocated < n) {
-      std::int32_t keep = growBy;
-      growBy = 1;
-      grow(n - 1);
-      growBy = keep;
-    }
-    last = n - 1;
-  }
+  void setLength(int n) { arrayclass_detail::setLengthExact(*this, n); }
 
   int setGrowBy(int g) { return growBy = g; }
 
@@ -218,15 +221,7 @@ class ArrayPtrClass {
     return *data[i];
   }
 
-  void setLength(int n) {
-    if (allocated < n) {
-      std::int32_t keep = growBy;
-      growBy = 1;
-      grow(n - 1);
-      growBy = keep;
-    }
-    last = n - 1;
-  }
+  void setLength(int n) { arrayclass_detail::setLengthExact(*this, n); }
 
   int setGrowBy(int g) { return growBy = g; }
 
