@@ -136,13 +136,15 @@ void AcDbUndoManager::replay(Group& group) {
   }
 }
 
-int AcDbUndoManager::undo(int n) {
+// Replays the last n groups of from; what the replay records becomes groups of to.
+int AcDbUndoManager::replayGroups(std::vector<std::unique_ptr<Group>>& from, std::vector<std::unique_ptr<Group>>& to,
+                                  int n) {
   if (replaying_) return 0;
   closeImplicit();
   int done = 0;
-  for (; done < n && !undo_.empty(); ++done) {
-    std::unique_ptr<Group> group = std::move(undo_.back());
-    undo_.pop_back();
+  for (; done < n && !from.empty(); ++done) {
+    std::unique_ptr<Group> group = std::move(from.back());
+    from.pop_back();
     auto reverse = std::make_unique<Group>();
     reverse->name = group->name;
     reverse->closed = true;
@@ -151,27 +153,10 @@ int AcDbUndoManager::undo(int n) {
     replay(*group);
     replaying_ = false;
     replayTarget_ = nullptr;
-    redo_.push_back(std::move(reverse));
+    to.push_back(std::move(reverse));
   }
   return done;
 }
 
-int AcDbUndoManager::redo(int n) {
-  if (replaying_) return 0;
-  closeImplicit();
-  int done = 0;
-  for (; done < n && !redo_.empty(); ++done) {
-    std::unique_ptr<Group> group = std::move(redo_.back());
-    redo_.pop_back();
-    auto reverse = std::make_unique<Group>();
-    reverse->name = group->name;
-    reverse->closed = true;
-    replayTarget_ = reverse.get();
-    replaying_ = true;
-    replay(*group);
-    replaying_ = false;
-    replayTarget_ = nullptr;
-    undo_.push_back(std::move(reverse));
-  }
-  return done;
-}
+int AcDbUndoManager::undo(int n) { return replayGroups(undo_, redo_, n); }
+int AcDbUndoManager::redo(int n) { return replayGroups(redo_, undo_, n); }

@@ -51,6 +51,7 @@ class ZQ_EXPORT AcDbUndoManager {
   struct Group;
   Group& target();
   void replay(Group& group);
+  int replayGroups(std::vector<std::unique_ptr<Group>>& from, std::vector<std::unique_ptr<Group>>& to, int n);
   void closeImplicit();
 
   AcDbDatabase* db_;
