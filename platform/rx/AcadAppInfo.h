@@ -9,7 +9,7 @@
 namespace AcadApp {
 enum LoadReasons {
   kOnProxyDetection = 0x01,
-  kOnAutoCADStartup = 0x02,
+  kOnHostStartup = 0x02,
   kOnCommandInvocation = 0x04,
   kOnLoadRequest = 0x08,
   kLoadDisabled = 0x10,

@@ -158,7 +158,7 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
     o.text(0, L"CLASS");
     o.text(1, c.dxfName);
     o.text(2, c.className);
-    std::wstring app = c.appName.empty() ? L"ObjectDBX Classes" : c.appName;
+    std::wstring app = c.appName.empty() ? L"Host Classes" : c.appName;
     o.text(3, app);
     o.integer(90, c.proxyFlags);
     if (ver >= AcDb::kDHL_1800) o.integer(91, classCount[c.className]);
