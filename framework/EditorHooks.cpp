@@ -1,12 +1,29 @@
 #include "framework/EditorHooks.h"
 
+#include "EditorReactor.h"
+#include "EntityReactor.h"
 #include "TELKString.h"
 
-// The entity-reactor class, the editor reactor and the entities that carry TELKBase join here as they are
-// built; until then the start-up has none of them to register.
-void addEditorReactor(AcEditor*) {}
-void removeEditorReactor(AcEditor*) {}
-std::vector<AcRxObjectMapEntry> objectMapClasses() { return {}; }
+namespace {
+CustomEdReactor* gEditorReactor = nullptr;
+}
+
+CustomEdReactor* customEdReactor() { return gEditorReactor; }
+
+void addEditorReactor(AcEditor* editor) {
+  if (gEditorReactor == nullptr) gEditorReactor = new CustomEdReactor();
+  editor->addReactor(gEditorReactor);
+}
+void removeEditorReactor(AcEditor* editor) {
+  if (gEditorReactor == nullptr) return;
+  editor->removeReactor(gEditorReactor);
+  delete gEditorReactor;
+  gEditorReactor = nullptr;
+}
+
+std::vector<AcRxObjectMapEntry> objectMapClasses() {
+  return {{&ZQACEntityReactor::rxInit, &ZQACEntityReactor::desc}};
+}
 // The classes entered in TELKBase's class list, kept so that the unload removes the very entries it made
 // (the class pointers are reset before the list is cleared).
 static AcRxClass* gStringBaseClass = nullptr;

@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "db/AcDbHostApplicationServices.h"
+#include "db/AcDbMatchProperties.h"
 #include "ed/AcApDocManager.h"
 #include "ed/AcEditor.h"
 #include "rx/AcRxClass.h"
@@ -34,8 +35,20 @@ constexpr wchar_t kIsm[] = L"ISM";
 constexpr wchar_t kRasterClass[] = L"AcDbRasterImage";
 constexpr wchar_t kRasterParent[] = L"AcDbImage";
 constexpr wchar_t kMatch[] = L"MatchProperties";
-constexpr wchar_t kMatchClass[] = L"AcDbMatchProperties";
-constexpr wchar_t kMatchParent[] = L"AcRxObject";
+
+// The match-properties application registers the protocol class itself, so extensions can derive from it.
+AcRx::AppRetCode matchPropertiesApp(AcRx::AppMsgCode msg, void*) {
+  if (msg == AcRx::kInitAppMsg) {
+    AcDbMatchProperties::rxInit();
+    acrxBuildClassHierarchy();
+    acrxRegisterService(kMatch);
+  } else if (msg == AcRx::kUnloadAppMsg) {
+    delete acrxGetServiceDictionary()->remove(kMatch);
+    deleteAcRxClass(AcDbMatchProperties::desc());
+    AcDbMatchProperties::gpDesc = nullptr;
+  }
+  return AcRx::kRetOK;
+}
 
 struct BuiltIn {
   const wchar_t* service;
@@ -44,7 +57,7 @@ struct BuiltIn {
 };
 const BuiltIn kBuiltIns[] = {
     {kIsm, HOST_RASTER_APP, &serviceApp<kIsm, kRasterClass, kRasterParent>},
-    {kMatch, HOST_MATCHPROP_APP, &serviceApp<kMatch, kMatchClass, kMatchParent>},
+    {kMatch, HOST_MATCHPROP_APP, &matchPropertiesApp},
 };
 
 const BuiltIn* builtInFor(const ACHAR* service) {
