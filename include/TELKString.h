@@ -122,6 +122,13 @@ class TELKString : public AcDbCurve, public TELKBase {
   Acad::ErrorStatus wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
                                 int isPrimary) const override;
 
+  // The design suite's geometry text: whether the string carries it, and its element lists.
+  void getHasRealGeometryValue() const;
+  int getHasRealGeometry() const;
+  int setGeomentList();
+  int getMasterStringInfo();
+  int getGeometryAtIndex(int i, geoment& out);
+
   // Members, in this order.
   int currentStyle = 0;
   ArrayClass<TelkStyleIndex> styles;

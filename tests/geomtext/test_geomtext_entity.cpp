@@ -196,4 +196,121 @@ TEST_F(GeomTextTest, RefusedTransformsAndMalformedItemsChangeNothing) {
   for (int k = 0; k < 3; ++k) EXPECT_EQ(got[k + 1], broken[k]);
 }
 
+// One record of a geometry text: x, y, z, chainage, bearing, radius, grade, value, codes.
+std::wstring rec(double x, double y, double z, double ch, double b, double r, double g, const wchar_t* h,
+                 const wchar_t* v) {
+  wchar_t buf[256];
+  std::swprintf(buf, 256, L")%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,0,%ls,%ls,(G", x, y, z, ch, b, r, g, h, v);
+  return buf;
+}
+
+struct ElementTest : GeomTextTest {
+  void attachText(const std::wstring& text) { attach(L"ZQACGEOM", acutBuildList(1000, text.c_str(), 0)); }
+  // Builds the lists on the string opened for read; answers the horizontal count.
+  int build() {
+    TELKString* str = nullptr;
+    EXPECT_EQ(acdbOpenObject(str, id_, AcDb::kForRead), Acad::eOk);
+    int n = str->setGeomentList();
+    EXPECT_EQ(str->getMasterStringInfo(), n);
+    horizontal_ = str->horizontalGeoments;
+    vertical_ = str->verticalGeoments;
+    str->close();
+    return n;
+  }
+  ArrayPtrClass<geoment> horizontal_, vertical_;
+};
+
+TEST_F(ElementTest, UncodedRecordsGiveStraightsPerBearing) {
+  const double b = 0.25, c = 1.0;
+  attachText(rec(-1, -2, 5, 0, b, 1, 0, L"", L"") + rec(3, -4, 5, 10, b, 1, 0, L"", L"") +
+             rec(-5, 6, 5, 20, c, 1, 0, L"", L"") + rec(7, 8, 5, 30, c, 1, 0, L"", L""));
+  ASSERT_EQ(build(), 2);
+  const geoment& first = horizontal_[0];
+  const geoment& second = horizontal_[1];
+  EXPECT_EQ(first.type, 0);
+  EXPECT_EQ(first.startPoint, AcGePoint3d(1, 2, 0));
+  EXPECT_EQ(first.endPoint, AcGePoint3d(3, 4, 0));
+  EXPECT_STREQ(first.startCode, "PBT");
+  EXPECT_STREQ(first.endCode, "PT");
+  EXPECT_DOUBLE_EQ(first.startBearing, b);
+  EXPECT_DOUBLE_EQ(first.endRadius, TELKStringReader::kNoRadius);
+  EXPECT_EQ(second.startPoint, AcGePoint3d(5, 6, 0));
+  EXPECT_DOUBLE_EQ(second.startChainage, 20);
+  EXPECT_DOUBLE_EQ(second.endChainage, 30);
+  EXPECT_STREQ(second.startCode, "PT");
+  EXPECT_STREQ(second.endCode, "PAT");
+  EXPECT_EQ(vertical_.length(), 0);
+}
+
+TEST_F(ElementTest, CodedRecordsGiveStraightArcStraightWithDsValue) {
+  const double len = 50 * M_PI / 2;
+  attachText(rec(0, 0, 0, 0, 0, 999999.9, 0, L"PBT", L"") + rec(0, 100, 0, 100, 0, 50, 0, L"PC", L"") +
+             rec(0, 0, 0, 0, 0, 0, 7, L"DS", L"") + rec(9, 9, 9, 9, 9, 9, 9, L"V1", L"") +
+             rec(0, 0, 0, 0, 0, 0, 0, L"XX", L"") + rec(50, 150, 0, 100 + len, M_PI / 2, 999999.9, 0, L"PT", L"") +
+             rec(150, 150, 0, 200 + len, M_PI / 2, 999999.9, 0, L"PAT", L""));
+  ASSERT_EQ(build(), 3);
+  EXPECT_EQ(horizontal_[0].type, 0);
+  EXPECT_DOUBLE_EQ(horizontal_[0].value, 0.0);
+  const geoment& arc = horizontal_[1];
+  EXPECT_EQ(arc.type, 2);
+  EXPECT_STREQ(arc.startCode, "PC");
+  EXPECT_STREQ(arc.endCode, "PT");
+  EXPECT_DOUBLE_EQ(arc.startRadius, 50);
+  EXPECT_DOUBLE_EQ(arc.endBearing, len / 50);
+  EXPECT_EQ(arc.endPoint, AcGePoint3d(50, 150, 0));
+  EXPECT_DOUBLE_EQ(arc.value, 7.0);
+  EXPECT_EQ(horizontal_[2].type, 0);
+  EXPECT_DOUBLE_EQ(horizontal_[2].startBearing, M_PI / 2);
+  EXPECT_DOUBLE_EQ(horizontal_[2].value, 7.0);
+
+  // The lists are rebuilt, not extended; an index outside them leaves the element untouched.
+  ASSERT_EQ(build(), 3);
+  TELKString* str = nullptr;
+  ASSERT_EQ(acdbOpenObject(str, id_, AcDb::kForRead), Acad::eOk);
+  geoment out;
+  out.type = 9;
+  EXPECT_EQ(str->getGeometryAtIndex(3, out), 0);
+  EXPECT_EQ(str->getGeometryAtIndex(-1, out), 0);
+  EXPECT_EQ(out.type, 9);
+  EXPECT_EQ(str->getGeometryAtIndex(1, out), 2);
+  EXPECT_STREQ(out.startCode, "PC");
+  str->close();
+}
+
+TEST_F(ElementTest, VerticalWalkGivesGradientAndCurve) {
+  attachText(rec(0, 0, 10, 0, 0, 999999.9, 0.02, L"", L"PBT") + rec(0, 0, 12, 100, 0, 1, 0.02, L"", L"PC") +
+             rec(0, 0, 11.4, 160, 0, 999999.9, -0.01, L"", L"PT") +
+             rec(0, 0, 11, 200, 0, 999999.9, -0.01, L"", L"PAT"));
+  build();
+  ASSERT_EQ(vertical_.length(), 2);
+  EXPECT_EQ(vertical_[0].type, 3);
+  EXPECT_EQ(vertical_[0].startPoint, AcGePoint3d(0, 10, 0));
+  EXPECT_EQ(vertical_[0].endPoint, AcGePoint3d(100, 12, 0));
+  const geoment& curve = vertical_[1];
+  EXPECT_EQ(curve.type, 4);
+  EXPECT_DOUBLE_EQ(curve.startBearing, 0.02);
+  EXPECT_DOUBLE_EQ(curve.endBearing, -0.01);
+  EXPECT_NEAR(curve.startRadius, -2000, 1e-9);
+  EXPECT_NEAR(curve.endRadius, -2000, 1e-9);
+}
+
+TEST_F(ElementTest, RealGeometryFollowsTheFirstRecordsCode) {
+  TELKString* str = nullptr;
+  ASSERT_EQ(acdbOpenObject(str, id_, AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(str->getHasRealGeometry(), 0);
+  EXPECT_EQ(str->setGeomentList(), 0);
+  str->close();
+  attachText(rec(0, 0, 0, 0, 0, 1, 0, L"", L"") + rec(0, 0, 0, 1, 0, 1, 0, L"PT", L""));
+  ASSERT_EQ(acdbOpenObject(str, id_, AcDb::kForRead), Acad::eOk);
+  str->hasRealGeometry = -1;
+  EXPECT_EQ(str->getHasRealGeometry(), 0);
+  str->hasRealGeometry = -1;
+  str->close();
+  attach(L"ZQACGEOM", acutBuildList(1000, rec(0, 0, 0, 0, 0, 1, 0, L"PBT", L"").c_str(), 0));
+  ASSERT_EQ(acdbOpenObject(str, id_, AcDb::kForRead), Acad::eOk);
+  str->hasRealGeometry = -1;
+  EXPECT_EQ(str->getHasRealGeometry(), 1);
+  str->close();
+}
+
 }  // namespace
