@@ -236,3 +236,18 @@ TEST_F(NameIndexTest, ManyNamesSurviveRemovalsInAnyOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NameIndexTest, ModelIndexBeyondEightBitsEntersNothing) {
+  // An entity keeps its model index in 8 bits: a later table entry must not alias model 0.
+  AcDbObjectId a = addEntity();
+  for (int i = 0; i <= 255; ++i) models().getModelIndex(("M" + std::to_string(i)).c_str());
+  EXPECT_EQ(enter("M255", "ROAD", a), 1);
+  EXPECT_EQ(enter("M256", "RAIL", a), 0);
+  EXPECT_TRUE(index_.find("M256", "RAIL").isNull());
+  EXPECT_TRUE(index_.find("M0", "RAIL").isNull());
+  EXPECT_EQ(index_.root(0)->children, nullptr);
+}
+
+}  // namespace
