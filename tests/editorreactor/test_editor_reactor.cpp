@@ -1,5 +1,7 @@
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <string>
 
 #include "EditorReactorFixture.h"
