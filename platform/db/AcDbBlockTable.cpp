@@ -143,25 +143,8 @@ void AcDbBlockTable::recordAdded(AcDbSymbolTableRecord* rec) {
   btr->setFileParts(p);
 }
 
-AcDbBlockTableRecordIterator::AcDbBlockTableRecordIterator(std::vector<AcDbObjectId> ids, bool atBeginning,
-                                                           bool skipDeleted)
-    : ids_(std::move(ids)) {
-  start(atBeginning, skipDeleted);
-}
-void AcDbBlockTableRecordIterator::skip(bool forward, bool skipDeleted) {
-  while (!done() && skipDeleted && ids_[pos_].isErased()) pos_ += forward ? 1 : -1;
-}
-void AcDbBlockTableRecordIterator::start(bool atBeginning, bool skipDeleted) {
-  pos_ = atBeginning ? 0 : static_cast<int>(ids_.size()) - 1;
-  skip(atBeginning, skipDeleted);
-}
-void AcDbBlockTableRecordIterator::step(bool forward, bool skipDeleted) {
-  if (done()) return;
-  pos_ += forward ? 1 : -1;
-  skip(forward, skipDeleted);
-}
 Acad::ErrorStatus AcDbBlockTableRecordIterator::getEntityId(AcDbObjectId& id) const {
-  id = done() ? AcDbObjectId::kNull : ids_[pos_];
+  id = current();
   return done() ? Acad::eInvalidIndex : Acad::eOk;
 }
 Acad::ErrorStatus AcDbBlockTableRecordIterator::getEntity(AcDbEntity*& entity, AcDb::OpenMode mode,

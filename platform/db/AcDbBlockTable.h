@@ -58,19 +58,11 @@ class ZQ_EXPORT AcDbBlockTableRecord : public AcDbSymbolTableRecord {
   FileParts parts_;
 };
 
-class ZQ_EXPORT AcDbBlockTableRecordIterator {
+class ZQ_EXPORT AcDbBlockTableRecordIterator : public AcDbIdWalk {
  public:
-  AcDbBlockTableRecordIterator(std::vector<AcDbObjectId> ids, bool atBeginning, bool skipDeleted);
-  void start(bool atBeginning = true, bool skipDeleted = true);
-  bool done() const { return pos_ < 0 || pos_ >= static_cast<int>(ids_.size()); }
-  void step(bool forward = true, bool skipDeleted = true);
+  using AcDbIdWalk::AcDbIdWalk;
   Acad::ErrorStatus getEntityId(AcDbObjectId& id) const;
   Acad::ErrorStatus getEntity(AcDbEntity*& entity, AcDb::OpenMode mode, bool openErased = false) const;
-
- private:
-  void skip(bool forward, bool skipDeleted);
-  std::vector<AcDbObjectId> ids_;
-  int pos_ = 0;
 };
 
 using AcDbBlockTableIterator = AcDbTypedSymbolTableIterator<AcDbBlockTableRecord>;

@@ -243,29 +243,10 @@ bool AcDbSymbolTableRecord::readCommonGroup(const AcDbDxfValue& v) {
   return false;
 }
 
-AcDbSymbolTableIterator::AcDbSymbolTableIterator(std::vector<AcDbObjectId> ids, bool atBeginning, bool skipDeleted)
-    : ids_(std::move(ids)) {
-  start(atBeginning, skipDeleted);
-}
 AcDbSymbolTableIterator::~AcDbSymbolTableIterator() = default;
 
-void AcDbSymbolTableIterator::skip(bool forward, bool skipDeleted) {
-  while (!done() && skipDeleted && ids_[pos_].isErased()) pos_ += forward ? 1 : -1;
-}
-
-void AcDbSymbolTableIterator::start(bool atBeginning, bool skipDeleted) {
-  pos_ = atBeginning ? 0 : static_cast<int>(ids_.size()) - 1;
-  skip(atBeginning, skipDeleted);
-}
-
-void AcDbSymbolTableIterator::step(bool forward, bool skipDeleted) {
-  if (done()) return;
-  pos_ += forward ? 1 : -1;
-  skip(forward, skipDeleted);
-}
-
 Acad::ErrorStatus AcDbSymbolTableIterator::getRecordId(AcDbObjectId& id) const {
-  id = done() ? AcDbObjectId::kNull : ids_[pos_];
+  id = current();
   return done() ? Acad::eInvalidIndex : Acad::eOk;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "db/AcDbIdWalk.h"
 #include "db/AcDbObject.h"
 #include "db/AcString.h"
 
@@ -89,21 +90,13 @@ class ZQ_EXPORT AcDbSymbolTableRecord : public AcDbObject {
   std::wstring name_;
 };
 
-class ZQ_EXPORT AcDbSymbolTableIterator {
+class ZQ_EXPORT AcDbSymbolTableIterator : public AcDbIdWalk {
  public:
-  AcDbSymbolTableIterator(std::vector<AcDbObjectId> ids, bool atBeginning, bool skipDeleted);
+  using AcDbIdWalk::AcDbIdWalk;
   virtual ~AcDbSymbolTableIterator();
-  void start(bool atBeginning = true, bool skipDeleted = true);
-  bool done() const { return pos_ < 0 || pos_ >= static_cast<int>(ids_.size()); }
-  void step(bool forward = true, bool skipDeleted = true);
   Acad::ErrorStatus getRecordId(AcDbObjectId& id) const;
   Acad::ErrorStatus getRecord(AcDbSymbolTableRecord*& rec, AcDb::OpenMode mode, bool openErasedRec = false) const;
   Acad::ErrorStatus seek(AcDbObjectId id);
-
- private:
-  void skip(bool forward, bool skipDeleted);
-  std::vector<AcDbObjectId> ids_;
-  int pos_ = 0;
 };
 
 // The typed forms each table offers.
