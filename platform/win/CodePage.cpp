@@ -144,6 +144,25 @@ std::string wideToUtf8(std::wstring_view s) {
 UINT GetACP() { return 1252; }
 UINT GetOEMCP() { return 437; }
 
+namespace {
+// The end of both conversions: the length when measuring (capacity 0), else the text copied into dst.
+template <class Text, class Char>
+int deliverConverted(const Text& out, Char* dst, int capacity) {
+  if (out.size() > 0x7FFFFFFF) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const int len = static_cast<int>(out.size());
+  if (capacity == 0) return len;
+  if (len > capacity) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  std::copy(out.begin(), out.end(), dst);
+  return len;
+}
+}  // namespace
+
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int cbMultiByte, LPWSTR dst, int cchWideChar) {
   if (!src || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 || (cchWideChar > 0 && !dst)) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -169,18 +188,7 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int cbMultiByte,
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  if (out.size() > 0x7FFFFFFF) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  const int len = static_cast<int>(out.size());
-  if (cchWideChar == 0) return len;
-  if (len > cchWideChar) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return 0;
-  }
-  std::copy(out.begin(), out.end(), dst);
-  return len;
+  return deliverConverted(out, dst, cchWideChar);
 }
 
 int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, LPCWSTR src, int cchWideChar, LPSTR dst, int cbMultiByte,
@@ -214,16 +222,5 @@ int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, LPCWSTR src, int cchWide
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  if (out.size() > 0x7FFFFFFF) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  const int len = static_cast<int>(out.size());
-  if (cbMultiByte == 0) return len;
-  if (len > cbMultiByte) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return 0;
-  }
-  std::memcpy(dst, out.data(), out.size());
-  return len;
+  return deliverConverted(out, dst, cbMultiByte);
 }
