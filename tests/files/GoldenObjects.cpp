@@ -308,6 +308,18 @@ GoldenDrawing::GoldenDrawing() {
   ids_["Entity"] = ids_["TELKBase"];
 
   ids_["TELKString"] = appendEntity(db, db->modelSpaceId(), fullString(ids_["Linetype"], grass, ids_["TextStyle"], tree, pit));
+
+  // Model names are fixed 33-byte fields; the table copies only up to a name's terminator into storage it
+  // leaves unset, so the bytes after it are zero-filled here to file the same bytes every run.
+  TELKData* stored = nullptr;
+  if (acdbOpenObject(stored, ids_["TELKData"], AcDb::kForWrite) == Acad::eOk) {
+    for (int i = 0; i < stored->modelNames.length(); ++i) {
+      char* name = stored->modelNames.data[i];
+      const std::size_t n = strnlen(name, TELKData::kNameSize - 1);
+      std::memset(name + n, 0, TELKData::kNameSize - n);
+    }
+    stored->close();
+  }
 }
 
 GoldenDrawing::~GoldenDrawing() {
