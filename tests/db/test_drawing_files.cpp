@@ -264,6 +264,60 @@ INSTANTIATE_TEST_SUITE_P(
                    [](std::string s) { return replaceFirst(s, "TABLE\n  2\nLAYER", "TABLE\n  2\nVPORT"); }, "table is missing"}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
 
+// The message a damaged DXF file reads with (after "PATH: " and maybe its line): bytes of the file outside 0x20-0x7E show as
+// \xNN, and a file cut anywhere reads as cut.
+struct DxfMessageCase {
+  const char* name;
+  std::function<std::string(std::string)> damage;
+  const char* message;
+};
+
+class DxfMessages : public ::testing::TestWithParam<DxfMessageCase> {};
+
+TEST_P(DxfMessages, DamagedDxfReadsWithItsMessage) {
+  const DxfMessageCase& c = GetParam();
+  std::string good = testOutputFolder() + "/message_good_" + c.name + ".dxf";
+  std::string bad = testOutputFolder() + "/message_" + c.name + ".dxf.bad";
+  {
+    AcDbDatabase db;
+    ASSERT_EQ(db.dxfOut(wide(good).c_str()), Acad::eOk);
+  }
+  std::ofstream(bad, std::ios::binary | std::ios::trunc) << c.damage(slurp(good));
+  AcDbDatabase back(false, true);
+  EXPECT_EQ(back.dxfIn(wide(bad).c_str()), Acad::eBadDxfSequence);
+  const std::string& got = back.lastFileError();
+  EXPECT_EQ(got.rfind(bad + ": ", 0), 0u) << got;
+  EXPECT_TRUE(got.ends_with(c.message)) << got;
+}
+
+std::string cutAfter(const std::string& s, const std::string& last) { return s.substr(0, s.rfind(last) + last.size()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DxfMessages,
+    ::testing::Values(
+        DxfMessageCase{"CutInAWord", [](std::string s) { return cutAfter(s, "ENDTA"); },
+                       "truncated: the file ends before its 0 EOF group"},
+        DxfMessageCase{"CutAfterALine", [](std::string s) { return cutAfter(s, "ENDSEC\n"); },
+                       "truncated: the file ends before its 0 EOF group"},
+        DxfMessageCase{"Empty", [](std::string) { return std::string(); },
+                       "truncated: the file ends before its 0 EOF group"},
+        DxfMessageCase{"CutInACode", [](std::string s) { return cutAfter(s, "ENDSEC\n "); },
+                       ": truncated in a group code"},
+        DxfMessageCase{"ControlBytesInACode",
+                       [](std::string s) { return replaceFirst(s, "\n  2\nHEADER", "\nx\x01\xFF\t\nHEADER"); },
+                       "line 3: \"x\\x01\\xFF\\x09\" is not a group code"},
+        DxfMessageCase{"LongCodeCutAt40Bytes",
+                       [](std::string s) {
+                         return replaceFirst(s, "\n  2\nHEADER", "\n" + std::string(39, 'A') + "\x1b" + "BBBB\nHEADER");
+                       },
+                       "line 3: \"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\\x1B\" is not a group code"},
+        DxfMessageCase{"ControlByteInTheVersion", [](std::string s) { return replaceFirst(s, "AC1021", "AC\x07" "021"); },
+                       "line 7: unknown version \"AC\\x07021\""},
+        DxfMessageCase{"ControlByteInARecordName",
+                       [](std::string s) { return replaceFirst(s, "  0\nENDSEC\n  0\nEOF", "  0\nX\x1bY\n  0\nENDSEC\n  0\nEOF"); },
+                       ": X\\x1BY record without a handle"}),
+    [](const ::testing::TestParamInfo<DxfMessageCase>& info) { return info.param.name; });
+
 TEST(DrawingFiles, MissingFilesAndFailedSavesTouchNothing) {
   AcDbDatabase db;
   std::string missing = testOutputFolder() + "/no_such_drawing.sdwg";
