@@ -264,8 +264,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](std::string s) { return replaceFirst(s, "TABLE\n  2\nLAYER", "TABLE\n  2\nVPORT"); }, "table is missing"}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
 
-// The message a damaged DXF file reads with (after "PATH: " and maybe its line): bytes of the file outside 0x20-0x7E show as
-// \xNN, and a file cut anywhere reads as cut.
+// The message a damaged DXF file reads with (after "PATH: " and maybe its line): bytes of the file outside
+// 0x20-0x7E show as \xNN, and a file cut anywhere reads as cut.
 struct DxfMessageCase {
   const char* name;
   std::function<std::string(std::string)> damage;
@@ -314,7 +314,9 @@ INSTANTIATE_TEST_SUITE_P(
         DxfMessageCase{"ControlByteInTheVersion", [](std::string s) { return replaceFirst(s, "AC1021", "AC\x07" "021"); },
                        "line 7: unknown version \"AC\\x07021\""},
         DxfMessageCase{"ControlByteInARecordName",
-                       [](std::string s) { return replaceFirst(s, "  0\nENDSEC\n  0\nEOF", "  0\nX\x1bY\n  0\nENDSEC\n  0\nEOF"); },
+                       [](std::string s) {
+                         return replaceFirst(s, "  0\nENDSEC\n  0\nEOF", "  0\nX\x1bY\n  0\nENDSEC\n  0\nEOF");
+                       },
                        ": X\\x1BY record without a handle"}),
     [](const ::testing::TestParamInfo<DxfMessageCase>& info) { return info.param.name; });
 

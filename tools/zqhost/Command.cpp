@@ -21,7 +21,8 @@ int zqhostFail(const std::string& what) {
   return 1;
 }
 
-bool zqhostOperands(const char* command, const std::vector<std::string>& args, std::initializer_list<const char*> names) {
+bool zqhostOperands(const char* command, const std::vector<std::string>& args,
+                    std::initializer_list<const char*> names) {
   if (args.size() == names.size()) return true;
   std::string what;
   if (args.size() > names.size()) {

@@ -28,4 +28,5 @@ int zqhostFail(const std::string& what);
 int zqhostUsage();
 // True when args are exactly the operands named; otherwise prints what is missing or left over and the
 // command's usage line to stderr and answers false (the command then answers 2).
-bool zqhostOperands(const char* command, const std::vector<std::string>& args, std::initializer_list<const char*> names);
+bool zqhostOperands(const char* command, const std::vector<std::string>& args,
+                    std::initializer_list<const char*> names);

@@ -82,7 +82,8 @@ bool resolveTarget(const std::string& path, std::string& target, bool& exists, m
 
 std::string freshName(const std::string& dir, const std::string& file) {
   static std::random_device rd;
-  return (std::filesystem::path(dir) / (file + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(rd()))).string();
+  std::string name = file + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(rd());
+  return (std::filesystem::path(dir) / name).string();
 }
 
 // The open temporary file; a named one is removed unless kept.
@@ -168,7 +169,8 @@ bool writeAtomically(const std::string& path, const std::string& bytes, std::str
   TempFile t;
   if (!openTemp(t, dir, file, exists ? mode : 0666, why)) return false;
   // The umask applies at creation; the replaced file's bits are kept exactly.
-  if (exists && ::fchmod(t.fd, mode) != 0) return why = "cannot set the temporary file's mode: " + errnoText(errno), false;
+  if (exists && ::fchmod(t.fd, mode) != 0)
+    return why = "cannot set the temporary file's mode: " + errnoText(errno), false;
   if (!writeAll(t, bytes, why)) return false;
   if (t.name.empty() && !linkTemp(t, dir, file, why)) return false;
   int rc = ::close(t.fd);
