@@ -472,11 +472,16 @@ TEST(HostHooks, FileEventsWriteOpensAndDestructionAreReported) {
     ASSERT_EQ(db.readDwgFile(wide(path).c_str()), Acad::eOk);
     ASSERT_EQ(db.dxfIn(wide(dxf).c_str()), Acad::eOk);
     EXPECT_NE(db.readDwgFile(wide(path + ".missing").c_str()), Acad::eOk);
+    std::string nowhere = testOutputFolder() + "/no/such/folder/hooks";
+    EXPECT_EQ(db.saveAs(wide(nowhere + ".sdwg").c_str()), Acad::eFileAccessErr);
+    EXPECT_EQ(db.dxfOut(wide(nowhere + ".dxf").c_str()), Acad::eFileAccessErr);
   }
   EXPECT_EQ(gDestroyed, 1);
   EXPECT_EQ(gEvents, (std::vector<AcDbFileEvent>{AcDbFileEvent::kBeginSave, AcDbFileEvent::kSaveComplete,
                                                  AcDbFileEvent::kBeginDxfOut, AcDbFileEvent::kDxfOutComplete,
-                                                 AcDbFileEvent::kDwgFileOpened, AcDbFileEvent::kDxfInComplete}));
+                                                 AcDbFileEvent::kDwgFileOpened, AcDbFileEvent::kDxfInComplete,
+                                                 AcDbFileEvent::kBeginSave, AcDbFileEvent::kAbortSave,
+                                                 AcDbFileEvent::kBeginDxfOut, AcDbFileEvent::kAbortDxfOut}));
   acdbSetFileEventHook(oldFile);
   acdbSetWriteOpenHook(oldOpen);
   acdbSetDatabaseDestroyHook(oldDestroy);
