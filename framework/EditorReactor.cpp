@@ -13,6 +13,7 @@ void CustomEdReactor::dxfInComplete(AcDbDatabase* db) { custDatabase.getDatabase
 // The editor holds each reactor once, so this one needs no new registration after the drop.
 void CustomEdReactor::databaseToBeDestroyed(AcDbDatabase* db) {
   custDatabase.closeDatabase(db);
+  forgetSnapCommandsOf(db);
   if (cloneSourceDatabase == db) cloneSourceDatabase = nullptr;
 }
 
@@ -25,6 +26,9 @@ void CustomEdReactor::beginDxfOut(AcDbDatabase* db) {
   custDatabase.beginSave(db);
 }
 void CustomEdReactor::saveComplete(AcDbDatabase*, const ACHAR*) { saveInProgress = 0; }
+void CustomEdReactor::abortSave(AcDbDatabase*) { saveInProgress = 0; }
+void CustomEdReactor::endDxfOut(AcDbDatabase*) { saveInProgress = 0; }
+void CustomEdReactor::abortDxfOut(AcDbDatabase*) { saveInProgress = 0; }
 
 void CustomEdReactor::beginWblock(AcDbDatabase*, AcDbDatabase* from) {
   cloneSourceDatabase = from;

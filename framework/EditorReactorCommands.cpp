@@ -2,6 +2,7 @@
 // ends, is cancelled or fails. The first rule that matches the name decides.
 #include <cwchar>
 #include <cwctype>
+#include <vector>
 
 #include "CTELKARXDatabaseInfo.h"
 #include "EditorReactor.h"
@@ -14,6 +15,49 @@ bool equalsIgnoringCase(const ACHAR* a, const ACHAR* b) {
   return *a == *b;
 }
 
+// True-geometry snapping is off while the host trims, extends or breaks. What those commands save of the
+// preferences is kept with the commands, not with a drawing: the current drawing may change while one runs.
+// The outermost start saves and turns snapping off, its end puts the saved values back; each end clears the
+// flag in the drawing where its start set it.
+struct SnapCommand {
+  AcDbDatabase* db;  // null once that drawing is destroyed
+  bool trim;         // trimActive, else extendBreakActive
+};
+std::vector<SnapCommand> gSnapCommands;  // running, innermost last
+int gSavedSnap2d = 0;
+int gSavedGeomSnap = 0;
+
+int& snapFlag(databaseData_s& rec, bool trim) { return trim ? rec.trimActive : rec.extendBreakActive; }
+
+void startSnapCommand(databaseData_s& rec, bool trim) {
+  if (gSnapCommands.empty()) {
+    gSavedSnap2d = geompreferences.snap2d;
+    gSavedGeomSnap = geompreferences.geomSnap;
+    geompreferences.snap2d = 0;
+    geompreferences.geomSnap = 0;
+  }
+  gSnapCommands.push_back({rec.database, trim});
+  snapFlag(rec, trim) = 1;
+}
+
+void endSnapCommand(databaseData_s& working, bool trim) {
+  std::size_t k = gSnapCommands.size();
+  while (k > 0 && gSnapCommands[k - 1].trim != trim) --k;
+  if (k == 0) {  // an end heard without its start: nothing was saved, nothing to put back
+    snapFlag(working, trim) = 0;
+    return;
+  }
+  AcDbDatabase* db = gSnapCommands[k - 1].db;
+  gSnapCommands.erase(gSnapCommands.begin() + static_cast<std::ptrdiff_t>(k - 1));
+  bool stillRunning = false;
+  for (const SnapCommand& c : gSnapCommands) stillRunning |= c.db == db && c.trim == trim;
+  if (db != nullptr && !stillRunning) snapFlag(*custDatabase.getDatabase(db), trim) = 0;
+  if (gSnapCommands.empty()) {
+    geompreferences.snap2d = gSavedSnap2d;
+    geompreferences.geomSnap = gSavedGeomSnap;
+  }
+}
+
 // starting: 1 at the start of the command, 0 at its end.
 void applyCommandFlags(const ACHAR* cmd, bool starting) {
   if (cmd == nullptr) return;
@@ -22,17 +66,10 @@ void applyCommandFlags(const ACHAR* cmd, bool starting) {
   const int value = starting ? 1 : 0;
   const bool trim = std::wcscmp(cmd, L"TRIM") == 0;
   if (trim || std::wcscmp(cmd, L"EXTEND") == 0 || std::wcscmp(cmd, L"BREAK") == 0) {
-    (trim ? rec->trimActive : rec->extendBreakActive) = value;
-    // True-geometry snapping is off while the host trims, extends or breaks.
-    if (starting) {
-      rec->savedSnap2d = geompreferences.snap2d;
-      rec->savedGeomSnap = geompreferences.geomSnap;
-      geompreferences.snap2d = 0;
-      geompreferences.geomSnap = 0;
-    } else {
-      geompreferences.snap2d = rec->savedSnap2d;
-      geompreferences.geomSnap = rec->savedGeomSnap;
-    }
+    if (starting)
+      startSnapCommand(*rec, trim);
+    else
+      endSnapCommand(*rec, trim);
   } else if (std::wcscmp(cmd, L"OFFSET") == 0) {
     rec->offsetActive = value;
   } else if (std::wcscmp(cmd, L"EXPLODE") == 0 || std::wcsstr(cmd, L"ZQEXPLODE") != nullptr) {
@@ -50,6 +87,11 @@ void applyCommandFlags(const ACHAR* cmd, bool starting) {
   }
 }
 }  // namespace
+
+void forgetSnapCommandsOf(AcDbDatabase* db) {
+  for (SnapCommand& c : gSnapCommands)
+    if (c.db == db) c.db = nullptr;
+}
 
 void CustomEdReactor::commandWillStart(const ACHAR* cmd) { applyCommandFlags(cmd, true); }
 void CustomEdReactor::commandEnded(const ACHAR* cmd) { applyCommandFlags(cmd, false); }

@@ -102,20 +102,14 @@ class ArrayClass {
   int length() const { return last + 1; }
   T* getData() const { return data; }
 
+  // append and insertAt copy v first: v may be one of this array's elements, and growing frees its block.
   void append(const T& v) {
     if (last == INT32_MAX) return;
-    arrayclass_detail::assign(at(last + 1), v);
+    withCopy(v, [this](const T& copy) { arrayclass_detail::assign(at(last + 1), copy); });
   }
 
   void insertAt(int i, const T& v) {
-    if constexpr (std::is_array_v<T>) {
-      T copy;
-      arrayclass_detail::assign(copy, v);
-      insertCopy(i, copy);
-    } else {
-      T copy = v;  // v may live inside this array
-      insertCopy(i, copy);
-    }
+    withCopy(v, [this, i](const T& copy) { insertCopy(i, copy); });
   }
 
   void removeAt(int i) {
@@ -142,6 +136,17 @@ class ArrayClass {
   }
 
  private:
+  template <class F>
+  static void withCopy(const T& v, F&& use) {
+    if constexpr (std::is_array_v<T>) {
+      T copy;
+      arrayclass_detail::assign(copy, v);
+      use(copy);
+    } else {
+      const T copy = v;
+      use(copy);
+    }
+  }
   void insertCopy(int i, const T& v) {
     if (last + 1 >= allocated) grow(last + 1);
     for (std::int32_t k = last; k >= i; --k) arrayclass_detail::assign(data[k + 1], data[k]);

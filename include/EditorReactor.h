@@ -7,7 +7,7 @@
 
 class AcDbDatabase;
 
-// 1 from the start of a save or DXF output until the next completed save; the string's reader consults it.
+// 1 from the start of a save or DXF output until it completes or fails; the string's reader consults it.
 extern int saveInProgress;
 // Ids, in the source drawing, of the style objects used by the strings being cloned.
 extern AcDbObjectIdArray clonedStyleIds;
@@ -22,6 +22,9 @@ class CustomEdReactor : public AcEditorReactor {
   void beginSave(AcDbDatabase* db, const ACHAR* intendedName) override;
   void beginDxfOut(AcDbDatabase* db) override;
   void saveComplete(AcDbDatabase* db, const ACHAR* actualName) override;
+  void abortSave(AcDbDatabase* db) override;
+  void endDxfOut(AcDbDatabase* db) override;
+  void abortDxfOut(AcDbDatabase* db) override;
   void beginWblock(AcDbDatabase* to, AcDbDatabase* from) override;
   void beginWblock(AcDbDatabase* to, AcDbDatabase* from, AcDbObjectId blockId) override;
   void beginWblock(AcDbDatabase* to, AcDbDatabase* from, const AcGePoint3d*& insertionPoint) override;
@@ -38,6 +41,9 @@ class CustomEdReactor : public AcEditorReactor {
 
 // The module's instance (null while the module is not loaded).
 CustomEdReactor* customEdReactor();
+
+// A drawing being destroyed: the trims, extends and breaks started in it clear no flag there at their end.
+void forgetSnapCommandsOf(AcDbDatabase* db);
 
 // After a clone into dest: writes dest's record back and empties clonedStyleIds. idMap may be null.
 void copyClonedStyles(AcDbDatabase* dest, AcDbIdMapping* idMap);

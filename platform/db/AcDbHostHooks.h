@@ -16,10 +16,20 @@ ZQ_EXPORT void acdbCallWriteOpenHook(const AcDbObject* obj);
 using AcDbDestroyHook = void (*)(AcDbDatabase* db);
 ZQ_EXPORT AcDbDestroyHook acdbSetDatabaseDestroyHook(AcDbDestroyHook hook);
 
-// Around whole-drawing files: saveAs sends kBeginSave then kSaveComplete (after a successful write),
-// dxfOut kBeginDxfOut then kDxfOutComplete, dxfIn kDxfInComplete after a successful read, readDwgFile
-// kDwgFileOpened after a successful read. path is the file name as given.
-enum class AcDbFileEvent { kBeginSave, kSaveComplete, kBeginDxfOut, kDxfOutComplete, kDxfInComplete, kDwgFileOpened };
+// Around whole-drawing files: saveAs sends kBeginSave then kSaveComplete (after a successful write) or
+// kAbortSave (after a failed one), dxfOut kBeginDxfOut then kDxfOutComplete or kAbortDxfOut, dxfIn
+// kDxfInComplete after a successful read, readDwgFile kDwgFileOpened after a successful read. path is the
+// file name as given.
+enum class AcDbFileEvent {
+  kBeginSave,
+  kSaveComplete,
+  kBeginDxfOut,
+  kDxfOutComplete,
+  kDxfInComplete,
+  kDwgFileOpened,
+  kAbortSave,
+  kAbortDxfOut
+};
 using AcDbFileEventHook = void (*)(AcDbDatabase* db, AcDbFileEvent event, const ACHAR* path);
 ZQ_EXPORT AcDbFileEventHook acdbSetFileEventHook(AcDbFileEventHook hook);
 ZQ_EXPORT void acdbCallFileEventHook(AcDbDatabase* db, AcDbFileEvent event, const ACHAR* path);

@@ -20,6 +20,7 @@ void AcEditorReactor::saveComplete(AcDbDatabase*, const ACHAR*) {}
 void AcEditorReactor::abortSave(AcDbDatabase*) {}
 void AcEditorReactor::beginDxfOut(AcDbDatabase*) {}
 void AcEditorReactor::endDxfOut(AcDbDatabase*) {}
+void AcEditorReactor::abortDxfOut(AcDbDatabase*) {}
 void AcEditorReactor::beginDxfIn(AcDbDatabase*) {}
 void AcEditorReactor::beginWblock(AcDbDatabase*, AcDbDatabase*) {}
 void AcEditorReactor::beginWblock(AcDbDatabase*, AcDbDatabase*, AcDbObjectId) {}
@@ -74,6 +75,7 @@ void AcEditor::fireSaveComplete(AcDbDatabase* db, const ACHAR* n) { fire([&](aut
 void AcEditor::fireAbortSave(AcDbDatabase* db) { fire([&](auto* r) { r->abortSave(db); }); }
 void AcEditor::fireBeginDxfOut(AcDbDatabase* db) { fire([&](auto* r) { r->beginDxfOut(db); }); }
 void AcEditor::fireEndDxfOut(AcDbDatabase* db) { fire([&](auto* r) { r->endDxfOut(db); }); }
+void AcEditor::fireAbortDxfOut(AcDbDatabase* db) { fire([&](auto* r) { r->abortDxfOut(db); }); }
 void AcEditor::fireBeginDxfIn(AcDbDatabase* db) { fire([&](auto* r) { r->beginDxfIn(db); }); }
 void AcEditor::fireBeginWblock(AcDbDatabase* to, AcDbDatabase* from) { fire([&](auto* r) { r->beginWblock(to, from); }); }
 void AcEditor::fireBeginWblock(AcDbDatabase* to, AcDbDatabase* from, AcDbObjectId id) {

@@ -23,6 +23,7 @@ class ZQ_EXPORT AcEditorReactor : public AcRxObject {
   virtual void abortSave(AcDbDatabase* db);
   virtual void beginDxfOut(AcDbDatabase* db);
   virtual void endDxfOut(AcDbDatabase* db);
+  virtual void abortDxfOut(AcDbDatabase* db);
   virtual void beginDxfIn(AcDbDatabase* db);
   virtual void beginWblock(AcDbDatabase* to, AcDbDatabase* from);
   virtual void beginWblock(AcDbDatabase* to, AcDbDatabase* from, AcDbObjectId blockId);
@@ -60,6 +61,7 @@ class ZQ_EXPORT AcEditor : public AcRxObject {
   void fireAbortSave(AcDbDatabase* db);
   void fireBeginDxfOut(AcDbDatabase* db);
   void fireEndDxfOut(AcDbDatabase* db);
+  void fireAbortDxfOut(AcDbDatabase* db);
   void fireBeginDxfIn(AcDbDatabase* db);
   void fireBeginWblock(AcDbDatabase* to, AcDbDatabase* from);
   void fireBeginWblock(AcDbDatabase* to, AcDbDatabase* from, AcDbObjectId blockId);

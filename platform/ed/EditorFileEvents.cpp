@@ -14,6 +14,8 @@ void forwardFileEvent(AcDbDatabase* db, AcDbFileEvent event, const ACHAR* path) 
     case AcDbFileEvent::kDxfOutComplete: ed->fireEndDxfOut(db); break;
     case AcDbFileEvent::kDxfInComplete: ed->fireDxfInComplete(db); break;
     case AcDbFileEvent::kDwgFileOpened: ed->fireDwgFileOpened(db, path); break;
+    case AcDbFileEvent::kAbortSave: ed->fireAbortSave(db); break;
+    case AcDbFileEvent::kAbortDxfOut: ed->fireAbortDxfOut(db); break;
   }
 }
 

@@ -101,9 +101,10 @@ void buildWalk(const TELKStringReader& records, bool vertical, ArrayPtrClass<geo
           if (vertical) {
             e.type = 4;
             e.endBearing = bearing;
+            // A curve of no length has no K value: it is dropped like one whose normals do not meet.
             double turn = prev.radius > 0 ? M_PI : 0.0;
-            keep = normalsMeet(prev.point, 2 * M_PI - prev.bearing + turn + M_PI / 2, point,
-                               2 * M_PI - bearing + turn + M_PI / 2);
+            keep = chainage != prev.chainage && normalsMeet(prev.point, 2 * M_PI - prev.bearing + turn + M_PI / 2,
+                                                            point, 2 * M_PI - bearing + turn + M_PI / 2);
             if (keep) {
               double k = 10000.0 / (((100.0 * bearing - 100.0 * prev.bearing) * 100.0) / (chainage - prev.chainage));
               e.startRadius = e.endRadius = k;

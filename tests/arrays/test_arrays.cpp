@@ -117,6 +117,48 @@ TEST(ArrayClass, InsertAtMovesElementsUp) {
   EXPECT_EQ(contents(a), (std::vector<int>{9, 1, 9, 2, 3, 8}));
 }
 
+// An element that owns heap data and marks itself dead when destroyed, so a copy made from a destroyed
+// element is seen even without a memory checker.
+struct Tracked {
+  static inline int copiesFromDead = 0;
+  static constexpr unsigned kAlive = 0x600DF00D, kDead = 0xDEADDEAD;
+  unsigned state = kAlive;
+  std::string* text = new std::string;
+  Tracked() = default;
+  Tracked(const Tracked& o) { *this = o; }
+  Tracked& operator=(const Tracked& o) {
+    if (o.state != kAlive) {
+      ++copiesFromDead;
+      return *this;
+    }
+    if (this != &o) *text = *o.text;
+    return *this;
+  }
+  ~Tracked() {
+    state = kDead;
+    delete text;
+  }
+};
+
+TEST(ArrayClass, AppendOfOwnElementSurvivesGrowth) {
+  Tracked::copiesFromDead = 0;
+  ArrayClass<Tracked> a(0);
+  for (int i = 0; i < 11; ++i) *a.at(i).text = "element " + std::to_string(i);
+  ASSERT_EQ(a.allocated, 11);
+  a.append(a[3]);  // grows: the source lives in the block being replaced
+  EXPECT_EQ(Tracked::copiesFromDead, 0);
+  ASSERT_EQ(a.length(), 12);
+  EXPECT_EQ(*a[11].text, "element 3");
+  EXPECT_EQ(*a[3].text, "element 3");
+
+  using Name = char[33];
+  ArrayClass<Name> names(1);
+  Name kept = "kept";
+  names.append(kept);
+  names.append(names[0]);
+  EXPECT_STREQ(names[1], "kept");
+}
+
 TEST(ArrayClass, SetLengthAllocatesExactlyAndKeepsGrowBy) {
   ArrayClass<int> a(0);
   a.setLength(3);

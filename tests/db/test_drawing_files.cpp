@@ -3,8 +3,11 @@
 // message naming the file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "DbTestClasses.h"
 #include "db/AcDbBlockTable.h"
@@ -261,6 +264,62 @@ INSTANTIATE_TEST_SUITE_P(
                    [](std::string s) { return replaceFirst(s, "TABLE\n  2\nLAYER", "TABLE\n  2\nVPORT"); }, "table is missing"}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
 
+// The message a damaged DXF file reads with (after "PATH: " and maybe its line): bytes of the file outside
+// 0x20-0x7E show as \xNN, and a file cut anywhere reads as cut.
+struct DxfMessageCase {
+  const char* name;
+  std::function<std::string(std::string)> damage;
+  const char* message;
+};
+
+class DxfMessages : public ::testing::TestWithParam<DxfMessageCase> {};
+
+TEST_P(DxfMessages, DamagedDxfReadsWithItsMessage) {
+  const DxfMessageCase& c = GetParam();
+  std::string good = testOutputFolder() + "/message_good_" + c.name + ".dxf";
+  std::string bad = testOutputFolder() + "/message_" + c.name + ".dxf.bad";
+  {
+    AcDbDatabase db;
+    ASSERT_EQ(db.dxfOut(wide(good).c_str()), Acad::eOk);
+  }
+  std::ofstream(bad, std::ios::binary | std::ios::trunc) << c.damage(slurp(good));
+  AcDbDatabase back(false, true);
+  EXPECT_EQ(back.dxfIn(wide(bad).c_str()), Acad::eBadDxfSequence);
+  const std::string& got = back.lastFileError();
+  EXPECT_EQ(got.rfind(bad + ": ", 0), 0u) << got;
+  EXPECT_TRUE(got.ends_with(c.message)) << got;
+}
+
+std::string cutAfter(const std::string& s, const std::string& last) { return s.substr(0, s.rfind(last) + last.size()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DxfMessages,
+    ::testing::Values(
+        DxfMessageCase{"CutInAWord", [](std::string s) { return cutAfter(s, "ENDTA"); },
+                       "truncated: the file ends before its 0 EOF group"},
+        DxfMessageCase{"CutAfterALine", [](std::string s) { return cutAfter(s, "ENDSEC\n"); },
+                       "truncated: the file ends before its 0 EOF group"},
+        DxfMessageCase{"Empty", [](std::string) { return std::string(); },
+                       "truncated: the file ends before its 0 EOF group"},
+        DxfMessageCase{"CutInACode", [](std::string s) { return cutAfter(s, "ENDSEC\n "); },
+                       ": truncated in a group code"},
+        DxfMessageCase{"ControlBytesInACode",
+                       [](std::string s) { return replaceFirst(s, "\n  2\nHEADER", "\nx\x01\xFF\t\nHEADER"); },
+                       "line 3: \"x\\x01\\xFF\\x09\" is not a group code"},
+        DxfMessageCase{"LongCodeCutAt40Bytes",
+                       [](std::string s) {
+                         return replaceFirst(s, "\n  2\nHEADER", "\n" + std::string(39, 'A') + "\x1b" + "BBBB\nHEADER");
+                       },
+                       "line 3: \"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\\x1B\" is not a group code"},
+        DxfMessageCase{"ControlByteInTheVersion", [](std::string s) { return replaceFirst(s, "AC1021", "AC\x07" "021"); },
+                       "line 7: unknown version \"AC\\x07021\""},
+        DxfMessageCase{"ControlByteInARecordName",
+                       [](std::string s) {
+                         return replaceFirst(s, "  0\nENDSEC\n  0\nEOF", "  0\nX\x1bY\n  0\nENDSEC\n  0\nEOF");
+                       },
+                       ": X\\x1BY record without a handle"}),
+    [](const ::testing::TestParamInfo<DxfMessageCase>& info) { return info.param.name; });
+
 TEST(DrawingFiles, MissingFilesAndFailedSavesTouchNothing) {
   AcDbDatabase db;
   std::string missing = testOutputFolder() + "/no_such_drawing.sdwg";
@@ -278,6 +337,115 @@ TEST(DrawingFiles, MissingFilesAndFailedSavesTouchNothing) {
   for (const auto& entry : std::filesystem::directory_iterator(testOutputFolder()))
     EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
 }
+
+// writeAtomically, each test in a folder of its own (the folder scan above must not see a temporary file).
+class AtomicWrite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = testOutputFolder() + "/atomic_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { AcDbDrawingFiles::atomicWriteFaults() = {}; }
+  std::string put(const std::string& name, const std::string& bytes) {
+    std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    return path;
+  }
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static unsigned modeOf(const std::string& path) {
+    return static_cast<unsigned>(std::filesystem::status(path).permissions() & std::filesystem::perms::mask);
+  }
+  std::string dir_;
+};
+
+TEST_F(AtomicWrite, SymlinkChainReplacesTheFileItEndsAtKeepingItsMode) {
+  std::string real = put("real.dxf", "old");
+  std::filesystem::permissions(real, std::filesystem::perms(0640));
+  std::filesystem::create_directories(dir_ + "/sub");
+  std::filesystem::create_symlink("../real.dxf", dir_ + "/sub/relative");  // relative to the link's folder
+  std::filesystem::create_symlink(dir_ + "/sub/relative", dir_ + "/absolute");
+  std::string why;
+  ASSERT_TRUE(AcDbDrawingFiles::writeAtomically(dir_ + "/absolute", "new", why)) << why;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ + "/absolute"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ + "/sub/relative"));
+  EXPECT_EQ(slurp(real), "new");
+  EXPECT_EQ(modeOf(real), 0640u);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"absolute", "real.dxf", "sub"}));
+
+  std::string odd = put("odd.sdwg", "old");  // bits a umask would strip are kept too
+  std::filesystem::permissions(odd, std::filesystem::perms(0767));
+  ASSERT_TRUE(AcDbDrawingFiles::writeAtomically(odd, "new", why)) << why;
+  EXPECT_EQ(modeOf(odd), 0767u);
+
+  // A save through the link, as every save goes.
+  AcDbDatabase db;
+  ASSERT_EQ(db.dxfOut(wide(dir_ + "/absolute").c_str()), Acad::eOk) << db.lastFileError();
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ + "/absolute"));
+  EXPECT_EQ(slurp(real).find("  0\nSECTION"), 0u);
+}
+
+TEST_F(AtomicWrite, DanglingLinkIsAnErrorNamingIt) {
+  std::filesystem::create_symlink("gone.dxf", dir_ + "/link.dxf");
+  std::string why;
+  EXPECT_FALSE(AcDbDrawingFiles::writeAtomically(dir_ + "/link.dxf", "new", why));
+  EXPECT_NE(why.find("dangling symbolic link"), std::string::npos) << why;
+  EXPECT_NE(why.find("gone.dxf"), std::string::npos) << why;
+  EXPECT_EQ(entries(), (std::vector<std::string>{"link.dxf"}));
+  AcDbDatabase db;
+  EXPECT_EQ(db.saveAs(wide(dir_ + "/link.dxf").c_str()), Acad::eFileAccessErr);
+  EXPECT_NE(db.lastFileError().find(dir_ + "/link.dxf: a dangling symbolic link"), std::string::npos)
+      << db.lastFileError();
+}
+
+TEST_F(AtomicWrite, TargetThatIsAFolderKeepsTheCauseOfTheFailedRename) {
+  std::filesystem::create_directories(dir_ + "/out.dxf");
+  std::string why;
+  EXPECT_FALSE(AcDbDrawingFiles::writeAtomically(dir_ + "/out.dxf", "new", why));
+  EXPECT_NE(why.find("cannot rename the temporary file into place: Is a directory"), std::string::npos) << why;
+  EXPECT_EQ(entries(), (std::vector<std::string>{"out.dxf"}));
+}
+
+// Both ways of making the temporary file: a write that fails midway leaves OUT as it was and nothing beside it;
+// a complete one replaces OUT and leaves nothing beside it either.
+class AtomicWriteWays : public AtomicWrite, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AtomicWriteWays, FailedWriteLeavesNoTemporaryFile) {
+  const bool named = GetParam();
+  AcDbDrawingFiles::atomicWriteFaults().refuseUnnamed = named;
+  std::string out = put("out.sdwg", "old");
+  std::string big(300000, 'x');
+  std::vector<std::string> seen;  // the folder while the write was under way
+  std::string tmpName;
+  AcDbDrawingFiles::atomicWriteFaults().beforeBlock = [&](const std::string& tmp, std::size_t written) {
+    tmpName = tmp;
+    seen = entries();
+    return written > 100000 ? ENOSPC : 0;  // the folder is full after a few blocks
+  };
+  std::string why;
+  EXPECT_FALSE(AcDbDrawingFiles::writeAtomically(out, big, why));
+  EXPECT_NE(why.find("write failed: No space left on device"), std::string::npos) << why;
+  EXPECT_EQ(tmpName.empty(), !named);
+  EXPECT_EQ(seen.size(), named ? 2u : 1u) << "an unnamed temporary file is not seen in the folder";
+  EXPECT_EQ(slurp(out), "old");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"out.sdwg"}));
+
+  AcDbDrawingFiles::atomicWriteFaults().beforeBlock = nullptr;
+  ASSERT_TRUE(AcDbDrawingFiles::writeAtomically(out, big, why)) << why;
+  EXPECT_TRUE(slurp(out) == big);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"out.sdwg"}));
+  std::string fresh = dir_ + "/fresh.dxf";
+  ASSERT_TRUE(AcDbDrawingFiles::writeAtomically(fresh, "a new file", why)) << why;
+  EXPECT_EQ(slurp(fresh), "a new file");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, AtomicWriteWays, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Named" : "Unnamed"; });
 
 }  // namespace
 
@@ -304,11 +472,16 @@ TEST(HostHooks, FileEventsWriteOpensAndDestructionAreReported) {
     ASSERT_EQ(db.readDwgFile(wide(path).c_str()), Acad::eOk);
     ASSERT_EQ(db.dxfIn(wide(dxf).c_str()), Acad::eOk);
     EXPECT_NE(db.readDwgFile(wide(path + ".missing").c_str()), Acad::eOk);
+    std::string nowhere = testOutputFolder() + "/no/such/folder/hooks";
+    EXPECT_EQ(db.saveAs(wide(nowhere + ".sdwg").c_str()), Acad::eFileAccessErr);
+    EXPECT_EQ(db.dxfOut(wide(nowhere + ".dxf").c_str()), Acad::eFileAccessErr);
   }
   EXPECT_EQ(gDestroyed, 1);
   EXPECT_EQ(gEvents, (std::vector<AcDbFileEvent>{AcDbFileEvent::kBeginSave, AcDbFileEvent::kSaveComplete,
                                                  AcDbFileEvent::kBeginDxfOut, AcDbFileEvent::kDxfOutComplete,
-                                                 AcDbFileEvent::kDwgFileOpened, AcDbFileEvent::kDxfInComplete}));
+                                                 AcDbFileEvent::kDwgFileOpened, AcDbFileEvent::kDxfInComplete,
+                                                 AcDbFileEvent::kBeginSave, AcDbFileEvent::kAbortSave,
+                                                 AcDbFileEvent::kBeginDxfOut, AcDbFileEvent::kAbortDxfOut}));
   acdbSetFileEventHook(oldFile);
   acdbSetWriteOpenHook(oldOpen);
   acdbSetDatabaseDestroyHook(oldDestroy);

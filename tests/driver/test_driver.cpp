@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "HostFixture.h"
 
@@ -53,7 +55,31 @@ INSTANTIATE_TEST_SUITE_P(
                       DriverCase{"registry", 0, "Applications\\ZQACCUST\\LOADCTRLS = dword:9"},
                       DriverCase{"apps", 0, "ZQACCust17.dbx"},
                       DriverCase{"--dbx-only apps", 0, "ZQACCust17.dbx"},
-                      DriverCase{"classes extra", 2, "usage"}));
+                      DriverCase{"classes extra", 2, "usage"},
+                      DriverCase{"convert", 2,
+                                 "zqhost convert: IN and OUT are missing\n"
+                                 "usage: zqhost [--dbx-only] [--home DIR] convert IN OUT [--version 21|23|25|27]\n"},
+                      DriverCase{"convert in.dxf --version 23", 2, "zqhost convert: OUT is missing\nusage: zqhost"},
+                      DriverCase{"convert a.dxf b.dxf c.dxf", 2, "zqhost convert: unexpected argument c.dxf\n"},
+                      DriverCase{"list", 2,
+                                 "zqhost list: FILE is missing\nusage: zqhost [--dbx-only] [--home DIR] list FILE\n"},
+                      DriverCase{"new", 2, "zqhost new: FILE is missing\nusage: zqhost"},
+                      DriverCase{"settings", 2, "zqhost settings: FILE is missing\nusage: zqhost"}));
+
+TEST(Driver, OutThatIsAFolderNamesTheCauseOfTheFailedRename) {
+  std::string dir = std::filesystem::temp_directory_path() / ("zqhost-out-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir + "/out.dxf");
+  ASSERT_EQ(zqhost("new " + dir + "/in.dxf").code, 0);
+  DriverRun r = zqhost("convert " + dir + "/in.dxf " + dir + "/out.dxf");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "zqhost: " + dir + "/out.dxf: cannot rename the temporary file into place: Is a directory\n");
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"in.dxf", "out.dxf"}));
+  std::filesystem::remove_all(dir);
+}
 
 TEST(Driver, RegistryPersistsInTheHomeFolder) {
   DriverRun first = zqhost("registry");

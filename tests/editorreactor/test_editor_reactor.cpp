@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include <string>
+#include <vector>
 
 #include "EditorReactorFixture.h"
 #include "Preferences.h"
@@ -86,7 +87,12 @@ TEST_P(SnapsDuringTrim, AreOffWhileItRunsAndComeBackHoweverItFinishes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Finishes, SnapsDuringTrim,
-                         ::testing::Values(Finish::kEnded, Finish::kCancelled, Finish::kFailed));
+                         ::testing::Values(Finish::kEnded, Finish::kCancelled, Finish::kFailed),
+                         [](const ::testing::TestParamInfo<Finish>& info) {
+                           return info.param == Finish::kEnded       ? "Ended"
+                                  : info.param == Finish::kCancelled ? "Cancelled"
+                                                                     : "Failed";
+                         });
 
 TEST_F(EditorReactorTest, NestedAdeCommandsCountUpAndDown) {
   databaseData_s* rec = custDatabase.getDatabase(nullptr);
@@ -143,14 +149,19 @@ TEST_F(EditorReactorTest, SaveWritesTheRecordBackAndMarksTheSaveUntilItCompletes
 
   EXPECT_TRUE(hasTelkDict(db_.get()));
 
-  // A DXF output leaves the mark until the next completed save.
+  // A DXF output marks the save while it runs, and writes the record back as a save does.
+  struct DxfProbe : AcEditorReactor {
+    int seenAtBegin = -1;
+    void beginDxfOut(AcDbDatabase*) override { seenAtBegin = saveInProgress; }
+  } dxfProbe;
+  editor_->addReactor(&dxfProbe);
   giveRecordAModel(db_.get());
   const std::wstring dxf = tempDrawing("dxf");
   ASSERT_EQ(db_->dxfOut(dxf.c_str()), Acad::eOk);
-  EXPECT_EQ(saveInProgress, 1);
-  EXPECT_FALSE(custDatabase.hasRecord(db_.get()));
-  ASSERT_EQ(db_->saveAs(path.c_str()), Acad::eOk);
+  editor_->removeReactor(&dxfProbe);
+  EXPECT_EQ(dxfProbe.seenAtBegin, 1);
   EXPECT_EQ(saveInProgress, 0);
+  EXPECT_FALSE(custDatabase.hasRecord(db_.get()));
 
   // Reading either file back makes the reader's record.
   for (bool asDxf : {false, true}) {
@@ -163,6 +174,64 @@ TEST_F(EditorReactorTest, SaveWritesTheRecordBackAndMarksTheSaveUntilItCompletes
   }
   std::remove(std::string(path.begin(), path.end()).c_str());
   std::remove(std::string(dxf.begin(), dxf.end()).c_str());
+}
+
+// A failed save or DXF output is announced as aborted, and the save mark ends with it (while it stays, every
+// undo read of a string would drop the string's changed bit).
+TEST_F(EditorReactorTest, SaveInProgressEndsWhenASaveOrDxfOutFails) {
+  struct Probe : AcEditorReactor {
+    std::vector<std::string> heard;
+    void abortSave(AcDbDatabase*) override { heard.push_back("abortSave"); }
+    void abortDxfOut(AcDbDatabase*) override { heard.push_back("abortDxfOut"); }
+    void saveComplete(AcDbDatabase*, const ACHAR*) override { heard.push_back("saveComplete"); }
+    void endDxfOut(AcDbDatabase*) override { heard.push_back("endDxfOut"); }
+  } probe;
+  editor_->addReactor(&probe);
+  const std::wstring nowhere = L"/tmp/zq_editorreactor_no_such_folder/x.";
+  EXPECT_EQ(db_->saveAs((nowhere + L"dwg").c_str()), Acad::eFileAccessErr);
+  EXPECT_EQ(saveInProgress, 0);
+  EXPECT_EQ(db_->dxfOut((nowhere + L"dxf").c_str()), Acad::eFileAccessErr);
+  EXPECT_EQ(saveInProgress, 0);
+  editor_->removeReactor(&probe);
+  EXPECT_EQ(probe.heard, (std::vector<std::string>{"abortSave", "abortDxfOut"}));
+}
+
+// A trim that starts in one drawing and ends in another puts back the snaps saved at its start and clears
+// the flag where it was set; nested trims, extends and breaks put them back at the outermost end.
+TEST_P(SnapsDuringTrim, EndedInAnotherDrawingRestoreWhatTheStartSaved) {
+  geompreferences.snap2d = 1;
+  geompreferences.geomSnap = 2;
+  AcDbDatabase other;
+  AcApDocument* docA = acDocManager->document(db_.get());
+  AcApDocument* docB = acDocManager->appendDocument(&other, L"Other.dwg");
+  auto finish = [&](const ACHAR* cmd) {
+    switch (GetParam()) {
+      case Finish::kEnded: editor_->fireCommandEnded(cmd); break;
+      case Finish::kCancelled: editor_->fireCommandCancelled(cmd); break;
+      case Finish::kFailed: editor_->fireCommandFailed(cmd); break;
+    }
+  };
+  editor_->fireCommandWillStart(L"TRIM");
+  ASSERT_EQ(acDocManager->setCurDocument(docB), Acad::eOk);
+  editor_->fireCommandWillStart(L"EXTEND");  // nested, in the other drawing
+  finish(L"EXTEND");
+  EXPECT_EQ(geompreferences.snap2d, 0) << "the trim still runs";
+  EXPECT_EQ(custDatabase.getDatabase(&other)->extendBreakActive, 0);
+  finish(L"TRIM");
+  EXPECT_EQ(geompreferences.snap2d, 1);
+  EXPECT_EQ(geompreferences.geomSnap, 2);
+  EXPECT_EQ(custDatabase.getDatabase(db_.get())->trimActive, 0);
+  EXPECT_EQ(custDatabase.getDatabase(&other)->trimActive, 0);
+
+  // A break whose drawing is destroyed before its end still puts the snaps back.
+  editor_->fireCommandWillStart(L"BREAK");
+  ASSERT_EQ(acDocManager->setCurDocument(docA), Acad::eOk);
+  acDocManager->closeDocument(docB);
+  editor_->fireDatabaseToBeDestroyed(&other);
+  finish(L"BREAK");
+  EXPECT_EQ(geompreferences.snap2d, 1);
+  EXPECT_EQ(geompreferences.geomSnap, 2);
+  EXPECT_EQ(custDatabase.getDatabase(db_.get())->extendBreakActive, 0);
 }
 
 TEST_F(EditorReactorTest, CloneWithinOneDrawingWritesItsRecordBackAndEmptiesTheList) {

@@ -294,6 +294,20 @@ TEST_F(ElementTest, VerticalWalkGivesGradientAndCurve) {
   EXPECT_NEAR(curve.endRadius, -2000, 1e-9);
 }
 
+// A vertical curve from chainage 100 to 100 has no K value (it would be -0): it is dropped like one whose
+// normals do not meet, and the gradient after it starts at its end record.
+TEST_F(ElementTest, ZeroLengthVerticalCurveIsSkipped) {
+  attachText(rec(0, 0, 10, 0, 0, 999999.9, 0.02, L"", L"PBT") + rec(0, 0, 12, 100, 0, 1, 0.02, L"", L"PC") +
+             rec(0, 0, 12, 100, 0, 999999.9, -0.01, L"", L"PT") +
+             rec(0, 0, 11, 200, 0, 999999.9, -0.01, L"", L"PT"));
+  build();
+  ASSERT_EQ(vertical_.length(), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(vertical_[i].type, 3) << i;
+  EXPECT_DOUBLE_EQ(vertical_[1].startChainage, 100);
+  EXPECT_DOUBLE_EQ(vertical_[1].endChainage, 200);
+  EXPECT_STREQ(vertical_[1].startCode, "PT");
+}
+
 TEST_F(ElementTest, RealGeometryFollowsTheFirstRecordsCode) {
   TELKString* str = nullptr;
   ASSERT_EQ(acdbOpenObject(str, id_, AcDb::kForRead), Acad::eOk);

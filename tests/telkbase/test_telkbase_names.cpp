@@ -137,6 +137,27 @@ TEST_F(TELKBaseTest, EraseTogglesOfNewAndOfClosedEntities) {
   EXPECT_EQ(events(), (Events{"custUnerased"}));
 }
 
+// An entity erased before its first close was never announced: unerasing it later announces it as added,
+// since no subscriber was told of it and "unerased" would name an object nobody knew.
+TEST_F(TELKBaseTest, UnerasingANeverAnnouncedEntityAnnouncesItAdded) {
+  auto* fresh = new TestTELKEntity;
+  AcDbObjectId id = append(fresh, nullptr, false);
+  fresh->erase();
+  fresh->close();
+  ASSERT_TRUE(events().empty());
+  TestTELKEntity* e = nullptr;
+  ASSERT_EQ(acdbOpenObject(e, id, AcDb::kForWrite, true), Acad::eOk);
+  e->erase(false);
+  e->close();
+  EXPECT_EQ(events(), (Events{"added", "custAdded"}));
+  EXPECT_EQ(e->stateFlags & TELKBase::kAnnounced, TELKBase::kAnnounced);
+  clearEvents();
+  e = open(id);
+  e->erase();
+  e->close();
+  EXPECT_EQ(events(), (Events{"custErased"}));  // announced now, so its erase is too
+}
+
 TEST_F(TELKBaseTest, WithNotifyOffOnlyTheNamedNotifiersHear) {
   auto* e = new TestTELKEntity("Road", "MC10", "CL01");
   e->notifyEnabled = 0;

@@ -1,6 +1,7 @@
 #include "Command.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 std::vector<const ZqhostCommand*>& table() {
@@ -18,4 +19,26 @@ const std::vector<const ZqhostCommand*>& zqhostCommands() { return table(); }
 int zqhostFail(const std::string& what) {
   std::fprintf(stderr, "zqhost: %s\n", what.c_str());
   return 1;
+}
+
+bool zqhostOperands(const char* command, const std::vector<std::string>& args,
+                    std::initializer_list<const char*> names) {
+  if (args.size() == names.size()) return true;
+  std::string what;
+  if (args.size() > names.size()) {
+    what = "unexpected argument " + args[names.size()];
+  } else {
+    std::vector<const char*> missing(names.begin() + static_cast<std::ptrdiff_t>(args.size()), names.end());
+    for (std::size_t k = 0; k < missing.size(); ++k)
+      what += std::string(k == 0 ? "" : k + 1 == missing.size() ? " and " : ", ") + missing[k];
+    what += missing.size() == 1 ? " is missing" : " are missing";
+  }
+  std::fprintf(stderr, "zqhost %s: %s\n", command, what.c_str());
+  for (const ZqhostCommand* c : table())
+    if (std::strcmp(c->name, command) == 0) {
+      const char* colon = std::strstr(c->usage, ": ");
+      int n = colon ? static_cast<int>(colon - c->usage) : static_cast<int>(std::strlen(c->usage));
+      std::fprintf(stderr, "usage: zqhost [--dbx-only] [--home DIR] %s %.*s\n", command, n, c->usage);
+    }
+  return false;
 }

@@ -2,6 +2,7 @@
 // The host driver's commands. Each command lives in its own file and registers itself with a static
 // ZqhostCommand. A command answers 0 on success, 1 on failure (after printing a message that names what
 // failed to stderr), 2 for a usage error.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -25,3 +26,7 @@ const std::vector<const ZqhostCommand*>& zqhostCommands();
 int zqhostFail(const std::string& what);
 // Prints the usage to stderr and answers 2.
 int zqhostUsage();
+// True when args are exactly the operands named; otherwise prints what is missing or left over and the
+// command's usage line to stderr and answers false (the command then answers 2).
+bool zqhostOperands(const char* command, const std::vector<std::string>& args,
+                    std::initializer_list<const char*> names);

@@ -10,7 +10,7 @@ int convert(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
   int ver = 0;
   std::string why;
   if (!zqhostTakeVersion(args, ver, why)) return zqhostFail(why);
-  if (args.size() != 2) return 2;
+  if (!zqhostOperands("convert", args, {"IN", "OUT"})) return 2;
   HostSession session(ctx);
   if (!session.start()) return zqhostFail(session.error());
   AcDbDatabase db(false, true);

@@ -13,7 +13,7 @@ namespace {
 std::string text(const std::wstring& w) { return winstub::wideToUtf8(w); }
 
 int list(ZqhostContext& ctx, const std::vector<std::string>& args) {
-  if (args.size() != 1) return 2;
+  if (!zqhostOperands("list", args, {"FILE"})) return 2;
   HostSession session(ctx);
   if (!session.start()) return zqhostFail(session.error());
   AcDbDatabase db(false, true);

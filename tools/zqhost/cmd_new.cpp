@@ -8,7 +8,7 @@ int newDrawing(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
   int ver = 0;
   std::string why;
   if (!zqhostTakeVersion(args, ver, why)) return zqhostFail(why);
-  if (args.size() != 1) return 2;
+  if (!zqhostOperands("new", args, {"FILE"})) return 2;
   HostSession session(ctx);
   if (!session.start()) return zqhostFail(session.error());
   AcDbDatabase db;

@@ -12,7 +12,7 @@ int settingsDrawing(ZqhostContext& ctx, const std::vector<std::string>& argsIn) 
   int ver = 0;
   std::string why;
   if (!zqhostTakeVersion(args, ver, why)) return zqhostFail(why);
-  if (args.size() != 1) return zqhostUsage();
+  if (!zqhostOperands("settings", args, {"FILE"})) return 2;
   HostSession session(ctx);
   if (!session.start()) return zqhostFail(session.error());
   AcDbDatabase db;

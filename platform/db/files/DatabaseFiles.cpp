@@ -30,7 +30,7 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, AcDb::AcDbDwgVersi
   Acad::ErrorStatus es = AcDbDwgContainer::write(this, ver, bytes, why);
   if (es == Acad::eOk && !AcDbDrawingFiles::writeAtomically(path, bytes, why)) es = Acad::eFileAccessErr;
   fileError_ = es == Acad::eOk ? std::string() : named(path, why);
-  if (es == Acad::eOk) acdbCallFileEventHook(this, AcDbFileEvent::kSaveComplete, fileName);
+  acdbCallFileEventHook(this, es == Acad::eOk ? AcDbFileEvent::kSaveComplete : AcDbFileEvent::kAbortSave, fileName);
   return es;
 }
 
@@ -55,6 +55,7 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int precision, AcD
   Acad::ErrorStatus es = AcDbDxfText::write(this, ver, bytes, why);
   if (es == Acad::eOk && !AcDbDrawingFiles::writeAtomically(path, bytes, why)) es = Acad::eFileAccessErr;
   fileError_ = es == Acad::eOk ? std::string() : named(path, why);
-  if (es == Acad::eOk) acdbCallFileEventHook(this, AcDbFileEvent::kDxfOutComplete, fileName);
+  acdbCallFileEventHook(this, es == Acad::eOk ? AcDbFileEvent::kDxfOutComplete : AcDbFileEvent::kAbortDxfOut,
+                        fileName);
   return es;
 }

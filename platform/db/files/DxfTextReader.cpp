@@ -55,6 +55,23 @@ struct BlockInfo {
 
 std::string where(std::size_t line) { return "line " + std::to_string(line); }
 
+// Bytes of the file as a message shows them: at most cut of them, those outside 0x20-0x7E as \xNN.
+std::string shown(const std::string& bytes, std::size_t cut = std::string::npos) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes.substr(0, cut)) {
+    if (c >= 0x20 && c <= 0x7E) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out += "\\x";
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 15]);
+    }
+  }
+  return out;
+}
+std::string shown(const std::wstring& text) { return shown(AcDbDxfTextFormat::narrow(text)); }
+
 bool parseInt(const std::string& s, long long& out) {
   std::size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
   if (b == std::string::npos) return false;
@@ -134,12 +151,18 @@ bool Reader::tokenize() {
     std::size_t at = lineNo;
     long long code;
     if (!parseInt(codeText, code) || acdbGroupKind(static_cast<int>(code)) == AcDbGroupKind::kInvalid ||
-        code < 0 || code > 1071)
-      return fail(where(at) + ": \"" + codeText.substr(0, 40) + "\" is not a group code");
+        code < 0 || code > 1071) {
+      // The file's last line, with no line end after it, is a code cut short.
+      if (pos >= bytes_.size() && bytes_.back() != '\n') return fail(where(at) + ": truncated in a group code");
+      return fail(where(at) + ": \"" + shown(codeText, 40) + "\" is not a group code");
+    }
     if (!next(value)) return fail(where(at) + ": group " + std::to_string(code) + " has no value (truncated)");
     if (code == 999) continue;
     lines_.push_back(Line{static_cast<int>(code), value, at});
   }
+  // A file cut short anywhere reads as cut, not as whatever its last record looks like.
+  if (lines_.empty() || lines_.back().code != 0 || lines_.back().raw != "EOF")
+    return fail("truncated: the file ends before its 0 EOF group");
   return true;
 }
 
@@ -148,7 +171,7 @@ bool Reader::findVersion() {
     if (lines_[i].code == 9 && lines_[i].raw == "$ACADVER") {
       std::wstring name = AcDbDxfTextFormat::decode(lines_[i + 1].raw, false);
       ver_ = AcDbDrawingFiles::versionOfDxfName(name);
-      if (ver_ == AcDb::kDHL_Unknown) return fail(where(lines_[i + 1].line) + ": unknown version \"" + lines_[i + 1].raw.substr(0, 20) + "\"");
+      if (ver_ == AcDb::kDHL_Unknown) return fail(where(lines_[i + 1].line) + ": unknown version \"" + shown(lines_[i + 1].raw, 20) + "\"");
       utf8_ = ver_ >= AcDb::kDHL_1021;
       return true;
     }
@@ -238,7 +261,7 @@ bool Reader::takeRecord(std::size_t& i, Record& rec, bool needHandle) {
     rec.groups.push_back(v);
   }
   if (needHandle && (!haveHandle || rec.handle.isNull()))
-    return fail(where(rec.line) + ": " + AcDbDxfTextFormat::narrow(rec.type) + " record without a handle");
+    return fail(where(rec.line) + ": " + shown(rec.type) + " record without a handle");
   return true;
 }
 
@@ -292,12 +315,12 @@ bool Reader::sections() {
           skipping = r.tableName != L"LTYPE" && r.tableName != L"LAYER" && r.tableName != L"STYLE" &&
                      r.tableName != L"BLOCK_RECORD";
           if (skipping) continue;
-          if (tables_.count(r.tableName)) return fail(where(r.line) + ": a second " + AcDbDxfTextFormat::narrow(r.tableName) + " table");
+          if (tables_.count(r.tableName)) return fail(where(r.line) + ": a second " + shown(r.tableName) + " table");
         } else if (skipping) {
           continue;
         }
         if (r.type == L"BLOCK" || r.type == L"ENDBLK") {
-          if (name != L"BLOCKS") return fail(where(r.line) + ": " + AcDbDxfTextFormat::narrow(r.type) + " outside BLOCKS");
+          if (name != L"BLOCKS") return fail(where(r.line) + ": " + shown(r.type) + " outside BLOCKS");
           if (r.type == L"BLOCK") {
             if (inBlock) return fail(where(r.line) + ": BLOCK inside a block");
             BlockInfo b;
