@@ -22,6 +22,12 @@ class DxfWalk {
   AcDbDxfFiler* filer() const { return filer_; }
   AcDb::FilerType filerType() const { return filer_->filerType(); }
   bool oldFormat() const { return old_; }
+  AcDb::AcDbDwgVersion dwgVersion() const {
+    AcDb::AcDbDwgVersion ver = AcDb::kDHL_CURRENT;
+    AcDb::MaintenanceReleaseVersion maint = AcDb::kMReleaseCurrent;
+    filer_->dwgVersion(ver, maint);
+    return ver;
+  }
   bool undo() const { return filerType() == AcDb::kUndoFiler; }
   bool carriesAddress() const { return zqfiling::carriesAddress(filerType()); }
   bool carriesSource() const { return zqfiling::carriesSource(filerType()); }

@@ -23,7 +23,7 @@
 //   f.bytes(p, n) / f.block(data, length) / f.address(p)   DWG only
 //   f.subclass(name)                        DXF only: the 100 marker; a reader without it reads nothing
 // Queries for the visitor's conditions: F::kDwg, F::kReading, f.pick(dwgValue, dxfValue), f.oldFormat(),
-// f.filerType(), f.undo(), f.carriesAddress(), f.carriesSource(), f.ok(); f.fail(es) ends the walk.
+// f.dwgVersion(), f.filerType(), f.undo(), f.carriesAddress(), f.carriesSource(), f.ok(); f.fail(es) ends the walk.
 #include <cstddef>
 #include <string>
 
