@@ -227,6 +227,10 @@ class DwgIn : public DwgWalk {
   // A block of bytes (UInt32 length, the bytes); data becomes a new[] block the caller owns. A block is read
   // in pieces, so a damaged length cannot ask for gigabytes before the record is known to hold them.
   void block(unsigned char*& data, Adesk::UInt32& length);
+  void address(const void*& p) {
+    void* read = nullptr;
+    if (ok() && check(filer_->readAddress(&read))) p = read;
+  }
   void address(void*& p) {
     if (ok()) check(filer_->readAddress(&p));
   }

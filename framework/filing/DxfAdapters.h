@@ -193,6 +193,7 @@ class DxfIn : public DxfWalk {
     data = nullptr;
     length = 0;
   }
+  void address(const void*&) {}
   void address(void*&) {}
 
  private:
