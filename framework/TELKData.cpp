@@ -16,7 +16,7 @@ void copyCut(char* field, std::size_t fieldSize, const char* text) {
   if (fieldSize == 0) return;
   std::size_t n = text ? strnlen(text, fieldSize - 1) : 0;
   if (n) std::memmove(field, text, n);
-  field[n] = 0;
+  std::memset(field + n, 0, fieldSize - n);  // the whole field is filed: one drawing, one set of bytes
 }
 
 TELKData::TELKData() { empty(); }
@@ -55,8 +55,8 @@ void TELKData::copyFields(const TELKData& other) {
 void TELKData::empty() {
   vports.clear();
   modelNames.clear();
-  dpfName[0] = 0;
-  projName[0] = 0;
+  std::memset(dpfName, 0, sizeof dpfName);
+  std::memset(projName, 0, sizeof projName);
   sheetNumber = -1;
   isDpf = 0;
 }

@@ -81,5 +81,5 @@ class TELKData : public AcDbObject {
   Acad::ErrorStatus readFrom(In in);
 };
 
-// Copies text into a fixed field, cut to fit and always terminated.
+// Copies text into a fixed field, cut to fit and always terminated; the rest of the field is cleared.
 void copyCut(char* field, std::size_t fieldSize, const char* text);

@@ -1,5 +1,7 @@
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "SettingsFixture.h"
 #include "TELKData.h"
@@ -328,5 +330,44 @@ INSTANTIATE_TEST_SUITE_P(
                       ViewportCase{"dxf_v2_has_none", true, 2, false, 2, 3, 100},
                       ViewportCase{"dxf_v3_has_all", true, 3, true, 1, 7, 8}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every byte of the fixed text fields is filed, so none may come from earlier contents of the memory.
+TEST_F(TelkData, FixedFieldsAreFiledWithClearedTails) {
+  alignas(TELKData) unsigned char storage[sizeof(TELKData)];
+  std::memset(storage, 0xAB, sizeof storage);
+  auto* d = new (storage) TELKData("C:\\a.dpf", "P", 1);
+  d->appendModel("M1");
+  d->getModelIndex("M2");
+  d->renameModel("M2", "M3");
+  auto clearedAfterText = [](const std::vector<Adesk::UInt8>& field) {
+    std::size_t n = std::strlen(reinterpret_cast<const char*>(field.data()));
+    for (std::size_t k = n; k < field.size(); ++k)
+      if (field[k] != 0) return false;
+    return true;
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    AcDbTapeDwgFiler tape;
+    d->dwgOutFields(&tape);
+    int fields = 0;
+    for (const AcDbDwgItem& item : tape.items())
+      if (item.tag == AcDbDwgItem::kBytes) {
+        ++fields;
+        EXPECT_TRUE(clearedAfterText(item.bytes)) << "field " << fields << " of pass " << pass;
+      }
+    EXPECT_EQ(fields, 4);
+    d->empty();  // then a shorter name over a longer one
+    d->setdpfName("C:\\a-much-longer-name.dpf");
+    d->setdpfName("C:\\b.dpf");
+    d->appendModel("A-LONG-MODEL-NAME");
+    d->renameModel("A-LONG-MODEL-NAME", "S");
+    d->appendModel("N");
+  }
+  d->~TELKData();
+
+  char field[8];
+  std::memset(field, 'x', sizeof field);
+  copyCut(field, sizeof field, "ab");
+  EXPECT_EQ(std::string(field, sizeof field), std::string("ab\0\0\0\0\0\0", 8));
+}
 
 }  // namespace
