@@ -1,5 +1,7 @@
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 #include "SettingsFixture.h"
 #include "TELKData.h"
@@ -250,6 +252,122 @@ TEST_F(TelkData, DxfNeedsTheMarkerOfItsVersion) {
   filer.setDwgVersion(AcDb::kDHL_1014);  // an old drawing looks for "TELKData"
   read.dxfInFields(&filer);
   EXPECT_EQ(read.numModels(), 0);
+}
+
+// When a record holds the viewport table: DWG from version 2 (count and ids; matrices and flags from 3), DXF
+// from version 3. A record without the table leaves the object's table as it was.
+struct ViewportCase {
+  const char* name;
+  bool dxf;
+  Adesk::UInt16 version;
+  bool filed;         // the hand-made record carries a viewport (count 1)
+  int ports;          // viewports after the read (the object had 2)
+  int flag;           // flag of the first
+  double translation; // its matrix entry [0][3]
+};
+
+class TelkDataViewports : public SettingsTest, public ::testing::WithParamInterface<ViewportCase> {};
+
+TEST_P(TelkDataViewports, PresentByVersionAndFormat) {
+  const ViewportCase& tc = GetParam();
+  TELKData d = sample();
+  Acad::ErrorStatus es;
+  bool consumed;
+  if (tc.dxf) {
+    AcDbMemoryDxfFiler f(AcDb::kFileFiler, AcDb::kDHL_1021);
+    TELKData().AcDbObject::dxfOutFields(&f);
+    f.writeString(100, L"ZQACData");
+    f.writeInt16(70, static_cast<Adesk::Int16>(tc.version));
+    f.writeString(1, L"C:\\v.dpf");
+    f.writeString(1, L"V");
+    f.writeInt32(90, 1);
+    f.writeInt32(90, 1);
+    f.writeString(1, L"M");
+    if (tc.filed) {
+      f.writeInt16(70, 1);
+      f.writeObjectId(340, AcDbObjectId::kNull);
+      for (int k = 0; k < 16; ++k) f.writeDouble(40, k == 3 ? 8.0 : (k % 5 == 0 ? 1.0 : 0.0));
+      f.writeInt8(280, 7);
+    }
+    f.rewind();
+    es = d.dxfInFields(&f);
+    consumed = f.atEOF();
+  } else {
+    AcDbTapeDwgFiler tape;
+    TELKData().AcDbObject::dwgOutFields(&tape);
+    tape.writeUInt16(tc.version);
+    char dpf[260] = "C:\\v.dpf", proj[260] = "V", model[33] = "M";
+    tape.writeBytes(dpf, 260);
+    tape.writeBytes(proj, 260);
+    tape.writeInt32(1);
+    tape.writeInt32(1);
+    tape.writeBytes(model, 33);
+    if (tc.filed) {
+      tape.writeUInt8(1);
+      tape.writeHardPointerId(AcDbHardPointerId());
+      if (tc.version > 2) {
+        for (int k = 0; k < 16; ++k) tape.writeDouble(k == 3 ? 8.0 : (k % 5 == 0 ? 1.0 : 0.0));
+        tape.writeUInt8(7);
+      }
+    }
+    tape.rewind();
+    es = d.dwgInFields(&tape);
+    consumed = tape.remaining() == 0;
+  }
+  ASSERT_EQ(es, Acad::eOk);
+  EXPECT_TRUE(consumed);
+  EXPECT_STREQ(d.getModelName(0), "M");
+  ASSERT_EQ(d.vports.length(), tc.ports);
+  EXPECT_EQ(d.vports.data[0].flag, tc.flag);
+  EXPECT_EQ(d.vports.data[0].matrix.entry[0][3], tc.translation);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, TelkDataViewports,
+    ::testing::Values(ViewportCase{"dwg_v1_has_none", false, 1, false, 2, 3, 100},
+                      ViewportCase{"dwg_v2_has_count_and_ids", false, 2, true, 1, 0, 0},
+                      ViewportCase{"dwg_v3_has_matrices_and_flags", false, 3, true, 1, 7, 8},
+                      ViewportCase{"dxf_v2_has_none", true, 2, false, 2, 3, 100},
+                      ViewportCase{"dxf_v3_has_all", true, 3, true, 1, 7, 8}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every byte of the fixed text fields is filed, so none may come from earlier contents of the memory.
+TEST_F(TelkData, FixedFieldsAreFiledWithClearedTails) {
+  alignas(TELKData) unsigned char storage[sizeof(TELKData)];
+  std::memset(storage, 0xAB, sizeof storage);
+  auto* d = new (storage) TELKData("C:\\a.dpf", "P", 1);
+  d->appendModel("M1");
+  d->getModelIndex("M2");
+  d->renameModel("M2", "M3");
+  auto clearedAfterText = [](const std::vector<Adesk::UInt8>& field) {
+    std::size_t n = std::strlen(reinterpret_cast<const char*>(field.data()));
+    for (std::size_t k = n; k < field.size(); ++k)
+      if (field[k] != 0) return false;
+    return true;
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    AcDbTapeDwgFiler tape;
+    d->dwgOutFields(&tape);
+    int fields = 0;
+    for (const AcDbDwgItem& item : tape.items())
+      if (item.tag == AcDbDwgItem::kBytes) {
+        ++fields;
+        EXPECT_TRUE(clearedAfterText(item.bytes)) << "field " << fields << " of pass " << pass;
+      }
+    EXPECT_EQ(fields, 4);
+    d->empty();  // then a shorter name over a longer one
+    d->setdpfName("C:\\a-much-longer-name.dpf");
+    d->setdpfName("C:\\b.dpf");
+    d->appendModel("A-LONG-MODEL-NAME");
+    d->renameModel("A-LONG-MODEL-NAME", "S");
+    d->appendModel("N");
+  }
+  d->~TELKData();
+
+  char field[8];
+  std::memset(field, 'x', sizeof field);
+  copyCut(field, sizeof field, "ab");
+  EXPECT_EQ(std::string(field, sizeof field), std::string("ab\0\0\0\0\0\0", 8));
 }
 
 }  // namespace

@@ -117,7 +117,25 @@ TEST_F(TELKBaseFiling, ANewerVersionIsAProxyAndAShortRecordAnError) {
   shortRecord.writeBytes("AB", 2);  // a name field of the wrong length
   shortRecord.rewind();
   TestTELKEntity f2;
+  f2.modelIndex = 3;
+  std::strcpy(f2.stringName, "SN99");
+  std::strcpy(f2.drawingObject, "DO99");
+  f2.windowNumber_ = 4;
   EXPECT_NE(f2.TELKBase::dwgInFields(&shortRecord), Acad::eOk);
+  // Nothing of the short record is taken: the index and the names are the object's own.
+  EXPECT_EQ(f2.modelIndex, 3);
+  EXPECT_STREQ(f2.stringName, "SN99");
+  EXPECT_STREQ(f2.drawingObject, "DO99");
+  EXPECT_EQ(f2.windowNumber_, 4);
+
+  // A DXF record cut after its names leaves them as they were too.
+  AcDbMemoryDxfFiler dxf(AcDb::kFileFiler);
+  dxf.writeInt16(70, 8);
+  dxf.writeUInt8(280, 1);
+  dxf.writeString(1, L"DOXX");
+  dxf.rewind();
+  EXPECT_NE(f2.TELKBase::dxfInFields(&dxf), Acad::eOk);
+  EXPECT_STREQ(f2.drawingObject, "DO99");
 }
 
 TEST_F(TELKBaseFiling, TheFileFilerRoundTripsEveryFieldAndTheCurrentLayout) {
