@@ -16,17 +16,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "EditorReactor.h"
 #include "StringConv.h"
 #include "TELKString.h"
 #include "db/AcDbDwgFiler.h"
 #include "ge/AcGeDwgIO.h"
-#include "string/TELKStringDwgFormat.h"
-#include "string/TELKStringDwgLegacy.h"
+#include "TELKStringFormat.h"
+#include "TELKStringDwgLegacy.h"
 
 using namespace telkstring;
-
-// Set by the editor reactor while a drawing is being saved (weak: the reactor may not be linked in).
-extern int saveInProgress __attribute__((weak));
 
 namespace {
 
@@ -332,7 +330,7 @@ void TELKString::dwgInReferences(AcDbDwgFiler* filer) {
 Acad::ErrorStatus TELKString::dwgInStringData(AcDbDwgFiler* filer) {
   const AcDb::FilerType type = filer->filerType();
   empty();
-  if (type == AcDb::kFileFiler || (type == AcDb::kUndoFiler && &saveInProgress != nullptr && saveInProgress))
+  if (type == AcDb::kFileFiler || (type == AcDb::kUndoFiler && isSaveInProgress()))
     stateFlags &= ~static_cast<Adesk::UInt32>(kChanged);
 
   const bool old = isOld(filer);

@@ -18,8 +18,8 @@
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDwgFiler.h"
 #include "db/AcDbHostApplicationServices.h"
-#include "string/TELKStringDwgFormat.h"
-#include "string/TELKStringDwgLegacy.h"
+#include "TELKStringFormat.h"
+#include "TELKStringDwgLegacy.h"
 
 using namespace telkstring;
 

@@ -14,8 +14,8 @@
 #include "StringConv.h"
 #include "TELKString.h"
 #include "db/AcDbDxfFiler.h"
-#include "string/TELKStringDwgFormat.h"
-#include "string/TELKStringDxfLegacy.h"
+#include "TELKStringFormat.h"
+#include "TELKStringDxfLegacy.h"
 
 using namespace telkstring;
 

@@ -11,9 +11,9 @@
 
 #include "StringConv.h"
 #include "db/AcDbDxfFiler.h"
-#include "string/TELKStringDwgFormat.h"
-#include "string/TELKStringDwgLegacy.h"
-#include "string/TELKStringDxfLegacy.h"
+#include "TELKStringFormat.h"
+#include "TELKStringDwgLegacy.h"
+#include "TELKStringDxfLegacy.h"
 
 using namespace telkstring;
 
