@@ -1,17 +1,17 @@
 #pragma once
-// Readers of the DXF sequences that earlier releases of the string wrote (recognised by the TELKBase version
-// read just before).
+// The reader of the DXF sequences that earlier releases of the string wrote (recognised by the TELKBase
+// version read just before); the parts they share with the current layout come from TELKStringLayout.h.
 #include "TELKString.h"
-#include "TELKStringFormat.h"
+#include "framework/filing/DxfAdapters.h"
 
 struct TELKStringLegacyDxf {
+  // The string's data of TELKBase versions 0 to 5, into the emptied string.
+  static void read(TELKString& str, zqfiling::DxfIn& in, int baseVersion);
+
+ private:
   // TELKBase versions 0 to 3: the shared-points segments.
-  static Acad::ErrorStatus readSharedSegments(TELKString& str, telkstring::DxfGroups& in, bool oldFormat,
-                                              int baseVersion);
-  // TELKBase versions 0 to 5 left one group after the segments, version 0 a second one.
-  static Acad::ErrorStatus skipOldBaseGroups(telkstring::DxfGroups& in, int baseVersion);
-  // Symbol groups; TELKBase versions 0 to 2 give the block by name. Placements of groups with equal headers
-  // end in one group.
-  static Acad::ErrorStatus readSymbolGroups(TELKString& str, telkstring::DxfGroups& in, bool oldFormat,
-                                            int baseVersion);
+  static void readSharedSegments(TELKString& str, zqfiling::DxfIn& in, int baseVersion);
+  // TELKBase versions 0 to 2: symbol groups giving their block by name. Placements of groups with equal
+  // headers end in one group.
+  static void readNamedSymbolGroups(TELKString& str, zqfiling::DxfIn& in);
 };

@@ -2,11 +2,11 @@
 // What the string's DWG and DXF filing share (current and older layouts): the old-format encodings, the record-size checks that keep a
 // damaged record from reading out of range, and the tidying of breaks read from a record.
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 
 #include "TelkStringRecords.h"
 #include "db/AcDb.h"
-#include "db/AcDbDxfValue.h"
 
 class AcDbDwgFiler;
 class AcDbDxfFiler;
@@ -67,30 +67,7 @@ struct SharedSegment {
 void distributeShared(ArrayClass<TelkStyleIndex>& styles, const ArrayClass<SharedSegment>& segments,
                       const AcGePoint3dArray& points, const AcArray<int>& breaks);
 
-// ---- DXF reading ----
-
 // The longest text item a DXF record gives a string; a longer one is cut to it.
 constexpr std::size_t kMaxDxfText = 2049;
-
-// Reads one group per call, whatever its code; the target changes only when the code is the expected one.
-struct DxfGroups {
-  AcDbDxfFiler* filer;
-  AcDbDxfValue value;
-
-  bool take(int code);
-  void readInt16(int code, Adesk::Int16& out);
-  void readInt32(int code, Adesk::Int32& out);
-  void readReal(int code, double& out);
-  void readPoint(int code, AcGePoint3d& out);
-  void readId(AcDbObjectId& out);  // group 340
-  // Group 1 into a new narrow text owned by out's holder; false (out unchanged) for another group.
-  bool readText(char*& out);
-  // Marks the record as damaged and answers the filer's status.
-  Acad::ErrorStatus fail();
-  bool ok() const;
-};
-
-Acad::ErrorStatus readTextGroupsDxf(DxfGroups& in, ArrayClass<TelkText>& groups, bool oldFormat);
-Acad::ErrorStatus readPipsDxf(DxfGroups& in, AcGePoint3dArray& pips);
 
 }  // namespace telkstring
