@@ -93,7 +93,6 @@ void TELKStringLegacyDwg::readSharedSegments(TELKString& str, DwgIn& in, int bas
 
   AcGePoint3dArray points;
   const long long numPoints = count(in, 0, W::kInt32, kNoGroup, 1);
-  points.setPhysicalLength(static_cast<int>(numPoints));
   for (long long i = 0; i < numPoints && in.ok(); ++i) {
     AcGePoint3d p;
     in.point(p);
@@ -101,7 +100,6 @@ void TELKStringLegacyDwg::readSharedSegments(TELKString& str, DwgIn& in, int bas
   }
   AcArray<int> breaks;
   const long long numBreaks = count(in, 0, W::kInt32, kNoGroup, 1);
-  breaks.setPhysicalLength(static_cast<int>(numBreaks));
   for (long long i = 0; i < numBreaks && in.ok(); ++i) {
     Adesk::Int16 d = 0;
     in.num(d, W::kInt16);

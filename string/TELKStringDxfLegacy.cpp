@@ -75,7 +75,6 @@ void TELKStringLegacyDxf::readSharedSegments(TELKString& str, DxfIn& in, int bas
   pointList(in, points);
   AcArray<int> breaks;
   const long long numBreaks = count(in, 0, W::kInt32, 90, 1);
-  breaks.setPhysicalLength(static_cast<int>(numBreaks));
   for (long long i = 0; i < numBreaks && in.ok(); ++i) {
     Adesk::Int16 d = 0;
     in.num(d, W::kInt16, 70, Take::kAny);

@@ -1,6 +1,7 @@
 #pragma once
-// What the string's DWG and DXF filing share (current and older layouts): the old-format encodings, the record-size checks that keep a
-// damaged record from reading out of range, and the tidying of breaks read from a record.
+// What the string's DWG and DXF filing share, in the current layout and the older ones: the old-format
+// encodings, the record-size checks that keep a damaged record from reading out of range, and the tidying of
+// breaks read from a record.
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>

@@ -125,54 +125,73 @@ void colour(F& f, Colour& c, W w, int code) {
   if constexpr (F::kReading) c = static_cast<short>(colourIn(v, f.oldFormat()));
 }
 
+// A segment's breaks: an Int16 count (70) and an Int16 (70) each. A DXF group of another code repeats the
+// break before it.
+template <class F, class Breaks>
+void breakList(F& f, Breaks& breaks) {
+  const long long n = count(f, breaks.length(), W::kInt16, 70, 1);
+  Adesk::Int16 d = 0;
+  for (long long k = 0; k < n && f.ok(); ++k) {
+    if constexpr (!F::kReading) d = static_cast<Adesk::Int16>(breaks[static_cast<int>(k)]);
+    f.num(d, W::kInt16, 70, Take::kAny);
+    if constexpr (F::kReading) breaks.append(d);
+  }
+}
+
+// A segment's line scale: AcGeDwgIO's form in the new DWG format, else two doubles (40, 40). The old format
+// files a hatched segment's y encoded; readers decode it once the hatching is read (hatchedScaleRead).
+template <class F, class Scale>
+void lineScale(F& f, Scale& scale, bool hatched) {
+  if constexpr (F::kDwg) {
+    if (!f.oldFormat()) {
+      if constexpr (F::kReading) {
+        const Acad::ErrorStatus es = f.ok() ? AcGeDwgIO::inFields(f.filer(), scale) : Acad::eOk;
+        if (es != Acad::eOk) f.fail(es);
+      } else {
+        AcGeDwgIO::outFields(f.filer(), scale);
+      }
+      return;
+    }
+  }
+  double y = scale.sy;
+  if constexpr (!F::kReading)
+    if (f.oldFormat() && hatched) y = encodeHatchY(y);
+  f.num(scale.sx, W::kDouble, 40, Take::kAny);
+  f.num(y, W::kDouble, 40, Take::kAny);
+  if constexpr (F::kReading) scale.sy = y;
+}
+template <class F, class Seg>
+void hatchedScaleRead(F& f, Seg& seg) {
+  if constexpr (F::kReading)
+    if (f.oldFormat() && seg.hatching) seg.lineScale.sy = decodeHatchY(seg.lineScale.sy);
+}
+
+// A lineweight: Int16 (70) from the 2000 format on, before it a double in millimetres (40).
+template <class F, class Weight>
+void lineweight(F& f, Weight& weight) {
+  if (f.oldFormat()) {
+    double mm = weight / 100.0;
+    f.num(mm, W::kDouble, 40, Take::kAny);
+    if constexpr (F::kReading) weight = lineweightFromMillimetres(mm);
+  } else {
+    Adesk::Int16 v = static_cast<Adesk::Int16>(weight);
+    f.num(v, W::kInt16, 70, Take::kAny);
+    if constexpr (F::kReading) weight = v;
+  }
+}
+
 // ---- the layout ----
 
 template <class F, class Seg>
 void segment(F& f, Seg& seg) {
-  const bool old = f.oldFormat();
   pointList(f, seg.points);
-
-  const long long numBreaks = count(f, seg.discontinuities.length(), W::kInt16, 70, 1);
-  Adesk::Int16 d = 0;  // a DXF group of another code repeats the break before it
-  for (long long k = 0; k < numBreaks && f.ok(); ++k) {
-    if constexpr (!F::kReading) d = static_cast<Adesk::Int16>(seg.discontinuities[static_cast<int>(k)]);
-    f.num(d, W::kInt16, 70, Take::kAny);
-    if constexpr (F::kReading) seg.discontinuities.append(d);
-  }
-
-  double y = seg.lineScale.sy;
-  if constexpr (!F::kReading)
-    if (old && seg.hatching) y = encodeHatchY(y);
-  if constexpr (F::kDwg) {
-    if (!old) {
-      if constexpr (F::kReading) {
-        if (f.ok()) {
-          const Acad::ErrorStatus es = AcGeDwgIO::inFields(f.filer(), seg.lineScale);
-          if (es != Acad::eOk) f.fail(es);
-        }
-      } else {
-        AcGeDwgIO::outFields(f.filer(), seg.lineScale);
-      }
-    }
-  }
-  if (!F::kDwg || old) {
-    f.num(seg.lineScale.sx, W::kDouble, 40, Take::kAny);
-    f.num(y, W::kDouble, 40, Take::kAny);
-  }
+  breakList(f, seg.discontinuities);
+  lineScale(f, seg.lineScale, seg.hatching != 0);
   f.id(seg.macroId, IdKind::kHardPointer, 340, Take::kAny);
   f.num(seg.hatching, W::kUInt8, 70, Take::kAny);
-  if constexpr (F::kReading)
-    if (!F::kDwg || old) seg.lineScale.sy = old && seg.hatching ? decodeHatchY(y) : y;
+  hatchedScaleRead(f, seg);
   colour(f, seg.lineColour, W::kInt16, 70);
-  if (old) {
-    double mm = seg.lineThickness / 100.0;
-    f.num(mm, W::kDouble, 40, Take::kAny);
-    if constexpr (F::kReading) seg.lineThickness = lineweightFromMillimetres(mm);
-  } else {
-    Adesk::Int16 weight = static_cast<Adesk::Int16>(seg.lineThickness);
-    f.num(weight, W::kInt16, 70, Take::kAny);
-    if constexpr (F::kReading) seg.lineThickness = weight;
-  }
+  lineweight(f, seg.lineThickness);
   f.num(seg.curveFit, W::kDouble, 40, Take::kAny);
 }
 
