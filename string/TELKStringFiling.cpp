@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "TELKStringFormat.h"
 #include "db/AcDbDwgFiler.h"
 #include "db/AcDbDxfFiler.h"
-#include "TELKStringFormat.h"
 
 namespace telkstring {
 
@@ -16,8 +16,12 @@ bool fitsIn(Adesk::Int64 left, long long count, int perEntry) {
 }
 }  // namespace
 
-bool fits(AcDbDwgFiler* filer, long long count, int perEntry) { return fitsIn(filer->itemsLeft(), count, perEntry); }
-bool fits(AcDbDxfFiler* filer, long long count, int perEntry) { return fitsIn(filer->itemsLeft(), count, perEntry); }
+bool fits(AcDbDwgFiler* filer, long long count, int perEntry) {
+  return fitsIn(filer->itemsLeft(), count, perEntry);
+}
+bool fits(AcDbDxfFiler* filer, long long count, int perEntry) {
+  return fitsIn(filer->itemsLeft(), count, perEntry);
+}
 
 void tidyBreaks(AcArray<int>& breaks, int numPoints) {
   std::vector<int> kept;
