@@ -163,8 +163,6 @@ class TELKString : public AcDbCurve, public TELKBase {
   void copyFromSource(void* stub, void* address);
   // After a whole read: the breaks in order, and on a file read the unusable segments dropped.
   void tidyAfterRead(bool fileRead);
-  friend struct TELKStringLegacyDwg;
-  friend struct TELKStringLegacyDxf;
 };
 
 // The TELKBase part of any string (null for null).

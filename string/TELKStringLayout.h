@@ -290,7 +290,9 @@ void references(F& f, Self& self) {
 
 }  // namespace telkstring
 
-// The whole record as the filer's type carries it.
+// The whole record as the filer's type carries it. The DWG filers of copies and clones (copy, id-translation,
+// deep-clone, wblock) first carry the source's id stub and address, the copy filer nothing more; those and the
+// id and purge filers then carry only the references. Every other filer, and DXF, carries the current layout.
 template <class F, class Self>
 void TELKString::fields(F& f, Self& self) {
   if constexpr (F::kDwg) {
