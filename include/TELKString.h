@@ -19,9 +19,6 @@
 
 struct _GUID;
 class TELKReactor;
-namespace telkstring {
-struct DxfGroups;
-}
 
 class TELKString : public AcDbCurve, public TELKBase {
  public:
@@ -158,17 +155,14 @@ class TELKString : public AcDbCurve, public TELKBase {
   void markChanged() { stateFlags |= kChanged; }
   void announceProperty(void (TELKReactor::*event)(AcDbEntity*));
 
-  // Filing (string/TELKStringDwg*.cpp, string/TELKStringDxf*.cpp).
-  Acad::ErrorStatus dwgInStringData(AcDbDwgFiler* filer);
-  Acad::ErrorStatus readCurrentSegments(AcDbDwgFiler* filer, bool oldFormat);
-  void dwgOutStringData(AcDbDwgFiler* filer) const;
-  void dwgOutReferences(AcDbDwgFiler* filer) const;
-  void dwgInReferences(AcDbDwgFiler* filer);
-  void copyFromSource(AcDbDwgFiler* filer);
-  Acad::ErrorStatus dxfInStringData(AcDbDxfFiler* filer);
-  Acad::ErrorStatus readCurrentSegmentsDxf(telkstring::DxfGroups& in, bool oldFormat);
-  friend struct TELKStringLegacyDwg;
-  friend struct TELKStringLegacyDxf;
+  // Filing. The record is described once (string/TELKStringLayout.h) and walked by the DWG and DXF adapters
+  // (string/TELKStringDwg.cpp, TELKStringDxf.cpp); the layouts of earlier releases have their own readers.
+  template <class F, class Self>
+  static void fields(F& f, Self& self);
+  // The copy filers' source (its id stub, or its address outside a drawing): its data unless it is this string.
+  void copyFromSource(void* stub, void* address);
+  // After a whole read: the breaks in order, and on a file read the unusable segments dropped.
+  void tidyAfterRead(bool fileRead);
 };
 
 // The TELKBase part of any string (null for null).

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "EditorReactor.h"
 #include "StringFixture.h"
 
 namespace {
@@ -362,6 +363,80 @@ TEST_F(StringDwg, BreaksOutOfOrderInARecordAreTidied) {
   EXPECT_EQ(back.styles.data[0].discontinuities, tidy);
 }
 
+// Filers that cannot tell how many items their record holds (as on the host) are trusted to fail their reads:
+// every shorter record and every huge count still ends the read with an error, without reading out of range.
+class SizeBlindTape : public AcDbTapeDwgFiler {
+ public:
+  using AcDbTapeDwgFiler::AcDbTapeDwgFiler;
+  Adesk::Int64 itemsLeft() const override { return kItemsLeftUnknown; }
+};
+class SizeBlindDxf : public AcDbMemoryDxfFiler {
+ public:
+  using AcDbMemoryDxfFiler::AcDbMemoryDxfFiler;
+  Adesk::Int64 itemsLeft() const override { return kItemsLeftUnknown; }
+};
+
+TEST_F(StringDwg, FilersThatCannotTellTheirSizeStillFailDamagedRecords) {
+  auto full = makeFullString(refs_);
+  for (AcDb::AcDbDwgVersion ver : {kOld, kNew}) {
+    AcDbTapeDwgFiler whole(AcDb::kFileFiler, ver);
+    full->dwgOutFields(&whole);
+    EXPECT_EQ(whole.itemsLeft(), 0);
+    whole.rewind();
+    EXPECT_EQ(whole.itemsLeft(), static_cast<Adesk::Int64>(whole.items().size()));
+    const std::vector<AcDbDwgItem> items = whole.items();
+    for (std::size_t n = 0; n < items.size(); ++n) {
+      SizeBlindTape cut(AcDb::kFileFiler, ver);
+      cut.items().assign(items.begin(), items.begin() + static_cast<long>(n));
+      TELKString str;
+      EXPECT_NE(str.dwgInFields(&cut), Acad::eOk) << "cut at " << n;
+      SizeBlindTape huge(AcDb::kFileFiler, ver);
+      huge.items() = items;
+      if (items[n].tag != AcDbDwgItem::k16 && items[n].tag != AcDbDwgItem::k32) continue;
+      huge.items()[n].bits = 0x7fffffff;
+      str.dwgInFields(&huge);
+    }
+    SizeBlindTape blind(AcDb::kFileFiler, ver);
+    blind.items() = items;
+    TELKString back;
+    ASSERT_EQ(back.dwgInFields(&blind), Acad::eOk);
+    expectSameStringData(*full, back);
+  }
+  AcDbMemoryDxfFiler whole(AcDb::kFileFiler, kNew);
+  full->dxfOutFields(&whole);
+  whole.rewind();
+  EXPECT_EQ(whole.itemsLeft(), static_cast<Adesk::Int64>(whole.items().size()));
+  const std::vector<AcDbDxfValue> items = whole.items();
+  for (std::size_t n = 0; n < items.size(); ++n) {
+    SizeBlindDxf cut(AcDb::kFileFiler, kNew);
+    cut.items().assign(items.begin(), items.begin() + static_cast<long>(n));
+    TELKString str;
+    EXPECT_NE(str.dxfInFields(&cut), Acad::eOk) << "cut at " << n;
+    if (items[n].code != 90 && items[n].code != 70) continue;
+    SizeBlindDxf huge(AcDb::kFileFiler, kNew);
+    huge.items() = items;
+    huge.items()[n].i = 0x7fffffff;
+    str.dxfInFields(&huge);
+  }
+}
+
+// The undo filer's read leaves the string unchanged-since-save only while a save is in progress; a file read
+// always does.
+TEST_F(StringDwg, UndoReadClearsTheChangedBitOnlyDuringASave) {
+  auto str = makeFullString(refs_);
+  for (int saving : {0, 1}) {
+    saveInProgress = saving;
+    for (AcDb::FilerType type : {AcDb::kUndoFiler, AcDb::kFileFiler}) {
+      TELKString back;
+      back.stateFlags |= TELKBase::kChanged;
+      ASSERT_EQ(dwgRoundTrip(*str, back, kNew, type), Acad::eOk);
+      const bool cleared = type == AcDb::kFileFiler || saving;
+      EXPECT_EQ((back.stateFlags & TELKBase::kChanged) == 0, cleared) << "saving " << saving << " type " << type;
+    }
+  }
+  saveInProgress = 0;
+}
+
 // ---- DXF ----
 
 class StringDxf : public StringTest, public ::testing::WithParamInterface<AcDb::AcDbDwgVersion> {};
@@ -522,6 +597,33 @@ TEST_F(StringDxfRules, SharedPointsSequenceOfEarlierReleases) {
     EXPECT_EQ(str.symbols.data[0].blockId, refs_.treeBlock);
     EXPECT_EQ(str.symbols.data[0].colour, 0);
   }
+}
+
+// A text item longer than a DXF record gives is cut to 2049 bytes (DWG keeps it whole); a group of another
+// code in place of a text leaves the item without one.
+TEST_F(StringDxfRules, LongTextsAreCutAndAWrongGroupLeavesNoText) {
+  const std::string longText(3000, 'w');
+  TELKString str;
+  TelkText t;
+  str.appendText(t, TelkTextElement(longText.c_str(), AcGePoint3d(), 0));
+  str.appendText(t, TelkTextElement("short", AcGePoint3d(1, 1, 1), 0));
+  TELKString viaDxf, viaDwg;
+  ASSERT_EQ(dxfRoundTrip(str, viaDxf, kNew), Acad::eOk);
+  ASSERT_EQ(dwgRoundTrip(str, viaDwg, kNew), Acad::eOk);
+  EXPECT_EQ(std::string(viaDxf.text.data[0].elements[0].text), longText.substr(0, 2049));
+  EXPECT_EQ(std::string(viaDwg.text.data[0].elements[0].text), longText);
+
+  AcDbMemoryDxfFiler filer(AcDb::kFileFiler, kNew);
+  str.dxfOutFields(&filer);
+  std::vector<AcDbDxfValue>& items = filer.items();
+  std::size_t text = 0;
+  while (!(items[text].code == 1 && items[text].s == L"short")) ++text;
+  items[text] = AcDbDxfValue(999);
+  filer.rewind();
+  TELKString back;
+  ASSERT_EQ(back.dxfInFields(&filer), Acad::eOk);
+  EXPECT_EQ(back.text.data[0].elements[1].text, nullptr);
+  EXPECT_EQ(back.text.data[0].elements[1].position, AcGePoint3d(1, 1, 1));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #pragma once
-// What the string's DWG and DXF filing share: the old-format encodings, the record-size checks that keep a
-// damaged record from reading out of range, and the tidying of breaks read from a record.
+// What the string's DWG and DXF filing share, in the current layout and the older ones: the old-format
+// encodings, the record-size checks that keep a damaged record from reading out of range, and the tidying of
+// breaks read from a record.
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 
 #include "TelkStringRecords.h"
@@ -65,5 +67,8 @@ struct SharedSegment {
 // segment 0 takes every point and break.
 void distributeShared(ArrayClass<TelkStyleIndex>& styles, const ArrayClass<SharedSegment>& segments,
                       const AcGePoint3dArray& points, const AcArray<int>& breaks);
+
+// The longest text item a DXF record gives a string; a longer one is cut to it.
+constexpr std::size_t kMaxDxfText = 2049;
 
 }  // namespace telkstring
