@@ -357,7 +357,7 @@ std::string polylinesText(const std::vector<Primitive>& log) {
       std::snprintf(buf, sizeof buf, "@%ld:", static_cast<long>(p.traits.marker));
     out += buf;
     for (const AcGePoint3d& q : p.model) {
-      std::snprintf(buf, sizeof buf, " %g,%g,%g", q.x, q.y, q.z);
+      std::snprintf(buf, sizeof buf, " %.10g,%.10g,%.10g", q.x, q.y, q.z);
       out += buf;
     }
     out += "\n";

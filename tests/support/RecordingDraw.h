@@ -134,8 +134,8 @@ struct RegenOptions {
 // worldDraw, and viewportDraw per view when it answers false, each pass in a fresh recorder.
 RegenResult regen(AcDbEntity* entity, const std::vector<View>& views, const RegenOptions& options = {});
 
-// The primitives of a polyline list as text, one polyline per line: "marker: x,y,z x,y,z ..." (markers: the
-// base marker, or "@m" for the traits' marker when the base is -1), points in model space with %g.
+// The polylines of a log as text, one per line: "marker: x,y,z x,y,z ..." (the base marker, or "@m" for the
+// traits' marker when the base is -1), points in model space with ten significant digits.
 std::string polylinesText(const std::vector<Primitive>& log);
 
 }  // namespace gitest
