@@ -56,6 +56,10 @@ TEST_P(SvgRender, SmallDrawingMatchesItsGoldenFile) {
   buildSmallDrawing(db_, refs_, [this](TELKString* s) { return add(s); });
   const View view = GetParam();
   const std::string svg = svgrender::toSvg(svgrender::regenModelSpace(db_, view), view);
+  // Kept in the build's test output too, where ./run test hands every SVG to a real renderer.
+  const std::filesystem::path out = std::filesystem::path(TestHost::binFolder()).parent_path() / "test-output" / "draw";
+  std::filesystem::create_directories(out);
+  EXPECT_TRUE(golden::writeFile((out / ("small-" + view.name + ".svg")).string(), svg));
   const std::string report =
       golden::compareWithGolden(svg, std::string(ZQ_GOLDEN_DATA) + "/draw/small-" + view.name + ".svg");
   EXPECT_TRUE(report.empty()) << report;
