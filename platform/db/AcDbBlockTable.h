@@ -8,11 +8,12 @@
 
 #include "db/AcDbSymbolTable.h"
 #include "ge/AcGePoint3d.h"
+#include "gi/AcGiDrawable.h"
 
 class AcDbEntity;
 class AcDbBlockTableRecordIterator;
 
-class ZQ_EXPORT AcDbBlockTableRecord : public AcDbSymbolTableRecord {
+class ZQ_EXPORT AcDbBlockTableRecord : public AcDbSymbolTableRecord, public AcGiDrawable {
  public:
   ACRX_DECLARE_MEMBERS(AcDbBlockTableRecord);
   AcDbBlockTableRecord();
@@ -36,6 +37,10 @@ class ZQ_EXPORT AcDbBlockTableRecord : public AcDbSymbolTableRecord {
   bool isAnonymous() const;
   bool isModelSpace() const;
   bool isPaperSpace() const;
+
+  // Draws each live entity through the context's draw() (AcDbBlockTableRecordDraw.cpp).
+  Adesk::Boolean worldDraw(AcGiWorldDraw* mode) override;
+  void viewportDraw(AcGiViewportDraw* mode) override;
 
   Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;

@@ -18,12 +18,11 @@
 #include "db/AcDbSubentId.h"
 #include "ge/AcGeArrays.h"
 #include "ge/AcGeMatrix3d.h"
+#include "gi/AcGiDrawable.h"
 
-class AcGiWorldDraw;
-class AcGiViewportDraw;
 class AcGePlane;
 
-class ZQ_EXPORT AcDbEntity : public AcDbObject {
+class ZQ_EXPORT AcDbEntity : public AcDbObject, public AcGiDrawable {
  public:
   ACRX_DECLARE_MEMBERS(AcDbEntity);
   AcDbEntity();
@@ -63,8 +62,8 @@ class ZQ_EXPORT AcDbEntity : public AcDbObject {
   void setDatabaseDefaults(AcDbDatabase* db = nullptr);
 
   // The entity protocol.
-  virtual Adesk::Boolean worldDraw(AcGiWorldDraw* mode);
-  virtual void viewportDraw(AcGiViewportDraw* mode);
+  Adesk::Boolean worldDraw(AcGiWorldDraw* mode) override;
+  void viewportDraw(AcGiViewportDraw* mode) override;
   virtual Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const;
   virtual Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform);
   virtual Acad::ErrorStatus getTransformedCopy(const AcGeMatrix3d& xform, AcDbEntity*& ent) const;
