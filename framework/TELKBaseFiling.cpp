@@ -13,12 +13,12 @@
 #include "CTELKARXDatabaseInfo.h"
 #include "StringConv.h"
 #include "TELKBase.h"
+#include "TELKBaseNames.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDwgFiler.h"
 #include "db/AcDbDxfFiler.h"
 #include "db/AcDbEntity.h"
 #include "db/clone/AcDbIdMapping.h"
-#include "framework/TELKBaseNames.h"
 
 using telkbase::copyField;
 using telkbase::duplicateCut;

@@ -18,10 +18,10 @@
 
 #include "StringConv.h"
 #include "TELKString.h"
+#include "TELKStringDwgFormat.h"
+#include "TELKStringDwgLegacy.h"
 #include "db/AcDbDwgFiler.h"
 #include "ge/AcGeDwgIO.h"
-#include "string/TELKStringDwgFormat.h"
-#include "string/TELKStringDwgLegacy.h"
 
 using namespace telkstring;
 

@@ -14,12 +14,12 @@
 #include <cstring>
 
 #include "StringConv.h"
+#include "TELKStringDwgFormat.h"
+#include "TELKStringDwgLegacy.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDwgFiler.h"
 #include "db/AcDbHostApplicationServices.h"
-#include "string/TELKStringDwgFormat.h"
-#include "string/TELKStringDwgLegacy.h"
 
 using namespace telkstring;
 

@@ -13,9 +13,9 @@
 #include "DxfReaders.h"
 #include "StringConv.h"
 #include "TELKString.h"
+#include "TELKStringDwgFormat.h"
+#include "TELKStringDxfLegacy.h"
 #include "db/AcDbDxfFiler.h"
-#include "string/TELKStringDwgFormat.h"
-#include "string/TELKStringDxfLegacy.h"
 
 using namespace telkstring;
 

@@ -10,10 +10,10 @@
 #include <cstring>
 
 #include "StringConv.h"
+#include "TELKStringDwgFormat.h"
+#include "TELKStringDwgLegacy.h"
+#include "TELKStringDxfLegacy.h"
 #include "db/AcDbDxfFiler.h"
-#include "string/TELKStringDwgFormat.h"
-#include "string/TELKStringDwgLegacy.h"
-#include "string/TELKStringDxfLegacy.h"
 
 using namespace telkstring;
 

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "TELKStringDwgFormat.h"
 #include "db/AcDbDwgFiler.h"
 #include "db/AcDbDxfFiler.h"
-#include "string/TELKStringDwgFormat.h"
 
 namespace telkstring {
 

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "CTELKARXDatabaseInfo.h"
+#include "ClassList.h"
+#include "EditorHooks.h"
 #include "HostFixture.h"
 #include "StringNameIndex.h"
 #include "TELKString.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
 #include "ed/AcApDocManager.h"
-#include "framework/ClassList.h"
-#include "framework/EditorHooks.h"
 
 namespace {
 

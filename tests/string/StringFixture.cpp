@@ -3,13 +3,13 @@
 #include <cstring>
 #include <filesystem>
 
+#include "ClassList.h"
+#include "EditorHooks.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDictionary.h"
 #include "db/AcDbLinetypeTable.h"
 #include "db/AcDbTextStyleTable.h"
 #include "db/AcDbXrecord.h"
-#include "framework/ClassList.h"
-#include "framework/EditorHooks.h"
 #include "win/CodePage.h"
 
 std::string stringTestOutput() {
