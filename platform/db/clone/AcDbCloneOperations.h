@@ -2,7 +2,7 @@
 // The drawing's clone operations (members of AcDbDatabase): COPY within a drawing, copy into another
 // drawing, INSERT of a drawing as a block, WBLOCK of objects, of a block and of the whole drawing.
 //
-// S (the stand-in's rules):
+// Stand-in rules:
 // - Each operation clones its primary objects in the order given (erased ones skipped) through their own
 //   virtual deepClone or wblockClone with the owner opened for write (an owner the caller holds open for
 //   write is used as it is), closes every clone, then resolves references, then translates ids.
