@@ -17,8 +17,8 @@
 #include "db/AcDbDatabase.h"
 #include "db/AcDbEntity.h"
 #include "db/clone/AcDbIdMapping.h"
-#include "framework/TELKBaseNames.h"
-#include "framework/filing/Layout.h"
+#include "TELKBaseNames.h"
+#include "filing/Layout.h"
 
 using telkbase::duplicateCut;
 using telkbase::replacePending;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "CTELKARXDatabaseInfo.h"
-#include "framework/filing/Layout.h"
+#include "filing/Layout.h"
 
 using zqfiling::IdKind;
 using zqfiling::Take;

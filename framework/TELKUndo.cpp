@@ -1,6 +1,6 @@
 #include "TELKUndo.h"
 
-#include "framework/filing/Layout.h"
+#include "filing/Layout.h"
 
 using zqfiling::W;
 

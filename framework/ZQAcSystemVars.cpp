@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "TwoNameClass.h"
-#include "framework/filing/Layout.h"
+#include "filing/Layout.h"
 
 using zqfiling::Take;
 using zqfiling::W;

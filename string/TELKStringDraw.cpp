@@ -14,7 +14,7 @@
 #include "db/AcDbLayerTable.h"
 #include "db/AcDbLinetypeTable.h"
 #include "gi/AcGiCommonDraw.h"
-#include "string/TELKStringSmoothing.h"
+#include "TELKStringSmoothing.h"
 
 namespace {
 

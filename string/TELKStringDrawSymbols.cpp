@@ -11,7 +11,7 @@
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbExtents.h"
 #include "gi/AcGiCommonDraw.h"
-#include "string/TELKStringSmoothing.h"
+#include "TELKStringSmoothing.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "TELKString.h"
 #include "gi/AcGiCommonDraw.h"
 #include "gi/AcGiTextStyle.h"
-#include "string/TELKStringSmoothing.h"
+#include "TELKStringSmoothing.h"
 #include "win/CodePage.h"
 
 namespace {

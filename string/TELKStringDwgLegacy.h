@@ -2,7 +2,7 @@
 // The reader of the DWG layouts that earlier releases of the string wrote (recognised by the TELKBase version
 // read just before); the parts they share with the current layout come from TELKStringLayout.h.
 #include "TELKString.h"
-#include "framework/filing/DwgAdapters.h"
+#include "filing/DwgAdapters.h"
 
 class AcDbDatabase;
 

@@ -2,7 +2,7 @@
 // The reader of the DXF sequences that earlier releases of the string wrote (recognised by the TELKBase
 // version read just before); the parts they share with the current layout come from TELKStringLayout.h.
 #include "TELKString.h"
-#include "framework/filing/DxfAdapters.h"
+#include "filing/DxfAdapters.h"
 
 struct TELKStringLegacyDxf {
   // The string's data of TELKBase versions 0 to 5, into the emptied string.

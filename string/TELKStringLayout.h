@@ -36,7 +36,7 @@
 
 #include "TELKString.h"
 #include "TELKStringFormat.h"
-#include "framework/filing/Layout.h"
+#include "filing/Layout.h"
 #include "ge/AcGeDwgIO.h"
 
 namespace telkstring {

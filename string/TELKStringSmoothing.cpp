@@ -1,6 +1,6 @@
-#include "string/TELKStringSmoothing.h"
+#include "TELKStringSmoothing.h"
 
-#include "string/smoothing/CurveSmoothing.h"
+#include "smoothing/CurveSmoothing.h"
 
 namespace telkstring {
 

@@ -7,8 +7,8 @@
 #include <type_traits>
 
 #include "db/AcDbDwgFiler.h"
-#include "framework/filing/Containers.h"
-#include "framework/filing/Filing.h"
+#include "Containers.h"
+#include "Filing.h"
 #include "ge/AcGeDwgIO.h"
 
 namespace zqfiling {

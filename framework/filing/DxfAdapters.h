@@ -7,8 +7,8 @@
 #include <type_traits>
 
 #include "db/AcDbDxfFiler.h"
-#include "framework/filing/Containers.h"
-#include "framework/filing/Filing.h"
+#include "Containers.h"
+#include "Filing.h"
 
 namespace zqfiling {
 

@@ -1,11 +1,11 @@
-#include "framework/filing/Filing.h"
+#include "Filing.h"
 
 #include <algorithm>
 #include <memory>
 
 #include "StringConv.h"
-#include "framework/filing/DwgAdapters.h"
-#include "framework/filing/DxfAdapters.h"
+#include "DwgAdapters.h"
+#include "DxfAdapters.h"
 
 namespace zqfiling {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Running a layout description (see Filing.h) through the four adapters.
-#include "framework/filing/DwgAdapters.h"
-#include "framework/filing/DxfAdapters.h"
+#include "DwgAdapters.h"
+#include "DxfAdapters.h"
 
 namespace zqfiling {
 

@@ -2,7 +2,7 @@
 // DWG filers: the abstract filer every object files through, and the tagged tape that every concrete filer
 // of the stand-in keeps.
 //
-// S (the stand-in's rules):
+// Stand-in rules:
 // - A tape holds tagged items. Tags are width classes, not C++ types: bool, 8-bit, 16-bit, 32-bit, 64-bit,
 //   double, 2-d point, 3-d point, 2-d vector, 3-d vector, 3-d scale, bytes(n), string, handle, address and
 //   the four id kinds. Bool and Boolean are one class; signedness is free (an Int16 written reads as UInt16).

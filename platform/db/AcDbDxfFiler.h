@@ -2,7 +2,7 @@
 // DXF filers: the abstract filer objects read and write groups through, and the memory filer that keeps a
 // list of groups.
 //
-// S (the stand-in's rules):
+// Stand-in rules:
 // - readResBuf/readItem take one group per call, whatever its code. Strings and binary chunks in the buffer
 //   belong to the filer and stay valid until its next read; the caller does not free them. Ids come as
 //   ads_name (slot 0 the stub serial) for the codes of references (330-369, 390-399, 480-481).

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CloneTestClasses.h"
@@ -9,6 +10,7 @@
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDictionary.h"
+#include "db/AcDbHostHooks.h"
 #include "db/AcDbLayerTable.h"
 #include "db/AcDbLinetypeTable.h"
 #include "db/AcDbUndoManager.h"
@@ -313,6 +315,57 @@ TEST_F(Clone, DeferredTranslationWaitsForTheLastCall) {
   EXPECT_EQ(look(cloneOf(map, first)).other, second);  // not yet translated
   ASSERT_EQ(db.deepCloneObjects(b, db.modelSpaceId(), map), Acad::eOk);
   EXPECT_EQ(look(cloneOf(map, first)).other, cloneOf(map, second));
+  EXPECT_EQ(log.events, (std::vector<std::wstring>{L"beginDeepClone", L"xlation", L"endDeepClone"}));
+}
+
+// The database library sends its clone events through the hook table only; the editor hears them because
+// it installed the hook. With the hook swapped, the editor's reactors hear nothing.
+TEST_F(Clone, CloneEventsGoThroughTheHookTable) {
+  struct Heard {
+    AcDbCloneEvent event;
+    AcDbDatabase *to, *from;
+    bool map, block, point, status;
+  };
+  static std::vector<Heard> heard;
+  heard.clear();
+  AcDbCloneEventHook editorHook = acdbSetCloneEventHook([](const AcDbCloneEventInfo& e) {
+    heard.push_back({e.event, e.to, e.from, e.map != nullptr, e.blockId != nullptr, e.basePoint != nullptr,
+                     e.status != nullptr});
+  });
+  AcDbDatabase db;
+  AcDbObjectIdArray ids;
+  ids.append(addEntity(db, 1.0));
+  AcDbIdMapping map;
+  EXPECT_EQ(db.deepCloneObjects(ids, db.modelSpaceId(), map), Acad::eOk);
+  AcDbDatabase* raw = nullptr;
+  EXPECT_EQ(db.wblock(raw, ids, AcGePoint3d(1, 2, 3)), Acad::eOk);
+  std::unique_ptr<AcDbDatabase> out(raw);
+  acdbSetCloneEventHook(editorHook);
+
+  EXPECT_TRUE(log.events.empty());
+  using E = AcDbCloneEvent;
+  const AcDbDatabase* o = out.get();
+  const std::vector<std::tuple<E, const AcDbDatabase*, const AcDbDatabase*, bool, bool, bool, bool>> want = {
+      {E::kBeginDeepClone, &db, nullptr, true, false, false, false},
+      {E::kBeginDeepCloneXlation, nullptr, nullptr, true, false, false, true},
+      {E::kEndDeepClone, nullptr, nullptr, true, false, false, false},
+      {E::kBeginWblock, o, &db, false, false, true, false},
+      {E::kBeginDeepClone, o, nullptr, true, false, false, false},
+      {E::kBeginDeepCloneXlation, nullptr, nullptr, true, false, false, true},
+      {E::kEndDeepClone, nullptr, nullptr, true, false, false, false},
+      {E::kEndWblock, o, nullptr, false, false, false, false}};
+  ASSERT_EQ(heard.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    const Heard& h = heard[i];
+    EXPECT_EQ(std::make_tuple(h.event, static_cast<const AcDbDatabase*>(h.to),
+                              static_cast<const AcDbDatabase*>(h.from), h.map, h.block, h.point, h.status),
+              want[i])
+        << "event " << i;
+  }
+
+  // Back in place, the editor hears the same operation again.
+  AcDbIdMapping again;
+  EXPECT_EQ(db.deepCloneObjects(ids, db.modelSpaceId(), again), Acad::eOk);
   EXPECT_EQ(log.events, (std::vector<std::wstring>{L"beginDeepClone", L"xlation", L"endDeepClone"}));
 }
 

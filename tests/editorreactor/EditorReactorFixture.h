@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "CTELKARXDatabaseInfo.h"
+#include "ClassList.h"
+#include "EditorHooks.h"
 #include "EditorReactor.h"
 #include "HostFixture.h"
 #include "db/AcDbDatabase.h"
 #include "ed/AcApDocManager.h"
-#include "framework/ClassList.h"
-#include "framework/EditorHooks.h"
 #include "rx/AcRxClass.h"
 
 class EditorReactorTest : public ::testing::Test {

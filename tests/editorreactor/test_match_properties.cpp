@@ -1,10 +1,10 @@
 #include <cstring>
 #include <memory>
 
+#include "AppEventCatcher.h"
 #include "EditorReactorFixture.h"
 #include "MatchProperties.h"
 #include "TELKString.h"
-#include "framework/AppEventCatcher.h"
 #include "rx/AcRxDictionary.h"
 #include "rx/AcRxService.h"
 #include "rx/acrx_abort.h"

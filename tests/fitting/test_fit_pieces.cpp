@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "string/fitting/FitPieces.h"
+#include "FitPieces.h"
 
 namespace {
 

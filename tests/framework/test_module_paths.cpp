@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "framework/ZQACCustApp.h"
+#include "ZQACCustApp.h"
 
 namespace {
 

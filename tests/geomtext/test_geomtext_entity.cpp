@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../string/StringFixture.h"
+#include "StringFixture.h"
 #include "TELKString.h"
 #include "TELKStringReader.h"
 #include "db/AcDbDictionary.h"

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "CTELKARXDatabaseInfo.h"
+#include "ClassList.h"
+#include "DrawingBuilders.h"
+#include "EditorHooks.h"
 #include "HostFixture.h"
 #include "StringNameIndex.h"
 #include "TELKString.h"
-#include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
 #include "ed/AcApDocManager.h"
-#include "framework/ClassList.h"
-#include "framework/EditorHooks.h"
 
 namespace {
 
@@ -35,13 +35,8 @@ class NameIndexTest : public ::testing::Test {
   }
 
   AcDbObjectId addEntity() {
-    AcDbBlockTableRecord* ms = nullptr;
-    EXPECT_EQ(acdbOpenObject(ms, db_->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
-    auto* str = new TELKString;
-    AcDbObjectId id;
-    EXPECT_EQ(ms->appendAcDbEntity(id, str), Acad::eOk);
-    str->close();
-    ms->close();
+    AcDbObjectId id = appendToModelSpace(*db_, new TELKString);
+    EXPECT_FALSE(id.isNull());
     return id;
   }
   template <class Op>

@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "CTELKARXDatabaseInfo.h"
+#include "ClassList.h"
 #include "HostFixture.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDwgFiler.h"
 #include "db/AcDbDxfFiler.h"
 #include "ed/AcApDocManager.h"
-#include "framework/ClassList.h"
 
 class SettingsTest : public ::testing::Test {
  protected:

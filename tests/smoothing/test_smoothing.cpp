@@ -4,7 +4,7 @@
 #include <numbers>
 #include <vector>
 
-#include "string/smoothing/CurveSmoothing.h"
+#include "CurveSmoothing.h"
 
 namespace {
 constexpr double kPi = std::numbers::pi;

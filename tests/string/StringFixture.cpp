@@ -3,13 +3,12 @@
 #include <cstring>
 #include <filesystem>
 
-#include "db/AcDbBlockTable.h"
+#include "ClassList.h"
+#include "DrawingBuilders.h"
+#include "EditorHooks.h"
 #include "db/AcDbDictionary.h"
-#include "db/AcDbLinetypeTable.h"
-#include "db/AcDbTextStyleTable.h"
+#include "db/AcDbSymbolTable.h"
 #include "db/AcDbXrecord.h"
-#include "framework/ClassList.h"
-#include "framework/EditorHooks.h"
 #include "win/CodePage.h"
 
 std::string stringTestOutput() {
@@ -21,20 +20,6 @@ std::string stringTestOutput() {
 std::wstring wideOf(const std::string& s) { return winstub::utf8ToWide(s); }
 
 namespace {
-
-template <class Table, class Record>
-AcDbObjectId addRecord(AcDbDatabase* db, Acad::ErrorStatus (AcDbDatabase::*get)(Table*&, AcDb::OpenMode),
-                       const ACHAR* name) {
-  Table* table = nullptr;
-  EXPECT_EQ((db->*get)(table, AcDb::kForWrite), Acad::eOk);
-  auto* rec = new Record;
-  rec->setName(name);
-  AcDbObjectId id;
-  EXPECT_EQ(table->add(id, rec), Acad::eOk);
-  rec->close();
-  table->close();
-  return id;
-}
 
 // An object of the drawing's "TelkDict"/"TELKHatch" dictionary under name (created as needed).
 AcDbObjectId addHatchStyleEntry(AcDbDatabase* db, const ACHAR* name) {
@@ -127,12 +112,13 @@ void expectSame(const TELKString& a, const TELKString& b, bool byName) {
 
 StringRefs addStyleTables(AcDbDatabase* db) {
   StringRefs r;
-  r.kerb = addRecord<AcDbLinetypeTable, AcDbLinetypeTableRecord>(db, &AcDbDatabase::getLinetypeTable, L"KERB");
-  r.fence = addRecord<AcDbLinetypeTable, AcDbLinetypeTableRecord>(db, &AcDbDatabase::getLinetypeTable, L"FENCE");
-  r.textStyle = addRecord<AcDbTextStyleTable, AcDbTextStyleTableRecord>(db, &AcDbDatabase::getTextStyleTable, L"LABELS");
-  r.treeBlock = addRecord<AcDbBlockTable, AcDbBlockTableRecord>(db, &AcDbDatabase::getBlockTable, L"TREE");
-  r.pitBlock = addRecord<AcDbBlockTable, AcDbBlockTableRecord>(db, &AcDbDatabase::getBlockTable, L"PIT");
+  r.kerb = addLinetype(*db, L"KERB");
+  r.fence = addLinetype(*db, L"FENCE");
+  r.textStyle = addTextStyle(*db, L"LABELS");
+  r.treeBlock = addBlock(*db, L"TREE");
+  r.pitBlock = addBlock(*db, L"PIT");
   r.hatchStyle = addHatchStyleEntry(db, L"GRASS");
+  for (AcDbObjectId id : {r.kerb, r.fence, r.textStyle, r.treeBlock, r.pitBlock}) EXPECT_FALSE(id.isNull());
   return r;
 }
 
@@ -195,12 +181,8 @@ std::unique_ptr<TELKString> makeFullString(const StringRefs& refs) {
 }
 
 AcDbObjectId addToModelSpace(AcDbDatabase* db, TELKString* str) {
-  AcDbBlockTableRecord* ms = nullptr;
-  EXPECT_EQ(acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
-  AcDbObjectId id;
-  EXPECT_EQ(ms->appendAcDbEntity(id, str), Acad::eOk);
-  str->close();
-  ms->close();
+  AcDbObjectId id = appendToModelSpace(*db, str);
+  EXPECT_FALSE(id.isNull());
   return id;
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <type_traits>
 
-#include "framework/suitelink/SuiteEntryPoints.h"
+#include "SuiteEntryPoints.h"
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
 

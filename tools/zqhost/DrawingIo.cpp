@@ -1,5 +1,5 @@
 // Shared by the drawing commands (list, convert, new).
-#include "cmd_drawing_io.h"
+#include "DrawingIo.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "framework/AppEventCatcher.h"
+#include "AppEventCatcher.h"
 
 #include <string>
 #include <vector>

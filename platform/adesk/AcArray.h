@@ -4,7 +4,7 @@
 //
 // Header, in this order (other modules rely on it): data pointer, physical length, logical length, grow length.
 //
-// S (the stand-in's rules):
+// Stand-in rules:
 // - When an append or insert needs room, the physical length grows by the larger of the grow length and half
 //   the current physical length, so appending n elements costs O(n) whatever the grow length.
 // - Slots that setLogicalLength brings into use hold T() (never values left from earlier use).

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "FitPieces.h"
 #include "GeometryFitting.h"
-#include "string/fitting/FitPieces.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "framework/ClassList.h"
+#include "ClassList.h"
 
 #include <cstring>
 

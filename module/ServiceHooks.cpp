@@ -1,8 +1,8 @@
 // The match-properties extension and the raster entity plug in here; until the raster classes are part of
 // the module, attaching the raster service registers nothing of theirs.
+#include "AppEventCatcher.h"
 #include "MatchProperties.h"
 #include "TELKString.h"
-#include "framework/AppEventCatcher.h"
 #include "rx/AcRxClass.h"
 #include "rx/AcRxService.h"
 #include "rx/acrx_abort.h"

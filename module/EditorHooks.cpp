@@ -1,4 +1,4 @@
-#include "framework/EditorHooks.h"
+#include "EditorHooks.h"
 
 #include "EditorReactor.h"
 #include "EntityReactor.h"

@@ -1,15 +1,15 @@
-#include "framework/ZQACCustApp.h"
+#include "ZQACCustApp.h"
 
 #include <cstring>
 
+#include "AppEventCatcher.h"
+#include "ClassList.h"
+#include "EditorHooks.h"
+#include "Preferences.h"
 #include "StringConv.h"
 #include "TwoNameClass.h"
 #include "db/AcDbHostApplicationServices.h"
 #include "ed/AcEditor.h"
-#include "framework/AppEventCatcher.h"
-#include "framework/ClassList.h"
-#include "framework/EditorHooks.h"
-#include "Preferences.h"
 #include "rx/AcRxDictionary.h"
 #include "win/win.h"
 

@@ -2,8 +2,8 @@
 // scale, page size, imperial flag, model names, dpf and project names), written through the per-drawing
 // record as a save does.
 #include "CTELKARXDatabaseInfo.h"
+#include "DrawingIo.h"
 #include "HostSession.h"
-#include "cmd_drawing_io.h"
 #include "ed/AcApDocManager.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "StringConv.h"
-#include "framework/ZQACCustApp.h"
+#include "ZQACCustApp.h"
 #include "rx/AcRxDynamicLinker.h"
 #include "rx/AcadAppInfo.h"
 #include "rx/acrxLoadedApps.h"

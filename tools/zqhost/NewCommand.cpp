@@ -1,5 +1,5 @@
 // zqhost new FILE [--version 21|23|25|27]: writes a new drawing (its default tables and dictionaries).
-#include "cmd_drawing_io.h"
+#include "DrawingIo.h"
 #include "HostSession.h"
 
 namespace {

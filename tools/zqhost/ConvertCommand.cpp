@@ -1,7 +1,7 @@
 // zqhost convert IN OUT [--version 21|23|25|27]: reads IN and writes OUT (each .sdwg or .dxf by its
 // extension), in the version given (27 by default). OUT is only written after IN was read, and through a
 // temporary file renamed into place.
-#include "cmd_drawing_io.h"
+#include "DrawingIo.h"
 #include "HostSession.h"
 
 namespace {

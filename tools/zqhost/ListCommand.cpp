@@ -2,7 +2,7 @@
 // (tab-separated; a proxy shows "proxy:" before its original class name).
 #include <cstdio>
 
-#include "cmd_drawing_io.h"
+#include "DrawingIo.h"
 #include "HostSession.h"
 #include "db/AcDbObject.h"
 #include "db/AcDbProxy.h"
