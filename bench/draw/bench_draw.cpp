@@ -18,8 +18,8 @@
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
 #include "ed/AcApDocManager.h"
-#include "framework/ClassList.h"
-#include "framework/EditorHooks.h"
+#include "ClassList.h"
+#include "EditorHooks.h"
 
 namespace {
 

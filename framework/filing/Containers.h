@@ -1,7 +1,7 @@
 #pragma once
 // The few operations the counted fields need of an array: the module's ArrayClass and the host's AcArray.
 #include "ArrayClass.h"
-#include "ge/AcArray.h"
+#include "adesk/AcArray.h"
 
 namespace zqfiling::detail {
 

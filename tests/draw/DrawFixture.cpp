@@ -5,8 +5,8 @@
 #include "db/AcDbLinetypeTable.h"
 #include "db/AcDbTextStyleTable.h"
 #include "ed/AcApDocManager.h"
-#include "framework/ClassList.h"
-#include "framework/EditorHooks.h"
+#include "ClassList.h"
+#include "EditorHooks.h"
 
 namespace {
 

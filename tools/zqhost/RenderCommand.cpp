@@ -5,7 +5,7 @@
 
 #include "HostSession.h"
 #include "SvgRender.h"
-#include "cmd_drawing_io.h"
+#include "DrawingIo.h"
 #include "db/files/DrawingFiles.h"
 
 namespace {
