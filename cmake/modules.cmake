@@ -6,6 +6,7 @@ file(GLOB_RECURSE ZQ_OBJECT_SOURCES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/framework/*.cpp
   ${PROJECT_SOURCE_DIR}/string/*.cpp
   ${PROJECT_SOURCE_DIR}/styles/*.cpp
+  ${PROJECT_SOURCE_DIR}/zqtriangle/*.cpp
   ${PROJECT_SOURCE_DIR}/entities/*.cpp)
 add_library(ZQACCust17 SHARED ${ZQ_OBJECT_SOURCES})
 set_target_properties(ZQACCust17 PROPERTIES PREFIX "" OUTPUT_NAME "ZQACCust17" SUFFIX ".dbx")

@@ -16,12 +16,12 @@
 //    curve: the triangulation is the same (Delaunay), the point table holds them in that order.
 //  - Memory exhaustion: the kernel stops inserting, keeps a valid triangulation of what it has, and status()
 //    answers Acad::eOutOfMemory from then on.
-//  - checkTinTopology (styles/zqtriangle/TinTopology.h) checks the structure after any step.
+//  - checkTinTopology (zqtriangle/TinTopology.h) checks the structure after any step.
 #include <vector>
 
 #include "adesk/AcadErrorStatus.h"
 #include "adesk/adesk.h"
-#include "styles/zqtriangle/TinTables.h"
+#include "zqtriangle/TinTables.h"
 
 class ZQ_EXPORT ZQTriangle {
  public:

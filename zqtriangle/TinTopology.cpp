@@ -1,10 +1,10 @@
-#include "styles/zqtriangle/TinTopology.h"
+#include "zqtriangle/TinTopology.h"
 
 #include <cmath>
 #include <sstream>
 
 #include "ZQTriangle.h"
-#include "styles/zqtriangle/TinPredicates.h"
+#include "zqtriangle/TinPredicates.h"
 
 namespace {
 inline int next3(int i) { return i == 2 ? 0 : i + 1; }

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "ZQTriangle.h"
-#include "styles/zqtriangle/TinPredicates.h"
+#include "zqtriangle/TinPredicates.h"
 
 using tin::dist2;
 

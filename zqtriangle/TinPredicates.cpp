@@ -1,4 +1,4 @@
-#include "styles/zqtriangle/TinPredicates.h"
+#include "zqtriangle/TinPredicates.h"
 
 #include <cmath>
 #include <vector>

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ZQTriangle.h"
-#include "styles/zqtriangle/TinPredicates.h"
+#include "zqtriangle/TinPredicates.h"
 
 using tin::dist2;
 using tin::near;

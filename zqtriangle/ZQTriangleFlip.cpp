@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "ZQTriangle.h"
-#include "styles/zqtriangle/TinPredicates.h"
+#include "zqtriangle/TinPredicates.h"
 
 using tin::dist2;
 using tin::nearOrAt;
