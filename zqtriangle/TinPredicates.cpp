@@ -1,4 +1,4 @@
-#include "zqtriangle/TinPredicates.h"
+#include "TinPredicates.h"
 
 #include <cmath>
 #include <vector>

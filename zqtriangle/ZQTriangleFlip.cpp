@@ -1,18 +1,17 @@
-// ZQTriangle: point location, constrained edge flips and breakline enforcement.
+// ZQTriangle: restoring the flip rule after an insertion: the flips along a breakline's channel that make the
+// breakline an edge, then the flips of the flip stack, which never cross a breakline.
 #include <cmath>
 #include <cstdlib>
 
-#include "ZQTriangle.h"
-#include "zqtriangle/TinPredicates.h"
+#include "TinKernel.h"
+#include "TinPredicates.h"
 
 using tin::dist2;
-using tin::nearOrAt;
 using tin::side;
 
 namespace {
 inline int next3(int i) { return i == 2 ? 0 : i + 1; }
 inline int prev3(int i) { return i == 0 ? 2 : i - 1; }
-constexpr double kLocateSnap = 0.0005;
 
 inline bool flat(const TinPoint& a, const TinPoint& b, const TinPoint& c) {
   return std::fabs(a.z - b.z) < 0.001 && std::fabs(b.z - c.z) < 0.001 && std::fabs(a.z - c.z) < 0.001;
@@ -21,240 +20,26 @@ inline bool offLine(const TinPoint& p, const TinPoint& a, const TinPoint& b) {
   const double s = side(p, a, b);
   return s * s >= 2.5e-7 * dist2(a, b);
 }
-
-// The edge tests of a location, for edge a -> b of a triangle with a neighbour (or not) across it: the point
-// lies beyond the edge, or on its line but beyond its ends, or on it next to a frame corner.
-inline bool locateMoves(const TinPoint& p, const TinPoint& a, const TinPoint& b, bool hasNeighbour) {
-  const double s = side(p, a, b);
-  if (s < -1e-8) return true;
-  if (s > 1e-8) return false;
-  const double ab2 = dist2(a, b) + 1e-8;
-  if (dist2(p, a) > ab2 || dist2(p, b) > ab2) return true;
-  return hasNeighbour && (a.z < -998 || b.z < -998);
-}
 }  // namespace
 
-// ---- location ---------------------------------------------------------------------------------------------
-
-int ZQTriangle::locatePoint(const TinPoint& p, int start) {
-  int idx = start < 0 || start > lastTriangle ? 0 : start;
-  int came = -1;
-  lastVisited = idx;
-  for (int moves = 0;; ++moves) {
-    if (moves >= lastTriangle + 1 || idx < 0) {
-      // Too long a walk, or a step off the frame: search every triangle.
-      int found = locatePointExhaustive(p);
-      if (found >= 0) {
-        locateFailures = 0;
-        return found;
-      }
-      if (locateFailures < 5) {
-        double x = p.x, y = p.y;
-        onLocateFailed(&x, &y);
-      }
-      ++locateFailures;
-      return -1;
-    }
-    lastVisited = idx;
-    const TinTriangle& t = tri(idx);
-    for (int k = 0; k < 3; ++k) {
-      if (nearOrAt(p, pt(t.vertex[k]), kLocateSnap)) {
-        locateFailures = 0;
-        return idx;
-      }
-    }
-    int moveTo = -2;
-    for (int e = 0; e < 3; ++e) {
-      if (came >= 0 && t.neighbour[e] == came) continue;
-      if (locateMoves(p, pt(t.vertex[e]), pt(t.vertex[next3(e)]), t.neighbour[e] >= 0)) {
-        moveTo = t.neighbour[e];
-        break;
-      }
-    }
-    if (moveTo == -2) {
-      locateFailures = 0;
-      return idx;
-    }
-    came = idx;
-    idx = moveTo;
-  }
-}
-
-int ZQTriangle::locatePointExhaustive(const TinPoint& p) const {
-  for (int i = 0; i <= lastTriangle; ++i) {
-    const TinTriangle& t = tri(i);
-    bool inside = false;
-    for (int k = 0; k < 3 && !inside; ++k) inside = nearOrAt(p, pt(t.vertex[k]), kLocateSnap);
-    if (!inside) {
-      inside = true;
-      for (int e = 0; e < 3 && inside; ++e)
-        if (locateMoves(p, pt(t.vertex[e]), pt(t.vertex[next3(e)]), t.neighbour[e] >= 0)) inside = false;
-    }
-    if (inside) return i;
-  }
-  return -1;
-}
-
-int ZQTriangle::findTriangle(const TinPoint& p, int start) const {
-  if (lastTriangle < 0) return -1;
-  int idx = start < 0 || start > lastTriangle ? (lastTriangle >= 1 ? 1 : 0) : start;
-  int came = -1;
-  for (long steps = 0; steps <= 4L * (lastTriangle + 1) + 16; ++steps) {
-    const TinTriangle& t = tri(idx);
-    int moveTo = -2;
-    for (int e = 0; e < 3; ++e) {
-      if (came >= 0 && t.neighbour[e] == came) continue;
-      if (side(p, pt(t.vertex[e]), pt(t.vertex[next3(e)])) < -1e-11) {
-        moveTo = t.neighbour[e];
-        break;
-      }
-    }
-    if (moveTo == -2) return idx;
-    if (moveTo < 0) return -1;
-    came = idx;
-    idx = moveTo;
-  }
-  return locatePointExhaustive(p);  // a walk that does not settle
-}
-
-// ---- flips ------------------------------------------------------------------------------------------------
-
-bool ZQTriangle::wantsFlip(int t, int e) const {
-  const TinTriangle& tt = tri(t);
-  const int n = tt.neighbour[e];
-  if (n < 0) return false;
-  const TinTriangle& nt = tri(n);
-  int j = -1;
-  for (int k = 0; k < 3; ++k)
-    if (nt.neighbour[k] == t && nt.vertex[k] == tt.vertex[next3(e)]) j = k;
-  if (j < 0) return false;
-  // A breakline edge is never flipped.
-  if (tt.constraint[e] != 0) return false;
-  const TinPoint& s0 = pt(tt.vertex[e]);
-  const TinPoint& s1 = pt(tt.vertex[next3(e)]);
-  const TinPoint& pT = pt(tt.vertex[prev3(e)]);
-  const TinPoint& pN = pt(nt.vertex[prev3(j)]);
-  if (!flatRuleOff && pT.z >= -998.9 && offLine(pT, s0, s1) && offLine(pN, s0, s1) &&
-      std::fabs(pT.z - pN.z) < 0.001 && (std::fabs(pT.z - s1.z) < 0.001 || std::fabs(pT.z - s0.z) < 0.001))
-    return false;  // the flip would make a flat triangle
-  // Only a quadrilateral convex at S0 and S1 is flipped: when the apex angles sum to more than pi (pN inside
-  // the circle of the clockwise (s0, s1, pT)), or, with the flat rules, when t or n is flat.
-  auto convex = [&] { return tin::convexTurn(pT, s0, pN) && tin::convexTurn(pN, s1, pT); };
-  if (tin::inCircle(s0, pT, s1, pN) > 0) return convex();
-  if (!flatRuleOff && s0.z >= -998.9 && s1.z >= -998.9 && offLine(s0, pT, pN) && offLine(s1, pT, pN))
-    return (flat(pT, s0, s1) || flat(pN, s1, s0)) && convex();
-  return false;
-}
-
-//         S1                          S1
-//        /|\                         /  \          t = (S0, S1, PT) edge e = S0 -> S1
-//       / | \                       / t  \         n = (S1, S0, PN) edge j = S1 -> S0
-//     PT t|n PN        ->         PT ---- PN       after: t = (PT, PN, S1), n = (PN, PT, S0)
-//       \ | /                       \ n  /
-//        \|/                         \  /
-//         S0                          S0
-void ZQTriangle::flip(int t, int e, int n, int j) {
-  TinTriangle& tt = tri(t);
-  TinTriangle& nt = tri(n);
-  const int e1 = next3(e), e2 = prev3(e), j1 = next3(j), j2 = prev3(j);
-  const int s0 = tt.vertex[e], s1 = tt.vertex[e1], pT = tt.vertex[e2], pN = nt.vertex[j2];
-  const int tA = tt.neighbour[e1], cA = tt.constraint[e1];  // S1 -> PT, stays with t
-  const int tB = tt.neighbour[e2], cB = tt.constraint[e2];  // PT -> S0, moves to n
-  const int nA = nt.neighbour[j1], cnA = nt.constraint[j1];  // S0 -> PN, stays with n
-  const int nB = nt.neighbour[j2], cnB = nt.constraint[j2];  // PN -> S1, moves to t
-  tt = TinTriangle{{pT, pN, s1}, {n, nB, tA}, {0, cnB, cA}, tt.spare};
-  nt = TinTriangle{{pN, pT, s0}, {t, tB, nA}, {0, cB, cnA}, nt.spare};
-  // Pairs on the stack follow their edges to the new triangle and slot.
-  int* stack = flipStack.items;
-  for (int k = 1; k <= flipCount; ++k) {
-    int& pt_ = stack[2 * k - 1];
-    int& pe = stack[2 * k];
-    if (pt_ == t) {
-      if (pe == e) pe = 0;
-      else if (pe == e1) pe = 2;
-      else { pt_ = n; pe = 1; }
-    } else if (pt_ == n) {
-      if (pe == j) pe = 0;
-      else if (pe == j1) pe = 2;
-      else { pt_ = t; pe = 1; }
-    }
-  }
-  if (flatRuleOff && pT == currentVertex) {
-    // Restoring the Delaunay property around the new point: only the edges opposite it can be wrong (the
-    // edges at it are Delaunay by construction), so only those are tested; the moved ones are relinked.
-    relink(n, t, 1);
-    pushEdge(t, n, 1);
-    pushEdge(n, n, 2);
-    return;
-  }
-  pushEdge(t, t, 2);
-  pushEdge(n, n, 2);
-  pushEdge(t, n, 1);
-  pushEdge(n, t, 1);
-}
-
-void ZQTriangle::relink(int t, int old, int e) {
-  const int n = tri(t).neighbour[e];
-  if (n < 0 || t == old) return;
-  TinTriangle& nt = tri(n);
-  const int from = tri(t).vertex[next3(e)];
-  for (int j = 0; j < 3; ++j)
-    if (nt.neighbour[j] == old && nt.vertex[j] == from) nt.neighbour[j] = t;
-}
-
-void ZQTriangle::lawsonFlips() {
-  while (flipCount > 0) {
-    const int t = flipStack.items[2 * flipCount - 1];
-    const int e = flipStack.items[2 * flipCount];
-    --flipCount;
-    const int n = tri(t).neighbour[e];
-    if (n < 0) continue;
-    int j = -1;
-    for (int k = 0; k < 3; ++k)
-      if (tri(n).neighbour[k] == t) j = k;
-    if (j < 0) {
-      flipCount = 0;  // a neighbour that does not name this triangle back
-      return;
-    }
-    if (!wantsFlip(t, e)) continue;
-    if (--flipBudget < 0) {
-      flipCount = 0;  // degenerate input that keeps flipping: leave it valid as it is
-      return;
-    }
-    flip(t, e, n, j);
-  }
-}
-
-void ZQTriangle::restoreDelaunay() {
-  if (channelCount > 0 && flipCount > 0) enforceChannel();
-  if (channelCount > 0) channelCount = 0;
+void TinKernel::restoreDelaunay() {
+  if (zq.channelCount > 0 && zq.flipCount > 0) enforceChannel();
+  if (zq.channelCount > 0) zq.channelCount = 0;
   lawsonFlips();
-}
-
-// ---- breakline enforcement ----------------------------------------------------------------------------------
-
-bool ZQTriangle::straddles(int t, const TinPoint& l, const TinPoint& e, double tol) const {
-  bool left = false, right = false;
-  for (int k = 0; k < 3; ++k) {
-    const double o = side(pt(tri(t).vertex[k]), l, e);
-    if (o > tol) right = true;
-    if (o < -tol) left = true;
-  }
-  return left && right;
 }
 
 // Flips the channel of triangles crossed by the piece lastPoint -> pieceVertex until the piece is an edge,
 // marking the edges that come to lie on it.
-void ZQTriangle::enforceChannel() {
+void TinKernel::enforceChannel() {
   if (pieceVertex < 0 || pieceVertex >= points.length()) {
-    channelCount = 0;
+    zq.channelCount = 0;
     return;
   }
-  const TinPoint l = lastPoint;
+  const TinPoint l = zq.lastPoint;
   const TinPoint end = pt(pieceVertex);
   auto notEnforced = [&] {
-    onEdgeNotEnforced(&currentPoint.x, &currentPoint.y, &lastPoint.x, &lastPoint.y);
-    channelCount = 0;
+    zq.onEdgeNotEnforced(&zq.currentPoint.x, &zq.currentPoint.y, &zq.lastPoint.x, &zq.lastPoint.y);
+    zq.channelCount = 0;
   };
   auto holdsEnd = [&](int t) {
     const TinTriangle& tr = tri(t);
@@ -262,10 +47,10 @@ void ZQTriangle::enforceChannel() {
   };
   // The triangle where the walk ended joins the channel: the triangle of a flip-stack pair that neighbours the
   // last channel triangle (and holds the piece's end; several triangles around the end may neighbour it).
-  const int lastC = channel.items[channelCount];
+  const int lastC = channel.items[zq.channelCount];
   if (!holdsEnd(lastC)) {
     int joined = -1;
-    for (int k = flipCount; k >= 1 && joined < 0; --k) {
+    for (int k = zq.flipCount; k >= 1 && joined < 0; --k) {
       const int t = flipStack.items[2 * k - 1];
       const TinTriangle& tr = tri(t);
       const bool neighbours = tr.neighbour[0] == lastC || tr.neighbour[1] == lastC || tr.neighbour[2] == lastC;
@@ -281,12 +66,12 @@ void ZQTriangle::enforceChannel() {
     for (int e = 0; e < 3; ++e) {
       const TinPoint& a = pt(tri(t).vertex[e]);
       const TinPoint& b = pt(tri(t).vertex[next3(e)]);
-      if (std::fabs(side(a, l, end)) <= tol && std::fabs(side(b, l, end)) <= tol && tri(t).constraint[e] != stringId)
+      if (std::fabs(side(a, l, end)) <= tol && std::fabs(side(b, l, end)) <= tol && tri(t).constraint[e] != zq.stringId)
         markEdge(t, e);
     }
   };
   auto nextLive = [&](int pos) {
-    for (int k = pos + 1; k <= channelCount; ++k)
+    for (int k = pos + 1; k <= zq.channelCount; ++k)
       if (ch[k] >= 0) return k;
     return -1;
   };
@@ -294,7 +79,7 @@ void ZQTriangle::enforceChannel() {
     const TinTriangle& ta = tri(a);
     return ta.neighbour[0] == b || ta.neighbour[1] == b || ta.neighbour[2] == b;
   };
-  long flipsLeft = 4L * channelCount * channelCount + 1000;
+  long flipsLeft = 4L * zq.channelCount * zq.channelCount + 1000;
   for (;;) {
     int first = nextLive(0);
     if (first < 0) break;  // every triangle retired: the piece is an edge
@@ -337,5 +122,138 @@ void ZQTriangle::enforceChannel() {
     if (aborted) break;
     if (!flipped) return notEnforced();
   }
-  channelCount = 0;
+  zq.channelCount = 0;
+}
+
+bool TinKernel::straddles(int t, const TinPoint& l, const TinPoint& e, double tol) const {
+  bool left = false, right = false;
+  for (int k = 0; k < 3; ++k) {
+    const double o = side(pt(tri(t).vertex[k]), l, e);
+    if (o > tol) right = true;
+    if (o < -tol) left = true;
+  }
+  return left && right;
+}
+
+void TinKernel::lawsonFlips() {
+  while (zq.flipCount > 0) {
+    const int t = flipStack.items[2 * zq.flipCount - 1];
+    const int e = flipStack.items[2 * zq.flipCount];
+    --zq.flipCount;
+    const int n = tri(t).neighbour[e];
+    if (n < 0) continue;
+    int j = -1;
+    for (int k = 0; k < 3; ++k)
+      if (tri(n).neighbour[k] == t) j = k;
+    if (j < 0) {
+      zq.flipCount = 0;  // a neighbour that does not name this triangle back
+      return;
+    }
+    if (!wantsFlip(t, e)) continue;
+    if (--flipBudget < 0) {
+      zq.flipCount = 0;  // degenerate input that keeps flipping: leave it valid as it is
+      return;
+    }
+    flip(t, e, n, j);
+  }
+}
+
+bool TinKernel::wantsFlip(int t, int e) const {
+  const TinTriangle& tt = tri(t);
+  const int n = tt.neighbour[e];
+  if (n < 0) return false;
+  const TinTriangle& nt = tri(n);
+  int j = -1;
+  for (int k = 0; k < 3; ++k)
+    if (nt.neighbour[k] == t && nt.vertex[k] == tt.vertex[next3(e)]) j = k;
+  if (j < 0) return false;
+  // A breakline edge is never flipped.
+  if (tt.constraint[e] != 0) return false;
+  const TinPoint& s0 = pt(tt.vertex[e]);
+  const TinPoint& s1 = pt(tt.vertex[next3(e)]);
+  const TinPoint& pT = pt(tt.vertex[prev3(e)]);
+  const TinPoint& pN = pt(nt.vertex[prev3(j)]);
+  if (!zq.flatRuleOff && pT.z >= -998.9 && offLine(pT, s0, s1) && offLine(pN, s0, s1) &&
+      std::fabs(pT.z - pN.z) < 0.001 && (std::fabs(pT.z - s1.z) < 0.001 || std::fabs(pT.z - s0.z) < 0.001))
+    return false;  // the flip would make a flat triangle
+  // Only a quadrilateral convex at S0 and S1 is flipped: when the apex angles sum to more than pi (pN inside
+  // the circle of the clockwise (s0, s1, pT)), or, with the flat rules, when t or n is flat.
+  auto convex = [&] { return tin::convexTurn(pT, s0, pN) && tin::convexTurn(pN, s1, pT); };
+  if (tin::inCircle(s0, pT, s1, pN) > 0) return convex();
+  if (!zq.flatRuleOff && s0.z >= -998.9 && s1.z >= -998.9 && offLine(s0, pT, pN) && offLine(s1, pT, pN))
+    return (flat(pT, s0, s1) || flat(pN, s1, s0)) && convex();
+  return false;
+}
+
+//         S1                          S1
+//        /|\                         /  \          t = (S0, S1, PT) edge e = S0 -> S1
+//       / | \                       / t  \         n = (S1, S0, PN) edge j = S1 -> S0
+//     PT t|n PN        ->         PT ---- PN       after: t = (PT, PN, S1), n = (PN, PT, S0)
+//       \ | /                       \ n  /
+//        \|/                         \  /
+//         S0                          S0
+void TinKernel::flip(int t, int e, int n, int j) {
+  TinTriangle& tt = tri(t);
+  TinTriangle& nt = tri(n);
+  const int e1 = next3(e), e2 = prev3(e), j1 = next3(j), j2 = prev3(j);
+  const int s0 = tt.vertex[e], s1 = tt.vertex[e1], pT = tt.vertex[e2], pN = nt.vertex[j2];
+  const int tA = tt.neighbour[e1], cA = tt.constraint[e1];  // S1 -> PT, stays with t
+  const int tB = tt.neighbour[e2], cB = tt.constraint[e2];  // PT -> S0, moves to n
+  const int nA = nt.neighbour[j1], cnA = nt.constraint[j1];  // S0 -> PN, stays with n
+  const int nB = nt.neighbour[j2], cnB = nt.constraint[j2];  // PN -> S1, moves to t
+  tt = TinTriangle{{pT, pN, s1}, {n, nB, tA}, {0, cnB, cA}, tt.spare};
+  nt = TinTriangle{{pN, pT, s0}, {t, tB, nA}, {0, cB, cnA}, nt.spare};
+  // Pairs on the stack follow their edges to the new triangle and slot.
+  int* stack = flipStack.items;
+  for (int k = 1; k <= zq.flipCount; ++k) {
+    int& pt_ = stack[2 * k - 1];
+    int& pe = stack[2 * k];
+    if (pt_ == t) {
+      if (pe == e) pe = 0;
+      else if (pe == e1) pe = 2;
+      else { pt_ = n; pe = 1; }
+    } else if (pt_ == n) {
+      if (pe == j) pe = 0;
+      else if (pe == j1) pe = 2;
+      else { pt_ = t; pe = 1; }
+    }
+  }
+  if (zq.flatRuleOff && pT == zq.currentVertex) {
+    // Restoring the Delaunay property around the new point: only the edges opposite it can be wrong (the
+    // edges at it are Delaunay by construction), so only those are tested; the moved ones are relinked.
+    relink(n, t, 1);
+    pushEdge(t, n, 1);
+    pushEdge(n, n, 2);
+    return;
+  }
+  pushEdge(t, t, 2);
+  pushEdge(n, n, 2);
+  pushEdge(t, n, 1);
+  pushEdge(n, t, 1);
+}
+
+bool TinKernel::pushPair(int t, int e) {
+  if (!flipStack.at(2 * zq.flipCount + 2)) {
+    outOfMemory = true;
+    return false;
+  }
+  flipStack.items[2 * zq.flipCount + 1] = t;
+  flipStack.items[2 * zq.flipCount + 2] = e;
+  ++zq.flipCount;
+  return true;
+}
+
+void TinKernel::pushEdge(int t, int old, int e) {
+  if (tri(t).neighbour[e] < 0) return;
+  relink(t, old, e);
+  pushPair(t, e);
+}
+
+void TinKernel::relink(int t, int old, int e) {
+  const int n = tri(t).neighbour[e];
+  if (n < 0 || t == old) return;
+  TinTriangle& nt = tri(n);
+  const int from = tri(t).vertex[next3(e)];
+  for (int j = 0; j < 3; ++j)
+    if (nt.neighbour[j] == old && nt.vertex[j] == from) nt.neighbour[j] = t;
 }
