@@ -170,8 +170,11 @@ bool TinKernel::walkAndInsert() {
       }
       continue;
     }
-    // No edge separates: the point lies in r.
-    if (candidate < 0 || (zq.channelCount != 0 && tr.constraint[candidate] == 0)) return insertInTriangle(r);
+    // No edge separates: the point lies in r. On a free edge it goes in as inside r (the flips then remove the
+    // flat triangle), except on the frame's edge, where nothing could flip the flat triangle away and a
+    // breakline from the point would find no way out of it: that edge is split, as a breakline's edge is.
+    const bool onFrame = candidate >= 0 && tr.neighbour[candidate] < 0;
+    if (candidate < 0 || (zq.channelCount != 0 && tr.constraint[candidate] == 0 && !onFrame)) return insertInTriangle(r);
     // On the candidate edge: move to the foot of the perpendicular.
     const TinPoint& a = pt(tr.vertex[candidate]);
     const TinPoint& b = pt(tr.vertex[next3(candidate)]);
