@@ -26,6 +26,7 @@ void TinKernel::restoreDelaunay() {
   if (zq.channelCount > 0 && zq.flipCount > 0) enforceChannel();
   if (zq.channelCount > 0) zq.channelCount = 0;
   lawsonFlips();
+  newVertex = -1;
 }
 
 // Flips the channel of triangles crossed by the piece lastPoint -> pieceVertex until the piece is an edge,
@@ -218,9 +219,10 @@ void TinKernel::flip(int t, int e, int n, int j) {
       else { pt_ = t; pe = 1; }
     }
   }
-  if (zq.flatRuleOff && pT == zq.currentVertex) {
-    // Restoring the Delaunay property around the new point: only the edges opposite it can be wrong (the
-    // edges at it are Delaunay by construction), so only those are tested; the moved ones are relinked.
+  if (zq.flatRuleOff && pT == newVertex) {
+    // Restoring the Delaunay property around the point just inserted: only the edges opposite it can be wrong
+    // (the edges at it are Delaunay by construction), so only those are tested; the moved ones are relinked.
+    // Only that point: the edges at a vertex a breakline was routed through are not so.
     relink(n, t, 1);
     pushEdge(t, n, 1);
     pushEdge(n, n, 2);

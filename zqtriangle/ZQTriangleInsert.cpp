@@ -74,6 +74,7 @@ void TinKernel::insertPoints(int flag) {
 // The walk of one input position towards its target, inserting it (and, for a breakline, the pieces of the
 // segment from lastPoint) on the way. False when the point is refused.
 bool TinKernel::walkAndInsert() {
+  newVertex = -1;
   int r;
   if (pointsMode) {
     zq.channelCount = -1;
@@ -332,6 +333,7 @@ bool TinKernel::insertInTriangle(int r) {
   if (zq.currentVertex < 0) return false;
   const int p = zq.currentVertex;
   pieceVertex = p;
+  newVertex = p;
   const TinTriangle old = tri(r);
   const int a = old.vertex[0], b = old.vertex[1], c = old.vertex[2];
   int tie = -1;  // breakline mode, empty channel: the vertex at lastPoint, joined to P
@@ -382,6 +384,7 @@ bool TinKernel::insertOnEdge(int r, int e) {
   if (zq.currentVertex < 0) return false;
   const int p = zq.currentVertex;
   pieceVertex = p;
+  newVertex = p;
   const int e1 = next3(e), e2 = prev3(e);
   const TinTriangle oldR = tri(r);
   const int A = oldR.vertex[e], B = oldR.vertex[e1], C = oldR.vertex[e2];
