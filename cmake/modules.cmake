@@ -12,16 +12,13 @@ file(GLOB_RECURSE ZQ_OBJECT_SOURCES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/framework/*.cpp
   ${PROJECT_SOURCE_DIR}/string/*.cpp
   ${PROJECT_SOURCE_DIR}/styles/*.cpp
+  ${PROJECT_SOURCE_DIR}/zqtriangle/*.cpp
   ${PROJECT_SOURCE_DIR}/entities/*.cpp)
 add_library(ZQACCust17 SHARED ${ZQ_OBJECT_SOURCES})
 set_target_properties(ZQACCust17 PROPERTIES PREFIX "" OUTPUT_NAME "ZQACCust17" SUFFIX ".dbx")
 target_include_directories(ZQACCust17 PUBLIC ${PROJECT_SOURCE_DIR}/include)
 # The module's filing mechanism (framework/filing/) serves every filed class of the module: "filing/Layout.h".
 target_include_directories(ZQACCust17 PRIVATE ${PROJECT_SOURCE_DIR}/framework)
-# The triangulation kernel still names its headers from the project root (styles/zqtriangle/...), as does
-# include/ZQTriangle.h; only the kernel's own sources see the root, until the kernel has its own folder.
-file(GLOB ZQ_KERNEL_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/styles/zqtriangle/*.cpp)
-set_property(SOURCE ${ZQ_KERNEL_SOURCES} APPEND PROPERTY INCLUDE_DIRECTORIES ${PROJECT_SOURCE_DIR})
 target_link_libraries(ZQACCust17 PUBLIC hoststub)
 # Calls inside the module bind to the module's own functions, never to a same-named symbol elsewhere.
 target_link_options(ZQACCust17 PRIVATE -Wl,-Bsymbolic-functions)

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ZQTriangle.h"
-#include "styles/zqtriangle/TinTopology.h"
+#include "TinTopology.h"
 
 // A kernel whose hooks count their calls and keep the last arguments.
 class RecordingKernel : public ZQTriangle {

@@ -171,3 +171,36 @@ TEST(Breaklines, TypicalFillUse) {
 }
 
 }  // namespace
+
+namespace {
+
+// A breakline that starts on the frame's edge, between two points already on that edge, is enforced like any
+// other. (Points on the frame's edge went in as flat triangles along it, which no flip can remove; the
+// breakline's first vertex then lay in flat triangles only, and no channel led out of them.)
+TEST(Breaklines, BreaklineStartingOnAFrameEdgeIsEnforced) {
+  struct Case {
+    const char* name;
+    bool framePoints;  // (-500, -300) and (-500, 150) on the frame's left edge first
+    bool reversed;     // the segment drawn towards the frame edge
+  };
+  for (const Case c : {Case{"from the edge", true, false}, Case{"towards the edge", true, true},
+                       Case{"alone on the edge", false, false}}) {
+    RecordingKernel k;
+    frame(k, 0, 0, 100, 100);  // left edge x = -500
+    if (c.framePoints) {
+      const std::vector<TinPoint> pts = {{-500, -300, 1}, {-500, 150, 1}};
+      k.insertString(pts.data(), 2, ZQTriangle::kPoints, 0);
+    }
+    std::vector<TinPoint> line = {{-500, 25, 1}, {38, 10, 2}};
+    if (c.reversed) std::swap(line[0], line[1]);
+    k.insertString(line.data(), 2, ZQTriangle::kBreakline, 12);
+    ASSERT_TRUE(topologyOk(k, TinCheckLevel::kFlipRules)) << c.name;
+    const int a = vertexAt(k, -500, 25), b = vertexAt(k, 38, 10);
+    ASSERT_GE(a, 0) << c.name;
+    ASSERT_GE(b, 0) << c.name;
+    EXPECT_EQ(std::max(edgeConstraint(k, a, b), edgeConstraint(k, b, a)), 12) << c.name;
+    EXPECT_EQ(k.notEnforced, 0) << c.name;
+  }
+}
+
+}  // namespace

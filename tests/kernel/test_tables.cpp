@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "TinTables.h"
 #include "kernel_support.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
-// Storage of the triangulation kernel: records, and two growable containers held in Windows global memory.
+// Storage of the triangulation kernel: two growable containers held in Windows global memory (the records
+// they hold, TinPoint and TinTriangle, are part of the public face, ZQTriangle.h).
 //
 //   GlobalList<T>         one block of T, may move when it grows (data() is refreshed by every growth)
 //   GlobalRecordTable<T>  an array of pointers (may move) to records allocated in blocks of at most
@@ -20,32 +21,6 @@
 
 #include "ArrayClass.h"
 #include "win/GlobalMemory.h"
-
-// A point of the triangulation. A level below -998 is a null level (the frame corners carry -999).
-struct TinPoint {
-  double x = 0;
-  double y = 0;
-  double z = 0;
-};
-static_assert(sizeof(TinPoint) == 24);
-
-// A triangle, vertices clockwise in plan. Edge i runs from vertex[i] to vertex[(i + 1) % 3]; neighbour[i] is
-// the triangle across it (-1 on the outside of the frame) and constraint[i] the string id of the breakline it
-// belongs to (0: free).
-//
-//            vertex[1]
-//             /    \      .
-//     edge 0 /      \ edge 1        interior on the right of every edge
-//           /        \    .
-//   vertex[0] ------ vertex[2]
-//              edge 2
-struct TinTriangle {
-  int vertex[3] = {0, 0, 0};
-  int neighbour[3] = {-1, -1, -1};
-  int constraint[3] = {0, 0, 0};
-  int spare = 0;
-};
-static_assert(sizeof(TinTriangle) == 40);
 
 // The record indices one block of a record table serves, and the block itself.
 struct BlockEntry {

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "ZQTriangle.h"
+#include "TinKernel.h"
 
 namespace {
 // Position of (x, y) along a Hilbert curve over a 2^12 grid (fine enough for locality).
@@ -31,17 +31,17 @@ std::uint64_t hilbertKey(std::uint32_t x, std::uint32_t y) {
 // set is inserted along a space-filling curve: each walk then starts next to its point and the tables are
 // touched in order. With the flat rules on, the order decides which flat triangles are flipped away, so the
 // input order is kept. Empty: keep the input order.
-std::vector<int> ZQTriangle::spatialOrder(int step) {
+std::vector<int> TinKernel::spatialOrder(int step) {
   sortedInput = false;
   std::vector<int> order;
-  if (!flatRuleOff || inputCount / step < 256) return order;
+  if (!zq.flatRuleOff || zq.inputCount / step < 256) return order;
   const double x0 = pt(0).x, y0 = pt(0).y, x1 = pt(2).x, y1 = pt(2).y;
   const double sx = kCurveCells / std::fmax(x1 - x0, 1e-300), sy = kCurveCells / std::fmax(y1 - y0, 1e-300);
   // Curve position in the high 32 bits, input position in the low ones.
   std::vector<std::uint64_t> items, sorted;
-  items.reserve(static_cast<std::size_t>(inputCount / step + 1));
-  for (int i = 1; i <= inputCount; i += step) {
-    const TinPoint& p = inputPoints[i - 1];
+  items.reserve(static_cast<std::size_t>(zq.inputCount / step + 1));
+  for (int i = 1; i <= zq.inputCount; i += step) {
+    const TinPoint& p = zq.inputPoints[i - 1];
     double fx = (p.x - x0) * sx, fy = (p.y - y0) * sy;
     fx = fx >= 0 && fx <= kCurveCells ? fx : 0;  // outside the frame or not a number: refused later anyway
     fy = fy >= 0 && fy <= kCurveCells ? fy : 0;
@@ -63,7 +63,7 @@ std::vector<int> ZQTriangle::spatialOrder(int step) {
   for (std::uint64_t k : items) {
     const int position = static_cast<int>(k & 0xffffffffu);
     order.push_back(position);
-    sortedPoints.push_back(inputPoints[position - 1]);  // read in order below, not all over the input
+    sortedPoints.push_back(zq.inputPoints[position - 1]);  // read in order below, not all over the input
   }
   sortedInput = true;
   return order;

@@ -1,4 +1,4 @@
-#include "styles/zqtriangle/TinPredicates.h"
+#include "TinPredicates.h"
 
 #include <cmath>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 // Geometric tests of the triangulation kernel, in plan.
-#include "styles/zqtriangle/TinTables.h"
+#include "ZQTriangle.h"
 
 namespace tin {
 

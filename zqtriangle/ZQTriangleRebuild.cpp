@@ -6,15 +6,15 @@
 #include <utility>
 #include <vector>
 
-#include "ZQTriangle.h"
+#include "TinKernel.h"
 
 namespace {
 inline int next3(int i) { return i == 2 ? 0 : i + 1; }
 using Edge = std::pair<int, int>;  // directed: from, to
 }  // namespace
 
-bool ZQTriangle::rebuild(double x0, double y0, double x1, double y1) {
-  const int count = lastTriangle + 1;
+bool TinKernel::rebuild(double x0, double y0, double x1, double y1) {
+  const int count = zq.lastTriangle + 1;
   std::vector<char> outer(count, 0);
   std::vector<int> outerSlots;
   for (int t = 0; t < count; ++t) {
@@ -52,19 +52,19 @@ bool ZQTriangle::rebuild(double x0, double y0, double x1, double y1) {
 
   // The new outer triangulation: the ring's edges as breaklines inside the new frame.
   ZQTriangle sub;
-  sub.flatRuleOff = flatRuleOff;
+  sub.flatRuleOff = zq.flatRuleOff;
   sub.reserve(static_cast<int>(ringPoints.size()));
-  if (!sub.makeFrame(x0, y0, x1, y1)) {
+  if (!sub.kernel->makeFrame(x0, y0, x1, y1)) {
     outOfMemory = true;
     return false;
   }
   // The ring's points first, so that none is moved onto a ring edge already in place; then its edges.
   std::vector<TinPoint> ringCoordinates;
   for (int v : ringPoints) ringCoordinates.push_back(pt(v));
-  sub.insertString(ringCoordinates.data(), static_cast<int>(ringCoordinates.size()), kPoints, 0);
+  sub.insertString(ringCoordinates.data(), static_cast<int>(ringCoordinates.size()), ZQTriangle::kPoints, 0);
   for (const auto& [edge, info] : ring) {
     const TinPoint segment[2] = {pt(edge.first), pt(edge.second)};
-    sub.insertString(segment, 2, kBreakline, 1);
+    sub.insertString(segment, 2, ZQTriangle::kBreakline, 1);
   }
   if (sub.status() != Acad::eOk) {
     outOfMemory = true;
@@ -141,6 +141,6 @@ bool ZQTriangle::rebuild(double x0, double y0, double x1, double y1) {
     pt(i).y = sub.point(i).y;
   }
   resetGrid();
-  if (currentTriangle > lastTriangle) currentTriangle = 1;
+  if (zq.currentTriangle > zq.lastTriangle) zq.currentTriangle = 1;
   return true;
 }

@@ -1,13 +1,13 @@
 // ZQTriangle: segment intersection and levels along a segment.
 #include <cmath>
 
-#include "ZQTriangle.h"
-#include "styles/zqtriangle/TinPredicates.h"
+#include "TinKernel.h"
+#include "TinPredicates.h"
 
 using tin::dist2;
 
 // Level at x on the segment a -> b: 0 when both ends are at 0, null when either end is.
-double ZQTriangle::levelAlong(const TinPoint& a, const TinPoint& b, const TinPoint& x) {
+double TinKernel::levelAlong(const TinPoint& a, const TinPoint& b, const TinPoint& x) {
   if (std::fabs(a.z) < 0.001 && std::fabs(b.z) < 0.001) return 0;
   if (a.z < -998 || b.z < -998) return -999;
   const double len = std::sqrt(dist2(a, b));
@@ -38,11 +38,11 @@ void ZQTriangle::intersectSegments(const TinPoint& p1, const TinPoint& p2, const
   const bool in2 = dist2(xp, p3) < len2 + 0.001 && dist2(xp, p4) < len2 + 0.001;
   if (*status < 0) {
     if (!in1) return;
-    *level1 = levelAlong(p1, p2, xp);
+    *level1 = TinKernel::levelAlong(p1, p2, xp);
     return;
   }
-  *level1 = levelAlong(p1, p2, xp);
-  *level2 = levelAlong(p3, p4, xp);
+  *level1 = TinKernel::levelAlong(p1, p2, xp);
+  *level2 = TinKernel::levelAlong(p3, p4, xp);
   *status = in1 && in2 ? 3 : 2;
   const double d = dist2(xp, p1);
   *distance = u < 0 ? -d : d;

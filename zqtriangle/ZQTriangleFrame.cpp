@@ -1,39 +1,22 @@
-// ZQTriangle: construction, reservation, points, the frame and its widening.
+// ZQTriangle: growth of the tables, reservation, points, the frame and its widening.
 #include <cmath>
 #include <cstdint>
 
-#include "ZQTriangle.h"
-
-int ZQTriangle::locateFailures = 0;
+#include "TinKernel.h"
 
 namespace {
 constexpr double kFrameMargin = 500.0;
 constexpr double kNullLevel = -999.0;
 }  // namespace
 
-ZQTriangle::ZQTriangle() = default;
-
-ZQTriangle::~ZQTriangle() {
-  points.release();
-  triangles.release();
-  flipStack.release();
-  channel.release();
-}
-
-void ZQTriangle::onLocateFailed(double*, double*) {}
-void ZQTriangle::unusedHook(int, int, int, int, int, int, int, int) {}
-void ZQTriangle::onLevelConflict(double*, double*, double*, int, double*, double*, double*, int) {}
-void ZQTriangle::onStringCrossing(double*, double*, double*, double*, int, int) {}
-void ZQTriangle::onEdgeNotEnforced(double*, double*, double*, double*) {}
-
-void ZQTriangle::refreshRecords() {
-  pointRecords = points.pointers;
-  triangleRecords = triangles.pointers;
+void TinKernel::refreshRecords() {
+  zq.pointRecords = points.pointers;
+  zq.triangleRecords = triangles.pointers;
   flatPoints = points.contiguousBase();
   flatTriangles = triangles.contiguousBase();
 }
 
-std::size_t ZQTriangle::memoryBytes() const {
+std::size_t TinKernel::memoryBytes() const {
   auto table = [](const auto& t, std::size_t record) {
     return static_cast<std::size_t>(t.allocated) * (record + sizeof(void*)) +
            static_cast<std::size_t>(t.blocks.allocated) * sizeof(BlockEntry);
@@ -42,7 +25,7 @@ std::size_t ZQTriangle::memoryBytes() const {
          static_cast<std::size_t>(flipStack.allocated + channel.allocated) * sizeof(int) + startCells.capacity() * sizeof(int);
 }
 
-void ZQTriangle::reserve(int n) {
+void TinKernel::reserve(int n) {
   if (n <= 0) return;
   const bool wasEmpty = points.length() == 0;
   auto clampIndex = [](std::int64_t i) { return static_cast<int>(i > INT32_MAX - 1 ? INT32_MAX - 1 : i); };
@@ -62,7 +45,7 @@ void ZQTriangle::reserve(int n) {
   refreshRecords();
 }
 
-int ZQTriangle::addPoint(const TinPoint& p) {
+int TinKernel::addPoint(const TinPoint& p) {
   TinPoint* slot = points.at(points.last + 1);
   refreshRecords();
   if (!slot) {
@@ -73,12 +56,7 @@ int ZQTriangle::addPoint(const TinPoint& p) {
   return points.last;
 }
 
-int ZQTriangle::addPoint(const double* x, const double* y, const double* z) {
-  if (!x || !y || !z) return -1;
-  return addPoint(TinPoint{*x, *y, *z});
-}
-
-int ZQTriangle::newTriangle() {
+int TinKernel::newTriangle() {
   TinTriangle* t = triangles.at(triangles.last + 1);
   refreshRecords();
   if (!t) {
@@ -86,11 +64,11 @@ int ZQTriangle::newTriangle() {
     return -1;
   }
   *t = TinTriangle{};
-  lastTriangle = triangles.last;
-  return lastTriangle;
+  zq.lastTriangle = triangles.last;
+  return zq.lastTriangle;
 }
 
-bool ZQTriangle::room(int morePoints, int moreTriangles) {
+bool TinKernel::room(int morePoints, int moreTriangles) {
   bool ok = points.last + morePoints < points.allocated || points.resize(points.last + morePoints);
   ok = ok && (triangles.last + moreTriangles < triangles.allocated || triangles.resize(triangles.last + moreTriangles));
   refreshRecords();
@@ -98,13 +76,13 @@ bool ZQTriangle::room(int morePoints, int moreTriangles) {
   return ok;
 }
 
-bool ZQTriangle::insideFrame(const TinPoint& p) const {
+bool TinKernel::insideFrame(const TinPoint& p) const {
   if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
-  if (points.length() < 4 || lastTriangle < 1) return false;
+  if (points.length() < 4 || zq.lastTriangle < 1) return false;
   return p.x >= pt(0).x && p.x <= pt(2).x && p.y >= pt(0).y && p.y <= pt(2).y;
 }
 
-bool ZQTriangle::makeFrame(double x0, double y0, double x1, double y1) {
+bool TinKernel::makeFrame(double x0, double y0, double x1, double y1) {
   if (!room(4, 2)) return false;
   // Corners 0 (x0, y0), 1 (x0, y1), 2 (x1, y1), 3 (x1, y0); triangles (0, 1, 3) and (3, 1, 2), clockwise.
   addPoint(TinPoint{x0, y0, kNullLevel});
@@ -115,12 +93,12 @@ bool ZQTriangle::makeFrame(double x0, double y0, double x1, double y1) {
   int t1 = newTriangle();
   tri(t0) = TinTriangle{{0, 1, 3}, {-1, t1, -1}, {0, 0, 0}, 0};
   tri(t1) = TinTriangle{{3, 1, 2}, {t0, -1, -1}, {0, 0, 0}, 0};
-  lastTriangle = triangles.last;
+  zq.lastTriangle = triangles.last;
   resetGrid();
   return true;
 }
 
-void ZQTriangle::setExtents(const double* xmin, const double* ymin, const double* xmax, const double* ymax) {
+void TinKernel::setExtents(const double* xmin, const double* ymin, const double* xmax, const double* ymax) {
   if (!xmin || !ymin || !xmax || !ymax) return;
   double ax = *xmin, ay = *ymin, bx = *xmax, by = *ymax;
   if (!std::isfinite(ax) || !std::isfinite(ay) || !std::isfinite(bx) || !std::isfinite(by)) return;
@@ -156,47 +134,3 @@ void ZQTriangle::setExtents(const double* xmin, const double* ymin, const double
   rebuild(nx0, ny0, nx1, ny1);
 }
 
-// Start-triangle grid: a cell names a triangle next to the last point inserted in it. Any triangle is a valid
-// start (the walk finds the same triangle from anywhere), so a stale cell only costs steps.
-void ZQTriangle::resetGrid() {
-  startCells.assign(1, -1);
-  gridSide = 1;
-  if (points.length() >= 4) {
-    gridX0 = pt(0).x;
-    gridY0 = pt(0).y;
-    gridW = std::fmax(pt(2).x - gridX0, 1e-300);
-    gridH = std::fmax(pt(2).y - gridY0, 1e-300);
-  }
-}
-
-namespace {
-inline int cellOf(double v, double origin, double span, int side) {
-  double f = (v - origin) / span * side;
-  if (!(f >= 0)) return 0;
-  if (f >= side) return side - 1;
-  return static_cast<int>(f);
-}
-}  // namespace
-
-int ZQTriangle::walkStart(const TinPoint& p) const {
-  if (gridSide > 0) {
-    int c = cellOf(p.y, gridY0, gridH, gridSide) * gridSide + cellOf(p.x, gridX0, gridW, gridSide);
-    int t = startCells[c];
-    if (t >= 0 && t <= lastTriangle) return t;
-  }
-  return currentTriangle;
-}
-
-void ZQTriangle::noteInserted(const TinPoint& p, int t) {
-  if (gridSide <= 0) return;
-  // About two points a cell: refine by doubling the side, each new cell starting from its parent's triangle.
-  if (points.length() > 2 * gridSide * gridSide && gridSide < 2048) {
-    int side = gridSide * 2;
-    std::vector<int> cells(static_cast<std::size_t>(side) * side);
-    for (int r = 0; r < side; ++r)
-      for (int c = 0; c < side; ++c) cells[static_cast<std::size_t>(r) * side + c] = startCells[(r / 2) * gridSide + c / 2];
-    startCells.swap(cells);
-    gridSide = side;
-  }
-  startCells[cellOf(p.y, gridY0, gridH, gridSide) * gridSide + cellOf(p.x, gridX0, gridW, gridSide)] = t;
-}

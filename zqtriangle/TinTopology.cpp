@@ -1,10 +1,11 @@
-#include "styles/zqtriangle/TinTopology.h"
+#include "TinTopology.h"
 
 #include <cmath>
 #include <sstream>
 
+#include "TinPredicates.h"
+#include "TinTables.h"
 #include "ZQTriangle.h"
-#include "styles/zqtriangle/TinPredicates.h"
 
 namespace {
 inline int next3(int i) { return i == 2 ? 0 : i + 1; }
