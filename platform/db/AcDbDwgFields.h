@@ -66,8 +66,9 @@ template <class V>
 void assign(std::vector<V>& to, std::vector<V>&& from) { to = std::move(from); }
 template <class C, class V>
 void assign(C& to, std::vector<V>&& from) {
-  to.setLogicalLength(0);
-  for (V& v : from) to.append(v);
+  C list;
+  for (V& v : from) list.append(v);
+  to = std::move(list);
 }
 }  // namespace AcDbDwgFieldsDetail
 
