@@ -100,6 +100,11 @@ class AcDbDwgFieldWriter {
     AcDbDwgFieldsDetail::put(filer_, static_cast<Filed>(out(member)));
   }
   void refuseUnless(bool) {}
+  // A chunk of bytes: Int32 length and the bytes.
+  void bytes(const std::vector<Adesk::UInt8>& b, Adesk::UInt32) {
+    filer_->writeInt32(static_cast<Adesk::Int32>(b.size()));
+    filer_->writeBytes(b.data(), b.size());
+  }
   // keepOut(element) says whether an element is written.
   template <class Count, class List, class Element, class KeepOut = AcDbDwgFieldsDetail::Every,
             class KeepIn = AcDbDwgFieldsDetail::Every>
@@ -135,6 +140,18 @@ class AcDbDwgFieldReader {
     Filed v{};
     AcDbDwgFieldsDetail::get(filer_, v);
     set(member, static_cast<T>(in(v)));
+  }
+  // A chunk of bytes; a length that is negative or above max is a filer error (nothing more is read).
+  void bytes(std::vector<Adesk::UInt8>& b, Adesk::UInt32 max) {
+    Adesk::Int32 len = 0;
+    filer_->readInt32(&len);
+    if (len < 0 || static_cast<Adesk::UInt32>(len) > max) {
+      filer_->setFilerStatus(Acad::eFilerError);
+      return;
+    }
+    std::vector<Adesk::UInt8> read(static_cast<std::size_t>(len));
+    filer_->readBytes(read.data(), read.size());
+    set(b, std::move(read));
   }
   // A value a check refuses leaves the whole record as it was; finish() answers eInvalidInput.
   void refuseUnless(bool good) { refused_ = refused_ || !good; }
