@@ -85,20 +85,15 @@ struct AcDbBlockTableRecord::Layout {
 };
 
 Acad::ErrorStatus AcDbBlockTableRecord::dwgOutFields(AcDbDwgFiler* filer) const {
-  if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgOutFields(filer); es != Acad::eOk) return es;
-  return acdbDwgWriteFields<Layout>(filer, *this);
+  return acdbDwgWriteAfter<AcDbSymbolTableRecord, Layout>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbBlockTableRecord::dwgInFields(AcDbDwgFiler* filer) {
-  if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgInFields(filer); es != Acad::eOk) return es;
-  return acdbDwgReadFields<Layout>(filer, *this);
+  return acdbDwgReadAfter<AcDbSymbolTableRecord, Layout>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbBlockTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
-  if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dxfOutFields(filer); es != Acad::eOk) return es;
-  filer->writeString(100, L"AcDbBlockTableRecord");
-  acdbDxfWriteFields(filer, *this, commonDxfFields().first(1));
-  return filer->filerStatus();
+  return acdbDxfWriteAfter<AcDbSymbolTableRecord>(*this, filer, L"AcDbBlockTableRecord", commonDxfFields().first(1));
 }
 
 Acad::ErrorStatus AcDbBlockTableRecord::dxfInFields(AcDbDxfFiler* filer) {

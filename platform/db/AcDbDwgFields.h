@@ -229,3 +229,15 @@ Acad::ErrorStatus acdbDwgReadFields(AcDbDwgFiler* filer, R& rec) {
   Layout::fields(io, rec);
   return io.finish();
 }
+
+// The overrides' usual form: the base class's fields first, then the record's own.
+template <class Base, class Layout, class R>
+Acad::ErrorStatus acdbDwgWriteAfter(const R& rec, AcDbDwgFiler* filer) {
+  if (Acad::ErrorStatus es = rec.Base::dwgOutFields(filer); es != Acad::eOk) return es;
+  return acdbDwgWriteFields<Layout>(filer, rec);
+}
+template <class Base, class Layout, class R>
+Acad::ErrorStatus acdbDwgReadAfter(R& rec, AcDbDwgFiler* filer) {
+  if (Acad::ErrorStatus es = rec.Base::dwgInFields(filer); es != Acad::eOk) return es;
+  return acdbDwgReadFields<Layout>(filer, rec);
+}

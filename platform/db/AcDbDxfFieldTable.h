@@ -161,3 +161,19 @@ template <class D, class... Tables>
 void acdbDxfReadFields(AcDbDxfFiler* filer, D& rec, Tables... tables) {
   acdbDxfReadGroups(filer, [&](const AcDbDxfValue& v) { (acdbDxfReadField(rec, tables, v) || ...); });
 }
+
+// The overrides' usual form: the base class's groups, the subclass marker, then the record's tables.
+template <class Base, class D, class... Tables>
+Acad::ErrorStatus acdbDxfWriteAfter(const D& rec, AcDbDxfFiler* filer, const ACHAR* subclass, Tables... tables) {
+  if (Acad::ErrorStatus es = rec.Base::dxfOutFields(filer); es != Acad::eOk) return es;
+  filer->writeString(100, subclass);
+  (acdbDxfWriteFields(filer, rec, tables), ...);
+  return filer->filerStatus();
+}
+template <class Base, class D, class... Tables>
+Acad::ErrorStatus acdbDxfReadAfter(D& rec, AcDbDxfFiler* filer, const ACHAR* subclass, Tables... tables) {
+  if (Acad::ErrorStatus es = rec.Base::dxfInFields(filer); es != Acad::eOk) return es;
+  if (!filer->atSubclassData(subclass)) return Acad::eBadDxfSequence;
+  acdbDxfReadFields(filer, rec, tables...);
+  return filer->filerStatus();
+}

@@ -280,20 +280,15 @@ struct AcDbEntity::Layout {
 };
 
 Acad::ErrorStatus AcDbEntity::dwgOutFields(AcDbDwgFiler* filer) const {
-  if (Acad::ErrorStatus es = AcDbObject::dwgOutFields(filer); es != Acad::eOk) return es;
-  return acdbDwgWriteFields<Layout>(filer, *this);
+  return acdbDwgWriteAfter<AcDbObject, Layout>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbEntity::dwgInFields(AcDbDwgFiler* filer) {
-  if (Acad::ErrorStatus es = AcDbObject::dwgInFields(filer); es != Acad::eOk) return es;
-  return acdbDwgReadFields<Layout>(filer, *this);
+  return acdbDwgReadAfter<AcDbObject, Layout>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbEntity::dxfOutFields(AcDbDxfFiler* filer) const {
-  if (Acad::ErrorStatus es = AcDbObject::dxfOutFields(filer); es != Acad::eOk) return es;
-  filer->writeString(100, L"AcDbEntity");
-  acdbDxfWriteFields(filer, *this, Layout::dxf());
-  return filer->filerStatus();
+  return acdbDxfWriteAfter<AcDbObject>(*this, filer, L"AcDbEntity", Layout::dxf());
 }
 
 Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* filer) {

@@ -124,26 +124,17 @@ struct AcDbLayerTableRecord::Layout {
 };
 
 Acad::ErrorStatus AcDbLayerTableRecord::dwgOutFields(AcDbDwgFiler* filer) const {
-  if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgOutFields(filer); es != Acad::eOk) return es;
-  return acdbDwgWriteFields<Layout>(filer, *this);
+  return acdbDwgWriteAfter<AcDbSymbolTableRecord, Layout>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbLayerTableRecord::dwgInFields(AcDbDwgFiler* filer) {
-  if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgInFields(filer); es != Acad::eOk) return es;
-  return acdbDwgReadFields<Layout>(filer, *this);
+  return acdbDwgReadAfter<AcDbSymbolTableRecord, Layout>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbLayerTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
-  if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dxfOutFields(filer); es != Acad::eOk) return es;
-  filer->writeString(100, L"AcDbLayerTableRecord");
-  acdbDxfWriteFields(filer, *this, commonDxfFields());
-  acdbDxfWriteFields(filer, *this, Layout::dxf());
-  return filer->filerStatus();
+  return acdbDxfWriteAfter<AcDbSymbolTableRecord>(*this, filer, L"AcDbLayerTableRecord", commonDxfFields(), Layout::dxf());
 }
 
 Acad::ErrorStatus AcDbLayerTableRecord::dxfInFields(AcDbDxfFiler* filer) {
-  if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dxfInFields(filer); es != Acad::eOk) return es;
-  if (!filer->atSubclassData(L"AcDbLayerTableRecord")) return Acad::eBadDxfSequence;
-  acdbDxfReadFields(filer, *this, commonDxfFields(), Layout::dxf());
-  return filer->filerStatus();
+  return acdbDxfReadAfter<AcDbSymbolTableRecord>(*this, filer, L"AcDbLayerTableRecord", commonDxfFields(), Layout::dxf());
 }

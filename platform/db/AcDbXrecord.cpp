@@ -101,13 +101,11 @@ struct AcDbXrecord::Layout {
 };
 
 Acad::ErrorStatus AcDbXrecord::dwgOutFields(AcDbDwgFiler* filer) const {
-  if (Acad::ErrorStatus es = AcDbObject::dwgOutFields(filer); es != Acad::eOk) return es;
-  return acdbDwgWriteFields<Layout>(filer, *this);
+  return acdbDwgWriteAfter<AcDbObject, Layout>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbXrecord::dwgInFields(AcDbDwgFiler* filer) {
-  if (Acad::ErrorStatus es = AcDbObject::dwgInFields(filer); es != Acad::eOk) return es;
-  return acdbDwgReadFields<Layout>(filer, *this);
+  return acdbDwgReadAfter<AcDbObject, Layout>(*this, filer);
 }
 
 // DXF: 100 AcDbXrecord, 280 cloning flag 1, then the groups as they stand.
