@@ -2,7 +2,7 @@
 // The block table and its records. A block record owns its entities; "*Model_Space" and "*Paper_Space"
 // are the two layouts.
 //
-// S: each block record holds two handles of its own for the BLOCK and ENDBLK records of DXF files, taken
+// Stand-in rules: each block record holds two handles of its own for the BLOCK and ENDBLK records of DXF files, taken
 // when it is added to a table (or when a DXF file is written, for records that lack them).
 #include <vector>
 
@@ -57,6 +57,7 @@ class ZQ_EXPORT AcDbBlockTableRecord : public AcDbSymbolTableRecord, public AcGi
   void attachFromFile(AcDbObjectId entityId);
 
  private:
+  struct Layout;  // the filed layout, in the .cpp
   std::vector<AcDbObjectId> entities_;
   AcGePoint3d origin_;
   std::wstring comments_;
