@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseNames.h"
 #include "ArrayClass.h"
 
 namespace {
@@ -48,9 +49,15 @@ TEST_P(ArrayGrowth, AtOnEmptyArrayAllocatesByGrowthRule) {
   EXPECT_EQ(p.allocated, c.allocatedAfter);
 }
 
+std::string caseName(const GrowCase& c) {
+  return (c.growBy < 0 ? std::string("negativeGrowth") : "growBy" + std::to_string(c.growBy)) + "_at" +
+         std::to_string(c.index);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ArrayGrowth,
                          ::testing::Values(GrowCase{0, 0, 11}, GrowCase{1, 0, 1}, GrowCase{8, 0, 8},
-                                           GrowCase{8, 7, 16}, GrowCase{-3, 4, 5}, GrowCase{0, 11, 25}));
+                                           GrowCase{8, 7, 16}, GrowCase{-3, 4, 5}, GrowCase{0, 11, 25}),
+                         zqtest::caseNames);
 
 TEST(ArrayClass, AppendFollowsTheSlackSequence) {
   ArrayClass<int> a;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseNames.h"
 #include "CloneTestClasses.h"
 #include "HostFixture.h"
 #include "db/AcDbBlockTable.h"
@@ -283,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CrossDrawing,
                                            CrossCase{"deepCloneExistingLayer", true, false},
                                            CrossCase{"wblockNewLayer", false, true},
                                            CrossCase{"wblockExistingLayer", true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         zqtest::caseNames);
 
 TEST_F(Clone, RefusedOperationsChangeNothing) {
   AcDbDatabase db, other;

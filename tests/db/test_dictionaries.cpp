@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseNames.h"
 #include "DbTestClasses.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
@@ -57,10 +58,13 @@ TEST_P(DictionaryKeys, CompareWithoutCaseAndKeepSpelling) {
   EXPECT_EQ(name.str(), c.stored);
 }
 
+std::wstring caseName(const KeyCase& c) { return std::wstring(c.stored) + L"_" + c.asked; }
+
 INSTANTIATE_TEST_SUITE_P(Table, DictionaryKeys,
                          ::testing::Values(KeyCase{L"TelkDict", L"TELKDict", true}, KeyCase{L"TelkDict", L"telkdict", true},
                                            KeyCase{L"ZqAcDict", L"ZQACDICT", true}, KeyCase{L"TelkDict", L"TelkDic", false},
-                                           KeyCase{L"*Sx", L"*SX", true}, KeyCase{L"Straße", L"STRASSE", false}));
+                                           KeyCase{L"*Sx", L"*SX", true}, KeyCase{L"Straße", L"STRASSE", false}),
+                         zqtest::caseNames);
 
 TEST_F(DictFixture, AnonymousKeysAreMadeUnique) {
   AcDbObjectId a = put(L"*S"), b = put(L"*S"), c = put(L"*s");
@@ -209,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SymbolNames,
                                            NameCase{L"BYLAYER", Acad::eDuplicateRecordName},
                                            NameCase{L"XREF|DASHED", Acad::eOk}, NameCase{L"$TK_KEY", Acad::eOk},
                                            NameCase{L"", Acad::eInvalidSymbolTableName},
-                                           NameCase{L"two\nlines", Acad::eInvalidInput}));
+                                           NameCase{L"two\nlines", Acad::eInvalidInput}),
+                         zqtest::caseNames);
 
 TEST(SymbolTables, RenameKeepsNamesUniqueAndShapeStylesMayBeNameless) {
   AcDbDatabase db;

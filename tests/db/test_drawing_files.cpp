@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CaseNames.h"
 #include "DbTestClasses.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
@@ -191,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(EveryVersion, DrawingRoundTrip,
                                            FileCase{Format::kContainer, AcDb::kDHL_1021},
                                            FileCase{Format::kDxf, AcDb::kDHL_1014}, FileCase{Format::kDxf, AcDb::kDHL_1015},
                                            FileCase{Format::kDxf, AcDb::kDHL_1800}, FileCase{Format::kDxf, AcDb::kDHL_1021}),
-                         [](const ::testing::TestParamInfo<FileCase>& info) { return caseName(info.param); });
+                         zqtest::caseNames);
 
 TEST(DrawingFiles, OldDxfIsWindows1252WithEscapes) {
   registerTestClasses();
@@ -259,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "not a number"},
         DamageCase{"dxf_no_tables", Format::kDxf,
                    [](std::string s) { return replaceFirst(s, "TABLE\n  2\nLAYER", "TABLE\n  2\nVPORT"); }, "table is missing"}),
-    [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
+    zqtest::caseNames);
 
 TEST(DrawingFiles, MissingFilesAndFailedSavesTouchNothing) {
   AcDbDatabase db;

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "CaseNames.h"
 #include "DbTestClasses.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDictionary.h"
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                  Acad::eFilerError},
         TapeCase{"FirstErrorStays", [](F& f) { f.writeInt16(1); f.writeInt16(2); },
                  [](F& f) { Adesk::Int32 a; Adesk::Int16 b; f.readInt32(&a); f.readInt16(&b); }, Acad::eFilerError}),
-    [](const ::testing::TestParamInfo<TapeCase>& info) { return info.param.name; });
+    zqtest::caseNames);
 
 TEST(Tape, StringsAreCopiesTheCallerDeletes) {
   MemoryDwgFiler f;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "CaseNames.h"
 #include "DbTestClasses.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
@@ -87,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OpenCase{"ErasedRead", {}, true, false, AcDb::kForRead, Acad::eWasErased},
                       OpenCase{"ErasedWrite", {}, true, false, AcDb::kForWrite, Acad::eWasErased},
                       OpenCase{"ErasedReadAllowed", {}, true, true, AcDb::kForRead, Acad::eOk}),
-    [](const ::testing::TestParamInfo<OpenCase>& info) { return info.param.name; });
+    zqtest::caseNames);
 
 TEST_F(DbFixture, NullIdWrongClassAndReaderLimit) {
   AcDbObject* obj = nullptr;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "CaseNames.h"
 #include "HostFixture.h"
 
 namespace {
@@ -53,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DriverCase{"registry", 0, "Applications\\ZQACCUST\\LOADCTRLS = dword:9"},
                       DriverCase{"apps", 0, "ZQACCust17.dbx"},
                       DriverCase{"--dbx-only apps", 0, "ZQACCust17.dbx"},
-                      DriverCase{"classes extra", 2, "usage"}));
+                      DriverCase{"classes extra", 2, "usage"}),
+    zqtest::caseNamesBy(&DriverCase::args));
 
 TEST(Driver, RegistryPersistsInTheHomeFolder) {
   DriverRun first = zqhost("registry");

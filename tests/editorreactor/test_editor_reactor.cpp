@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "CaseNames.h"
 #include "EditorReactorFixture.h"
 #include "Preferences.h"
 #include "TELKString.h"
@@ -62,10 +63,15 @@ INSTANTIATE_TEST_SUITE_P(Names, CommandFlags,
                                            CommandCase{L"trim", Flag::kNone},
                                            CommandCase{L"explode", Flag::kNone},
                                            CommandCase{L"ZQACUPDATES", Flag::kNone},
-                                           CommandCase{L"LINE", Flag::kNone}));
+                                           CommandCase{L"LINE", Flag::kNone}),
+                         zqtest::caseNames);
 
 // How a command finishes.
 enum class Finish { kEnded, kCancelled, kFailed };
+const char* caseName(Finish f) {
+  static const char* const kNames[] = {"ended", "cancelled", "failed"};
+  return kNames[static_cast<int>(f)];
+}
 
 class SnapsDuringTrim : public EditorReactorTest, public ::testing::WithParamInterface<Finish> {};
 
@@ -86,7 +92,8 @@ TEST_P(SnapsDuringTrim, AreOffWhileItRunsAndComeBackHoweverItFinishes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Finishes, SnapsDuringTrim,
-                         ::testing::Values(Finish::kEnded, Finish::kCancelled, Finish::kFailed));
+                         ::testing::Values(Finish::kEnded, Finish::kCancelled, Finish::kFailed),
+                         zqtest::caseNames);
 
 TEST_F(EditorReactorTest, NestedAdeCommandsCountUpAndDown) {
   databaseData_s* rec = custDatabase.getDatabase(nullptr);

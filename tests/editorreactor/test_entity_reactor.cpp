@@ -1,3 +1,4 @@
+#include "CaseNames.h"
 #include "EditorReactorFixture.h"
 #include "EntityReactor.h"
 #include "TELKReactor.h"
@@ -14,7 +15,7 @@ struct CountingReactor : TELKStringReactor {
 };
 
 struct Case {
-  const char* label;
+  const char* name;
   bool notify;
   int expected;  // events per undo or redo
 };
@@ -52,7 +53,7 @@ TEST_P(EntityReactorEvents, UndoAndRedoOfCreationAreRemovedAndAdded) {
 
 INSTANTIATE_TEST_SUITE_P(Notify, EntityReactorEvents,
                          ::testing::Values(Case{"enabled", true, 1}, Case{"disabled", false, 0}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         zqtest::caseNames);
 
 TEST_F(EditorReactorTest, EntityReactorIgnoresObjectsWithoutTheStringPart) {
   CountingReactor hub;

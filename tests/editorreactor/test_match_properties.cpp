@@ -1,6 +1,7 @@
 #include <cstring>
 #include <memory>
 
+#include "CaseNames.h"
 #include "EditorReactorFixture.h"
 #include "MatchProperties.h"
 #include "TELKString.h"
@@ -39,6 +40,7 @@ class MatchPropertiesTest : public EditorReactorTest {
 };
 
 struct FlagCase {
+  const char* name;
   unsigned flags;
   bool colour, scale;
 };
@@ -58,10 +60,12 @@ TEST_P(MatchFlags, StringToStringCopiesTheModelVisibilityAndTheFlaggedProperties
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, MatchFlags,
-                         ::testing::Values(FlagCase{0, false, false}, FlagCase{0x1, true, false},
-                                           FlagCase{0x10, false, true}, FlagCase{0x11, true, true},
+                         ::testing::Values(FlagCase{"none", 0, false, false}, FlagCase{"colour", 0x1, true, false},
+                                           FlagCase{"linetypeScale", 0x10, false, true},
+                                           FlagCase{"colourAndLinetypeScale", 0x11, true, true},
                                            // thickness, lineweight and the other host flags copy nothing
-                                           FlagCase{0xFFE0, false, false}));
+                                           FlagCase{"otherHostFlags", 0xFFE0, false, false}),
+                         zqtest::caseNames);
 
 TEST_F(MatchPropertiesTest, PlainEntityToStringCopiesPropertiesButLeavesTheModel) {
   AcDbEntity src;

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "CaseNames.h"
 #include "GeometryFitting.h"
 
 namespace {
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CollinearRun,
                                          LineCase{"steep", {0, 0}, 1e-9, 1},
                                          LineCase{"survey", {1234567.891, 7654321.123}, 0.7, -0.3},
                                          LineCase{"surveyNorth", {1e6, 1e6}, 0, 0.01}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         zqtest::caseNames);
 
 struct ArcCase {
   const char* name;
@@ -128,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ArcCase{"counterclockwiseSurvey", {-3e6, 5e5}, 5, 15, true, -10},
                     ArcCase{"angleTooSmall", {0, 0}, 5, 3, false, 0},
                     ArcCase{"angleTooSmallClockwise", {0, 0}, -5, 3, false, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    zqtest::caseNames);
 
 TEST(DoGeom, ThreePointsOffLineGiveTwoStraights) {
   // A parabola through three points is exact and says nothing about them: two straights in both modes.
@@ -240,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParabolaRun,
                                          ParabolaCase{"surveySized", {1e6 - 1, 2e6}, 1e-7, 1e-6, true},
                                          ParabolaCase{"zeroToleranceNoisy", {-1, 0}, 1e-7, 0.0, false},
                                          ParabolaCase{"noiseAboveTolerance", {-1, 0}, 1e-3, 1e-6, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         zqtest::caseNames);
 
 TEST(DoGeom, DegenerateInput) {
   std::vector<FitElement> out(4);

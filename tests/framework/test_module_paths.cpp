@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "CaseNames.h"
 #include "framework/ZQACCustApp.h"
 
 namespace {
@@ -34,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"C:\\mods\\ZQACCust17", false, ""},  // no "." at all
                       PathCase{".dbx", false, ""},                  // nothing before the "." to replace
                       PathCase{"a.dbx", false, ""},
-                      PathCase{"", false, ""}));
+                      PathCase{"", false, ""}),
+    zqtest::caseNamesBy(&PathCase::own));
 
 TEST(AutomationPath, NoRoomForTheNewEndingWritesNothing) {
   std::string own(505, 'x');

@@ -2,16 +2,16 @@
 
 #include <ostream>
 
+#include "CaseNames.h"
 #include "StringConv.h"
 
 namespace {
 
 struct ConvCase {
+  const char* name;
   const wchar_t* wide;
   const char* narrow;
 };
-
-std::ostream& operator<<(std::ostream& os, const ConvCase& c) { return os << '"' << c.narrow << '"'; }
 
 class StringConvCases : public ::testing::TestWithParam<ConvCase> {};
 
@@ -22,11 +22,12 @@ TEST_P(StringConvCases, WideToNarrowInTheAnsiCodePage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StringConvCases,
-                         ::testing::Values(ConvCase{L"", ""}, ConvCase{L"Road 1", "Road 1"},
-                                           ConvCase{L"caf\u00e9", "caf\xe9"},   // in the code page
-                                           ConvCase{L"\u20ac5", "\x80" "5"},    // the euro sign at 0x80
-                                           ConvCase{L"a\u0416b", "a?b"},        // outside: "?"
-                                           ConvCase{L"\U0001F600", "?"}));
+                         ::testing::Values(ConvCase{"empty", L"", ""}, ConvCase{"ascii", L"Road 1", "Road 1"},
+                                           ConvCase{"inCodePage", L"caf\u00e9", "caf\xe9"},
+                                           ConvCase{"euroAt0x80", L"\u20ac5", "\x80" "5"},
+                                           ConvCase{"outsideCodePage", L"a\u0416b", "a?b"},  // gives "?"
+                                           ConvCase{"outsideBmp", L"\U0001F600", "?"}),
+                         zqtest::caseNames);
 
 TEST(StringConv, NarrowToWide) {
   StringConv conv("caf\xe9 \x80");

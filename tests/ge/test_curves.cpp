@@ -4,6 +4,7 @@
 #include <memory>
 #include <numbers>
 
+#include "CaseNames.h"
 #include "ge/acge.h"
 
 namespace {
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         MeetCase{"rayBehind", Kind::kRay, {0, 0, 0}, {1, 0, 0}, Kind::kLine, {-5, -1, 0}, {-5, 1, 0}, false, {}},
         MeetCase{"survey", Kind::kLine, {1e6, 2e6, 10}, {1e6 + 3, 2e6 + 4, 10}, Kind::kLine, {1e6 + 3, 2e6, 10},
                  {1e6, 2e6 + 4, 10}, true, {1e6 + 1.5, 2e6 + 2, 10}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    zqtest::caseNames);
 
 TEST(LinearEnt, ArcCentreFromTwoNormals) {
   // Lines through two points of a circle along (0, 1, 0) turned by angle + pi/2 meet at its centre.

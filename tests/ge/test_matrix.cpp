@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "CaseNames.h"
 #include "ge/acge.h"
 
 namespace {
@@ -44,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AcGeMatrix3d().setCoordSystem({10, 0, 0}, AcGeVector3d::kYAxis, -AcGeVector3d::kXAxis,
                                                     AcGeVector3d::kZAxis),
                       {1, 0, 0}, {10, 1, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    zqtest::caseNames);
 
 TEST(GeMatrix3d, ProductAppliesRightFactorFirst) {
   AcGeMatrix3d t = AcGeMatrix3d::translation({1, 0, 0});
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ClassifyCase{"mirror", AcGeMatrix3d::mirroring(AcGePlane::kYZPlane), -1, 1, true, true},
                     ClassifyCase{"shear", shear(), 1, std::sqrt(1.25), false, false},
                     ClassifyCase{"stretch", stretch(), 2, 2, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    zqtest::caseNames);
 
 TEST(GeMatrix3d, RotationScaleIsExactlyOne) {
   // Callers classify transforms by scale() == 1 exactly.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "CaseNames.h"
 #include "ge/acge.h"
 
 namespace {
@@ -46,6 +47,7 @@ TEST(GeVector3d, ZeroVectorIsSafe) {
 }
 
 struct AngleCase {
+  const char* name;
   AcGeVector3d a, b, ref;
   double unsignedAngle, aroundRef;
 };
@@ -59,13 +61,17 @@ TEST_P(GeVector3dAngle, AngleTo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GeVector3dAngle,
-                         testing::Values(AngleCase{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, kPi / 2, kPi / 2},
-                                         AngleCase{{1, 0, 0}, {0, -1, 0}, {0, 0, 1}, kPi / 2, 3 * kPi / 2},
-                                         AngleCase{{1, 0, 0}, {0, 1, 0}, {0, 0, -1}, kPi / 2, 3 * kPi / 2},
-                                         AngleCase{{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, kPi, kPi},
-                                         AngleCase{{1, 1, 0}, {2, 2, 0}, {0, 0, 1}, 0.0, 0.0}));
+                         testing::Values(AngleCase{"quarterTurn", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, kPi / 2, kPi / 2},
+                                         AngleCase{"quarterTurnBack", {1, 0, 0}, {0, -1, 0}, {0, 0, 1}, kPi / 2,
+                                                   3 * kPi / 2},
+                                         AngleCase{"quarterTurnReferenceDown", {1, 0, 0}, {0, 1, 0}, {0, 0, -1},
+                                                   kPi / 2, 3 * kPi / 2},
+                                         AngleCase{"halfTurn", {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, kPi, kPi},
+                                         AngleCase{"sameDirection", {1, 1, 0}, {2, 2, 0}, {0, 0, 1}, 0.0, 0.0}),
+                         zqtest::caseNames);
 
 struct ParallelCase {
+  const char* name;
   AcGeVector3d a, b;
   bool parallel, codirectional, perpendicular;
 };
@@ -80,12 +86,13 @@ TEST_P(GeVector3dRelation, ParallelCodirectionalPerpendicular) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GeVector3dRelation,
-                         testing::Values(ParallelCase{{1, 0, 0}, {5, 0, 0}, true, true, false},
-                                         ParallelCase{{1, 0, 0}, {-5, 0, 0}, true, false, false},
-                                         ParallelCase{{1, 0, 0}, {1, 1e-6, 0}, false, false, false},
-                                         ParallelCase{{1, 0, 0}, {1, 1e-14, 0}, true, true, false},
-                                         ParallelCase{{1, 0, 0}, {0, 0, 3}, false, false, true},
-                                         ParallelCase{{0, 0, 0}, {0, 0, 0}, false, false, false}));
+                         testing::Values(ParallelCase{"sameDirection", {1, 0, 0}, {5, 0, 0}, true, true, false},
+                                         ParallelCase{"opposite", {1, 0, 0}, {-5, 0, 0}, true, false, false},
+                                         ParallelCase{"offByMicro", {1, 0, 0}, {1, 1e-6, 0}, false, false, false},
+                                         ParallelCase{"withinTolerance", {1, 0, 0}, {1, 1e-14, 0}, true, true, false},
+                                         ParallelCase{"perpendicular", {1, 0, 0}, {0, 0, 3}, false, false, true},
+                                         ParallelCase{"zeroVectors", {0, 0, 0}, {0, 0, 0}, false, false, false}),
+                         zqtest::caseNames);
 
 TEST(GeVector3d, RotateByAndPerpVector) {
   AcGeVector3d v = AcGeVector3d::kXAxis;

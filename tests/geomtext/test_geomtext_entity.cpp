@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseNames.h"
 #include "../string/StringFixture.h"
 #include "TELKString.h"
 #include "TELKStringReader.h"
@@ -154,7 +155,7 @@ TEST_P(TransformTable, NumbersFollowTheTransform) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transforms, TransformTable, ::testing::ValuesIn(transformCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         zqtest::caseNames);
 
 TEST_F(GeomTextTest, RotationLowersBearings) {
   attach(L"ZQACGEOM", acutBuildList(1000, L"(A)1,0,0,10,0.5,30,", 0));

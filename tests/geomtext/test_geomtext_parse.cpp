@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseNames.h"
 #include "TELKStringReader.h"
 
 namespace {
@@ -83,7 +84,7 @@ TEST_P(ParseTable, RecordsMatch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, ParseTable, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         zqtest::caseNames);
 
 TEST(GeomTextParse, LongFieldsAreCutAndCodesTerminated) {
   std::string longNumber(80, '1');

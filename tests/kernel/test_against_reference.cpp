@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "CaseNames.h"
 #include "kernel_support.h"
 
 namespace {
@@ -51,8 +52,11 @@ TEST_P(DelaunayReference, SameEdgesAsTheReference) {
   EXPECT_EQ(edgeSet(k), referenceEdges(k));
 }
 
+std::string caseName(const ReferenceCase& c) { return std::to_string(c.n) + (c.x0 != 0 ? "pointsFarOut" : "points"); }
+
 INSTANTIATE_TEST_SUITE_P(Sizes, DelaunayReference,
                          ::testing::Values(ReferenceCase{1000, 0, 0, 1000}, ReferenceCase{100000, 0, 0, 100000},
-                                           ReferenceCase{1000, 1e6, 2e6, 50}));
+                                           ReferenceCase{1000, 1e6, 2e6, 50}),
+                         zqtest::caseNames);
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "CaseNames.h"
 #include "kernel_support.h"
 
 namespace {
@@ -71,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PolygonCase{"star200flat", starPolygon(3, 200, 0, 0, 1000), 0},
                       PolygonCase{"comb", comb(12), 1}, PolygonCase{"combflat", comb(12), 0},
                       PolygonCase{"far", starPolygon(4, 60, 1e6, 2e6, 30), 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    zqtest::caseNames);
 
 TEST(Breaklines, RandomPolylinesOverRandomPointsAreEnforced) {
   for (int flatOff : {0, 1}) {

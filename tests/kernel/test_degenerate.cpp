@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "CaseNames.h"
 #include "kernel_support.h"
 
 namespace {
@@ -116,12 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                          insertLine(k, {{-1000, 0, 0}, {0.5, 0.5, 0}, {2000, 0, 0}, {0.7, 0.5, 0}}, 4);
                          EXPECT_EQ(k.pointCount(), 6);
                        }}),
-    [](const auto& info) {
-      std::string n = info.param.name;
-      for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return n;
-    });
+    zqtest::caseNames);
 
 TEST(DegenerateInput, EveryInsertionOfDuplicatesAndGridsChecked) {
   RecordingKernel k;

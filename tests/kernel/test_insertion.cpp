@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "CaseNames.h"
 #include "kernel_support.h"
 
 namespace {
@@ -33,10 +34,15 @@ TEST_P(PointOnVertex, SnapsWithinAThousandthAndKeepsTheVertexLevel) {
   EXPECT_TRUE(topologyOk(k, TinCheckLevel::kFlipRules));
 }
 
+const char* caseName(const SnapCase& c) {
+  return c.inserted ? "inserted" : c.conflict ? "snappedWithHeightConflict" : "snapped";
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, PointOnVertex,
                          ::testing::Values(SnapCase{0, 0, 0, false, false}, SnapCase{0.0009, -0.0009, 0.0005, false, false},
                                            SnapCase{0.0009, 0, 0.002, false, true}, SnapCase{0, 0, -1, false, true},
-                                           SnapCase{0.0011, 0, 3, true, false}, SnapCase{0, 0.002, 0, true, false}));
+                                           SnapCase{0.0011, 0, 3, true, false}, SnapCase{0, 0.002, 0, true, false}),
+                         zqtest::caseNames);
 
 TEST(PointInsertion, RandomPointsKeepTheTopologyAfterEveryInsertion) {
   for (int flatOff : {0, 1}) {

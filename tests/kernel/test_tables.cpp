@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "CaseNames.h"
 #include "kernel_support.h"
 
 namespace {
@@ -23,10 +24,15 @@ TEST_P(GlobalListGrowth, FollowsTheGrowthRule) {
   EXPECT_EQ(GlobalSize(list.handle), GetParam().allocated * sizeof(int));
 }
 
+std::string caseName(const GrowCase& c) {
+  return "growBy" + std::to_string(c.growBy) + "_at" + std::to_string(c.index);
+}
+
 INSTANTIATE_TEST_SUITE_P(Rules, GlobalListGrowth,
                          ::testing::Values(GrowCase{0, 0, 11}, GrowCase{0, 11, 25}, GrowCase{0, 99, 135},
                                            GrowCase{1, 0, 1}, GrowCase{1, 57, 58}, GrowCase{8, 7, 16},
-                                           GrowCase{8, 8, 16}, GrowCase{1000, 0, 1000}));
+                                           GrowCase{8, 8, 16}, GrowCase{1000, 0, 1000}),
+                         zqtest::caseNames);
 
 TEST(GlobalListStorage, KeepsContentsWhenTheBlockMoves) {
   GlobalList<int> list;

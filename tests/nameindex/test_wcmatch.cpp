@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "CaseNames.h"
 #include "db/acutads.h"
 #include "ed/acutWcMatch.h"
 
@@ -78,7 +81,36 @@ const WcCase kCases[] = {
     {L"a-b", L"a`.b", false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Patterns, WcMatchTest, ::testing::ValuesIn(kCases));
+// A case is named by its string and its pattern with their other characters spelled out: "RD" against "R*D"
+// is RD_vs_R_star_D.
+std::wstring spelled(const wchar_t* text) {
+  std::wstring out = *text ? L"" : L"empty";
+  for (const wchar_t* p = text; *p; ++p) {
+    const wchar_t* word = nullptr;
+    switch (*p) {
+      case L'*': word = L"star"; break;
+      case L'?': word = L"query"; break;
+      case L'#': word = L"hash"; break;
+      case L'@': word = L"at"; break;
+      case L'.': word = L"dot"; break;
+      case L'~': word = L"tilde"; break;
+      case L'[': word = L"open"; break;
+      case L']': word = L"close"; break;
+      case L'-': word = L"dash"; break;
+      case L',': word = L"comma"; break;
+      case L'`': word = L"tick"; break;
+      case L' ': word = L"space"; break;
+    }
+    if (word)
+      out += std::wstring(L"_") + word + L"_";
+    else
+      out += *p;
+  }
+  return out;
+}
+std::wstring caseName(const WcCase& c) { return spelled(c.string) + L"_vs_" + spelled(c.pattern); }
+
+INSTANTIATE_TEST_SUITE_P(Patterns, WcMatchTest, ::testing::ValuesIn(kCases), zqtest::caseNames);
 
 TEST(WcMatch, NullArgumentsAnswerError) {
   EXPECT_EQ(acutWcMatch(nullptr, L"*"), RTERROR);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "CaseNames.h"
 #include "SettingsFixture.h"
 #include "TELKData.h"
 #include "db/AcDbProxy.h"
@@ -66,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, DamagedSettings,
                                            SeedCase{"sdwg/settings_model_count.sdwg", true},
                                            SeedCase{"sdwg/settings_newer.sdwg", true},
                                            SeedCase{"dxf/settings.dxf", false}, SeedCase{"dxf/settings_v21.dxf", false},
-                                           SeedCase{"dxf/settings_model_count.dxf", true}));
+                                           SeedCase{"dxf/settings_model_count.dxf", true}),
+                         zqtest::caseNamesBy(&SeedCase::file));
 
 TEST_F(SettingsTest, UnterminatedDpfFieldIsCutWhenRead) {
   std::string bytes = seed("sdwg/settings_unterminated.sdwg");

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "CaseNames.h"
 #include "SettingsFixture.h"
 #include "TELKUndo.h"
 #include "ZQAcDpfData.h"
@@ -65,7 +66,8 @@ TEST_P(SystemVarsFiling, RoundTripsThroughDwgAndDxf) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, SystemVarsFiling, ::testing::Values(AcDb::kDHL_1014, AcDb::kDHL_1021));
+INSTANTIATE_TEST_SUITE_P(Versions, SystemVarsFiling, ::testing::Values(AcDb::kDHL_1014, AcDb::kDHL_1021),
+                         zqtest::caseNamesBy([](AcDb::AcDbDwgVersion v) { return "v" + std::to_string(v); }));
 
 TEST_F(SystemVars, NewerVersionAnswersMakeMeProxyAndShortRecordChangesNothing) {
   AcDbTapeDwgFiler tape;

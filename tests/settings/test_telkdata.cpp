@@ -1,6 +1,7 @@
 #include <cstring>
 #include <string>
 
+#include "CaseNames.h"
 #include "SettingsFixture.h"
 #include "TELKData.h"
 #include "ge/AcGeMatrix3d.h"
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Filers, TelkDataFiling,
                                            FilingCase{"dwg27", false, AcDb::kDHL_1021},
                                            FilingCase{"dxf21", true, AcDb::kDHL_1014},
                                            FilingCase{"dxf27", true, AcDb::kDHL_1021}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         zqtest::caseNamesBy(&FilingCase::what));
 
 // An older layout written item by item.
 void writeOld(AcDbTapeDwgFiler& tape, Adesk::UInt16 version, int viewports) {
@@ -156,7 +157,8 @@ TEST_P(TelkDataOldLayouts, Read) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, TelkDataOldLayouts, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Versions, TelkDataOldLayouts, ::testing::Values(0, 1, 2, 3),
+                         zqtest::caseNamesBy([](int v) { return "v" + std::to_string(v); }));
 
 TEST_F(TelkData, VersionFourHandsScaleAndImperialToTheWorkingDrawing) {
   AcDbTapeDwgFiler tape;

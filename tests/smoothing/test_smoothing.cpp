@@ -4,6 +4,7 @@
 #include <numbers>
 #include <vector>
 
+#include "CaseNames.h"
 #include "string/smoothing/CurveSmoothing.h"
 
 namespace {
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CollinearVertices,
                                          LineCase{"south", {5, 5, 0}, 0, -7}, LineCase{"diagonal", {0, 0, 0}, -3, 4},
                                          LineCase{"surveyNorth", {612345.25, 5432101.75, 0}, 0, 25},
                                          LineCase{"surveyDiagonal", {2e6, 3e6, 0}, 12.5, -7.25}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         zqtest::caseNames);
 
 struct CircleCase {
   const char* name;
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CircleVertices,
                                          CircleCase{"clockwise", {0, 0, 0}, true},
                                          CircleCase{"surveyCounterclockwise", {1e6, 2e6, 0}, false},
                                          CircleCase{"surveyClockwise", {-4e6, 7e5, 0}, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         zqtest::caseNames);
 
 TEST(Smoothing, ToleranceBelowTheFloorActsAsTheFloor) {
   Points pts = onCircle({0, 0, 0}, 50.0, 20.0, 6, false);

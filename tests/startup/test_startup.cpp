@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "CaseNames.h"
 #include "HostFixture.h"
 #include "db/acutPrintf.h"
 #include "rx/AcRxClass.h"
@@ -115,7 +116,7 @@ TEST_P(NotFullProgram, LoadsNeitherOtherModuleAndShowsNoError) {
 INSTANTIATE_TEST_SUITE_P(Hosts, NotFullProgram,
                          ::testing::Values(OtherHost{"DatabaseOnly", hostWith(AcadApp::kProd_AcDb, false)},
                                            OtherHost{"OtherProductWithEditor", hostWith(AcadApp::kProd_OEM, true)}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         zqtest::caseNamesBy(&OtherHost::what));
 
 TEST(StartUp, ModulePathWithoutDotLoadsNoAutomationModule) {
   if (kFakes.find('.') != std::string::npos) GTEST_SKIP() << "the build folder's path holds a '.'";

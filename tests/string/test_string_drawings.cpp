@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "CaseNames.h"
 #include "StringFixture.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbProxy.h"
@@ -168,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TripCase{"undo", Trip::kUndo, AcDb::kDHL_CURRENT}, TripCase{"copy", Trip::kCopy, AcDb::kDHL_CURRENT},
                       TripCase{"paste", Trip::kDeepCloneOtherDrawing, AcDb::kDHL_CURRENT},
                       TripCase{"wblock", Trip::kWblock, AcDb::kDHL_CURRENT}),
-    [](const ::testing::TestParamInfo<TripCase>& info) { return std::string(info.param.name); });
+    zqtest::caseNames);
 
 class StringDrawings : public StringTest {};
 

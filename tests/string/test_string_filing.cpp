@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "CaseNames.h"
 #include "StringFixture.h"
 
 namespace {
@@ -16,9 +17,9 @@ struct DwgCase {
   AcDb::AcDbDwgVersion version;
 };
 
-std::string dwgCaseName(const ::testing::TestParamInfo<DwgCase>& info) {
+std::string caseName(const DwgCase& c) {
   static const char* const kNames[] = {"file", "copy", "undo", "bag", "xlate", "page", "clone", "id", "purge", "wblock"};
-  return std::string(kNames[info.param.type]) + std::to_string(info.param.version);
+  return std::string(kNames[c.type]) + std::to_string(c.version);
 }
 
 class StringDwgFilers : public StringTest, public ::testing::WithParamInterface<DwgCase> {};
@@ -37,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, StringDwgFilers,
                                            DwgCase{AcDb::kFileFiler, AcDb::kDHL_1015},
                                            DwgCase{AcDb::kUndoFiler, kOld}, DwgCase{AcDb::kUndoFiler, kNew},
                                            DwgCase{AcDb::kBagFiler, kNew}, DwgCase{AcDb::kPageFiler, kOld}),
-                         dwgCaseName);
+                         zqtest::caseNames);
 
 class StringDwg : public StringTest {};
 
@@ -383,9 +384,7 @@ TEST_P(StringDxf, EveryFeatureComesBackUnderTheVersionsMarker) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, StringDxf, ::testing::Values(kOld, AcDb::kDHL_1015, kNew),
-                         [](const ::testing::TestParamInfo<AcDb::AcDbDwgVersion>& info) {
-                           return "dxf" + std::to_string(info.param);
-                         });
+                         zqtest::caseNamesBy([](AcDb::AcDbDwgVersion v) { return "dxf" + std::to_string(v); }));
 
 class StringDxfRules : public StringTest {};
 

@@ -2,6 +2,7 @@
 // segments checkLine drops, line scales and lineweights, styles found by name, level markers and identity.
 #include <gtest/gtest.h>
 
+#include "CaseNames.h"
 #include "StringFixture.h"
 #include "TELKReactor.h"
 #include "db/AcDbBlockTable.h"
@@ -65,6 +66,7 @@ TEST(StringConstruction, SegmentDefaultsAndDeepCopies) {
 }
 
 struct BreakCase {
+  const char* name;
   std::vector<int> before;
   int value;
   int answer;
@@ -88,11 +90,16 @@ TEST_P(AppendDiscontinuity, KeepsOneBreakPerVertexInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AppendDiscontinuity,
-    ::testing::Values(BreakCase{{2, 7}, 5, 1, {2, 5, 7}}, BreakCase{{2, 5, 7}, -5, 0, {2, 5, 7}},
-                      BreakCase{{2, 7}, 0, 0, {2, 7}}, BreakCase{{}, -3, 1, {-3}}, BreakCase{{2, 7}, 9, 1, {2, 7, 9}},
-                      BreakCase{{2, 7}, 1, 1, {1, 2, 7}},
+    ::testing::Values(BreakCase{"between", {2, 7}, 5, 1, {2, 5, 7}},
+                      BreakCase{"sameVertexOtherSign", {2, 5, 7}, -5, 0, {2, 5, 7}},
+                      BreakCase{"vertexZero", {2, 7}, 0, 0, {2, 7}}, BreakCase{"intoEmpty", {}, -3, 1, {-3}},
+                      BreakCase{"afterLast", {2, 7}, 9, 1, {2, 7, 9}},
+                      BreakCase{"beforeFirst", {2, 7}, 1, 1, {1, 2, 7}},
                       // A stored negative entry is compared by its vertex, so the list stays walkable.
-                      BreakCase{{-7}, 3, 1, {3, -7}}, BreakCase{{-5}, 5, 0, {-5}}, BreakCase{{-2, 6}, -4, 1, {-2, -4, 6}}));
+                      BreakCase{"beforeStoredNegative", {-7}, 3, 1, {3, -7}},
+                      BreakCase{"sameVertexAsStoredNegative", {-5}, 5, 0, {-5}},
+                      BreakCase{"negativeBetween", {-2, 6}, -4, 1, {-2, -4, 6}}),
+    zqtest::caseNames);
 
 TEST(StringText, EqualHeadersShareAGroup) {
   TELKString str;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "CaseNames.h"
 #include "FakeSuite.h"
 #include "SuiteLink.h"
 #include "win/win.h"
@@ -78,7 +79,7 @@ TEST_P(SuiteFolders, FoundThroughTheRegistryAndTheDefaultsFile) {
 INSTANTIATE_TEST_SUITE_P(Installs, SuiteFolders,
                          testing::Values(InstallCase{"plain", false, true}, InstallCase{"expanded", true, true},
                                          InstallCase{"registryCommonFiles", false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         zqtest::caseNames);
 
 TEST_F(Suite, LibrariesLoadWithTheProgramFolderCurrentWhichIsRestored) {
   FakeSuite& suite = install();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseNames.h"
 #include "CTELKARXDatabaseInfo.h"
 #include "TestTELKEntity.h"
 #include "db/AcDbBlockTable.h"
@@ -98,10 +99,12 @@ TEST_P(DwgLayouts, EveryVersionReads) {
   EXPECT_NE(e.stateFlags & TELKBase::kLoading, 0u);  // a file read
 }
 
+static std::string caseName(const DwgLayoutCase& c) { return "v" + std::to_string(c.version); }
+
 INSTANTIATE_TEST_SUITE_P(Versions, DwgLayouts,
                          ::testing::Values(DwgLayoutCase{0, 1, 0}, DwgLayoutCase{4, 1, 0}, DwgLayoutCase{5, 7, 0},
                                            DwgLayoutCase{6, 7, 64}, DwgLayoutCase{8, 7, 64}),
-                         [](const auto& info) { return "v" + std::to_string(info.param.version); });
+                         zqtest::caseNames);
 
 TEST_F(TELKBaseFiling, ANewerVersionIsAProxyAndAShortRecordAnError) {
   MemoryDwgFiler f(AcDb::kFileFiler);
@@ -188,7 +191,7 @@ TEST_P(DxfLayouts, EveryVersionReadsOneGroupPerItem) {
 INSTANTIATE_TEST_SUITE_P(Versions, DxfLayouts,
                          ::testing::Values(DxfCase{"v4", 4, false, 1, 0}, DxfCase{"v5", 5, false, 9, 0},
                                            DxfCase{"v8", 8, false, 9, 2048}, DxfCase{"v8WrongGroup", 8, true, 9, 2048}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         zqtest::caseNames);
 
 TEST_F(TELKBaseFiling, DxfRoundTripAndANewerVersion) {
   AcDbObjectId id = makeSource();
@@ -382,7 +385,7 @@ TEST_P(CrossClone, TheModelTravelsByNameIntoTheOtherDrawingsTable) {
 INSTANTIATE_TEST_SUITE_P(Cases, CrossClone,
                          ::testing::Values(CrossCloneCase{"deepClone", false, "", "...."},
                                            CrossCloneCase{"wblockClone", true, "MC10", "CL01"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         zqtest::caseNames);
 
 TEST_F(TELKBaseFiling, ACloneOfAnEntityWithoutAModelAddsNoEmptyModel) {
   AcDbObjectId id = append(new TestTELKEntity);
@@ -449,4 +452,4 @@ INSTANTIATE_TEST_SUITE_P(Formats, DrawingFiles,
                                            DrawingCase{"sdwg21", false, AcDb::kDHL_1014},
                                            DrawingCase{"dxf27", true, AcDb::kDHL_1021},
                                            DrawingCase{"dxf21", true, AcDb::kDHL_1014}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         zqtest::caseNames);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseNames.h"
 #include "CTELKARXDatabaseInfo.h"
 #include "FakeSuite.h"
 #include "TestTELKEntity.h"
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         SetterCase{"drawingObject", [](TELKBase* b, const char* v) { b->setDrawingObject(v); },
                    [](TELKBase* b) { return b->getDrawingObject(); }, "CL01", "EDGE99", "EDGE",
                    "objectChanging EDGE"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    zqtest::caseNames);
 
 TEST_F(TELKBaseTest, AVetoedStringNameKeepsTheOldNameAndSetsNoFlag) {
   AcDbObjectId id = append(new TestTELKEntity("Road", "MC10", "CL01"));
@@ -353,6 +354,9 @@ TEST_P(Listing, PrintsTheNamesAndTheFeatureTypeText) {
   EXPECT_EQ(acutPrintfOutput(), expected);
 }
 
+static std::string caseName(const ListCase& c) { return "type" + std::to_string(c.featureType); }
+
 INSTANTIATE_TEST_SUITE_P(FeatureTypes, Listing,
                          ::testing::Values(ListCase{0, 4148}, ListCase{1, 2704}, ListCase{64, 10084},
-                                           ListCase{131072, 15684}, ListCase{3, 13763}, ListCase{1u << 20, 13763}));
+                                           ListCase{131072, 15684}, ListCase{3, 13763}, ListCase{1u << 20, 13763}),
+                         zqtest::caseNames);
