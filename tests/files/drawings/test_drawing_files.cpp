@@ -440,7 +440,7 @@ TEST_P(AtomicWriteWays, FailedWriteLeavesNoTemporaryFile) {
   ASSERT_TRUE(AcDbDrawingFiles::writeAtomically(out, big, why)) << why;
   EXPECT_TRUE(slurp(out) == big);
   EXPECT_EQ(entries(), (std::vector<std::string>{"out.sdwg"}));
-  std::string fresh = dir_ + "/fresh.dxf";
+  std::string fresh = dir_ + "/fresh.bin";
   ASSERT_TRUE(AcDbDrawingFiles::writeAtomically(fresh, "a new file", why)) << why;
   EXPECT_EQ(slurp(fresh), "a new file");
 }

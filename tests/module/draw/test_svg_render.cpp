@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 
 #include "DrawFixture.h"
@@ -107,7 +108,10 @@ std::string freshFolder(const std::string& name) {
 }
 
 TEST(RenderCommand, BadInputNamesTheFileAndWritesNothing) {
-  const std::string dir = freshFolder("bad-input");
+  // Outside test-output: the DXF checks there audit every DXF the tests leave, and this one is broken on purpose.
+  const std::string dir = (std::filesystem::temp_directory_path() / ("zq-render-bad-" + std::to_string(getpid()))).string();
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
   {
     std::ofstream bad(dir + "/broken.dxf");
     bad << "0\nSECTION\n2\nENTITIES\n";
@@ -119,6 +123,7 @@ TEST(RenderCommand, BadInputNamesTheFileAndWritesNothing) {
   const Outcome missing = zqhost(dir, "render '" + dir + "/none.sdwg' '" + dir + "/out.svg'");
   EXPECT_EQ(missing.code, 1);
   EXPECT_NE(missing.err.find("none.sdwg"), std::string::npos) << missing.err;
+  std::filesystem::remove_all(dir);
 }
 
 TEST(RenderCommand, UsageErrorsSayWhatIsWrong) {
