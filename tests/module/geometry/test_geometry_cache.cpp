@@ -139,3 +139,36 @@ INSTANTIATE_TEST_SUITE_P(Snaps, SnapTable,
                          zqtest::caseNames);
 
 }  // namespace
+
+namespace {
+
+// The watch on the text outlives neither party: the Xrecord erased, then the string replaced by hand-over
+// (the old object deleted while the dictionary lives), then the drawing closed with watches attached.
+TEST_F(GeometryTest, WatchSurvivesErasedTextAndHandOver) {
+  AcDbObjectId id = addString(bentLine());
+  setText(id, kCoded);
+  ASSERT_EQ(geometryOf(id).size(), 1u);
+  TELKString* str = nullptr;
+  ASSERT_EQ(acdbOpenObject(str, id, AcDb::kForRead), Acad::eOk);
+  AcDbObjectId dictId = str->extensionDictionary();
+  str->close();
+  AcDbDictionary* dict = nullptr;
+  ASSERT_EQ(acdbOpenObject(dict, dictId, AcDb::kForWrite), Acad::eOk);
+  AcDbObject* xrec = nullptr;
+  ASSERT_EQ(dict->getAt(L"ZQACGEOM", xrec, AcDb::kForWrite), Acad::eOk);
+  dict->close();
+  EXPECT_EQ(xrec->erase(), Acad::eOk);
+  xrec->close();
+  EXPECT_GT(geometryOf(id).size(), 1u);
+
+  setText(id, kCoded);
+  ASSERT_EQ(geometryOf(id).size(), 1u);
+  ASSERT_EQ(acdbOpenObject(str, id, AcDb::kForWrite), Acad::eOk);
+  auto* replacement = new TELKString(*str);
+  EXPECT_EQ(str->handOverTo(replacement), Acad::eObjectToBeDeleted);
+  delete str;
+  replacement->close();
+  EXPECT_EQ(geometryOf(id).size(), 1u);
+}
+
+}  // namespace
