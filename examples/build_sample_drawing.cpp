@@ -4,14 +4,19 @@
 // OUT/sample.dxf.
 //
 // Usage: zq_sample_drawing OUT_FOLDER
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "CTELKARXDatabaseInfo.h"
 #include "DrawingBuilders.h"
 #include "TELKString.h"
 #include "db/AcDbDatabase.h"
+#include "db/AcDbDictionary.h"
+#include "db/AcDbXrecord.h"
+#include "db/acutads.h"
 #include "ed/AcApDocManager.h"
 #include "host/HostStandIn.h"
 #include "rx/AcRxDynamicLinker.h"
@@ -112,6 +117,68 @@ TELKString* channel(const Styles& s) {
   return str;
 }
 
+// Two strings carrying the suite's geometry text (group-1000 items of the Xrecord "ZQACGEOM" in their
+// extension dictionaries): a road centre line laid out as straight, curve of radius 30 and straight (codes
+// PBT, PC, PT, PAT), and a verge whose text opens with a chainage header. False when one cannot be added.
+bool addGeometryStrings(AcDbDatabase& db) {
+  struct Record {
+    double x, y, chainage, bearing, radius;
+    const char* code;
+  };
+  auto wide = [](const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); };
+  auto add = [&db, &wide](const char* model, const char* name, const std::vector<AcGePoint3d>& points,
+                   const char* header, const std::vector<Record>& records) {
+    auto* str = new TELKString;
+    str->setModel(model);
+    str->setStringName(name);
+    str->setFeatureType(16);
+    for (const AcGePoint3d& p : points) str->appendPoint(p);
+    str->setLineColour(1);
+    const AcDbObjectId id = appendToModelSpace(db, str);
+    if (id.isNull() || acdbOpenObject(str, id, AcDb::kForWrite) != Acad::eOk) return false;
+    str->createExtensionDictionary();
+    const AcDbObjectId dictId = str->extensionDictionary();
+    str->close();
+    AcDbDictionary* dict = nullptr;
+    if (acdbOpenObject(dict, dictId, AcDb::kForWrite) != Acad::eOk) return false;
+    resbuf* chain = acutBuildList(1000, wide(header).c_str(), 0);
+    resbuf* tail = chain;
+    for (const Record& r : records) {
+      char item[160];
+      std::snprintf(item, sizeof item, ")%.3f,%.3f,%.3f,%.3f,%.9f,%.1f,0.000,0,%s,,(", r.x, r.y, 12.0 + r.chainage / 100,
+                    r.chainage, r.bearing, r.radius, r.code);
+      tail->rbnext = acutBuildList(1000, wide(item).c_str(), 0);
+      tail = tail->rbnext;
+    }
+    auto* xrec = new AcDbXrecord;
+    xrec->setFromRbChain(*chain);
+    acutRelRb(chain);
+    AcDbObjectId xid;
+    const bool stored = dict->setAt(L"ZQACGEOM", xrec, xid) == Acad::eOk;
+    if (stored)
+      xrec->close();
+    else
+      delete xrec;
+    dict->close();
+    return stored;
+  };
+  const double pi = 3.14159265358979323846, arc = 30 * pi / 2;
+  std::vector<AcGePoint3d> road;
+  for (int i = 0; i <= 2; ++i) road.emplace_back(300, 200 + 30 * i, 12 + 0.3 * i);
+  for (int i = 1; i <= 3; ++i)
+    road.emplace_back(330 + 30 * std::cos(pi - i * pi / 6), 260 + 30 * std::sin(pi - i * pi / 6), 12.6 + 0.1 * i);
+  for (int i = 1; i <= 2; ++i) road.emplace_back(330 + 25 * i, 290, 12.9 + 0.2 * i);
+  const bool roadAdded = add("DESIGN", "RD01", road, "RD01",
+                             {{300, 200, 0, 0, 999999.9, "PBT"},
+                              {300, 260, 60, 0, 30, "PC"},
+                              {330, 290, 60 + arc, pi / 2, 999999.9, "PT"},
+                              {380, 290, 110 + arc, pi / 2, 999999.9, "PAT"}});
+  std::vector<AcGePoint3d> verge;
+  for (int i = 0; i <= 4; ++i) verge.emplace_back(290, 200 + 15 * i, 11.8);
+  return roadAdded && add("EXISTING", "VG01", verge, "VG01 CHAINAGE(M)",
+                          {{290, 200, 0, 0, 999999.9, "PBT"}, {290, 260, 60, 0, 999999.9, "PAT"}});
+}
+
 std::string ownFolder() {
   std::error_code ec;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -157,6 +224,7 @@ int main(int argc, char** argv) {
     bool built = !appendToModelSpace(db, kerbLine(s)).isNull();
     built = built && !appendToModelSpace(db, fenceLine(s)).isNull();
     built = built && !appendToModelSpace(db, channel(s)).isNull();
+    built = built && addGeometryStrings(db);
     getCustDatabase()->beginSave(&db);
     const std::wstring sdwg = winstub::windowsPathFromLinux(out + "/sample.sdwg");
     const std::wstring dxf = winstub::windowsPathFromLinux(out + "/sample.dxf");

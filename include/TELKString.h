@@ -15,10 +15,12 @@
 #include "TelkStringRecords.h"
 #include "TwoNameClass.h"
 #include "db/AcDbCurve.h"
+#include "ge/AcGeArrays.h"
 #include "geoment.h"
 
 struct _GUID;
 class TELKReactor;
+class GeometryTextWatch;
 class AcGiCommonDraw;
 class AcGiSubEntityTraits;
 
@@ -136,6 +138,15 @@ class TELKString : public AcDbCurve, public TELKBase {
   int getMasterStringInfo();
   int getGeometryAtIndex(int i, geoment& out);
 
+  // True geometry (string/TELKStringGeometry*.cpp): a stream of run and arc records (TelkGeometry) from the
+  // geometry text's codes, else fitted to segment 0's points. Cached in geometryCache until the string's data,
+  // its geometry text or the fitting preferences change.
+  void getGeometry(ArrayClass<TelkGeometry>& out) const;
+  // 1 when the string carries coded geometry text or the geomSnap preference is set.
+  int snapToGeometry() const;
+  // The knot vector of a B-spline of count control points: type 2 uniform periodic, else clamped. Answers 0.
+  static int makeKnotVector(int count, int degree, int type, AcGeDoubleArray& knots);
+
   // Members, in this order.
   int currentStyle = 0;
   ArrayClass<TelkStyleIndex> styles;
@@ -147,6 +158,14 @@ class TELKString : public AcDbCurve, public TELKBase {
   ArrayPtrClass<geoment> verticalGeoments;
   AcGePoint3dArray pips{0, 8};
   int hasRealGeometry = -1;
+  // What geometryCache was built from (not filed): the fitting preferences, the extension dictionary, and a
+  // watch on that dictionary and the geometry Xrecord that notes their changes (owned; never copied).
+  struct GeometrySource {
+    double straightTolerance = 0.0, arcCentrePercent = 0.0, arcAngle = 0.0;
+    AcDbObjectId dictionary;
+    GeometryTextWatch* watch = nullptr;
+  };
+  GeometrySource geometrySource;
 
   // Trimming state shared by the strings of one TRIM or BREAK.
   static int DontEraseBreak;
@@ -185,7 +204,18 @@ class TELKString : public AcDbCurve, public TELKBase {
   // Whether this entity is a triangulated surface (its text and symbol groups grow in larger steps).
   bool isSurface() const;
   void copyStringData(const TELKString& other);
-  void markChanged() { stateFlags |= kChanged; }
+  // A change of the data drops the cached true geometry at once: a string still open, or a copy never closed,
+  // must not serve the stream of its former points.
+  void markChanged() {
+    stateFlags |= kChanged;
+    dropGeometryCache();
+  }
+  void dropGeometryCache() {
+    geometryCache.clear();
+    elementIndex.clear();
+  }
+  // Detaches and frees the watch of geometrySource.
+  void releaseGeometryWatch();
   void announceProperty(void (TELKReactor::*event)(AcDbEntity*));
 
   // Filing. The record is described once (string/TELKStringLayout.h) and walked by the DWG and DXF adapters

@@ -46,6 +46,9 @@ class ZQ_EXPORT TELKStringReader : public ArrayPtrClass<StringReaderRecord> {
   // malformed (a group without ")" or without six comma-terminated values after it), in
   // which case out is left unchanged.
   static bool rewriteItem(const std::string& item, const AcGeMatrix3d& m, double s, double r, std::string& out);
+  // Whether the element lists class code as a horizontal arc, straight or transition ("DS", "V..." and
+  // unknown codes are not).
+  static bool isHorizontalElementCode(const char* code);
   // Reads m as a transform the text can follow: its scale s and rotation r; false when it is not one.
   static bool classifyTransform(const AcGeMatrix3d& m, double& s, double& r);
 };

@@ -72,9 +72,17 @@ void TELKString::copyStringData(const TELKString& other) {
   verticalGeoments = other.verticalGeoments;
   pips = other.pips;
   hasRealGeometry = other.hasRealGeometry;
+  // The copy keeps what the stream was built from but watches nothing: a stream from geometry text is
+  // rebuilt from the copy's own dictionary at its next use.
+  releaseGeometryWatch();
+  geometrySource = other.geometrySource;
+  geometrySource.watch = nullptr;
 }
 
-TELKString::~TELKString() { delete_trim_ent(this); }
+TELKString::~TELKString() {
+  releaseGeometryWatch();
+  delete_trim_ent(this);
+}
 
 void TELKString::delete_trim_ent(TELKString* piece) const {
   for (int i = 0; i < trim_ents.length(); ++i) {

@@ -169,6 +169,10 @@ void buildUncoded(const TELKStringReader& records, ArrayPtrClass<geoment>& list)
 
 }  // namespace
 
+bool TELKStringReader::isHorizontalElementCode(const char* code) {
+  return code != nullptr && code[0] != 'V' && std::strncmp(code, "DS", 2) != 0 && kindOf(code, false) != Kind::none;
+}
+
 void TELKString::getHasRealGeometryValue() const {
   if (hasRealGeometry != -1) return;
   TELKStringReader reader;
