@@ -1,15 +1,24 @@
 # The three deliverables, named as the host knows them. Each folder's sources are gathered by glob so an
 # area can add files without touching this list.
 
-# The object module: framework, string entity, styles and the triangulation kernel, other entities.
+# Include rule: a module's public declarations live in include/; a folder's private headers are included
+# with same-folder quotes, or by a target that adds that folder PRIVATE. The project root is on no public
+# include path.
+
+# The object module: its composition root, framework, string entity, styles and the triangulation kernel,
+# other entities.
 file(GLOB_RECURSE ZQ_OBJECT_SOURCES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/module/*.cpp
   ${PROJECT_SOURCE_DIR}/framework/*.cpp
   ${PROJECT_SOURCE_DIR}/string/*.cpp
   ${PROJECT_SOURCE_DIR}/styles/*.cpp
+  ${PROJECT_SOURCE_DIR}/zqtriangle/*.cpp
   ${PROJECT_SOURCE_DIR}/entities/*.cpp)
 add_library(ZQACCust17 SHARED ${ZQ_OBJECT_SOURCES})
 set_target_properties(ZQACCust17 PROPERTIES PREFIX "" OUTPUT_NAME "ZQACCust17" SUFFIX ".dbx")
-target_include_directories(ZQACCust17 PUBLIC ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR})
+target_include_directories(ZQACCust17 PUBLIC ${PROJECT_SOURCE_DIR}/include)
+# The module's filing mechanism (framework/filing/) serves every filed class of the module: "filing/Layout.h".
+target_include_directories(ZQACCust17 PRIVATE ${PROJECT_SOURCE_DIR}/framework)
 target_link_libraries(ZQACCust17 PUBLIC hoststub)
 # Calls inside the module bind to the module's own functions, never to a same-named symbol elsewhere.
 target_link_options(ZQACCust17 PRIVATE -Wl,-Bsymbolic-functions)

@@ -2,12 +2,19 @@
 find_package(GTest REQUIRED)
 
 # zq_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
-# One GoogleTest executable, registered with ctest; tests run from build/bin.
+# One GoogleTest executable, registered with ctest; tests run from build/bin. A parameterised case is
+# registered under the name its generator gives (tests/support/CaseNames.h), never with its printed value,
+# and the build fails when a case is named by its index only.
 function(zq_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin DISCOVERY_TIMEOUT 60)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DTEST_PROGRAM=$<TARGET_FILE:${name}>
+            -P ${PROJECT_SOURCE_DIR}/tests/support/CheckCaseNames.cmake
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin VERBATIM)
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 endfunction()
 
 # zq_bench(NAME SOURCES ... LIBS ...): a Google Benchmark executable (not run by ctest).

@@ -9,46 +9,15 @@
 #include <string>
 
 #include "CTELKARXDatabaseInfo.h"
+#include "DrawingBuilders.h"
 #include "TELKString.h"
-#include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
-#include "db/AcDbLinetypeTable.h"
-#include "db/AcDbTextStyleTable.h"
 #include "ed/AcApDocManager.h"
 #include "host/HostStandIn.h"
 #include "rx/AcRxDynamicLinker.h"
 #include "win/WinPath.h"
 
 namespace {
-
-template <class Table, class Record>
-AcDbObjectId addRecord(AcDbDatabase& db, Acad::ErrorStatus (AcDbDatabase::*get)(Table*&, AcDb::OpenMode),
-                       const ACHAR* name) {
-  Table* table = nullptr;
-  AcDbObjectId id;
-  if ((db.*get)(table, AcDb::kForWrite) != Acad::eOk) return id;
-  auto* rec = new Record;
-  rec->setName(name);
-  if (table->add(id, rec) == Acad::eOk)
-    rec->close();
-  else
-    delete rec;
-  table->close();
-  return id;
-}
-
-bool appendToModelSpace(AcDbDatabase& db, TELKString* str) {
-  AcDbBlockTableRecord* ms = nullptr;
-  if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return false;
-  const bool ok = ms->appendAcDbEntity(str) == Acad::eOk;
-  ms->close();
-  if (!ok) {
-    delete str;
-    return false;
-  }
-  str->close();  // the first close commits the model and names and announces the string
-  return true;
-}
 
 struct Styles {
   AcDbObjectId kerb, fence, labels, tree, pit;
@@ -179,14 +148,15 @@ int main(int argc, char** argv) {
     rec->data.getModelIndex("DESIGN");
 
     Styles s;
-    s.kerb = addRecord<AcDbLinetypeTable, AcDbLinetypeTableRecord>(db, &AcDbDatabase::getLinetypeTable, L"KERB");
-    s.fence = addRecord<AcDbLinetypeTable, AcDbLinetypeTableRecord>(db, &AcDbDatabase::getLinetypeTable, L"FENCE");
-    s.labels = addRecord<AcDbTextStyleTable, AcDbTextStyleTableRecord>(db, &AcDbDatabase::getTextStyleTable, L"LABELS");
-    s.tree = addRecord<AcDbBlockTable, AcDbBlockTableRecord>(db, &AcDbDatabase::getBlockTable, L"TREE");
-    s.pit = addRecord<AcDbBlockTable, AcDbBlockTableRecord>(db, &AcDbDatabase::getBlockTable, L"GULLY");
+    s.kerb = addLinetype(db, L"KERB");
+    s.fence = addLinetype(db, L"FENCE");
+    s.labels = addTextStyle(db, L"LABELS");
+    s.tree = addBlock(db, L"TREE");
+    s.pit = addBlock(db, L"GULLY");
 
-    bool built = appendToModelSpace(db, kerbLine(s)) && appendToModelSpace(db, fenceLine(s)) &&
-                 appendToModelSpace(db, channel(s));
+    bool built = !appendToModelSpace(db, kerbLine(s)).isNull();
+    built = built && !appendToModelSpace(db, fenceLine(s)).isNull();
+    built = built && !appendToModelSpace(db, channel(s)).isNull();
     getCustDatabase()->beginSave(&db);
     const std::wstring sdwg = winstub::windowsPathFromLinux(out + "/sample.sdwg");
     const std::wstring dxf = winstub::windowsPathFromLinux(out + "/sample.dxf");

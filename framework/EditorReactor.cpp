@@ -7,6 +7,8 @@ int saveInProgress = 0;
 AcDbObjectIdArray clonedStyleIds;
 AcDbDatabase* cloneSourceDatabase = nullptr;
 
+bool isSaveInProgress() { return saveInProgress != 0; }
+
 void CustomEdReactor::dwgFileOpened(AcDbDatabase* db, const ACHAR*) { custDatabase.getDatabase(db); }
 void CustomEdReactor::dxfInComplete(AcDbDatabase* db) { custDatabase.getDatabase(db); }
 

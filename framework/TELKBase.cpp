@@ -7,11 +7,11 @@
 #include "CTELKARXDatabaseInfo.h"
 #include "StringConv.h"
 #include "SuiteLink.h"
+#include "TELKBaseNames.h"
 #include "TELKReactor.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbEntity.h"
 #include "db/acutPrintf.h"
-#include "framework/TELKBaseNames.h"
 #include "rx/AcRxClass.h"
 
 using telkbase::copyField;

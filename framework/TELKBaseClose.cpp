@@ -4,9 +4,9 @@
 
 #include "CTELKARXDatabaseInfo.h"
 #include "TELKBase.h"
+#include "TELKBaseNames.h"
 #include "TELKReactor.h"
 #include "db/AcDbEntity.h"
-#include "framework/TELKBaseNames.h"
 
 using telkbase::copyField;
 using telkbase::duplicateCut;

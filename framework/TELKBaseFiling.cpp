@@ -1,33 +1,92 @@
 // TELKBase's part of its entity's DWG and DXF records, its part in copies and undo records, and the model
 // carried by name into another drawing's model table when the entity is cloned there.
 //
-// DWG (every filer but the copy and clone filers): UInt16 version 8, UInt8 model index, 5 bytes drawing
-// object, 5 bytes string name, 4 bytes modified (little-endian); undo filer only: UInt8 creation mark
-// (2 or 0) and UInt8 noUndoNotify; then UInt8 window number (version above 4) and UInt32 feature type
-// (version 6 and above). The copy, deep-clone and wblock-clone filers carry the source's address only.
-// DXF (no subclass marker): 70 version, 280 model index, 1 drawing object, 1 string name, 70 low 16 bits of
-// modified, 280 window number (version above 4), 90 feature type (version 6 and above).
+// Layout (DWG width | DXF group; no subclass marker), version 8 written, 0 to 8 read:
+//   copy, deep-clone and wblock-clone filers (DWG): the source's address only
+//   version UInt16 | 70, model index UInt8 | 280, drawing object 5 bytes | 1, string name 5 bytes | 1
+//   modified: DWG 4 bytes little-endian | DXF 70, its low 16 bits
+//   undo filer only: creation mark UInt8 (2 or 0), noUndoNotify UInt8
+//   window number UInt8 | 280 (from version 5), feature type UInt32 | 90 (from version 6)
+// A DXF reader takes each group whatever its code and uses a value only from the expected group.
+#include <climits>
 #include <cstring>
 #include <string>
 
 #include "CTELKARXDatabaseInfo.h"
-#include "StringConv.h"
 #include "TELKBase.h"
 #include "db/AcDbDatabase.h"
-#include "db/AcDbDwgFiler.h"
-#include "db/AcDbDxfFiler.h"
 #include "db/AcDbEntity.h"
 #include "db/clone/AcDbIdMapping.h"
-#include "framework/TELKBaseNames.h"
+#include "TELKBaseNames.h"
+#include "filing/Layout.h"
 
-using telkbase::copyField;
 using telkbase::duplicateCut;
 using telkbase::replacePending;
+using zqfiling::Take;
+using zqfiling::W;
 
 namespace {
 
-bool isAddressFiler(AcDb::FilerType t) {
-  return t == AcDb::kCopyFiler || t == AcDb::kDeepCloneFiler || t == AcDb::kWblockCloneFiler;
+// What a TELKBase record carries: taken from the object to write, read afresh and then adopted.
+struct BaseRecord {
+  Adesk::UInt16 version = TELKBase::kFilingVersion;
+  Adesk::UInt8 modelIndex = TELKBase::kNoModel;
+  char drawingObject[TELKBase::kNameSize] = {};
+  char stringName[TELKBase::kNameSize] = {};
+  Adesk::UInt32 modified = 0;
+  Adesk::UInt8 mark = 0;     // undo records: 2 while the creation mark is pending
+  Adesk::UInt8 suspend = 0;  // undo records: noUndoNotify
+  Adesk::UInt8 window = 1;
+  Adesk::UInt32 feature = 0;
+  const void* source = nullptr;  // the address filers: the source's TELKBase
+};
+
+BaseRecord recordOf(const TELKBase& b) {
+  BaseRecord r;
+  r.modelIndex = b.modelIndex;
+  std::memcpy(r.drawingObject, b.drawingObject, TELKBase::kNameSize);
+  std::memcpy(r.stringName, b.stringName, TELKBase::kNameSize);
+  r.modified = b.modified;
+  r.mark = (b.stateFlags & (TELKBase::kCreatedPending | TELKBase::kCreatedRestored)) == TELKBase::kCreatedPending ? 2 : 0;
+  r.suspend = TELKBase::noUndoNotify;
+  r.window = static_cast<Adesk::UInt8>(b.windowNumber_);
+  r.feature = b.featureType_;
+  r.source = &b;
+  return r;
+}
+
+template <class F>
+void fields(F& f, BaseRecord& r) {
+  if (F::kDwg && f.carriesAddress()) {
+    f.address(r.source);
+    return;
+  }
+  f.version(r.version, W::kUInt16, 70, INT_MAX, Take::kAny);
+  if constexpr (F::kReading) {
+    if (!f.ok()) return;
+    TELKBase::baseVersion = r.version;
+    if (r.version > TELKBase::kFilingVersion) return f.fail(Acad::eMakeMeProxy);
+  }
+  f.num(r.modelIndex, W::kUInt8, 280, Take::kAny);
+  f.fixedText(r.drawingObject, 1, Take::kAny);
+  f.fixedText(r.stringName, 1, Take::kAny);
+  if constexpr (F::kDwg) {
+    Adesk::UInt8 word[4] = {Adesk::UInt8(r.modified), Adesk::UInt8(r.modified >> 8), Adesk::UInt8(r.modified >> 16),
+                            Adesk::UInt8(r.modified >> 24)};
+    f.bytes(word, sizeof word);
+    r.modified = Adesk::UInt32(word[0]) | Adesk::UInt32(word[1]) << 8 | Adesk::UInt32(word[2]) << 16 |
+                 Adesk::UInt32(word[3]) << 24;
+  } else {
+    Adesk::UInt16 low = static_cast<Adesk::UInt16>(r.modified & 0xFFFF);
+    f.num(low, W::kNone, 70, Take::kAny);
+    r.modified = (r.modified & 0xFFFF0000u) | low;
+  }
+  if (f.undo()) {
+    f.num(r.mark, W::kUInt8, zqfiling::kNoGroup);
+    f.num(r.suspend, W::kUInt8, zqfiling::kNoGroup);
+  }
+  if (r.version > 4) f.num(r.window, W::kUInt8, 280, Take::kAny);
+  if (r.version >= 6) f.num(r.feature, W::kUInt32, 90, Take::kAny);
 }
 
 // Runs f with notifyEnabled held at 0.
@@ -39,39 +98,15 @@ void withoutNotify(int& notifyEnabled, F f) {
   notifyEnabled = keep;
 }
 
-// A five-byte name field read from the filer, its fifth byte forced to zero.
-void readNameField(AcDbDwgFiler* filer, char (&field)[TELKBase::kNameSize]) {
-  char buf[TELKBase::kNameSize] = {};
-  filer->readBytes(buf, sizeof buf);
-  buf[TELKBase::kNameSize - 1] = '\0';
-  std::memcpy(field, buf, sizeof buf);
-}
-
 }  // namespace
 
 Acad::ErrorStatus TELKBase::dwgOutFields(AcDbDwgFiler* filer) const {
   getEntity()->assertReadEnabled();
-  const AcDb::FilerType type = filer->filerType();
-  if (isAddressFiler(type)) {
-    filer->writeAddress(this);
-    return Acad::eOk;
-  }
-  filer->writeUInt16(kFilingVersion);
-  filer->writeUInt8(modelIndex);
-  filer->writeBytes(drawingObject, kNameSize);
-  filer->writeBytes(stringName, kNameSize);
-  const Adesk::UInt8 word[4] = {Adesk::UInt8(modified), Adesk::UInt8(modified >> 8), Adesk::UInt8(modified >> 16),
-                                Adesk::UInt8(modified >> 24)};
-  filer->writeBytes(word, sizeof word);
-  if (type == AcDb::kUndoFiler) {
-    const bool pendingMark = (stateFlags & (kCreatedPending | kCreatedRestored)) == kCreatedPending;
-    filer->writeUInt8(pendingMark ? 2 : 0);
-    filer->writeUInt8(noUndoNotify);
-    // The mark travels in the record; the object itself forgets it (the entity is not a const object).
-    const_cast<TELKBase*>(this)->stateFlags &= ~Adesk::UInt32(kCreatedPending | kCreatedRestored);
-  }
-  filer->writeUInt8(static_cast<Adesk::UInt8>(windowNumber_));
-  filer->writeUInt32(featureType_);
+  BaseRecord r = recordOf(*this);
+  zqfiling::DwgOut out(filer);
+  fields(out, r);
+  // The creation mark travels in the undo record; the object itself forgets it (the entity is not const).
+  if (out.undo()) const_cast<TELKBase*>(this)->stateFlags &= ~Adesk::UInt32(kCreatedPending | kCreatedRestored);
   return Acad::eOk;
 }
 
@@ -82,77 +117,28 @@ Acad::ErrorStatus TELKBase::dwgInFields(AcDbDwgFiler* filer) {
   if (type == AcDb::kFileFiler) stateFlags |= kLoading;
   if (type == AcDb::kCopyFiler || type == AcDb::kDeepCloneFiler) stateFlags |= kCopied;
 
-  if (isAddressFiler(type)) {
-    // Memory filers of this process only: the address is the source's TELKBase.
-    void* address = nullptr;
-    filer->readAddress(&address);
-    const auto* source = static_cast<const TELKBase*>(address);
-    if (filer->filerStatus() == Acad::eOk && source != nullptr && source != this) {
-      withoutNotify(notifyEnabled, [&] { setModel(source->getModel()); });
-      std::memcpy(drawingObject, source->drawingObject, kNameSize);
-      std::memcpy(stringName, source->stringName, kNameSize);
-      drawingObject[kNameSize - 1] = stringName[kNameSize - 1] = '\0';
-      modified = source->modified;
-      featureType_ = source->featureType_;
-    }
-  } else {
-    Adesk::UInt16 version = 0;
-    filer->readUInt16(&version);
-    if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-    baseVersion = version;
-    if (version > kFilingVersion) return Acad::eMakeMeProxy;
-    Adesk::UInt8 index = kNoModel;
-    filer->readUInt8(&index);
-    if (type == AcDb::kUndoFiler) {
-      std::string model = getCustDatabase()->getDatabase(e->database())->data.getModelName(index);
+  zqfiling::DwgIn in(filer);
+  BaseRecord read = recordOf(*this);
+  read.source = nullptr;
+  Acad::ErrorStatus es = zqfiling::readThenAdopt(in, read, [](zqfiling::DwgIn& f, BaseRecord& r) { fields(f, r); },
+                                                 [&](BaseRecord& r) {
+    if (in.carriesAddress()) return adoptSource(static_cast<const TELKBase*>(r.source));
+    if (in.undo()) {
+      std::string model = getCustDatabase()->getDatabase(e->database())->data.getModelName(r.modelIndex);
       withoutNotify(notifyEnabled, [&] { setModel(model.c_str()); });
-      char object[kNameSize], name[kNameSize];
-      readNameField(filer, object);
-      setDrawingObject(object);
-      readNameField(filer, name);
-      setStringName(name);
+      setDrawingObject(r.drawingObject);
+      setStringName(r.stringName);
     } else {
-      modelIndex = index;
-      readNameField(filer, drawingObject);
-      readNameField(filer, stringName);
+      modelIndex = r.modelIndex;
+      std::memcpy(drawingObject, r.drawingObject, kNameSize);
+      std::memcpy(stringName, r.stringName, kNameSize);
     }
-    Adesk::UInt8 word[4] = {};
-    filer->readBytes(word, sizeof word);
-    modified = Adesk::UInt32(word[0]) | Adesk::UInt32(word[1]) << 8 | Adesk::UInt32(word[2]) << 16 |
-               Adesk::UInt32(word[3]) << 24;
-    if (type == AcDb::kUndoFiler) {
-      Adesk::UInt8 mark = 0, suspend = 0;
-      filer->readUInt8(&mark);
-      stateFlags = (stateFlags & ~Adesk::UInt32(kCreatedPending | kCreatedRestored)) |
-                   ((Adesk::UInt32(mark) << 8) & (kCreatedPending | kCreatedRestored));
-      filer->readUInt8(&suspend);
-      // A second record read before the close keeps the value saved by the first, so the close always
-      // gives back the notify switch the object had.
-      if (suspend & 1) {
-        if (!(stateFlags & kNotifySuspended)) {
-          stateFlags |= kNotifySuspended;
-          if (notifyEnabled) stateFlags |= kSavedNotify;
-          else stateFlags &= ~Adesk::UInt32(kSavedNotify);
-          notifyEnabled = 0;
-        }
-      } else if (stateFlags & kNotifySuspended) {
-        notifyEnabled = (stateFlags & kSavedNotify) ? 1 : 0;
-        stateFlags &= ~Adesk::UInt32(kNotifySuspended);
-      }
-    }
-    if (version > 4) {
-      Adesk::UInt8 window = 1;
-      filer->readUInt8(&window);
-      windowNumber_ = static_cast<char>(window);
-    }
-    if (version >= 6) {
-      Adesk::UInt32 feature = 0;
-      filer->readUInt32(&feature);
-      featureType_ = feature;
-    } else {
-      featureType_ = 0;
-    }
-  }
+    modified = r.modified;
+    if (in.undo()) adoptUndoMarks(r.mark, r.suspend);
+    if (r.version > 4) windowNumber_ = static_cast<char>(r.window);
+    featureType_ = r.version >= 6 ? r.feature : 0;
+  });
+  if (es != Acad::eOk) return es;
 
   if (type != AcDb::kUndoFiler) {
     if (stateFlags & kCopied) {
@@ -165,18 +151,42 @@ Acad::ErrorStatus TELKBase::dwgInFields(AcDbDwgFiler* filer) {
   return filer->filerStatus();
 }
 
+// The copy and clone filers: the source is an object of this process.
+void TELKBase::adoptSource(const TELKBase* source) {
+  if (source == nullptr || source == this) return;
+  withoutNotify(notifyEnabled, [&] { setModel(source->getModel()); });
+  std::memcpy(drawingObject, source->drawingObject, kNameSize);
+  std::memcpy(stringName, source->stringName, kNameSize);
+  drawingObject[kNameSize - 1] = stringName[kNameSize - 1] = '\0';
+  modified = source->modified;
+  featureType_ = source->featureType_;
+}
+
+// An undo record's creation mark, and its notify switch: a second record read before the close keeps the
+// value saved by the first, so the close always gives back the notify switch the object had.
+void TELKBase::adoptUndoMarks(Adesk::UInt8 mark, Adesk::UInt8 suspend) {
+  stateFlags = (stateFlags & ~Adesk::UInt32(kCreatedPending | kCreatedRestored)) |
+               ((Adesk::UInt32(mark) << 8) & (kCreatedPending | kCreatedRestored));
+  if (suspend & 1) {
+    if (!(stateFlags & kNotifySuspended)) {
+      stateFlags |= kNotifySuspended;
+      if (notifyEnabled) stateFlags |= kSavedNotify;
+      else stateFlags &= ~Adesk::UInt32(kSavedNotify);
+      notifyEnabled = 0;
+    }
+  } else if (stateFlags & kNotifySuspended) {
+    notifyEnabled = (stateFlags & kSavedNotify) ? 1 : 0;
+    stateFlags &= ~Adesk::UInt32(kNotifySuspended);
+  }
+}
+
 Acad::ErrorStatus TELKBase::dxfOutFields(AcDbDxfFiler* filer) const {
   const AcDbEntity* e = getEntity();
   e->assertReadEnabled();
   if (filer->filerType() == AcDb::kBagFiler) lastBagObject = e->objectId();
-  filer->writeInt16(70, kFilingVersion);
-  filer->writeUInt8(280, modelIndex);
-  StringConv object(drawingObject), name(stringName);
-  filer->writeString(1, object.wideText() ? object.wideText() : L"");
-  filer->writeString(1, name.wideText() ? name.wideText() : L"");
-  filer->writeInt16(70, static_cast<Adesk::Int16>(modified & 0xFFFF));
-  filer->writeUInt8(280, static_cast<Adesk::UInt8>(windowNumber_));
-  filer->writeUInt32(90, featureType_);
+  BaseRecord r = recordOf(*this);
+  zqfiling::DxfOut out(filer);
+  fields(out, r);
   return Acad::eOk;
 }
 
@@ -186,28 +196,18 @@ Acad::ErrorStatus TELKBase::dxfInFields(AcDbDxfFiler* filer) {
     stateFlags &= ~Adesk::UInt32(kAnnounced | kAnnouncedMore);
     stateFlags |= kLoading;
   }
-  // Each step takes one group whatever its code; a value is used only from the expected group.
-  AcDbDxfValue v;
-  auto next = [&](int code) { return filer->readValue(v) == Acad::eOk && v.code == code; };
-  auto text = [&](char (&field)[kNameSize]) {
-    if (next(1)) {
-      StringConv conv(v.s.c_str());
-      copyField(field, kNameSize, conv.narrow());
-    }
-  };
-  if (next(70)) baseVersion = static_cast<Adesk::UInt16>(v.i);
-  if (baseVersion > kFilingVersion) return Acad::eMakeMeProxy;
-  if (next(280)) modelIndex = static_cast<Adesk::UInt8>(v.i & 0xFF);
-  text(drawingObject);
-  text(stringName);
-  if (next(70)) modified = (modified & 0xFFFF0000u) | (static_cast<Adesk::UInt32>(v.i) & 0xFFFFu);
-  if (baseVersion > 4 && next(280)) windowNumber_ = static_cast<char>(v.i & 0xFF);
-  if (baseVersion >= 6) {
-    if (next(90)) featureType_ = static_cast<Adesk::UInt32>(v.i);
-  } else {
-    featureType_ = 0;
-  }
-  return filer->filerStatus();
+  zqfiling::DxfIn in(filer);
+  BaseRecord read = recordOf(*this);
+  read.version = baseVersion;  // a record without the version group is of the version read last
+  return zqfiling::readThenAdopt(in, read, [](zqfiling::DxfIn& f, BaseRecord& r) { fields(f, r); },
+                                 [&](BaseRecord& r) {
+    modelIndex = r.modelIndex;
+    std::memcpy(drawingObject, r.drawingObject, kNameSize);
+    std::memcpy(stringName, r.stringName, kNameSize);
+    modified = r.modified;
+    if (r.version > 4) windowNumber_ = static_cast<char>(r.window);
+    featureType_ = r.version >= 6 ? r.feature : 0;
+  });
 }
 
 namespace {

@@ -3,24 +3,20 @@
 #include <cstring>
 
 #include "CTELKARXDatabaseInfo.h"
-#include "DxfReaders.h"
-#include "StringConv.h"
-#include "db/AcDbDwgFiler.h"
-#include "db/AcDbDxfFiler.h"
-#include "db/acutads.h"
+#include "filing/Layout.h"
+
+using zqfiling::IdKind;
+using zqfiling::Take;
+using zqfiling::W;
 
 ZQ_DEFINE_TWO_NAME_MEMBERS(TELKData, L"ZQACData", L"ZQACDATA", L"TELKData", L"TELKDATA", L"AcDbObject", L"AcDbObject", 0)
 
-namespace {
-constexpr Adesk::UInt16 kVersion = 3;
-constexpr Adesk::UInt16 kNewestReadable = 4;
-}  // namespace
 
 void copyCut(char* field, std::size_t fieldSize, const char* text) {
   if (fieldSize == 0) return;
   std::size_t n = text ? strnlen(text, fieldSize - 1) : 0;
   if (n) std::memmove(field, text, n);
-  field[n] = 0;
+  std::memset(field + n, 0, fieldSize - n);  // the whole field is filed: one drawing, one set of bytes
 }
 
 TELKData::TELKData() { empty(); }
@@ -59,8 +55,8 @@ void TELKData::copyFields(const TELKData& other) {
 void TELKData::empty() {
   vports.clear();
   modelNames.clear();
-  dpfName[0] = 0;
-  projName[0] = 0;
+  std::memset(dpfName, 0, sizeof dpfName);
+  std::memset(projName, 0, sizeof projName);
   sheetNumber = -1;
   isDpf = 0;
 }
@@ -171,191 +167,88 @@ static void handOverToWorkingDrawing(int imperial, double scale) {
   vars.setScale(scale);
 }
 
-// DWG (version 3 written; 0 to 4 read):
-//   UInt16 version | 260 bytes dpf name | 260 bytes project name | Int32 sheet | Int32 n | n x 33 bytes names
-//   | UInt8 v (ver > 1) | v x [hard pointer id (ver > 1); 16 doubles row by row, UInt8 flag (ver > 2)]
-//   | version 4 only: UInt16 imperial, double scale
+// Layout (DWG width | DXF group); version 3 is written, 0 to 4 are read:
+//   100 "ZQACData" ("TELKData" before the 2000 format; DXF only)
+//   version UInt16 | 70 (a DXF record of version 1 may lack it)
+//   dpf name 260 bytes | 1, project name 260 bytes | 1, sheet Int32 | 90
+//   model count Int32 | 90, then per model: name 33 bytes | 1
+//   viewports (DWG from version 2, DXF from version 3): count UInt8 | 70, then per viewport:
+//     id hard pointer | 340; from version 3: matrix 16 doubles row by row | 16 x 40, flag UInt8 | 280
+//   version 4 only (read): imperial UInt16 | 70, scale double | 40 (handed to the drawing's variables)
+// A DXF reader takes a model name, viewport id, matrix entry or flag from whatever group stands there (the
+// value only from the expected group), as the earlier releases wrote them.
+template <class F, class Self>
+void TELKData::fields(F& f, Self& self, Filed& filed) {
+  f.subclass(f.dwgVersion() > AcDb::kDHL_1500 ? L"ZQACData" : L"TELKData");
+  f.version(filed.version, W::kUInt16, 70, kNewestReadable, f.pick(Take::kExact, Take::kOptional));
+  f.fixedText(self.dpfName, 1);
+  f.fixedText(self.projName, 1);
+  f.num(self.sheetNumber, W::kInt32, 90);
+  f.counted(self.modelNames, W::kInt32, 90, 1, [](auto& f, auto& name) { f.fixedText(name, 1, Take::kAny); });
+  filed.viewports = filed.version >= f.pick(2, 3);
+  if (!filed.viewports) return;
+  const bool placed = filed.version >= 3;
+  f.counted(self.vports, W::kUInt8, 70, placed ? 18 : 1, [placed](auto& f, auto& port) {
+    f.id(port.id, IdKind::kHardPointer, 340, Take::kAny);
+    if (!placed) return;
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) f.num(port.matrix.entry[r][c], W::kDouble, 40, Take::kAny);
+    f.num(port.flag, W::kUInt8, 280, Take::kAny);
+  });
+  if (filed.version == 4) {
+    f.num(filed.imperial, W::kUInt16, 70);
+    f.num(filed.scale, W::kDouble, 40);
+  }
+}
+
+namespace {
+template <class Out>
+Acad::ErrorStatus writeData(const TELKData& data, Out out) {
+  TELKData::Filed filed;
+  TELKData::fields(out, data, filed);
+  return out.status();
+}
+}  // namespace
+
+template <class In>
+Acad::ErrorStatus TELKData::readFrom(In in) {
+  TELKData read;
+  Filed filed;
+  filed.version = 1;  // a DXF record without a version word is of version 1
+  return zqfiling::readThenAdopt(
+      in, read, [&](In& f, TELKData& r) { fields(f, r, filed); },
+      [&](TELKData& r) {
+        copyCut(dpfName, sizeof dpfName, r.dpfName);
+        copyCut(projName, sizeof projName, r.projName);
+        sheetNumber = r.sheetNumber;
+        modelNames = r.modelNames;
+        // The table becomes exactly what was read: an undo to fewer viewports leaves no stale entries.
+        if (filed.viewports) vports = r.vports;
+        updateIsDPF();
+        if (filed.version == 4) handOverToWorkingDrawing(filed.imperial, filed.scale);
+      });
+}
+
 Acad::ErrorStatus TELKData::dwgOutFields(AcDbDwgFiler* filer) const {
   assertReadEnabled();
   Acad::ErrorStatus es = AcDbObject::dwgOutFields(filer);
-  if (es != Acad::eOk) return es;
-  filer->writeUInt16(kVersion);
-  filer->writeBytes(dpfName, kPathSize);
-  filer->writeBytes(projName, kPathSize);
-  filer->writeInt32(sheetNumber);
-  filer->writeInt32(modelNames.length());
-  for (int i = 0; i < modelNames.length(); ++i) filer->writeBytes(modelNames.data[i], kNameSize);
-  int v = vports.length() & 0xFF;  // the count is filed in 8 bits
-  filer->writeUInt8(static_cast<Adesk::UInt8>(v));
-  for (int i = 0; i < v; ++i) {
-    filer->writeHardPointerId(vports.data[i].id);
-    for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c) filer->writeDouble(vports.data[i].matrix.entry[r][c]);
-    filer->writeUInt8(vports.data[i].flag);
-  }
-  return filer->filerStatus();
+  return es != Acad::eOk ? es : writeData(*this, zqfiling::DwgOut(filer));
 }
 
 Acad::ErrorStatus TELKData::dwgInFields(AcDbDwgFiler* filer) {
   assertWriteEnabled();
   Acad::ErrorStatus es = AcDbObject::dwgInFields(filer);
-  if (es != Acad::eOk) return es;
-  Adesk::UInt16 version = 0;
-  if ((es = filer->readUInt16(&version)) != Acad::eOk) return es;
-  if (version > kNewestReadable) return Acad::eMakeMeProxy;
-
-  // Everything is read into a copy first: a short or damaged record changes nothing.
-  TELKData read;
-  Adesk::Int32 n = 0;
-  if ((es = filer->readBytes(read.dpfName, kPathSize)) != Acad::eOk) return es;
-  if ((es = filer->readBytes(read.projName, kPathSize)) != Acad::eOk) return es;
-  read.dpfName[kPathSize - 1] = read.projName[kPathSize - 1] = 0;
-  if ((es = filer->readInt32(&read.sheetNumber)) != Acad::eOk) return es;
-  if ((es = filer->readInt32(&n)) != Acad::eOk) return es;
-  if (n < 0) return Acad::eInvalidInput;
-  for (Adesk::Int32 i = 0; i < n; ++i) {
-    ModelName name;
-    if ((es = filer->readBytes(name, kNameSize)) != Acad::eOk) return es;
-    name[kNameSize - 1] = 0;
-    read.modelNames.append(name);
-  }
-  if (version > 1) {
-    Adesk::UInt8 v = 0;
-    if ((es = filer->readUInt8(&v)) != Acad::eOk) return es;
-    // The table becomes exactly what was read: an undo to fewer viewports leaves no stale entries.
-    read.vports.setLength(v);
-    for (int i = 0; i < v; ++i) {
-      vport_s& port = read.vports.data[i];
-      AcDbHardPointerId id;
-      if ((es = filer->readHardPointerId(&id)) != Acad::eOk) return es;
-      port.id = id;
-      if (version > 2) {
-        for (int r = 0; r < 4; ++r)
-          for (int c = 0; c < 4; ++c)
-            if ((es = filer->readDouble(&port.matrix.entry[r][c])) != Acad::eOk) return es;
-        if ((es = filer->readUInt8(&port.flag)) != Acad::eOk) return es;
-      }
-    }
-  }
-  Adesk::UInt16 imperial = 0;
-  double scale = 0;
-  if (version == 4) {
-    if ((es = filer->readUInt16(&imperial)) != Acad::eOk) return es;
-    if ((es = filer->readDouble(&scale)) != Acad::eOk) return es;
-  }
-  if ((es = filer->filerStatus()) != Acad::eOk) return es;
-
-  copyCut(dpfName, sizeof dpfName, read.dpfName);
-  copyCut(projName, sizeof projName, read.projName);
-  sheetNumber = read.sheetNumber;
-  modelNames = read.modelNames;
-  if (version > 1) vports = read.vports;
-  updateIsDPF();
-  if (version == 4) handOverToWorkingDrawing(imperial, scale);
-  return Acad::eOk;
+  return es != Acad::eOk ? es : readFrom(zqfiling::DwgIn(filer));
 }
 
-namespace {
-const ACHAR* subclassMarker(AcDbDxfFiler* filer) {
-  AcDb::AcDbDwgVersion ver = AcDb::kDHL_CURRENT;
-  AcDb::MaintenanceReleaseVersion maint = AcDb::kMReleaseCurrent;
-  filer->dwgVersion(ver, maint);
-  return ver > AcDb::kDHL_1500 ? L"ZQACData" : L"TELKData";
-}
-
-void writeNarrow(AcDbDxfFiler* filer, int code, const char* text) {
-  StringConv wide(text);
-  filer->writeString(code, wide.wideText());
-}
-}  // namespace
-
-// DXF: 100 marker | 70 version | 1 dpf | 1 project | 90 sheet | 90 n | n x 1 names | 70 v |
-//      v x (340 id, 16 x 40 matrix, 280 flag) | version 4 only: 70 imperial, 40 scale
 Acad::ErrorStatus TELKData::dxfOutFields(AcDbDxfFiler* filer) const {
   assertReadEnabled();
   Acad::ErrorStatus es = AcDbObject::dxfOutFields(filer);
-  if (es != Acad::eOk) return es;
-  filer->writeString(100, subclassMarker(const_cast<AcDbDxfFiler*>(filer)));
-  filer->writeInt16(70, static_cast<Adesk::Int16>(kVersion));
-  writeNarrow(filer, 1, dpfName);
-  writeNarrow(filer, 1, projName);
-  filer->writeInt32(90, sheetNumber);
-  filer->writeInt32(90, modelNames.length());
-  for (int i = 0; i < modelNames.length(); ++i) writeNarrow(filer, 1, modelNames.data[i]);
-  int v = vports.length() & 0xFF;
-  filer->writeInt16(70, static_cast<Adesk::Int16>(v));
-  for (int i = 0; i < v; ++i) {
-    filer->writeObjectId(340, vports.data[i].id);
-    for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c) filer->writeDouble(40, vports.data[i].matrix.entry[r][c]);
-    filer->writeInt8(280, static_cast<Adesk::Int8>(vports.data[i].flag));
-  }
-  return filer->filerStatus();
+  return es != Acad::eOk ? es : writeData(*this, zqfiling::DxfOut(filer));
 }
 
 Acad::ErrorStatus TELKData::dxfInFields(AcDbDxfFiler* filer) {
   assertWriteEnabled();
   Acad::ErrorStatus es = AcDbObject::dxfInFields(filer);
-  if (es != Acad::eOk) return es;
-  if (!filer->atSubclassData(subclassMarker(filer))) return filer->filerStatus();
-
-  TELKData read;
-  short version = 1;
-  es = readDxfShort(filer, version);
-  if (es == Acad::eInvalidInput) {
-    version = 1;            // no version group: an early layout
-    filer->pushBackItem();  // and the group read belongs to the next field
-  } else if (es != Acad::eOk) {
-    return es;
-  }
-  if (version > kNewestReadable) return Acad::eMakeMeProxy;
-  long sheet = -1, n = 0;
-  if ((es = readDxfString(filer, read.dpfName, sizeof read.dpfName)) != Acad::eOk) return es;
-  if ((es = readDxfString(filer, read.projName, sizeof read.projName)) != Acad::eOk) return es;
-  if ((es = readDxfLong(filer, sheet)) != Acad::eOk) return es;
-  if ((es = readDxfLong(filer, n)) != Acad::eOk) return es;
-  if (n < 0) return Acad::eInvalidInput;
-  read.sheetNumber = static_cast<int>(sheet);
-  for (long i = 0; i < n; ++i) {
-    ModelName name = "";
-    es = readDxfString(filer, name, sizeof name);
-    if (es != Acad::eOk && es != Acad::eInvalidInput) return es;
-    read.modelNames.append(name);
-  }
-  if (version > 2) {
-    short v = 0;
-    if ((es = readDxfShort(filer, v)) != Acad::eOk) return es;
-    if (v < 0) return Acad::eInvalidInput;
-    read.vports.setLength(v);
-    for (int i = 0; i < v; ++i) {
-      vport_s& port = read.vports.data[i];
-      es = readDxfObjectId(filer, port.id);
-      if (es != Acad::eOk && es != Acad::eInvalidInput) return es;
-      for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) {
-          double value = port.matrix.entry[r][c];
-          es = readDxfReal(filer, value);  // another group leaves the earlier value
-          if (es != Acad::eOk && es != Acad::eInvalidInput) return es;
-          port.matrix.entry[r][c] = value;
-        }
-      resbuf rb{};
-      if ((es = filer->readResBuf(&rb)) != Acad::eOk) return es;
-      if (rb.restype == 280) port.flag = static_cast<unsigned char>(rb.resval.rint);
-    }
-  }
-  short imperial = 0;
-  double scale = 0;
-  if (version == 4) {
-    if ((es = readDxfShort(filer, imperial)) != Acad::eOk) return es;
-    if ((es = readDxfReal(filer, scale)) != Acad::eOk) return es;
-  }
-
-  copyCut(dpfName, sizeof dpfName, read.dpfName);
-  copyCut(projName, sizeof projName, read.projName);
-  sheetNumber = read.sheetNumber;
-  modelNames = read.modelNames;
-  if (version > 2) vports = read.vports;
-  updateIsDPF();
-  if (version == 4) handOverToWorkingDrawing(imperial, scale);
-  return Acad::eOk;
+  return es != Acad::eOk ? es : readFrom(zqfiling::DxfIn(filer));
 }

@@ -1,20 +1,19 @@
 #include "ZQAcDpfData.h"
 
+#include <climits>
 #include <cstring>
-#include <memory>
 
 #include "TwoNameClass.h"
-#include "db/AcDbDwgFiler.h"
-#include "db/AcDbDxfFiler.h"
+#include "filing/Layout.h"
+
+using zqfiling::Take;
+using zqfiling::W;
 
 static const std::wstring kDpfDataApp = std::wstring(L"ZQACCUST|") + kObjectEnablerMessage;
 ACRX_DXF_DEFINE_MEMBERS(ZQAcDpfData, AcDbObject, 27, 1, 0, ZQACDPFDATA, kDpfDataApp.c_str())
 
 namespace {
 constexpr Adesk::UInt16 kVersion = 1;
-// A block read from a file is taken in pieces, so a damaged length cannot ask for gigabytes before the
-// record is known to hold them.
-constexpr Adesk::UInt32 kReadPiece = 1u << 16;
 }  // namespace
 
 ZQAcDpfData::~ZQAcDpfData() { release(); }
@@ -41,59 +40,57 @@ void ZQAcDpfData::getData(unsigned long& n, unsigned char*& bytes) const {
   bytes = data;
 }
 
-// DWG: UInt16 version; UInt32 length; length bytes.
+// Layout (DWG width | DXF group):
+//   100 "ZQAcDpfData" (DXF only) | version UInt16 | 90 (DXF readers take any group here)
+//   block (DWG only): UInt32 length, then the bytes when there are any; a DXF record gives no block
+template <class F, class Self>
+void ZQAcDpfData::fields(F& f, Self& self) {
+  Adesk::UInt16 version = kVersion;
+  f.subclass(L"ZQAcDpfData");
+  f.version(version, W::kUInt16, 90, f.pick(int(kVersion), INT_MAX), f.pick(Take::kExact, Take::kAny));
+  f.block(self.data, self.length);
+}
+
+namespace {
+template <class Out>
+Acad::ErrorStatus writeDpf(const ZQAcDpfData& dpf, Out out) {
+  ZQAcDpfData::fields(out, dpf);
+  return out.status();
+}
+}  // namespace
+
+template <class In>
+Acad::ErrorStatus ZQAcDpfData::readFrom(In in) {
+  ZQAcDpfData read;
+  return zqfiling::readThenAdopt(in, read, [](In& f, ZQAcDpfData& r) { fields(f, r); }, [&](ZQAcDpfData& r) {
+    release();
+    data = r.data;
+    length = r.length;
+    r.data = nullptr;
+    r.length = 0;
+  });
+}
+
 Acad::ErrorStatus ZQAcDpfData::dwgOutFields(AcDbDwgFiler* filer) const {
   assertReadEnabled();
   Acad::ErrorStatus es = AcDbObject::dwgOutFields(filer);
-  if (es != Acad::eOk) return es;
-  filer->writeUInt16(kVersion);
-  filer->writeUInt32(length);
-  if (length) filer->writeBytes(data, length);
-  return filer->filerStatus();
+  return es != Acad::eOk ? es : writeDpf(*this, zqfiling::DwgOut(filer));
 }
 
 Acad::ErrorStatus ZQAcDpfData::dwgInFields(AcDbDwgFiler* filer) {
   assertWriteEnabled();
   Acad::ErrorStatus es = AcDbObject::dwgInFields(filer);
-  if (es != Acad::eOk) return es;
-  Adesk::UInt16 version = 0;
-  Adesk::UInt32 n = 0;
-  if ((es = filer->readUInt16(&version)) != Acad::eOk) return es;
-  if (version > kVersion) return Acad::eMakeMeProxy;
-  if ((es = filer->readUInt32(&n)) != Acad::eOk) return es;
-  std::unique_ptr<unsigned char[]> block;
-  Adesk::UInt32 have = 0;
-  while (have < n) {
-    Adesk::UInt32 piece = std::min(kReadPiece, n - have);
-    std::unique_ptr<unsigned char[]> grown(new unsigned char[have + piece]);
-    if (have) std::memcpy(grown.get(), block.get(), have);
-    if ((es = filer->readBytes(grown.get() + have, piece)) != Acad::eOk) return es;
-    block = std::move(grown);
-    have += piece;
-  }
-  release();
-  data = block.release();
-  length = n;
-  return filer->filerStatus();
+  return es != Acad::eOk ? es : readFrom(zqfiling::DwgIn(filer));
 }
 
-// DXF: 100 "ZQAcDpfData"; 90 version. The block is not carried.
 Acad::ErrorStatus ZQAcDpfData::dxfOutFields(AcDbDxfFiler* filer) const {
   assertReadEnabled();
   Acad::ErrorStatus es = AcDbObject::dxfOutFields(filer);
-  if (es != Acad::eOk) return es;
-  filer->writeString(100, L"ZQAcDpfData");
-  filer->writeInt32(90, kVersion);
-  return filer->filerStatus();
+  return es != Acad::eOk ? es : writeDpf(*this, zqfiling::DxfOut(filer));
 }
 
 Acad::ErrorStatus ZQAcDpfData::dxfInFields(AcDbDxfFiler* filer) {
   assertWriteEnabled();
   Acad::ErrorStatus es = AcDbObject::dxfInFields(filer);
-  if (es != Acad::eOk) return es;
-  if (!filer->atSubclassData(L"ZQAcDpfData")) return filer->filerStatus();
-  resbuf version{};
-  if ((es = filer->readResBuf(&version)) != Acad::eOk) return es;
-  release();
-  return Acad::eOk;
+  return es != Acad::eOk ? es : readFrom(zqfiling::DxfIn(filer));
 }

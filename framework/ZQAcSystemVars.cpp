@@ -1,11 +1,13 @@
 #include "ZQAcSystemVars.h"
 
+#include <climits>
 #include <cstring>
 
-#include "DxfReaders.h"
 #include "TwoNameClass.h"
-#include "db/AcDbDwgFiler.h"
-#include "db/AcDbDxfFiler.h"
+#include "filing/Layout.h"
+
+using zqfiling::Take;
+using zqfiling::W;
 
 static const std::wstring kSystemVarsApp = std::wstring(L"ZQACCUST|") + kObjectEnablerMessage;
 ACRX_DXF_DEFINE_MEMBERS(ZQAcSystemVars, AcDbObject, 27, 1, 0, ZQACSYSTEMVARS, kSystemVarsApp.c_str())
@@ -101,71 +103,54 @@ void ZQAcSystemVars::setImperial(int imperial) {
   setValue(kImperial, value);
 }
 
-// DWG: UInt16 version; UInt16 n; n x (UInt16 id, double value).
+// Layout (DWG width | DXF group):
+//   100 "ZQAcSystemVars" (DXF only) | version UInt16 | 90 (DXF readers take any group here) |
+//   count UInt16 | 70, then per variable: id UInt16 | 70, value double | 40
+template <class F, class Self>
+void ZQAcSystemVars::fields(F& f, Self& self) {
+  Adesk::UInt16 version = kVersion;
+  f.subclass(L"ZQAcSystemVars");
+  f.version(version, W::kUInt16, 90, f.pick(int(kVersion), INT_MAX), f.pick(Take::kExact, Take::kAny));
+  f.counted(self.table, W::kUInt16, 70, 2, [](auto& f, auto& v) {
+    f.num(v.id, W::kUInt16, 70);
+    f.num(v.value, W::kDouble, 40);
+  });
+}
+
+namespace {
+template <class Out>
+Acad::ErrorStatus writeVars(const ZQAcSystemVars& vars, Out out) {
+  ZQAcSystemVars::fields(out, vars);
+  return out.status();
+}
+template <class In>
+Acad::ErrorStatus readVars(ZQAcSystemVars& vars, In in) {
+  ZQAcSystemVars read;
+  return zqfiling::readThenAdopt(in, read, [](In& f, ZQAcSystemVars& r) { ZQAcSystemVars::fields(f, r); },
+                                 [&](ZQAcSystemVars& r) { vars.table = r.table; });
+}
+}  // namespace
+
 Acad::ErrorStatus ZQAcSystemVars::dwgOutFields(AcDbDwgFiler* filer) const {
   assertReadEnabled();
   Acad::ErrorStatus es = AcDbObject::dwgOutFields(filer);
-  if (es != Acad::eOk) return es;
-  filer->writeUInt16(kVersion);
-  filer->writeUInt16(static_cast<Adesk::UInt16>(table.length()));
-  for (int i = 0; i < table.length(); ++i) {
-    filer->writeUInt16(table.data[i].id);
-    filer->writeDouble(table.data[i].value);
-  }
-  return filer->filerStatus();
+  return es != Acad::eOk ? es : writeVars(*this, zqfiling::DwgOut(filer));
 }
 
 Acad::ErrorStatus ZQAcSystemVars::dwgInFields(AcDbDwgFiler* filer) {
   assertWriteEnabled();
   Acad::ErrorStatus es = AcDbObject::dwgInFields(filer);
-  if (es != Acad::eOk) return es;
-  Adesk::UInt16 version = 0, n = 0;
-  if ((es = filer->readUInt16(&version)) != Acad::eOk) return es;
-  if (version > kVersion) return Acad::eMakeMeProxy;
-  if ((es = filer->readUInt16(&n)) != Acad::eOk) return es;
-  // Read into a fresh table so a short record leaves the object as it was.
-  ArrayClass<varval> read;
-  for (int i = 0; i < n; ++i) {
-    varval v{};
-    if ((es = filer->readUInt16(&v.id)) != Acad::eOk || (es = filer->readDouble(&v.value)) != Acad::eOk) return es;
-    read.at(i) = v;
-  }
-  table = read;
-  return filer->filerStatus();
+  return es != Acad::eOk ? es : readVars(*this, zqfiling::DwgIn(filer));
 }
 
-// DXF: 100 "ZQAcSystemVars"; 90 version; 70 n; n x (70 id, 40 value).
 Acad::ErrorStatus ZQAcSystemVars::dxfOutFields(AcDbDxfFiler* filer) const {
   assertReadEnabled();
   Acad::ErrorStatus es = AcDbObject::dxfOutFields(filer);
-  if (es != Acad::eOk) return es;
-  filer->writeString(100, L"ZQAcSystemVars");
-  filer->writeInt32(90, kVersion);
-  filer->writeInt16(70, static_cast<Adesk::Int16>(table.length()));
-  for (int i = 0; i < table.length(); ++i) {
-    filer->writeInt16(70, static_cast<Adesk::Int16>(table.data[i].id));
-    filer->writeDouble(40, table.data[i].value);
-  }
-  return filer->filerStatus();
+  return es != Acad::eOk ? es : writeVars(*this, zqfiling::DxfOut(filer));
 }
 
 Acad::ErrorStatus ZQAcSystemVars::dxfInFields(AcDbDxfFiler* filer) {
   assertWriteEnabled();
   Acad::ErrorStatus es = AcDbObject::dxfInFields(filer);
-  if (es != Acad::eOk) return es;
-  if (!filer->atSubclassData(L"ZQAcSystemVars")) return filer->filerStatus();
-  resbuf version{};
-  if ((es = filer->readResBuf(&version)) != Acad::eOk) return es;  // one item, whatever its group
-  short n = 0;
-  if ((es = readDxfShort(filer, n)) != Acad::eOk) return es;
-  if (n < 0) return Acad::eInvalidInput;
-  ArrayClass<varval> read;
-  for (int i = 0; i < n; ++i) {
-    short id = 0;
-    double value = 0;
-    if ((es = readDxfShort(filer, id)) != Acad::eOk || (es = readDxfReal(filer, value)) != Acad::eOk) return es;
-    read.at(i) = varval{static_cast<unsigned short>(id), value};
-  }
-  table = read;
-  return Acad::eOk;
+  return es != Acad::eOk ? es : readVars(*this, zqfiling::DxfIn(filer));
 }

@@ -14,7 +14,8 @@
 #include <utility>
 
 namespace arrayclass_detail {
-// Element copy: T's assignment, except that a fixed char table (char[33] names) copies a terminated string.
+// Element copy: T's assignment, except that a fixed char table (char[33] names) copies a terminated string
+// and clears the rest of the slot (the whole slot is filed).
 template <class T>
 inline void assign(T& dst, const T& src) {
   if constexpr (std::is_array_v<T>) {
@@ -22,7 +23,7 @@ inline void assign(T& dst, const T& src) {
     constexpr std::size_t n = std::extent_v<T>;
     std::size_t len = strnlen(src, n - 1);
     if (&dst[0] != &src[0]) std::memmove(dst, src, len);
-    dst[len] = '\0';
+    std::memset(dst + len, 0, n - len);
   } else {
     dst = src;
   }

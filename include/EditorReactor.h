@@ -9,6 +9,8 @@ class AcDbDatabase;
 
 // 1 from the start of a save or DXF output until it completes or fails; the string's reader consults it.
 extern int saveInProgress;
+// Whether saveInProgress is set.
+bool isSaveInProgress();
 // Ids, in the source drawing, of the style objects used by the strings being cloned.
 extern AcDbObjectIdArray clonedStyleIds;
 // The source drawing of the wblock or deep clone in progress (kept until the next clone).

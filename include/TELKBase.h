@@ -125,6 +125,9 @@ class TELKBase {
   static AcDbObjectId lastBagObject;  // the last object whose TELKBase part went to a bag filer
 
  private:
+  // Reading a record: the source of a copy or clone, the marks of an undo record.
+  void adoptSource(const TELKBase* source);
+  void adoptUndoMarks(Adesk::UInt8 mark, Adesk::UInt8 suspend);
   // The model name of an index in the table of this entity's drawing (the working drawing when it has
   // none); "" when the index names no model.
   const char* modelNameAt(int index) const;

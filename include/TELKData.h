@@ -63,9 +63,23 @@ class TELKData : public AcDbObject {
   char projName[kPathSize];
   int isDpf;
 
+  // The filed layout, described once for the four filers (framework/filing). Filed holds what a record
+  // carries besides the object's fields.
+  enum { kVersion = 3, kNewestReadable = 4 };
+  struct Filed {
+    Adesk::UInt16 version = kVersion;
+    bool viewports = true;  // the record holds the viewport table
+    Adesk::UInt16 imperial = 0;
+    double scale = 0;
+  };
+  template <class F, class Self>
+  static void fields(F& f, Self& self, Filed& filed);
+
  private:
   void copyFields(const TELKData& other);
+  template <class In>
+  Acad::ErrorStatus readFrom(In in);
 };
 
-// Copies text into a fixed field, cut to fit and always terminated.
+// Copies text into a fixed field, cut to fit and always terminated; the rest of the field is cleared.
 void copyCut(char* field, std::size_t fieldSize, const char* text);

@@ -4,7 +4,7 @@
 // for, of every drawing, or, with no drawing, of the working drawing; a subscriber can veto a string-name
 // change. Named notifiers are plain callbacks called, in name order, for objects of the working drawing.
 #include "ArrayClass.h"
-#include "ge/AcArray.h"
+#include "adesk/AcArray.h"
 #include "ge/AcGeMatrix3d.h"
 #include "ge/AcGeVector3d.h"
 

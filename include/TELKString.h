@@ -19,9 +19,8 @@
 
 struct _GUID;
 class TELKReactor;
-namespace telkstring {
-struct DxfGroups;
-}
+class AcGiCommonDraw;
+class AcGiSubEntityTraits;
 
 class TELKString : public AcDbCurve, public TELKBase {
  public:
@@ -122,6 +121,14 @@ class TELKString : public AcDbCurve, public TELKBase {
   Acad::ErrorStatus wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
                                 int isPrimary) const override;
 
+  // Drawing (string/TELKStringDraw*.cpp). The kinds of pass: bit 2 marks the world passes, bit 1 those that
+  // may draw pips.
+  enum drawType { kViewportPass = 1, kWorldPass = 2, kProxyPass = 3 };
+  Adesk::Boolean worldDraw(AcGiWorldDraw* wd) override;
+  void viewportDraw(AcGiViewportDraw* vd) override;
+  // The first segment's stored points, the text and the symbol points; always eOk.
+  Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+
   // The design suite's geometry text: whether the string carries it, and its element lists.
   void getHasRealGeometryValue() const;
   int getHasRealGeometry() const;
@@ -149,6 +156,29 @@ class TELKString : public AcDbCurve, public TELKBase {
   // Removes the first occurrence of piece from trim_ents; an emptied list clears main_trim and trim_obj.
   void delete_trim_ent(TELKString* piece) const;
 
+ protected:
+  // What one drawing call carries from piece to piece: the context, the entity's colour index and its
+  // effective linetype (its layer's for BYLAYER, when the layer opens). Nothing of it outlives the call.
+  struct DrawCall {
+    AcGiCommonDraw* draw;
+    AcGiSubEntityTraits& traits;
+    Adesk::UInt16 entityColour;
+    AcDbObjectId effectiveLinetype;
+  };
+  DrawCall beginDrawCall(AcGiCommonDraw* draw) const;
+  int drawPolyline(AcGiCommonDraw* draw, AcGiViewportDraw* viewport, drawType kind) const;
+  int drawText(const DrawCall& call, int plan, drawType kind, int hasViewport) const;
+  int drawSymbol(const DrawCall& call, int plan, drawType kind, int hasViewport) const;
+  Acad::ErrorStatus drawPips(const DrawCall& call) const;
+  // One piece of a segment that is not hatched; 137 (nothing drawn) when its linetype does not open.
+  Acad::ErrorStatus drawMacroLine(const DrawCall& call, int plan, const AcGePoint3d* points, int count,
+                                  int styleIndex, int markerBase, const AcArray<int>& elementStarts) const;
+  // One piece of a hatched segment's outline, in the entity's effective linetype.
+  Acad::ErrorStatus drawLine(const DrawCall& call, int plan, const AcGePoint3d* points, int count, int markerBase,
+                             const AcArray<int>& elementStarts) const;
+  // The hatch of one segment.
+  Acad::ErrorStatus drawHatching(const DrawCall& call, const AcGePoint3d* points, int count, int styleIndex) const;
+
  private:
   // Segment i, the list extended with default segments up to it.
   TelkStyleIndex& segmentAt(int i);
@@ -158,18 +188,24 @@ class TELKString : public AcDbCurve, public TELKBase {
   void markChanged() { stateFlags |= kChanged; }
   void announceProperty(void (TELKReactor::*event)(AcDbEntity*));
 
-  // Filing (string/TELKStringDwg*.cpp, string/TELKStringDxf*.cpp).
-  Acad::ErrorStatus dwgInStringData(AcDbDwgFiler* filer);
-  Acad::ErrorStatus readCurrentSegments(AcDbDwgFiler* filer, bool oldFormat);
-  void dwgOutStringData(AcDbDwgFiler* filer) const;
-  void dwgOutReferences(AcDbDwgFiler* filer) const;
-  void dwgInReferences(AcDbDwgFiler* filer);
-  void copyFromSource(AcDbDwgFiler* filer);
-  Acad::ErrorStatus dxfInStringData(AcDbDxfFiler* filer);
-  Acad::ErrorStatus readCurrentSegmentsDxf(telkstring::DxfGroups& in, bool oldFormat);
-  friend struct TELKStringLegacyDwg;
-  friend struct TELKStringLegacyDxf;
+  // Filing. The record is described once (string/TELKStringLayout.h) and walked by the DWG and DXF adapters
+  // (string/TELKStringDwg.cpp, TELKStringDxf.cpp); the layouts of earlier releases have their own readers.
+  template <class F, class Self>
+  static void fields(F& f, Self& self);
+  // The copy filers' source (its id stub, or its address outside a drawing): its data unless it is this string.
+  void copyFromSource(void* stub, void* address);
+  // After a whole read: the breaks in order, and on a file read the unusable segments dropped.
+  void tidyAfterRead(bool fileRead);
 };
+
+// Draws count points as one polyline with base marker marker (-1: none); a single point as a polyline whose
+// two vertices are that point, so that it shows.
+void drawPolylineOrPoint(AcGiCommonDraw* draw, const AcGePoint3d* points, int count, Adesk::LongPtr marker);
+
+// Opens for read the style object that draws a linetype (the caller closes it): the cached one of the entity's
+// drawing, or the linetype record itself (isMacro 0). 22 with nothing open when the linetype does not open.
+Acad::ErrorStatus findMacroForLinetype(AcDbObject*& object, const AcDbObjectId& linetypeId, int& isMacro,
+                                       const TELKString* entity);
 
 // The TELKBase part of any string (null for null).
 inline TELKBase* TELKString::getTELKBase(const AcDbObject* obj) {

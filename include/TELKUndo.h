@@ -19,4 +19,8 @@ class TELKUndo : public AcDbObject {
 
   static int UndoIt;
   int undone = 0;
+
+  // The filed layout, described once for the four filers (framework/filing).
+  template <class F, class Self>
+  static void fields(F& f, Self& self);
 };

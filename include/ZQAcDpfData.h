@@ -21,6 +21,12 @@ class ZQAcDpfData : public AcDbObject {
   Adesk::UInt32 length = 0;
   unsigned char* data = nullptr;
 
+  // The filed layout, described once for the four filers (framework/filing).
+  template <class F, class Self>
+  static void fields(F& f, Self& self);
+
  private:
   void release();
+  template <class In>
+  Acad::ErrorStatus readFrom(In in);
 };

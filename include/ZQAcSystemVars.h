@@ -40,6 +40,10 @@ class ZQAcSystemVars : public AcDbObject {
 
   ArrayClass<varval> table;
 
+  // The filed layout, described once for the four filers (framework/filing).
+  template <class F, class Self>
+  static void fields(F& f, Self& self);
+
  private:
   int findIndex(unsigned short id) const;
   double valueOf(unsigned short id) const;

@@ -16,14 +16,54 @@
 //    curve: the triangulation is the same (Delaunay), the point table holds them in that order.
 //  - Memory exhaustion: the kernel stops inserting, keeps a valid triangulation of what it has, and status()
 //    answers Acad::eOutOfMemory from then on.
-//  - checkTinTopology (styles/zqtriangle/TinTopology.h) checks the structure after any step.
-#include <vector>
+//  - checkTinTopology (zqtriangle/TinTopology.h) checks the structure after any step.
+//
+// This header is the kernel's public face: its records, fields, hooks and steps. The working state and the
+// algorithm live behind it in zqtriangle/ (TinKernel.h); the containers of the tables are declared in
+// zqtriangle/TinTables.h, which code that reads their fields includes.
+#include <cstddef>
+#include <memory>
 
 #include "adesk/AcadErrorStatus.h"
 #include "adesk/adesk.h"
-#include "styles/zqtriangle/TinTables.h"
+
+// A point of the triangulation. A level below -998 is a null level (the frame corners carry -999).
+struct TinPoint {
+  double x = 0;
+  double y = 0;
+  double z = 0;
+};
+static_assert(sizeof(TinPoint) == 24);
+
+// A triangle, vertices clockwise in plan. Edge i runs from vertex[i] to vertex[(i + 1) % 3]; neighbour[i] is
+// the triangle across it (-1 on the outside of the frame) and constraint[i] the string id of the breakline it
+// belongs to (0: free).
+//
+//            vertex[1]
+//             /    \      .
+//     edge 0 /      \ edge 1        interior on the right of every edge
+//           /        \    .
+//   vertex[0] ------ vertex[2]
+//              edge 2
+struct TinTriangle {
+  int vertex[3] = {0, 0, 0};
+  int neighbour[3] = {-1, -1, -1};
+  int constraint[3] = {0, 0, 0};
+  int spare = 0;
+};
+static_assert(sizeof(TinTriangle) == 40);
+
+template <class T>
+class GlobalList;         // zqtriangle/TinTables.h
+template <class T>
+class GlobalRecordTable;  // zqtriangle/TinTables.h
+struct TinKernel;         // zqtriangle/TinKernel.h
 
 class ZQ_EXPORT ZQTriangle {
+  // The working state and the algorithm. Declared first: the table references below name its members.
+  std::unique_ptr<TinKernel> kernel;
+  friend struct TinKernel;
+
  public:
   // Insertion flags.
   static constexpr int kBreakline = 0;   // the points form one breakline
@@ -42,10 +82,10 @@ class ZQ_EXPORT ZQTriangle {
   int stringId = 0;
   int baseIndex = 0;
   int currentTriangle = -1;    // where the next search starts
-  GlobalList<int> flipStack;   // pair k at positions 2k + 1 (triangle) and 2k + 2 (edge)
-  GlobalList<int> channel;     // triangles crossed by the segment, positions 1 .. channelCount
-  GlobalRecordTable<TinPoint> points;
-  GlobalRecordTable<TinTriangle> triangles;
+  GlobalList<int>& flipStack;  // pair k at positions 2k + 1 (triangle) and 2k + 2 (edge)
+  GlobalList<int>& channel;    // triangles crossed by the segment, positions 1 .. channelCount
+  GlobalRecordTable<TinPoint>& points;
+  GlobalRecordTable<TinTriangle>& triangles;
   TinPoint** pointRecords = nullptr;
   TinTriangle** triangleRecords = nullptr;
   int currentVertex = -1;
@@ -79,10 +119,10 @@ class ZQ_EXPORT ZQTriangle {
   void insertString(const TinPoint* pts, int count, int flag, int id);
   void insertPoints(int flag);
 
-  Acad::ErrorStatus status() const { return outOfMemory ? Acad::eOutOfMemory : Acad::eOk; }
-  int pointCount() const { return points.length(); }
+  Acad::ErrorStatus status() const;
+  int pointCount() const;
   std::size_t memoryBytes() const;  // records, pointer arrays, lists and the start grid
-  int triangleCount() const { return triangles.length(); }
+  int triangleCount() const;
   const TinPoint& point(int i) const { return *pointRecords[i]; }
   const TinTriangle& triangle(int i) const { return *triangleRecords[i]; }
 
@@ -102,65 +142,4 @@ class ZQ_EXPORT ZQTriangle {
 
   // Replaces the frame by a wider one (widening with six or more points).
   bool rebuild(double x0, double y0, double x1, double y1);
-
- protected:
-  // Records through the pointer arrays, or straight from the storage when a table is one contiguous region.
-  TinTriangle& tri(int i) { return flatTriangles ? flatTriangles[i] : *triangleRecords[i]; }
-  const TinTriangle& tri(int i) const { return flatTriangles ? flatTriangles[i] : *triangleRecords[i]; }
-  TinPoint& pt(int i) { return flatPoints ? flatPoints[i] : *pointRecords[i]; }
-  const TinPoint& pt(int i) const { return flatPoints ? flatPoints[i] : *pointRecords[i]; }
-
- private:
-  friend struct TinWalk;
-  // Insertion steps.
-  enum CrossOutcome { kCrossStep, kCrossDone, kCrossRestart, kCrossFailed };
-  bool walkAndInsert();
-  std::vector<int> spatialOrder(int step);
-  int crossEdge(int r, int e);
-  bool restartPiece(int& r);
-  bool isLast(int v, double d) const;
-  int locateLast(int start);
-  bool throughVertex(int r, int k);
-  bool markEdgeTo(int r, int v);
-  bool pushPair(int t, int e);
-  static double levelAlong(const TinPoint& a, const TinPoint& b, const TinPoint& x);
-  bool straddles(int t, const TinPoint& l, const TinPoint& e, double tol) const;
-  bool insertOnVertex(int r, int k);
-  bool insertInTriangle(int r);
-  bool insertOnEdge(int r, int e);
-  void pushEdge(int t, int old, int e);  // pushes (t, e); relinks the neighbour from old to t
-  void relink(int t, int old, int e);  // the neighbour across edge e of t names t instead of old
-  void flip(int t, int e, int n, int j);
-  void enforceChannel();
-  void lawsonFlips();
-  bool markEdge(int t, int e);
-  bool room(int morePoints, int moreTriangles);
-  bool makeFrame(double x0, double y0, double x1, double y1);
-  int newTriangle();
-  void refreshRecords();
-  bool insideFrame(const TinPoint& p) const;
-  bool channelHolds(int t) const;
-  bool pushChannel(int t);
-  int walkStart(const TinPoint& p) const;
-  void noteInserted(const TinPoint& p, int t);
-  void resetGrid();
-
-  bool outOfMemory = false;
-  bool aborted = false;       // a neighbour that does not name its triangle back was met while tying an edge
-  bool pointsMode = true;     // the position being inserted is an independent point
-  bool sortedInput = false;   // the points go in along a space-filling curve
-  std::vector<TinPoint> sortedPoints;  // the input in that order, during the insertion
-  TinPoint target;            // the target of the position being inserted
-  int lastVertex = -1;        // index of lastPoint's vertex, -1 while not known
-  int pieceVertex = -1;       // end vertex of the breakline piece being enforced through the channel
-  int lastVisited = -1;       // last triangle a location visited
-  long flipBudget = 0;        // bound on the flips of one insertion, so degenerate input cannot cycle
-
-  TinTriangle* flatTriangles = nullptr;
-  TinPoint* flatPoints = nullptr;
-
-  // Start triangles for the walk: a grid over the frame, each cell naming a triangle near its points.
-  std::vector<int> startCells;
-  int gridSide = 0;
-  double gridX0 = 0, gridY0 = 0, gridW = 1, gridH = 1;
 };

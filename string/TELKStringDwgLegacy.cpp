@@ -1,6 +1,8 @@
-// Readers of the DWG layouts that earlier releases of the string wrote; never written any more.
+// Reader of the DWG layouts that earlier releases of the string wrote; never written any more.
 //
-// TELKBase version 0 to 3, shared-points segments:
+// TELKBase versions 6 and 7: the current layout without the version word.
+// TELKBase versions 4 and 5: the same, and the feature type after the segments (below).
+// TELKBase versions 0 to 3, shared-points segments:
 //   Int32 segment count; per segment: double scale x, y | double lineweight (version 2 and later)
 //   | hard pointer style | hatch flag (version 0: 9 bytes, hatched when they begin "HATCH"; later UInt8)
 //   | Int16 colour (257 = the entity's) | Int32 last index (one less than stored before version 3)
@@ -14,14 +16,15 @@
 #include <cstring>
 
 #include "StringConv.h"
+#include "TELKStringDwgLegacy.h"
+#include "TELKStringLayout.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
-#include "db/AcDbDwgFiler.h"
 #include "db/AcDbHostApplicationServices.h"
-#include "string/TELKStringDwgFormat.h"
-#include "string/TELKStringDwgLegacy.h"
 
 using namespace telkstring;
+using zqfiling::DwgIn;
+using zqfiling::kNoGroup;
 
 namespace telkstring {
 
@@ -38,110 +41,97 @@ AcDbObjectId blockByName(AcDbDatabase* db, const char* name) {
 
 }  // namespace telkstring
 
-Acad::ErrorStatus TELKStringLegacyDwg::readSharedSegments(TELKString& str, AcDbDwgFiler* filer, int baseVersion) {
-  Adesk::Int32 count = 0;
-  filer->readInt32(&count);
-  if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-  if (!fits(filer, count, 8)) return failRead(filer);
+void TELKStringLegacyDwg::read(TELKString& str, DwgIn& in, int baseVersion) {
+  if (baseVersion >= 4)
+    segments(in, str);
+  else
+    readSharedSegments(str, in, baseVersion);
+  if (baseVersion <= 5) readFeatureType(str, in, baseVersion);
+  if (baseVersion == 0) {
+    textGroups(in, str.text, [](DwgIn& f, TelkTextElement& item) {
+      char field[121] = {};
+      f.fixedText(field);
+      if (f.ok()) item.setText(field);
+    });
+  } else {
+    textGroups(in, str.text);
+  }
+  if (baseVersion > 2)
+    symbolGroups(in, str);
+  else
+    readNamedSymbolGroups(str, in, baseVersion);
+  pointList(in, str.pips);
+}
+
+void TELKStringLegacyDwg::readSharedSegments(TELKString& str, DwgIn& in, int baseVersion) {
   ArrayClass<SharedSegment> segments;
-  for (Adesk::Int32 i = 0; i < count; ++i) {
-    SharedSegment& seg = segments.at(i);
-    filer->readDouble(&seg.style.lineScale.sx);
-    filer->readDouble(&seg.style.lineScale.sy);
+  entries(in, segments, W::kInt32, kNoGroup, 8, [baseVersion](DwgIn& f, SharedSegment& seg) {
+    f.num(seg.style.lineScale.sx, W::kDouble);
+    f.num(seg.style.lineScale.sy, W::kDouble);
     seg.style.lineThickness = 0;
     if (baseVersion >= 2) {
       double mm = 0;
-      filer->readDouble(&mm);
+      f.num(mm, W::kDouble);
       seg.style.lineThickness = lineweightFromMillimetres(mm);
     }
-    AcDbHardPointerId style;
-    filer->readHardPointerId(&style);
-    seg.style.macroId = style;
+    f.id(seg.style.macroId, IdKind::kHardPointer);
     if (baseVersion == 0) {
       char flag[9] = {};
-      filer->readBytes(flag, sizeof flag);
+      f.bytes(flag, sizeof flag);
       seg.style.hatching = std::strncmp(flag, "HATCH", 5) == 0 ? 1 : 0;
     } else {
-      Adesk::UInt8 flag = 0;
-      filer->readUInt8(&flag);
-      seg.style.hatching = static_cast<char>(flag);
+      f.num(seg.style.hatching, W::kUInt8);
     }
     Adesk::Int16 colour = 0;
-    filer->readInt16(&colour);
+    f.num(colour, W::kInt16);
     seg.style.lineColour = static_cast<short>(colourIn(colour, true));
-    filer->readInt32(&seg.last);
+    f.num(seg.last, W::kInt32);
     if (baseVersion < 3 && seg.last > INT32_MIN) --seg.last;
-    filer->readInt32(&seg.first);
+    f.num(seg.first, W::kInt32);
     seg.style.curveFit = 0.0;
-    if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-  }
+  });
 
   AcGePoint3dArray points;
-  Adesk::Int32 numPoints = 0;
-  filer->readInt32(&numPoints);
-  if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-  if (!fits(filer, numPoints)) return failRead(filer);
-  points.setPhysicalLength(numPoints);
-  for (Adesk::Int32 i = 0; i < numPoints; ++i) {
+  const long long numPoints = count(in, 0, W::kInt32, kNoGroup, 1);
+  for (long long i = 0; i < numPoints && in.ok(); ++i) {
     AcGePoint3d p;
-    filer->readPoint3d(&p);
+    in.point(p);
     points.append(p);
   }
   AcArray<int> breaks;
-  Adesk::Int32 numBreaks = 0;
-  filer->readInt32(&numBreaks);
-  if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-  if (!fits(filer, numBreaks)) return failRead(filer);
-  breaks.setPhysicalLength(numBreaks);
-  for (Adesk::Int32 i = 0; i < numBreaks; ++i) {
+  const long long numBreaks = count(in, 0, W::kInt32, kNoGroup, 1);
+  for (long long i = 0; i < numBreaks && in.ok(); ++i) {
     Adesk::Int16 d = 0;
-    filer->readInt16(&d);
+    in.num(d, W::kInt16);
     breaks.append(d);
   }
-  if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-  distributeShared(str.styles, segments, points, breaks);
-  return Acad::eOk;
+  if (in.ok()) distributeShared(str.styles, segments, points, breaks);
 }
 
-Acad::ErrorStatus TELKStringLegacyDwg::readFeatureType(TELKString& str, AcDbDwgFiler* filer, int baseVersion) {
+void TELKStringLegacyDwg::readFeatureType(TELKString& str, DwgIn& in, int baseVersion) {
   bool feature64 = false;
   if (baseVersion == 0) {
     Adesk::Int16 first = 0, second = 0;
-    filer->readInt16(&first);
-    filer->readInt16(&second);
+    in.num(first, W::kInt16);
+    in.num(second, W::kInt16);
     feature64 = second != 0;
   } else {
     Adesk::UInt8 bytes[4] = {};
-    filer->readBytes(bytes, sizeof bytes);
+    in.bytes(bytes, sizeof bytes);
     feature64 = (bytes[0] & 0x6) != 0;
   }
-  if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-  str.setFeatureType(feature64 ? 64 : 2);
-  return Acad::eOk;
+  if (in.ok()) str.setFeatureType(feature64 ? 64 : 2);
 }
 
-Acad::ErrorStatus TELKStringLegacyDwg::readSymbolGroups(TELKString& str, AcDbDwgFiler* filer, bool oldFormat,
-                                                        int baseVersion) {
-  Adesk::Int32 count = 0;
-  filer->readInt32(&count);
-  if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-  if (!fits(filer, count, 4)) return failRead(filer);
-  AcDbDatabase* db = filer->database() ? filer->database() : str.database();
-  for (Adesk::Int32 g = 0; g < count; ++g) {
-    TelkSymbol& group = str.symbols.at(g);
-    if (baseVersion > 2) {
-      AcDbHardPointerId block;
-      filer->readHardPointerId(&block);
-      group.blockId = block;
-    } else {
-      char name[81] = {};
-      filer->readBytes(name, baseVersion == 0 ? 80 : 10);
-      name[80] = '\0';
-      group.blockId = blockByName(db, name);
-      Adesk::Int32 unused = 0;
-      filer->readInt32(&unused);
-    }
-    if (readSymbolRest(filer, group, oldFormat) != Acad::eOk) return filer->filerStatus();
-  }
-  return filer->filerStatus();
+void TELKStringLegacyDwg::readNamedSymbolGroups(TELKString& str, DwgIn& in, int baseVersion) {
+  AcDbDatabase* db = in.filer()->database() ? in.filer()->database() : str.database();
+  entries(in, str.symbols, W::kInt32, kNoGroup, 4, [db, baseVersion](DwgIn& f, TelkSymbol& group) {
+    char name[81] = {};
+    f.bytes(name, baseVersion == 0 ? 80 : 10);
+    name[80] = '\0';
+    group.blockId = blockByName(db, name);
+    Adesk::Int32 unused = 0;
+    f.num(unused, W::kInt32);
+    symbolRest(f, group);
+  });
 }

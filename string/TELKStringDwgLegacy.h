@@ -1,27 +1,25 @@
 #pragma once
-// Readers of the string's DWG items shared by the current layout and the older ones, and the readers of the
-// layouts that earlier releases wrote (recognised by the TELKBase version read just before).
+// The reader of the DWG layouts that earlier releases of the string wrote (recognised by the TELKBase version
+// read just before); the parts they share with the current layout come from TELKStringLayout.h.
 #include "TELKString.h"
+#include "filing/DwgAdapters.h"
 
-class AcDbDwgFiler;
+class AcDbDatabase;
 
 namespace telkstring {
-// Marks the filer as failed (a damaged record) and answers its status.
-Acad::ErrorStatus failRead(AcDbDwgFiler* filer);
-Acad::ErrorStatus readTextItem(AcDbDwgFiler* filer, TelkTextElement& item, bool oldFormat, int baseVersion);
-Acad::ErrorStatus readTextGroups(AcDbDwgFiler* filer, ArrayClass<TelkText>& groups, bool oldFormat, int baseVersion);
-// A symbol group after its block: colour, size and placements.
-Acad::ErrorStatus readSymbolRest(AcDbDwgFiler* filer, TelkSymbol& group, bool oldFormat);
-Acad::ErrorStatus readPips(AcDbDwgFiler* filer, AcGePoint3dArray& pips, bool oldFormat);
 // The id of the block called name in db's block table (null db: the working drawing); null when none.
 AcDbObjectId blockByName(AcDbDatabase* db, const char* name);
 }  // namespace telkstring
 
 struct TELKStringLegacyDwg {
+  // The string's data of TELKBase versions 0 to 7 (no version word), into the emptied string.
+  static void read(TELKString& str, zqfiling::DwgIn& in, int baseVersion);
+
+ private:
   // TELKBase versions 0 to 3: segments as index ranges into one shared point list and break list.
-  static Acad::ErrorStatus readSharedSegments(TELKString& str, AcDbDwgFiler* filer, int baseVersion);
+  static void readSharedSegments(TELKString& str, zqfiling::DwgIn& in, int baseVersion);
   // TELKBase versions 0 to 5 kept the feature type after the segments.
-  static Acad::ErrorStatus readFeatureType(TELKString& str, AcDbDwgFiler* filer, int baseVersion);
-  // Symbol groups; TELKBase versions 0 to 2 name their block instead of pointing at it.
-  static Acad::ErrorStatus readSymbolGroups(TELKString& str, AcDbDwgFiler* filer, bool oldFormat, int baseVersion);
+  static void readFeatureType(TELKString& str, zqfiling::DwgIn& in, int baseVersion);
+  // TELKBase versions 0 to 2: symbol groups naming their block instead of pointing at it.
+  static void readNamedSymbolGroups(TELKString& str, zqfiling::DwgIn& in, int baseVersion);
 };

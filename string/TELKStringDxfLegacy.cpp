@@ -1,5 +1,6 @@
-// Readers of the DXF sequences that earlier releases of the string wrote; never written any more.
+// Reader of the DXF sequences that earlier releases of the string wrote; never written any more.
 //
+// TELKBase versions 4 and 5: the current sequence with one more group after the segments.
 // TELKBase versions 0 to 3, shared-points segments:
 //   90 segment count; per segment: 40 scale x | 40 scale y | 40 lineweight (version 2 and later)
 //   | 340 style | hatch flag (version 0: a group 1 text, hatched when it begins "HATCH"; later 70)
@@ -7,117 +8,92 @@
 //   then 90 shared point count + 10 each, 90 shared break count + 70 each.
 // After the segments TELKBase versions 0 to 5 left one group, version 0 a second one.
 // TELKBase versions 0 to 2 give a symbol group's block as a group 1 name and an unused 90.
-#include <cstring>
+#include <climits>
+#include <string>
 
-#include "StringConv.h"
-#include "db/AcDbDxfFiler.h"
-#include "string/TELKStringDwgFormat.h"
-#include "string/TELKStringDwgLegacy.h"
-#include "string/TELKStringDxfLegacy.h"
+#include "TELKStringDwgLegacy.h"
+#include "TELKStringDxfLegacy.h"
+#include "TELKStringLayout.h"
 
 using namespace telkstring;
+using zqfiling::DxfIn;
+using zqfiling::TextForm;
 
-Acad::ErrorStatus TELKStringLegacyDxf::readSharedSegments(TELKString& str, DxfGroups& in, bool oldFormat,
-                                                          int baseVersion) {
-  Adesk::Int32 count = 0;
-  in.readInt32(AcDb::kDxfInt32, count);
-  if (!in.ok()) return in.filer->filerStatus();
-  if (!fits(in.filer, count, 8)) return in.fail();
+namespace {
+// Takes one group, whatever its code.
+void skipGroup(DxfIn& in) {
+  Adesk::Int32 unused = 0;
+  in.num(unused, W::kNone, AcDb::kDxfInvalid, Take::kAny);
+}
+}  // namespace
+
+void TELKStringLegacyDxf::read(TELKString& str, DxfIn& in, int baseVersion) {
+  if (baseVersion >= 4)
+    segments(in, str);
+  else
+    readSharedSegments(str, in, baseVersion);
+  skipGroup(in);
+  if (baseVersion == 0) skipGroup(in);
+  textGroups(in, str.text);
+  if (baseVersion > 2)
+    symbolGroups(in, str);
+  else
+    readNamedSymbolGroups(str, in);
+  pointList(in, str.pips);
+}
+
+void TELKStringLegacyDxf::readSharedSegments(TELKString& str, DxfIn& in, int baseVersion) {
   ArrayClass<SharedSegment> segments;
-  for (Adesk::Int32 i = 0; i < count; ++i) {
-    SharedSegment& seg = segments.at(i);
-    in.readReal(AcDb::kDxfReal, seg.style.lineScale.sx);
-    in.readReal(AcDb::kDxfReal, seg.style.lineScale.sy);
+  entries(in, segments, W::kInt32, 90, 8, [baseVersion](DxfIn& f, SharedSegment& seg) {
+    f.num(seg.style.lineScale.sx, W::kDouble, 40, Take::kAny);
+    f.num(seg.style.lineScale.sy, W::kDouble, 40, Take::kAny);
     seg.style.lineThickness = 0;
     if (baseVersion > 1) {
       double mm = 0;
-      in.readReal(AcDb::kDxfReal, mm);
+      f.num(mm, W::kDouble, 40, Take::kAny);
       seg.style.lineThickness = lineweightFromMillimetres(mm);
     }
-    in.readId(seg.style.macroId);
+    f.id(seg.style.macroId, IdKind::kHardPointer, 340, Take::kAny);
     if (baseVersion == 0) {
-      if (in.take(AcDb::kDxfText)) seg.style.hatching = in.value.s.rfind(L"HATCH", 0) == 0 ? 1 : 0;
+      const std::string notRead(1, '\0');  // no text read from a filer holds a NUL
+      std::string flag = notRead;
+      f.text(flag, 1, TextForm::kString, Take::kAny);
+      if (flag != notRead) seg.style.hatching = flag.rfind("HATCH", 0) == 0 ? 1 : 0;
     } else {
       Adesk::Int16 flag = 0;
-      in.readInt16(AcDb::kDxfInt16, flag);
+      f.num(flag, W::kInt16, 70, Take::kAny);
       seg.style.hatching = static_cast<char>(flag);
     }
-    Adesk::Int16 colour = 0;
-    in.readInt16(AcDb::kDxfInt16, colour);
-    seg.style.lineColour = static_cast<short>(colourIn(colour, oldFormat));
-    in.readInt32(AcDb::kDxfInt32, seg.last);
+    colour(f, seg.style.lineColour, W::kInt16, 70);
+    f.num(seg.last, W::kInt32, 90, Take::kAny);
     if (baseVersion < 3 && seg.last > INT32_MIN) --seg.last;
-    in.readInt32(AcDb::kDxfInt32, seg.first);
+    f.num(seg.first, W::kInt32, 90, Take::kAny);
     seg.style.curveFit = 0.0;
-    if (!in.ok()) return in.filer->filerStatus();
-  }
+  });
 
   AcGePoint3dArray points;
-  Adesk::Int32 numPoints = 0;
-  in.readInt32(AcDb::kDxfInt32, numPoints);
-  if (!in.ok()) return in.filer->filerStatus();
-  if (!fits(in.filer, numPoints)) return in.fail();
-  points.setPhysicalLength(numPoints);
-  for (Adesk::Int32 i = 0; i < numPoints; ++i) {
-    AcGePoint3d p;
-    in.readPoint(AcDb::kDxfXCoord, p);
-    points.append(p);
-  }
+  pointList(in, points);
   AcArray<int> breaks;
-  Adesk::Int32 numBreaks = 0;
-  in.readInt32(AcDb::kDxfInt32, numBreaks);
-  if (!in.ok()) return in.filer->filerStatus();
-  if (!fits(in.filer, numBreaks)) return in.fail();
-  breaks.setPhysicalLength(numBreaks);
-  for (Adesk::Int32 i = 0; i < numBreaks; ++i) {
+  const long long numBreaks = count(in, 0, W::kInt32, 90, 1);
+  for (long long i = 0; i < numBreaks && in.ok(); ++i) {
     Adesk::Int16 d = 0;
-    in.readInt16(AcDb::kDxfInt16, d);
+    in.num(d, W::kInt16, 70, Take::kAny);
     breaks.append(d);
   }
-  if (!in.ok()) return in.filer->filerStatus();
-  distributeShared(str.styles, segments, points, breaks);
-  return Acad::eOk;
+  if (in.ok()) distributeShared(str.styles, segments, points, breaks);
 }
 
-Acad::ErrorStatus TELKStringLegacyDxf::skipOldBaseGroups(DxfGroups& in, int baseVersion) {
-  if (baseVersion < 6) in.take(AcDb::kDxfInvalid);
-  if (baseVersion == 0) in.take(AcDb::kDxfInvalid);
-  return in.filer->filerStatus();
-}
-
-Acad::ErrorStatus TELKStringLegacyDxf::readSymbolGroups(TELKString& str, DxfGroups& in, bool oldFormat,
-                                                        int baseVersion) {
-  Adesk::Int32 count = 0;
-  in.readInt32(AcDb::kDxfInt32, count);
-  if (!in.ok()) return in.filer->filerStatus();
-  if (!fits(in.filer, count, 4)) return in.fail();
-  AcDbDatabase* db = in.filer->database() ? in.filer->database() : str.database();
-  for (Adesk::Int32 g = 0; g < count; ++g) {
-    TelkSymbol header;
-    if (baseVersion > 2) {
-      in.readId(header.blockId);
-    } else {
-      if (in.take(AcDb::kDxfText)) {
-        StringConv name(in.value.s.c_str());
-        header.blockId = blockByName(db, name.narrow());
-      }
-      in.take(AcDb::kDxfInt32);
-    }
-    Adesk::Int32 colour = 0;
-    in.readInt32(AcDb::kDxfInt32, colour);
-    header.colour = static_cast<short>(colourIn(colour, oldFormat));
-    in.readPoint(AcDb::kDxfXCoord, header.size);
-    Adesk::Int32 placements = 0;
-    in.readInt32(AcDb::kDxfInt32, placements);
-    if (!in.ok()) return in.filer->filerStatus();
-    if (!fits(in.filer, placements, 2)) return in.fail();
-    for (Adesk::Int32 k = 0; k < placements; ++k) {
-      TelkSymbolElement placement;
-      in.readPoint(AcDb::kDxfXCoord, placement.position);
-      in.readReal(AcDb::kDxfReal, placement.rotation);
-      if (!in.ok()) return in.filer->filerStatus();
-      str.appendSymbol(header, placement);
-    }
-  }
-  return Acad::eOk;
+void TELKStringLegacyDxf::readNamedSymbolGroups(TELKString& str, DxfIn& in) {
+  AcDbDatabase* db = in.filer()->database() ? in.filer()->database() : str.database();
+  ArrayClass<TelkSymbol> read;
+  entries(in, read, W::kInt32, 90, 4, [db](DxfIn& f, TelkSymbol& group) {
+    const std::string notRead(1, '\0');
+    std::string name = notRead;
+    f.text(name, 1, TextForm::kString, Take::kAny);
+    if (name != notRead) group.blockId = blockByName(db, name.c_str());
+    Adesk::Int32 unused = 0;
+    f.num(unused, W::kInt32, 90, Take::kAny);
+    symbolRest(f, group);
+  });
+  mergeSymbols(str, read);
 }

@@ -2,26 +2,25 @@
 #include <algorithm>
 #include <vector>
 
+#include "TELKStringFormat.h"
 #include "db/AcDbDwgFiler.h"
 #include "db/AcDbDxfFiler.h"
-#include "string/TELKStringDwgFormat.h"
 
 namespace telkstring {
 
-bool fits(AcDbDwgFiler* filer, long long count, int perEntry) {
+namespace {
+bool fitsIn(Adesk::Int64 left, long long count, int perEntry) {
   if (count < 0) return false;
-  if (auto* tape = dynamic_cast<AcDbTapeDwgFiler*>(filer))
-    return count * static_cast<long long>(std::max(perEntry, 0)) <= static_cast<long long>(tape->remaining());
-  return true;
+  if (left < 0) return true;  // the filer cannot tell; its reads fail past the end
+  return count * static_cast<long long>(std::max(perEntry, 0)) <= left;
 }
+}  // namespace
 
+bool fits(AcDbDwgFiler* filer, long long count, int perEntry) {
+  return fitsIn(filer->itemsLeft(), count, perEntry);
+}
 bool fits(AcDbDxfFiler* filer, long long count, int perEntry) {
-  if (count < 0) return false;
-  if (auto* memory = dynamic_cast<AcDbMemoryDxfFiler*>(filer)) {
-    const long long left = static_cast<long long>(memory->items().size()) - static_cast<long long>(memory->position());
-    return count * static_cast<long long>(std::max(perEntry, 0)) <= left;
-  }
-  return true;
+  return fitsIn(filer->itemsLeft(), count, perEntry);
 }
 
 void tidyBreaks(AcArray<int>& breaks, int numPoints) {

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "CurveSmoothing.h"
 #include "GeometryFitting.h"
-#include "string/smoothing/CurveSmoothing.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "framework/suitelink/SuiteLinkState.h"
+#include "SuiteLinkState.h"
 #include "win/win.h"
 
 namespace suitelink {

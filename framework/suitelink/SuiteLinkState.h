@@ -1,7 +1,7 @@
 #pragma once
 // The suite-link library's process-wide state. Hidden, so each module that compiles the library keeps its
 // own (the user-interface module links the object module, whose copy would otherwise be shared).
-#include "framework/suitelink/SuiteEntryPoints.h"
+#include "SuiteEntryPoints.h"
 
 namespace suitelink {
 

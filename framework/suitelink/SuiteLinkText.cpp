@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "SuiteLink.h"
-#include "framework/suitelink/SuiteLinkState.h"
+#include "SuiteLinkState.h"
 #include "win/win.h"
 
 using namespace suitelink;

@@ -1,6 +1,6 @@
 // SuiteLink: one thin wrapper per entry point of the suite's libraries.
 #include "SuiteLink.h"
-#include "framework/suitelink/SuiteLinkState.h"
+#include "SuiteLinkState.h"
 
 using namespace suitelink;
 

@@ -1,6 +1,6 @@
 #pragma once
 // The object module's classes are registered, so records of the suite's own objects reach their readers.
-#include "framework/ClassList.h"
+#include "ClassList.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   for (const ModuleClass& c : moduleClasses()) c.rxInit();

@@ -2,10 +2,10 @@
 // reading out of range, and a string that reads must write and read again to the same record.
 #include <string>
 
+#include "ClassList.h"
 #include "StringFuzzInput.h"
 #include "TELKString.h"
 #include "db/AcDbDxfFiler.h"
-#include "framework/ClassList.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   for (const ModuleClass& c : moduleClasses()) c.rxInit();

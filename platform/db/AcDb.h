@@ -2,7 +2,7 @@
 // The database library's enumerations: open modes, filer types and drawing-format versions, DXF group codes
 // and the entity enumerations the system's classes use.
 //
-// S (the stand-in's rules): drawing-format versions are 21 (the release-14 format, DXF "AC1014"), 22 (its
+// Stand-in rules: drawing-format versions are 21 (the release-14 format, DXF "AC1014"), 22 (its
 // successor), 23 (the 2000 format, "AC1015"), 25 (the 2004 format, "AC1018") and 27 (the 2007 format,
 // "AC1021", the current one). "Old format" means below 23.
 #include "adesk/adesk.h"
@@ -34,9 +34,9 @@ enum AcDbDwgVersion {
   kDHL_1021 = 27,
   kDHL_CURRENT = kDHL_1021,
 };
-// "Old format": the layouts of drawings older than the 2000 format.
+// "Old format": the layouts of drawings older than the 2000 format (kDHL_1015 is the first newer one, the
+// "since" version of groups the old format lacks).
 constexpr bool isOldFormat(AcDbDwgVersion v) { return v < kDHL_1015; }
-constexpr bool isOldDwgFormat(AcDbDwgVersion v) { return isOldFormat(v); }
 
 enum MaintenanceReleaseVersion { kMRelease0 = 0, kMRelease1 = 1, kMReleaseCurrent = kMRelease1 };
 

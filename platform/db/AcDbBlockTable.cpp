@@ -1,8 +1,8 @@
 #include "db/AcDbBlockTable.h"
 
 #include "db/AcDbDatabase.h"
-#include "db/AcDbDwgFiler.h"
-#include "db/AcDbDxfFiler.h"
+#include "db/AcDbDwgFields.h"
+#include "db/AcDbDxfFieldTable.h"
 #include "db/AcDbEntity.h"
 #include "db/AcDbHostClass.h"
 #include "win/CaseFold.h"
@@ -70,66 +70,36 @@ bool AcDbBlockTableRecord::isPaperSpace() const { return equalNoCase(nameText(),
 bool AcDbBlockTableRecord::isLayout() const { return isModelSpace() || isPaperSpace(); }
 bool AcDbBlockTableRecord::isAnonymous() const { return !nameText().empty() && nameText()[0] == L'*' && !isLayout(); }
 
-// DWG: origin, comments, the two file handles, Int32 entity count and one hard-ownership id per entity (the
-// file filer leaves out erased entities).
+// DWG: origin, comments, the two file handles and the owned entities. DXF: 100 AcDbBlockTableRecord and
+// 2 name; the origin and the entities are in the BLOCKS section, which the drawing writer builds from the
+// record.
+struct AcDbBlockTableRecord::Layout {
+  template <class IO, class Self>
+  static void fields(IO& io, Self& r) {
+    io.template item<AcGePoint3d>(r.origin_);
+    io.template item<std::wstring>(r.comments_);
+    io.template item<AcDbHandle>(r.parts_.begin);
+    io.template item<AcDbHandle>(r.parts_.end);
+    acdbDwgOwnedIds(io, r.entities_);
+  }
+};
+
 Acad::ErrorStatus AcDbBlockTableRecord::dwgOutFields(AcDbDwgFiler* filer) const {
-  if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgOutFields(filer); es != Acad::eOk) return es;
-  filer->writePoint3d(origin_);
-  filer->writeString(comments_.c_str());
-  filer->writeAcDbHandle(parts_.begin);
-  filer->writeAcDbHandle(parts_.end);
-  bool file = filer->filerType() == AcDb::kFileFiler;
-  std::vector<AcDbObjectId> out;
-  for (const AcDbObjectId& id : entities_)
-    if (!file || !id.isErased()) out.push_back(id);
-  filer->writeInt32(static_cast<Adesk::Int32>(out.size()));
-  for (const AcDbObjectId& id : out) filer->writeHardOwnershipId(id);
-  return filer->filerStatus();
+  return acdbDwgWriteAfter<AcDbSymbolTableRecord, Layout>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbBlockTableRecord::dwgInFields(AcDbDwgFiler* filer) {
-  if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgInFields(filer); es != Acad::eOk) return es;
-  AcGePoint3d origin;
-  AcString comments;
-  FileParts parts;
-  Adesk::Int32 n = 0;
-  filer->readPoint3d(&origin);
-  filer->readString(comments);
-  filer->readAcDbHandle(&parts.begin);
-  filer->readAcDbHandle(&parts.end);
-  filer->readInt32(&n);
-  if (n < 0) filer->setFilerStatus(Acad::eFilerError);
-  std::vector<AcDbObjectId> ids;
-  for (Adesk::Int32 i = 0; i < n && filer->filerStatus() == Acad::eOk; ++i) {
-    AcDbHardOwnershipId id;
-    filer->readHardOwnershipId(&id);
-    if (filer->filerStatus() == Acad::eOk && !id.isNull()) ids.push_back(id);
-  }
-  if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-  origin_ = origin;
-  comments_ = comments.str();
-  parts_ = parts;
-  entities_ = std::move(ids);
-  return Acad::eOk;
+  return acdbDwgReadAfter<AcDbSymbolTableRecord, Layout>(*this, filer);
 }
 
-// DXF: 100 AcDbBlockTableRecord and 2 name. The origin and the entities are in the BLOCKS section, which
-// the drawing writer builds from the record.
 Acad::ErrorStatus AcDbBlockTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
-  if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dxfOutFields(filer); es != Acad::eOk) return es;
-  filer->writeString(AcDb::kDxfSubclass, L"AcDbBlockTableRecord");
-  filer->writeString(AcDb::kDxfSymbolTableName, nameText().c_str());
-  return filer->filerStatus();
+  return acdbDxfWriteAfter<AcDbSymbolTableRecord>(*this, filer, L"AcDbBlockTableRecord", commonDxfFields().first(1));
 }
 
 Acad::ErrorStatus AcDbBlockTableRecord::dxfInFields(AcDbDxfFiler* filer) {
   if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dxfInFields(filer); es != Acad::eOk) return es;
   if (!filer->atSubclassData(L"AcDbBlockTableRecord")) return Acad::eBadDxfSequence;
-  AcDbDxfValue v;
-  while (!filer->atEOF() && filer->peekCode() != AcDb::kDxfSubclass) {
-    filer->readValue(v);
-    if (v.code == AcDb::kDxfSymbolTableName) readCommonGroup(v);
-  }
+  acdbDxfReadFields(filer, *this, commonDxfFields().first(1));
   if (filer->filerType() == AcDb::kFileFiler) entities_.clear();
   return filer->filerStatus();
 }

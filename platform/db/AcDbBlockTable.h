@@ -2,17 +2,18 @@
 // The block table and its records. A block record owns its entities; "*Model_Space" and "*Paper_Space"
 // are the two layouts.
 //
-// S: each block record holds two handles of its own for the BLOCK and ENDBLK records of DXF files, taken
+// Stand-in rules: each block record holds two handles of its own for the BLOCK and ENDBLK records of DXF files, taken
 // when it is added to a table (or when a DXF file is written, for records that lack them).
 #include <vector>
 
 #include "db/AcDbSymbolTable.h"
 #include "ge/AcGePoint3d.h"
+#include "gi/AcGiDrawable.h"
 
 class AcDbEntity;
 class AcDbBlockTableRecordIterator;
 
-class ZQ_EXPORT AcDbBlockTableRecord : public AcDbSymbolTableRecord {
+class ZQ_EXPORT AcDbBlockTableRecord : public AcDbSymbolTableRecord, public AcGiDrawable {
  public:
   ACRX_DECLARE_MEMBERS(AcDbBlockTableRecord);
   AcDbBlockTableRecord();
@@ -37,6 +38,10 @@ class ZQ_EXPORT AcDbBlockTableRecord : public AcDbSymbolTableRecord {
   bool isModelSpace() const;
   bool isPaperSpace() const;
 
+  // Draws each live entity through the context's draw() (AcDbBlockTableRecordDraw.cpp).
+  Adesk::Boolean worldDraw(AcGiWorldDraw* mode) override;
+  void viewportDraw(AcGiViewportDraw* mode) override;
+
   Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
   Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
@@ -52,6 +57,7 @@ class ZQ_EXPORT AcDbBlockTableRecord : public AcDbSymbolTableRecord {
   void attachFromFile(AcDbObjectId entityId);
 
  private:
+  struct Layout;  // the filed layout, in the .cpp
   std::vector<AcDbObjectId> entities_;
   AcGePoint3d origin_;
   std::wstring comments_;

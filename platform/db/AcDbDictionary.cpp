@@ -4,8 +4,8 @@
 #include <cwctype>
 
 #include "db/AcDbDatabase.h"
-#include "db/AcDbDwgFiler.h"
-#include "db/AcDbDxfFiler.h"
+#include "db/AcDbDwgFields.h"
+#include "db/AcDbDxfFieldTable.h"
 #include "db/AcDbHostClass.h"
 #include "win/CaseFold.h"
 
@@ -210,57 +210,61 @@ Acad::ErrorStatus AcDbDictionary::subErase(Adesk::Boolean erasing) {
 }
 
 // DWG: Int32 count, then per entry the key and the hard-ownership id; Bool hard, Int16 merge style. The
-// file filer leaves out erased entries.
-Acad::ErrorStatus AcDbDictionary::dwgOutFields(AcDbDwgFiler* filer) const {
-  if (Acad::ErrorStatus es = AcDbObject::dwgOutFields(filer); es != Acad::eOk) return es;
-  bool file = filer->filerType() == AcDb::kFileFiler;
-  std::vector<const Entry*> out;
-  for (const auto& [folded, e] : entries_)
-    if (!file || !e.id.isErased()) out.push_back(&e);
-  filer->writeInt32(static_cast<Adesk::Int32>(out.size()));
-  for (const Entry* e : out) {
-    filer->writeString(e->key.c_str());
-    filer->writeHardOwnershipId(e->id);
+// file filer leaves out erased entries; entries read without a key are dropped.
+// DXF: 100 AcDbDictionary, 280 hard-owner flag (when set), 281 merge style, then 3 key and 350 (360 when
+// hard) per entry. Reading starts from a soft dictionary with merge style 1; an id without a key before it
+// is dropped.
+struct AcDbDictionary::Layout {
+  using R = AcDbDictionary;
+  template <class IO, class Self>
+  static void fields(IO& io, Self& d) {
+    auto entry = [](auto& in, auto& e) {
+      in.template item<std::wstring>(e.key);
+      in.template item<AcDbHardOwnershipId>(e.id);
+    };
+    if constexpr (IO::reading) {
+      auto read = std::make_shared<std::vector<Entry>>(
+          io.template readList<Adesk::Int32, Entry>(entry, [](const Entry& e) { return !e.key.empty(); }));
+      io.adopt([&d, read] {
+        d.entries_.clear();
+        for (Entry& e : *read) d.entries_[foldCase(e.key)] = std::move(e);
+      });
+    } else {
+      bool file = io.filer()->filerType() == AcDb::kFileFiler;
+      std::vector<Entry> out;
+      for (const auto& [folded, e] : d.entries_)
+        if (!file || !e.id.isErased()) out.push_back(e);
+      io.template list<Adesk::Int32>(out, entry);
+    }
+    io.template item<bool>(d.hard_);
+    io.template item<Adesk::Int16>(d.merge_);
   }
-  filer->writeBool(hard_);
-  filer->writeInt16(merge_);
-  return filer->filerStatus();
+  static AcDbDxfFieldTable<R> dxf() {
+    using F = AcDbDxfFields<R>;
+    static const AcDbDxfField<R> rows[] = {
+        F::int8<&R::hard_>(280, [](const R& d) { return d.hard_; }),
+        F::int8<&R::merge_>(281),
+    };
+    return rows;
+  }
+};
+
+Acad::ErrorStatus AcDbDictionary::dwgOutFields(AcDbDwgFiler* filer) const {
+  return acdbDwgWriteAfter<AcDbObject, Layout>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbDictionary::dwgInFields(AcDbDwgFiler* filer) {
-  if (Acad::ErrorStatus es = AcDbObject::dwgInFields(filer); es != Acad::eOk) return es;
-  Adesk::Int32 n = 0;
-  filer->readInt32(&n);
-  if (n < 0) filer->setFilerStatus(Acad::eFilerError);
-  std::map<std::wstring, Entry> entries;
-  for (Adesk::Int32 i = 0; i < n && filer->filerStatus() == Acad::eOk; ++i) {
-    AcString key;
-    AcDbHardOwnershipId id;
-    filer->readString(key);
-    filer->readHardOwnershipId(&id);
-    if (filer->filerStatus() == Acad::eOk && !key.isEmpty()) entries[foldCase(key.str())] = Entry{key.str(), id};
-  }
-  bool hard = false;
-  Adesk::Int16 merge = 1;
-  filer->readBool(&hard);
-  filer->readInt16(&merge);
-  if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-  entries_ = std::move(entries);
-  hard_ = hard;
-  merge_ = merge;
-  return Acad::eOk;
+  return acdbDwgReadAfter<AcDbObject, Layout>(*this, filer);
 }
 
-// DXF: 100 AcDbDictionary, 280 hard-owner flag, 281 merge style, then 3 key and 350 (360 when hard) per entry.
 Acad::ErrorStatus AcDbDictionary::dxfOutFields(AcDbDxfFiler* filer) const {
   if (Acad::ErrorStatus es = AcDbObject::dxfOutFields(filer); es != Acad::eOk) return es;
-  filer->writeString(AcDb::kDxfSubclass, L"AcDbDictionary");
-  if (hard_) filer->writeInt8(280, 1);
-  filer->writeInt8(281, static_cast<Adesk::Int8>(merge_));
+  filer->writeString(100, L"AcDbDictionary");
+  acdbDxfWriteFields(filer, *this, Layout::dxf());
   for (const auto& [folded, e] : entries_) {
     if (e.id.isErased()) continue;
     filer->writeString(3, e.key.c_str());
-    filer->writeObjectId(hard_ ? AcDb::kDxfHardOwnershipId : AcDb::kDxfSoftOwnershipId, e.id);
+    filer->writeObjectId(hard_ ? 360 : 350, e.id);
   }
   return filer->filerStatus();
 }
@@ -268,24 +272,19 @@ Acad::ErrorStatus AcDbDictionary::dxfOutFields(AcDbDxfFiler* filer) const {
 Acad::ErrorStatus AcDbDictionary::dxfInFields(AcDbDxfFiler* filer) {
   if (Acad::ErrorStatus es = AcDbObject::dxfInFields(filer); es != Acad::eOk) return es;
   if (!filer->atSubclassData(L"AcDbDictionary")) return Acad::eBadDxfSequence;
-  std::map<std::wstring, Entry> entries;
-  bool hard = false;
-  Adesk::Int16 merge = 1;
+  entries_.clear();
+  hard_ = false;
+  merge_ = 1;
   std::wstring key;
   bool haveKey = false;
-  AcDbDxfValue v;
-  while (!filer->atEOF() && filer->peekCode() != AcDb::kDxfSubclass) {
-    if (filer->readValue(v) != Acad::eOk) break;
-    if (v.code == 280) hard = v.i != 0;
-    else if (v.code == 281) merge = static_cast<Adesk::Int16>(v.i);
-    else if (v.code == 3) key = v.s, haveKey = true;
-    else if ((v.code == 350 || v.code == 360) && haveKey) {
-      if (!key.empty()) entries[foldCase(key)] = Entry{key, v.id};
+  acdbDxfReadGroups(filer, [&](const AcDbDxfValue& v) {
+    if (acdbDxfReadField(*this, Layout::dxf(), v)) return;
+    if (v.code == 3) {
+      key = v.s, haveKey = true;
+    } else if ((v.code == 350 || v.code == 360) && haveKey) {
+      if (!key.empty()) entries_[foldCase(key)] = Entry{key, v.id};
       haveKey = false;
     }
-  }
-  entries_ = std::move(entries);
-  hard_ = hard;
-  merge_ = merge;
+  });
   return filer->filerStatus() == Acad::eEndOfFile ? Acad::eOk : filer->filerStatus();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A dictionary of database objects by key.
 //
-// S (the stand-in's rules):
+// Stand-in rules:
 // - Keys compare without case and keep their spelling ("TelkDict" finds "TELKDict").
 // - A key of "*" and one letter (as "*S") is made unique by appending the smallest free number ("*S1",
 //   "*S2", ...); nameAt tells the key given. Every other key is literal.
@@ -58,6 +58,7 @@ class ZQ_EXPORT AcDbDictionary : public AcDbObject {
   };
 
  private:
+  struct Layout;  // the filed layout, in the .cpp
   const Entry* find(const ACHAR* key) const;
   std::map<std::wstring, Entry> entries_;  // by folded key
   bool hard_ = false;

@@ -2,7 +2,7 @@
 // DWG filers: the abstract filer every object files through, and the tagged tape that every concrete filer
 // of the stand-in keeps.
 //
-// S (the stand-in's rules):
+// Stand-in rules:
 // - A tape holds tagged items. Tags are width classes, not C++ types: bool, 8-bit, 16-bit, 32-bit, 64-bit,
 //   double, 2-d point, 3-d point, 2-d vector, 3-d vector, 3-d scale, bytes(n), string, handle, address and
 //   the four id kinds. Bool and Boolean are one class; signedness is free (an Int16 written reads as UInt16).
@@ -41,6 +41,10 @@ class ZQ_EXPORT AcDbDwgFiler : public AcRxObject {
   virtual Acad::ErrorStatus dwgVersion(AcDb::AcDbDwgVersion& ver, AcDb::MaintenanceReleaseVersion& maint) const = 0;
   // The database whose handles the filer's ids refer to (S); null for filers not tied to one.
   virtual AcDbDatabase* database() const { return nullptr; }
+  // How many items the record being read still holds, so that a reader can check a count before it trusts
+  // it (S). A filer that cannot tell answers kItemsLeftUnknown and fails its reads past the end instead.
+  static constexpr Adesk::Int64 kItemsLeftUnknown = -1;
+  virtual Adesk::Int64 itemsLeft() const { return kItemsLeftUnknown; }
 
   virtual Acad::ErrorStatus readHardOwnershipId(AcDbHardOwnershipId* id) = 0;
   virtual Acad::ErrorStatus writeHardOwnershipId(const AcDbHardOwnershipId& id) = 0;
@@ -191,6 +195,7 @@ class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
   Acad::ErrorStatus writeScale3d(const AcGeScale3d& s) override;
   Acad::ErrorStatus seek(Adesk::Int64 offset, int method) override;
   Adesk::Int64 tell() const override { return static_cast<Adesk::Int64>(pos_); }
+  Adesk::Int64 itemsLeft() const override { return static_cast<Adesk::Int64>(remaining()); }
 
   // The tape itself, for tests, proxies and the drawing container.
   const std::vector<AcDbDwgItem>& items() const { return items_; }

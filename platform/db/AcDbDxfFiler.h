@@ -2,7 +2,7 @@
 // DXF filers: the abstract filer objects read and write groups through, and the memory filer that keeps a
 // list of groups.
 //
-// S (the stand-in's rules):
+// Stand-in rules:
 // - readResBuf/readItem take one group per call, whatever its code. Strings and binary chunks in the buffer
 //   belong to the filer and stay valid until its next read; the caller does not free them. Ids come as
 //   ads_name (slot 0 the stub serial) for the codes of references (330-369, 390-399, 480-481).
@@ -49,6 +49,10 @@ class ZQ_EXPORT AcDbDxfFiler : public AcRxObject {
   // The next group's code without consuming it (kDxfEnd at the end).
   virtual int peekCode() = 0;
   bool atEndOfObject() { return atEOF(); }
+  // How many groups the record being read still holds, so that a reader can check a count before it trusts
+  // it (S). A filer that cannot tell answers kItemsLeftUnknown and answers eEndOfFile past the end instead.
+  static constexpr Adesk::Int64 kItemsLeftUnknown = -1;
+  virtual Adesk::Int64 itemsLeft() const { return kItemsLeftUnknown; }
 
   // Writing.
   virtual Acad::ErrorStatus writeValue(const AcDbDxfValue& value) = 0;
@@ -110,6 +114,9 @@ class ZQ_EXPORT AcDbMemoryDxfFiler : public AcDbDxfFiler {
   bool atEOF() override { return pos_ >= items_.size(); }
   bool atSubclassData(const ACHAR* subClassName) override;
   int peekCode() override { return pos_ < items_.size() ? items_[pos_].code : AcDb::kDxfEnd; }
+  Adesk::Int64 itemsLeft() const override {
+    return pos_ < items_.size() ? static_cast<Adesk::Int64>(items_.size() - pos_) : 0;
+  }
   Acad::ErrorStatus writeValue(const AcDbDxfValue& value) override;
 
   std::vector<AcDbDxfValue>& items() { return items_; }

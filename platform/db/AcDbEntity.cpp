@@ -5,8 +5,8 @@
 
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
-#include "db/AcDbDwgFiler.h"
-#include "db/AcDbDxfFiler.h"
+#include "db/AcDbDwgFields.h"
+#include "db/AcDbDxfFieldTable.h"
 #include "db/AcDbHostClass.h"
 #include "db/AcDbLayerTable.h"
 #include "db/AcDbLinetypeTable.h"
@@ -224,57 +224,71 @@ void AcDbEntity::list() const {
   acutPrintf(L"%19sHandle = %s\n", L"", handle.c_str());
 }
 
+// The layout is told in the header. Reading DXF starts from the defaults (by layer, scale 1, visible); an
+// unknown layer name gives layer "0", an unknown linetype name keeps "by layer", a colour out of range is
+// ignored.
+struct AcDbEntity::Layout {
+  using R = AcDbEntity;
+  template <class IO, class Self>
+  static void fields(IO& io, Self& e) {
+    io.template item<AcDbHardPointerId>(e.layer_);
+    io.template item<AcDbHardPointerId>(e.linetype_);
+    io.template item<Adesk::Int16>(e.color_, AcDbFiledAs::colorIndex, AcDbFiledAs::color);
+    io.template item<double>(e.linetypeScale_);
+    io.template item<Adesk::Int16>(e.visibility_, AcDbFiledAs::same,
+                                   [](Adesk::Int16 v) { return v ? AcDb::kInvisible : AcDb::kVisible; });
+    io.template item<Adesk::Int16>(e.lineWeight_, AcDbFiledAs::same, AcDbFiledAs::lineWeight);
+    io.template item<AcDbHardPointerId>(e.material_);
+  }
+  static bool inPaperSpace(const R& e) {
+    AcDbDatabase* db = e.database();
+    return db && e.ownerId() == db->paperSpaceId();
+  }
+  static AcDbDxfFieldTable<R> dxf() {
+    using F = AcDbDxfFields<R>;
+    static const AcDbDxfField<R> rows[] = {
+        F::fixedInt16<1>(67, inPaperSpace),
+        {8, [](const R& e, AcDbDxfFiler* f, int c) { f->writeString(c, acdbSymbolName(e.layer_, L"0").c_str()); },
+         [](R& e, const AcDbDxfValue& v) {
+           AcDbObjectId id = acdbLayerByName(e.database(), v.s.c_str());
+           e.layer_ = id.isNull() ? acdbLayerByName(e.database(), L"0") : id;
+         }},
+        {6, [](const R& e, AcDbDxfFiler* f, int c) { f->writeString(c, acdbSymbolName(e.linetype_, L"ByLayer").c_str()); },
+         [](R& e, const AcDbDxfValue& v) {
+           if (AcDbObjectId id = acdbLinetypeByName(e.database(), v.s.c_str()); !id.isNull()) e.linetype_ = id;
+         },
+         AcDb::kDHL_Unknown,
+         [](const R& e) {
+           AcDbDatabase* db = e.database();
+           return !e.linetype_.isNull() && e.linetype_ != (db ? db->byLayerLinetype() : AcDbObjectId::kNull);
+         }},
+        {62,
+         [](const R& e, AcDbDxfFiler* f, int c) { f->writeInt16(c, static_cast<Adesk::Int16>(e.color_.colorIndex())); },
+         [](R& e, const AcDbDxfValue& v) {
+           if (v.i >= 0 && v.i <= 257) e.color_.setColorIndex(static_cast<Adesk::UInt16>(v.i));
+         },
+         AcDb::kDHL_Unknown, [](const R& e) { return !e.color_.isByLayer(); }},
+        F::lineWeight<&R::lineWeight_>(370, [](const R& e) { return e.lineWeight_ != AcDb::kLnWtByLayer; },
+                                        AcDb::kDHL_1015),
+        F::real<&R::linetypeScale_>(48, [](const R& e) { return e.linetypeScale_ != 1.0; }),
+        {60, [](const R&, AcDbDxfFiler* f, int c) { f->writeInt16(c, 1); },
+         [](R& e, const AcDbDxfValue& v) { e.visibility_ = v.i ? AcDb::kInvisible : AcDb::kVisible; },
+         AcDb::kDHL_Unknown, [](const R& e) { return e.visibility_ == AcDb::kInvisible; }},
+    };
+    return rows;
+  }
+};
+
 Acad::ErrorStatus AcDbEntity::dwgOutFields(AcDbDwgFiler* filer) const {
-  if (Acad::ErrorStatus es = AcDbObject::dwgOutFields(filer); es != Acad::eOk) return es;
-  filer->writeHardPointerId(layer_);
-  filer->writeHardPointerId(linetype_);
-  filer->writeInt16(static_cast<Adesk::Int16>(color_.colorIndex()));
-  filer->writeDouble(linetypeScale_);
-  filer->writeInt16(static_cast<Adesk::Int16>(visibility_));
-  filer->writeInt16(static_cast<Adesk::Int16>(lineWeight_));
-  filer->writeHardPointerId(material_);
-  return filer->filerStatus();
+  return acdbDwgWriteAfter<AcDbObject, Layout>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbEntity::dwgInFields(AcDbDwgFiler* filer) {
-  if (Acad::ErrorStatus es = AcDbObject::dwgInFields(filer); es != Acad::eOk) return es;
-  AcDbHardPointerId layer, ltype, material;
-  Adesk::Int16 color = 256, vis = 0, weight = -1;
-  double scale = 1.0;
-  filer->readHardPointerId(&layer);
-  filer->readHardPointerId(&ltype);
-  filer->readInt16(&color);
-  filer->readDouble(&scale);
-  filer->readInt16(&vis);
-  filer->readInt16(&weight);
-  filer->readHardPointerId(&material);
-  if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-  layer_ = layer;
-  linetype_ = ltype;
-  color_.setColorIndex(static_cast<Adesk::UInt16>(color));
-  linetypeScale_ = scale;
-  visibility_ = vis ? AcDb::kInvisible : AcDb::kVisible;
-  lineWeight_ = AcDb::lineWeightOf(weight);
-  material_ = material;
-  return Acad::eOk;
+  return acdbDwgReadAfter<AcDbObject, Layout>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbEntity::dxfOutFields(AcDbDxfFiler* filer) const {
-  if (Acad::ErrorStatus es = AcDbObject::dxfOutFields(filer); es != Acad::eOk) return es;
-  filer->writeString(AcDb::kDxfSubclass, L"AcDbEntity");
-  if (AcDbDatabase* db = database(); db && ownerId() == db->paperSpaceId()) filer->writeInt16(67, 1);
-  filer->writeString(AcDb::kDxfLayerName, acdbSymbolName(layer_, L"0").c_str());
-  if (!linetype_.isNull() && linetype_ != (database() ? database()->byLayerLinetype() : AcDbObjectId::kNull))
-    filer->writeString(AcDb::kDxfLinetypeName, acdbSymbolName(linetype_, L"ByLayer").c_str());
-  if (!color_.isByLayer()) filer->writeInt16(AcDb::kDxfColor, static_cast<Adesk::Int16>(color_.colorIndex()));
-  AcDb::AcDbDwgVersion ver;
-  AcDb::MaintenanceReleaseVersion maint;
-  filer->dwgVersion(ver, maint);
-  if (!AcDb::isOldDwgFormat(ver) && lineWeight_ != AcDb::kLnWtByLayer)
-    filer->writeInt16(AcDb::kDxfLineWeight, static_cast<Adesk::Int16>(lineWeight_));
-  if (linetypeScale_ != 1.0) filer->writeDouble(AcDb::kDxfLinetypeScale, linetypeScale_);
-  if (visibility_ == AcDb::kInvisible) filer->writeInt16(AcDb::kDxfVisibility, 1);
-  return filer->filerStatus();
+  return acdbDxfWriteAfter<AcDbObject>(*this, filer, L"AcDbEntity", Layout::dxf());
 }
 
 Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* filer) {
@@ -286,30 +300,7 @@ Acad::ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* filer) {
   visibility_ = AcDb::kVisible;
   lineWeight_ = AcDb::kLnWtByLayer;
   linetype_ = db ? db->byLayerLinetype() : AcDbObjectId::kNull;
-  AcDbDxfValue v;
-  while (!filer->atEOF() && filer->peekCode() != AcDb::kDxfSubclass) {
-    filer->readValue(v);
-    switch (v.code) {
-      case AcDb::kDxfLayerName: {
-        // An unknown layer name falls back to layer "0".
-        AcDbObjectId id = acdbLayerByName(db, v.s.c_str());
-        layer_ = id.isNull() ? acdbLayerByName(db, L"0") : id;
-        break;
-      }
-      case AcDb::kDxfLinetypeName: {
-        AcDbObjectId id = acdbLinetypeByName(db, v.s.c_str());
-        if (!id.isNull()) linetype_ = id;
-        break;
-      }
-      case AcDb::kDxfColor:
-        if (v.i >= 0 && v.i <= 257) color_.setColorIndex(static_cast<Adesk::UInt16>(v.i));
-        break;
-      case AcDb::kDxfLineWeight: lineWeight_ = AcDb::lineWeightOf(static_cast<int>(v.i)); break;
-      case AcDb::kDxfLinetypeScale: linetypeScale_ = v.v[0]; break;
-      case AcDb::kDxfVisibility: visibility_ = v.i ? AcDb::kInvisible : AcDb::kVisible; break;
-      default: break;
-    }
-  }
+  acdbDxfReadFields(filer, *this, Layout::dxf());
   return filer->filerStatus() == Acad::eEndOfFile ? Acad::eOk : filer->filerStatus();
 }
 

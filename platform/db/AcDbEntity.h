@@ -2,7 +2,7 @@
 // The base of every entity: the common properties (colour, layer, linetype and its scale, visibility,
 // lineweight, material) and the entity protocol the system's entities override.
 //
-// S (the stand-in's base behaviour): drawing draws nothing and answers true; extents are empty
+// Stand-in rules (base behaviour): drawing draws nothing and answers true; extents are empty
 // (eInvalidExtents); transform and explode answer eNotApplicable; a transformed copy is a clone given
 // transformBy; there are no grips, stretch points or snap points; intersections find nothing; list prints a
 // header block (DXF name, layer, space, handle) through acutPrintf. The property setters are virtual and
@@ -18,12 +18,11 @@
 #include "db/AcDbSubentId.h"
 #include "ge/AcGeArrays.h"
 #include "ge/AcGeMatrix3d.h"
+#include "gi/AcGiDrawable.h"
 
-class AcGiWorldDraw;
-class AcGiViewportDraw;
 class AcGePlane;
 
-class ZQ_EXPORT AcDbEntity : public AcDbObject {
+class ZQ_EXPORT AcDbEntity : public AcDbObject, public AcGiDrawable {
  public:
   ACRX_DECLARE_MEMBERS(AcDbEntity);
   AcDbEntity();
@@ -63,8 +62,8 @@ class ZQ_EXPORT AcDbEntity : public AcDbObject {
   void setDatabaseDefaults(AcDbDatabase* db = nullptr);
 
   // The entity protocol.
-  virtual Adesk::Boolean worldDraw(AcGiWorldDraw* mode);
-  virtual void viewportDraw(AcGiViewportDraw* mode);
+  Adesk::Boolean worldDraw(AcGiWorldDraw* mode) override;
+  void viewportDraw(AcGiViewportDraw* mode) override;
   virtual Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const;
   virtual Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform);
   virtual Acad::ErrorStatus getTransformedCopy(const AcGeMatrix3d& xform, AcDbEntity*& ent) const;
@@ -98,6 +97,7 @@ class ZQ_EXPORT AcDbEntity : public AcDbObject {
   Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
  private:
+  struct Layout;  // the filed layout, in the .cpp
   AcCmColor color_;
   AcDbObjectId layer_, linetype_, material_;
   double linetypeScale_ = 1.0;

@@ -4,6 +4,7 @@ namespace {
 AcDbWriteOpenHook gWriteOpen = nullptr;
 AcDbDestroyHook gDestroy = nullptr;
 AcDbFileEventHook gFileEvent = nullptr;
+AcDbCloneEventHook gCloneEvent = nullptr;
 }  // namespace
 
 AcDbWriteOpenHook acdbSetWriteOpenHook(AcDbWriteOpenHook hook) {
@@ -31,4 +32,13 @@ AcDbFileEventHook acdbSetFileEventHook(AcDbFileEventHook hook) {
 }
 void acdbCallFileEventHook(AcDbDatabase* db, AcDbFileEvent event, const ACHAR* path) {
   if (gFileEvent) gFileEvent(db, event, path);
+}
+
+AcDbCloneEventHook acdbSetCloneEventHook(AcDbCloneEventHook hook) {
+  AcDbCloneEventHook old = gCloneEvent;
+  gCloneEvent = hook;
+  return old;
+}
+void acdbCallCloneEventHook(const AcDbCloneEventInfo& info) {
+  if (gCloneEvent) gCloneEvent(info);
 }

@@ -1,10 +1,14 @@
 #pragma once
 // Where the host's other layers (documents, the editor) hear of database events. Each setter installs one
 // function (null removes it) and answers the previous one; the database library calls it as described.
+#include "adesk/AcadErrorStatus.h"
 #include "adesk/adesk.h"
 
 class AcDbDatabase;
+class AcDbIdMapping;
 class AcDbObject;
+class AcDbObjectId;
+class AcGePoint3d;
 
 // At every write open (open for write, upgradeOpen, upgradeFromNotify, an object added to a database): the
 // document layer records whether the object's document was locked at that moment (the lock audit).
@@ -34,3 +38,23 @@ using AcDbFileEventHook = void (*)(AcDbDatabase* db, AcDbFileEvent event, const 
 ZQ_EXPORT AcDbFileEventHook acdbSetFileEventHook(AcDbFileEventHook hook);
 ZQ_EXPORT void acdbCallFileEventHook(AcDbDatabase* db, AcDbFileEvent event, const ACHAR* path);
 ZQ_EXPORT void acdbCallDatabaseDestroyHook(AcDbDatabase* db);
+
+// Around clone operations (db/clone/AcDbCloneOperations.h): deepCloneObjects and wblockCloneObjects send
+// kBeginDeepClone (first call on a map), kBeginDeepCloneXlation and kEndDeepClone, or kAbortDeepClone when
+// the operation failed; the wblock forms send kBeginWblock first, then the deep-clone events of their map,
+// then kEndWblock or kAbortWblock. Fields an event does not use are null.
+enum class AcDbCloneEvent {
+  kBeginDeepClone, kBeginDeepCloneXlation, kEndDeepClone, kAbortDeepClone, kBeginWblock, kEndWblock, kAbortWblock
+};
+struct AcDbCloneEventInfo {
+  AcDbCloneEvent event;
+  AcDbDatabase* to = nullptr;              // the destination: kBeginDeepClone and the wblock events
+  AcDbDatabase* from = nullptr;            // kBeginWblock: the source
+  AcDbIdMapping* map = nullptr;            // the deep-clone events
+  const AcDbObjectId* blockId = nullptr;   // kBeginWblock of a block
+  const AcGePoint3d* basePoint = nullptr;  // kBeginWblock of entities with a base point
+  Acad::ErrorStatus* status = nullptr;     // kBeginDeepCloneXlation: where a listener may report a failure
+};
+using AcDbCloneEventHook = void (*)(const AcDbCloneEventInfo& info);
+ZQ_EXPORT AcDbCloneEventHook acdbSetCloneEventHook(AcDbCloneEventHook hook);
+ZQ_EXPORT void acdbCallCloneEventHook(const AcDbCloneEventInfo& info);

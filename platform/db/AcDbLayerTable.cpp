@@ -1,8 +1,8 @@
 #include "db/AcDbLayerTable.h"
 
 #include "db/AcDbDatabase.h"
-#include "db/AcDbDwgFiler.h"
-#include "db/AcDbDxfFiler.h"
+#include "db/AcDbDwgFields.h"
+#include "db/AcDbDxfFieldTable.h"
 #include "db/AcDbHostClass.h"
 #include "db/AcDbLinetypeTable.h"
 #include "db/AcDbSymbolNames.h"
@@ -12,7 +12,8 @@ ZQ_DB_CLASS(AcDbLayerTableRecord, AcDbSymbolTableRecord, L"LAYER");
 
 namespace {
 constexpr Adesk::Int16 kFrozen = 1, kLocked = 4;
-}
+constexpr ACHAR kContinuous[] = L"Continuous";
+}  // namespace
 
 AcDbLayerTableRecord::AcDbLayerTableRecord() { color_.setColorIndex(7); }
 AcDbLayerTableRecord::~AcDbLayerTableRecord() = default;
@@ -89,72 +90,51 @@ Acad::ErrorStatus AcDbLayerTableRecord::setIsPlottable(bool plot) {
 }
 
 // DWG: Int16 colour, linetype (hard pointer), Int16 lineweight, off, hidden, plottable.
+// DXF: 100 AcDbLayerTableRecord, the common groups, 62 colour (negative when off), 6 linetype name, 290
+// plottable (only when not), 370 lineweight (2000 format and later). The hidden state is not in DXF.
+struct AcDbLayerTableRecord::Layout {
+  using R = AcDbLayerTableRecord;
+  template <class IO, class Self>
+  static void fields(IO& io, Self& r) {
+    io.template item<Adesk::Int16>(r.color_, AcDbFiledAs::colorIndex, AcDbFiledAs::color);
+    io.template item<AcDbHardPointerId>(r.linetype_);
+    io.template item<Adesk::Int16>(r.weight_, AcDbFiledAs::same, AcDbFiledAs::lineWeight);
+    io.template item<bool>(r.off_);
+    io.template item<bool>(r.hidden_);
+    io.template item<bool>(r.plottable_);
+  }
+  static AcDbDxfFieldTable<R> dxf() {
+    using F = AcDbDxfFields<R>;
+    static const AcDbDxfField<R> rows[] = {
+        {62,
+         [](const R& r, AcDbDxfFiler* f, int c) {
+           auto color = static_cast<Adesk::Int16>(r.color_.colorIndex());
+           f->writeInt16(c, r.off_ ? static_cast<Adesk::Int16>(-color) : color);
+         },
+         [](R& r, const AcDbDxfValue& v) {
+           r.off_ = v.i < 0;
+           r.color_.setColorIndex(static_cast<Adesk::UInt16>(v.i < 0 ? -v.i : v.i));
+         }},
+        F::idByName<&R::linetype_, acdbLinetypeByName, kContinuous>(6),
+        F::boolean<&R::plottable_>(290, [](const R& r) { return !r.plottable_; }),
+        F::lineWeight<&R::weight_>(370, nullptr, AcDb::kDHL_1015),
+    };
+    return rows;
+  }
+};
+
 Acad::ErrorStatus AcDbLayerTableRecord::dwgOutFields(AcDbDwgFiler* filer) const {
-  if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgOutFields(filer); es != Acad::eOk) return es;
-  filer->writeInt16(static_cast<Adesk::Int16>(color_.colorIndex()));
-  filer->writeHardPointerId(linetype_);
-  filer->writeInt16(static_cast<Adesk::Int16>(weight_));
-  filer->writeBool(off_);
-  filer->writeBool(hidden_);
-  filer->writeBool(plottable_);
-  return filer->filerStatus();
+  return acdbDwgWriteAfter<AcDbSymbolTableRecord, Layout>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbLayerTableRecord::dwgInFields(AcDbDwgFiler* filer) {
-  if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgInFields(filer); es != Acad::eOk) return es;
-  Adesk::Int16 color = 7, weight = AcDb::kLnWtByLwDefault;
-  AcDbHardPointerId ltype;
-  bool off = false, hidden = false, plot = true;
-  filer->readInt16(&color);
-  filer->readHardPointerId(&ltype);
-  filer->readInt16(&weight);
-  filer->readBool(&off);
-  filer->readBool(&hidden);
-  filer->readBool(&plot);
-  if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-  color_.setColorIndex(static_cast<Adesk::UInt16>(color));
-  linetype_ = ltype;
-  weight_ = AcDb::lineWeightOf(weight);
-  off_ = off;
-  hidden_ = hidden;
-  plottable_ = plot;
-  return Acad::eOk;
+  return acdbDwgReadAfter<AcDbSymbolTableRecord, Layout>(*this, filer);
 }
 
-// DXF: 100 AcDbLayerTableRecord, 2 name, 70 flags, 62 colour (negative when off), 6 linetype name,
-// 290 plottable (only when not), 370 lineweight (2000 format and later). The hidden state is not in DXF.
 Acad::ErrorStatus AcDbLayerTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
-  if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dxfOutFields(filer); es != Acad::eOk) return es;
-  filer->writeString(AcDb::kDxfSubclass, L"AcDbLayerTableRecord");
-  writeNameAndFlags(filer);
-  Adesk::Int16 color = static_cast<Adesk::Int16>(color_.colorIndex());
-  filer->writeInt16(62, off_ ? static_cast<Adesk::Int16>(-color) : color);
-  filer->writeString(6, acdbSymbolName(linetype_, L"Continuous").c_str());
-  AcDb::AcDbDwgVersion ver;
-  AcDb::MaintenanceReleaseVersion maint;
-  filer->dwgVersion(ver, maint);
-  if (!plottable_) filer->writeBool(290, false);
-  if (!AcDb::isOldDwgFormat(ver)) filer->writeInt16(370, static_cast<Adesk::Int16>(weight_));
-  return filer->filerStatus();
+  return acdbDxfWriteAfter<AcDbSymbolTableRecord>(*this, filer, L"AcDbLayerTableRecord", commonDxfFields(), Layout::dxf());
 }
 
 Acad::ErrorStatus AcDbLayerTableRecord::dxfInFields(AcDbDxfFiler* filer) {
-  if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dxfInFields(filer); es != Acad::eOk) return es;
-  if (!filer->atSubclassData(L"AcDbLayerTableRecord")) return Acad::eBadDxfSequence;
-  AcDbDxfValue v;
-  while (!filer->atEOF() && filer->peekCode() != AcDb::kDxfSubclass) {
-    filer->readValue(v);
-    if (readCommonGroup(v)) continue;
-    switch (v.code) {
-      case 62:
-        off_ = v.i < 0;
-        color_.setColorIndex(static_cast<Adesk::UInt16>(v.i < 0 ? -v.i : v.i));
-        break;
-      case 6: linetype_ = acdbLinetypeByName(database(), v.s.c_str()); break;
-      case 290: plottable_ = v.i != 0; break;
-      case 370: weight_ = AcDb::lineWeightOf(static_cast<int>(v.i)); break;
-      default: break;
-    }
-  }
-  return filer->filerStatus();
+  return acdbDxfReadAfter<AcDbSymbolTableRecord>(*this, filer, L"AcDbLayerTableRecord", commonDxfFields(), Layout::dxf());
 }

@@ -32,6 +32,7 @@ class ZQ_EXPORT AcDbLayerTableRecord : public AcDbSymbolTableRecord {
   Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
  private:
+  struct Layout;  // the filed layout, in the .cpp
   AcCmColor color_;
   AcDbObjectId linetype_;
   AcDb::LineWeight weight_ = AcDb::kLnWtByLwDefault;

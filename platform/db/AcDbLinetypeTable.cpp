@@ -2,8 +2,8 @@
 
 #include <cwchar>
 
-#include "db/AcDbDwgFiler.h"
-#include "db/AcDbDxfFiler.h"
+#include "db/AcDbDwgFields.h"
+#include "db/AcDbDxfFieldTable.h"
 #include "db/AcDbHostClass.h"
 
 ZQ_DB_CLASS(AcDbLinetypeTable, AcDbSymbolTable, L"TABLE");
@@ -99,107 +99,81 @@ Acad::ErrorStatus AcDbLinetypeTableRecord::setShapeOffsetAt(int index, const AcG
 
 // DWG: comments, pattern length, scaled-to-fit, Int16 dash count; per dash its length, shape style (hard
 // pointer), Int16 shape number, offset, scale and rotation.
-Acad::ErrorStatus AcDbLinetypeTableRecord::dwgOutFields(AcDbDwgFiler* filer) const {
-  if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgOutFields(filer); es != Acad::eOk) return es;
-  filer->writeString(comments_.c_str());
-  filer->writeDouble(patternLength_);
-  filer->writeBool(scaledToFit_);
-  filer->writeInt16(static_cast<Adesk::Int16>(dashes_.size()));
-  for (const Dash& d : dashes_) {
-    filer->writeDouble(d.length);
-    filer->writeHardPointerId(d.shapeStyle);
-    filer->writeInt16(static_cast<Adesk::Int16>(d.shapeNumber));
-    filer->writeVector2d(d.offset);
-    filer->writeDouble(d.scale);
-    filer->writeDouble(d.rotation);
+// DXF: 100 AcDbLinetypeTableRecord, the common groups, 3 comments, 72 alignment (83 scaled to fit, else 65),
+// 73 dash count, 40 pattern length; per dash 49 length and 74 flags (4 a shape; 0 nothing), then for a
+// shape 75 number, 340 style, 46 scale, 50 rotation, 44/45 offset. A 49 group starts a dash; the shape
+// groups go to the last dash.
+struct AcDbLinetypeTableRecord::Layout {
+  using R = AcDbLinetypeTableRecord;
+  template <class IO, class Self>
+  static void fields(IO& io, Self& r) {
+    io.template item<std::wstring>(r.comments_);
+    io.template item<double>(r.patternLength_);
+    io.template item<bool>(r.scaledToFit_);
+    io.template list<Adesk::Int16>(r.dashes_, [](auto& in, auto& d) {
+      in.template item<double>(d.length);
+      in.template item<AcDbHardPointerId>(d.shapeStyle);
+      in.template item<Adesk::Int16>(d.shapeNumber);
+      in.template item<AcGeVector2d>(d.offset);
+      in.template item<double>(d.scale);
+      in.template item<double>(d.rotation);
+    });
   }
-  return filer->filerStatus();
+  static AcDbDxfFieldTable<R> dxf() {
+    using F = AcDbDxfFields<R>;
+    static const AcDbDxfField<R> rows[] = {
+        F::string<&R::comments_>(3),
+        {72, [](const R& r, AcDbDxfFiler* f, int c) { f->writeInt16(c, r.scaledToFit_ ? 83 : 65); },
+         [](R& r, const AcDbDxfValue& v) { r.scaledToFit_ = v.i == 83; }},
+        {73, [](const R& r, AcDbDxfFiler* f, int c) { f->writeInt16(c, static_cast<Adesk::Int16>(r.dashes_.size())); }},
+        F::real<&R::patternLength_>(40),
+    };
+    return rows;
+  }
+  static bool isShape(const Dash& d) { return d.shapeNumber != 0 || !d.shapeStyle.isNull(); }
+  static AcDbDxfFieldTable<Dash> dashDxf() {
+    using F = AcDbDxfFields<Dash>;
+    static const AcDbDxfField<Dash> rows[] = {
+        F::real<&Dash::length>(49),
+        {74, [](const Dash& d, AcDbDxfFiler* f, int c) { f->writeInt16(c, isShape(d) ? kShapeFlag : 0); }},
+        F::int16<&Dash::shapeNumber>(75, isShape),
+        F::id<&Dash::shapeStyle>(340, isShape),
+        F::real<&Dash::scale>(46, isShape),
+        F::real<&Dash::rotation>(50, isShape),
+        {44, [](const Dash& d, AcDbDxfFiler* f, int c) { f->writeDouble(c, d.offset.x); },
+         [](Dash& d, const AcDbDxfValue& v) { d.offset.x = v.v[0]; }, AcDb::kDHL_Unknown, isShape},
+        {45, [](const Dash& d, AcDbDxfFiler* f, int c) { f->writeDouble(c, d.offset.y); },
+         [](Dash& d, const AcDbDxfValue& v) { d.offset.y = v.v[0]; }, AcDb::kDHL_Unknown, isShape},
+    };
+    return rows;
+  }
+};
+
+Acad::ErrorStatus AcDbLinetypeTableRecord::dwgOutFields(AcDbDwgFiler* filer) const {
+  return acdbDwgWriteAfter<AcDbSymbolTableRecord, Layout>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbLinetypeTableRecord::dwgInFields(AcDbDwgFiler* filer) {
-  if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgInFields(filer); es != Acad::eOk) return es;
-  AcString comments;
-  double length = 0;
-  bool fit = false;
-  Adesk::Int16 n = 0;
-  filer->readString(comments);
-  filer->readDouble(&length);
-  filer->readBool(&fit);
-  filer->readInt16(&n);
-  if (n < 0) filer->setFilerStatus(Acad::eFilerError);
-  std::vector<Dash> dashes;
-  for (int i = 0; i < n && filer->filerStatus() == Acad::eOk; ++i) {
-    Dash d;
-    AcDbHardPointerId style;
-    Adesk::Int16 shape = 0;
-    filer->readDouble(&d.length);
-    filer->readHardPointerId(&style);
-    filer->readInt16(&shape);
-    filer->readVector2d(&d.offset);
-    filer->readDouble(&d.scale);
-    filer->readDouble(&d.rotation);
-    d.shapeStyle = style;
-    d.shapeNumber = shape;
-    dashes.push_back(d);
-  }
-  if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-  comments_ = comments.str();
-  patternLength_ = length;
-  scaledToFit_ = fit;
-  dashes_ = std::move(dashes);
-  return Acad::eOk;
+  return acdbDwgReadAfter<AcDbSymbolTableRecord, Layout>(*this, filer);
 }
 
-// DXF: 100 AcDbLinetypeTableRecord, 2 name, 70 flags, 3 comments, 72 alignment 65, 73 dash count, 40 pattern
-// length; per dash 49 length and 74 flags, then for a shape 75 number, 340 style, 46 scale, 50 rotation,
-// 44/45 offset.
 Acad::ErrorStatus AcDbLinetypeTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
   if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dxfOutFields(filer); es != Acad::eOk) return es;
-  filer->writeString(AcDb::kDxfSubclass, L"AcDbLinetypeTableRecord");
-  writeNameAndFlags(filer);
-  filer->writeString(3, comments_.c_str());
-  filer->writeInt16(72, scaledToFit_ ? 83 : 65);
-  filer->writeInt16(73, static_cast<Adesk::Int16>(dashes_.size()));
-  filer->writeDouble(40, patternLength_);
-  for (const Dash& d : dashes_) {
-    filer->writeDouble(49, d.length);
-    bool shape = d.shapeNumber != 0 || !d.shapeStyle.isNull();
-    filer->writeInt16(74, shape ? kShapeFlag : 0);
-    if (!shape) continue;
-    filer->writeInt16(75, static_cast<Adesk::Int16>(d.shapeNumber));
-    filer->writeObjectId(340, d.shapeStyle);
-    filer->writeDouble(46, d.scale);
-    filer->writeDouble(50, d.rotation);
-    filer->writeDouble(44, d.offset.x);
-    filer->writeDouble(45, d.offset.y);
-  }
+  filer->writeString(100, L"AcDbLinetypeTableRecord");
+  acdbDxfWriteFields(filer, *this, commonDxfFields());
+  acdbDxfWriteFields(filer, *this, Layout::dxf());
+  for (const Dash& d : dashes_) acdbDxfWriteFields(filer, d, Layout::dashDxf());
   return filer->filerStatus();
 }
 
 Acad::ErrorStatus AcDbLinetypeTableRecord::dxfInFields(AcDbDxfFiler* filer) {
   if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dxfInFields(filer); es != Acad::eOk) return es;
   if (!filer->atSubclassData(L"AcDbLinetypeTableRecord")) return Acad::eBadDxfSequence;
-  std::vector<Dash> dashes;
-  AcDbDxfValue v;
-  while (!filer->atEOF() && filer->peekCode() != AcDb::kDxfSubclass) {
-    filer->readValue(v);
-    if (readCommonGroup(v)) continue;
-    Dash* last = dashes.empty() ? nullptr : &dashes.back();
-    switch (v.code) {
-      case 3: comments_ = v.s; break;
-      case 72: scaledToFit_ = v.i == 83; break;
-      case 40: patternLength_ = v.v[0]; break;
-      case 49: dashes.emplace_back(); break;
-      case 75: if (last) last->shapeNumber = static_cast<int>(v.i); break;
-      case 340: if (last) last->shapeStyle = v.id; break;
-      case 46: if (last) last->scale = v.v[0]; break;
-      case 50: if (last) last->rotation = v.v[0]; break;
-      case 44: if (last) last->offset.x = v.v[0]; break;
-      case 45: if (last) last->offset.y = v.v[0]; break;
-      default: break;
-    }
-    if (v.code == 49) dashes.back().length = v.v[0];
-  }
-  dashes_ = std::move(dashes);
+  dashes_.clear();
+  acdbDxfReadGroups(filer, [this](const AcDbDxfValue& v) {
+    if (acdbDxfReadField(*this, commonDxfFields(), v) || acdbDxfReadField(*this, Layout::dxf(), v)) return;
+    if (v.code == 49) dashes_.emplace_back();
+    if (!dashes_.empty()) acdbDxfReadField(dashes_.back(), Layout::dashDxf(), v);
+  });
   return filer->filerStatus();
 }

@@ -50,6 +50,7 @@ class ZQ_EXPORT AcDbLinetypeTableRecord : public AcDbSymbolTableRecord {
   };
 
  private:
+  struct Layout;  // the filed layout, in the .cpp
   const Dash* dash(int index) const;
   Dash* dashForWrite(int index);
   std::wstring comments_;

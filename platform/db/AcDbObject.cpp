@@ -4,7 +4,7 @@
 
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDictionary.h"
-#include "db/AcDbDwgFiler.h"
+#include "db/AcDbDwgFields.h"
 #include "db/AcDbDxfFiler.h"
 #include "db/AcDbHostClass.h"
 #include "db/AcDbHostHooks.h"
@@ -367,37 +367,25 @@ Acad::ErrorStatus AcDbObject::dxfOut(AcDbDxfFiler* filer) const {
 
 // Base DWG part: owner (soft pointer), Int32 count and that many persistent reactors (soft pointers), the
 // extension dictionary (hard ownership). The copy filer carries none of it.
+struct AcDbObject::Layout {
+  template <class IO, class Self>
+  static void fields(IO& io, Self& o) {
+    if (io.filer()->filerType() == AcDb::kCopyFiler) return;
+    io.template item<AcDbSoftPointerId>(o.ownerId_);
+    io.template list<Adesk::Int32>(o.persistentReactors_,
+                                   [](auto& in, auto& r) { in.template item<AcDbSoftPointerId>(r); });
+    io.template item<AcDbHardOwnershipId>(o.extDict_);
+  }
+};
+
 Acad::ErrorStatus AcDbObject::dwgOutFields(AcDbDwgFiler* filer) const {
   assertReadEnabled();
-  if (filer->filerType() == AcDb::kCopyFiler) return filer->filerStatus();
-  filer->writeSoftPointerId(ownerId_);
-  filer->writeInt32(persistentReactors_.length());
-  for (const AcDbObjectId& r : persistentReactors_) filer->writeSoftPointerId(r);
-  filer->writeHardOwnershipId(extDict_);
-  return filer->filerStatus();
+  return acdbDwgWriteFields<Layout>(filer, *this);
 }
 
 Acad::ErrorStatus AcDbObject::dwgInFields(AcDbDwgFiler* filer) {
   assertWriteEnabled();
-  if (filer->filerType() == AcDb::kCopyFiler) return filer->filerStatus();
-  AcDbSoftPointerId owner;
-  filer->readSoftPointerId(&owner);
-  Adesk::Int32 n = 0;
-  filer->readInt32(&n);
-  if (n < 0) filer->setFilerStatus(Acad::eFilerError);
-  AcDbObjectIdArray reactors;
-  for (Adesk::Int32 i = 0; i < n && filer->filerStatus() == Acad::eOk; ++i) {
-    AcDbSoftPointerId r;
-    filer->readSoftPointerId(&r);
-    if (filer->filerStatus() == Acad::eOk) reactors.append(r);
-  }
-  AcDbHardOwnershipId dict;
-  filer->readHardOwnershipId(&dict);
-  if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-  ownerId_ = owner;
-  persistentReactors_ = reactors;
-  extDict_ = dict;
-  return Acad::eOk;
+  return acdbDwgReadFields<Layout>(filer, *this);
 }
 
 // Base DXF part, file filer only: the reactor and extension-dictionary groups and the owner.
@@ -408,16 +396,16 @@ Acad::ErrorStatus AcDbObject::dxfOutFields(AcDbDxfFiler* filer) const {
   for (const AcDbObjectId& r : persistentReactors_)
     if (!r.isNull() && !r.isErased()) live.append(r);
   if (!live.isEmpty()) {
-    filer->writeString(AcDb::kDxfControlString, L"{ACAD_REACTORS");
-    for (const AcDbObjectId& r : live) filer->writeObjectId(AcDb::kDxfSoftPointerId, r);
-    filer->writeString(AcDb::kDxfControlString, L"}");
+    filer->writeString(102, L"{ACAD_REACTORS");
+    for (const AcDbObjectId& r : live) filer->writeObjectId(330, r);
+    filer->writeString(102, L"}");
   }
   if (!extDict_.isNull() && !extDict_.isErased()) {
-    filer->writeString(AcDb::kDxfControlString, L"{ACAD_XDICTIONARY");
-    filer->writeObjectId(AcDb::kDxfHardOwnershipId, extDict_);
-    filer->writeString(AcDb::kDxfControlString, L"}");
+    filer->writeString(102, L"{ACAD_XDICTIONARY");
+    filer->writeObjectId(360, extDict_);
+    filer->writeString(102, L"}");
   }
-  filer->writeObjectId(AcDb::kDxfSoftPointerId, ownerId_);
+  filer->writeObjectId(330, ownerId_);
   return filer->filerStatus();
 }
 
@@ -427,18 +415,18 @@ Acad::ErrorStatus AcDbObject::dxfInFields(AcDbDxfFiler* filer) {
   AcDbObjectIdArray reactors;
   AcDbObjectId dict;
   AcDbDxfValue v;
-  while (filer->peekCode() == AcDb::kDxfControlString) {
+  while (filer->peekCode() == 102) {
     filer->readValue(v);
     if (v.s.empty() || v.s[0] != L'{') return Acad::eBadDxfSequence;
     std::wstring group = v.s;
     // Everything up to the closing "}"; the host keeps reactors and the extension dictionary.
-    while (filer->readValue(v) == Acad::eOk && !(v.code == AcDb::kDxfControlString && v.s == L"}")) {
-      if (group == L"{ACAD_REACTORS" && v.code == AcDb::kDxfSoftPointerId && !v.id.isNull()) reactors.append(v.id);
-      if (group == L"{ACAD_XDICTIONARY" && v.code == AcDb::kDxfHardOwnershipId) dict = v.id;
+    while (filer->readValue(v) == Acad::eOk && !(v.code == 102 && v.s == L"}")) {
+      if (group == L"{ACAD_REACTORS" && v.code == 330 && !v.id.isNull()) reactors.append(v.id);
+      if (group == L"{ACAD_XDICTIONARY" && v.code == 360) dict = v.id;
     }
     if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
   }
-  if (filer->peekCode() == AcDb::kDxfSoftPointerId) {
+  if (filer->peekCode() == 330) {
     filer->readValue(v);
     ownerId_ = v.id;
   }

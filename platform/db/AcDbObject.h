@@ -2,7 +2,7 @@
 // The base of every database object: identity, open and close, notification, erase, hand-over, reactors,
 // the extension dictionary and the filing framework.
 //
-// S (the stand-in's open and close rules):
+// Stand-in rules (open and close):
 // - One C++ object per database object. Each successful open pushes its mode; close() ends the most recent
 //   open (a reactor that closed its notify open and reopened itself for write has its write open closed by
 //   the host's close). Read while open for write is allowed (the same object); write while open for write
@@ -159,6 +159,7 @@ class ZQ_EXPORT AcDbObject : public AcRxObject {
   void beginWriteOpen();
   void endWriteOpen();
   void recordState();
+  struct Layout;  // the filed layout, in the .cpp
 
   AcDbObjectId id_;
   AcDbObjectId ownerId_;

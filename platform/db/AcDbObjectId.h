@@ -7,9 +7,9 @@
 #include <cstddef>
 #include <functional>
 
+#include "adesk/AcArray.h"
 #include "adesk/adesk.h"
 #include "db/AcDbHandle.h"
-#include "ge/AcArray.h"
 
 class AcDbObject;
 class AcDbDatabase;

@@ -69,86 +69,64 @@ AcDbProxyData* acdbProxyData(AcDbObject* obj) {
   return const_cast<AcDbProxyData*>(acdbProxyData(static_cast<const AcDbObject*>(obj)));
 }
 
-namespace {
-// Reads a proxy's record: the common part through the base class, the rest kept. When the common part fails
-// the whole record is kept raw.
+// Reading: the common part through the base class, the rest kept. When the common part fails the whole
+// record is kept raw.
 template <class Base>
-Acad::ErrorStatus readProxyDwg(Base* self, AcDbProxyData& data, AcDbDwgFiler* filer) {
+Acad::ErrorStatus AcDbProxyOf<Base>::dwgInFields(AcDbDwgFiler* filer) {
+  this->assertWriteEnabled();
   auto* tape = dynamic_cast<AcDbTapeDwgFiler*>(filer);
   if (tape == nullptr) return Acad::eNotApplicable;
   Adesk::Int64 start = tape->tell();
-  data.raw = false;
-  if (self->Base::dwgInFields(filer) != Acad::eOk || tape->filerStatus() != Acad::eOk) {
+  data_.raw = false;
+  if (Base::dwgInFields(filer) != Acad::eOk || tape->filerStatus() != Acad::eOk) {
     tape->resetFilerStatus();
     tape->seek(start, AcDb::kSeekFromStart);
-    data.raw = true;
+    data_.raw = true;
   }
-  data.takeRest(tape);
+  data_.takeRest(tape);
   return Acad::eOk;
 }
 
 template <class Base>
-Acad::ErrorStatus readProxyDxf(Base* self, AcDbProxyData& data, AcDbDxfFiler* filer) {
+Acad::ErrorStatus AcDbProxyOf<Base>::dxfInFields(AcDbDxfFiler* filer) {
+  this->assertWriteEnabled();
   auto* mem = dynamic_cast<AcDbMemoryDxfFiler*>(filer);
   if (mem == nullptr) return Acad::eNotApplicable;
   std::vector<AcDbDxfValue> all(mem->items().begin() + static_cast<std::ptrdiff_t>(mem->position()), mem->items().end());
-  data.raw = false;
-  if (self->Base::dxfInFields(filer) != Acad::eOk || (filer->filerStatus() != Acad::eOk && filer->filerStatus() != Acad::eEndOfFile)) {
-    data.raw = true;
-    data.hasDxf = true;
-    data.dxfItems = std::move(all);
+  data_.raw = false;
+  if (Base::dxfInFields(filer) != Acad::eOk ||
+      (filer->filerStatus() != Acad::eOk && filer->filerStatus() != Acad::eEndOfFile)) {
+    data_.raw = true;
+    data_.hasDxf = true;
+    data_.dxfItems = std::move(all);
     return Acad::eOk;
   }
   filer->resetFilerStatus();
-  data.takeRest(filer);
+  data_.takeRest(filer);
   return Acad::eOk;
 }
-}  // namespace
+
+// Writing: the common part unless the record is raw, then what was kept.
+template <class Base>
+Acad::ErrorStatus AcDbProxyOf<Base>::dwgOutFields(AcDbDwgFiler* filer) const {
+  this->assertReadEnabled();
+  if (!data_.raw) Base::dwgOutFields(filer);
+  if (data_.hasDwg) data_.putItems(filer);
+  return filer->filerStatus();
+}
+
+template <class Base>
+Acad::ErrorStatus AcDbProxyOf<Base>::dxfOutFields(AcDbDxfFiler* filer) const {
+  this->assertReadEnabled();
+  if (!data_.raw || !data_.hasDxf) Base::dxfOutFields(filer);
+  if (data_.hasDxf) data_.putItems(filer);
+  return filer->filerStatus();
+}
+
+template class AcDbProxyOf<AcDbObject>;
+template class AcDbProxyOf<AcDbEntity>;
 
 AcDbProxyObject::AcDbProxyObject() = default;
 AcDbProxyObject::~AcDbProxyObject() = default;
-
-Acad::ErrorStatus AcDbProxyObject::dwgInFields(AcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  return readProxyDwg<AcDbObject>(this, data_, filer);
-}
-Acad::ErrorStatus AcDbProxyObject::dwgOutFields(AcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (!data_.raw) AcDbObject::dwgOutFields(filer);
-  if (data_.hasDwg) data_.putItems(filer);
-  return filer->filerStatus();
-}
-Acad::ErrorStatus AcDbProxyObject::dxfInFields(AcDbDxfFiler* filer) {
-  assertWriteEnabled();
-  return readProxyDxf<AcDbObject>(this, data_, filer);
-}
-Acad::ErrorStatus AcDbProxyObject::dxfOutFields(AcDbDxfFiler* filer) const {
-  assertReadEnabled();
-  if (!data_.raw || !data_.hasDxf) AcDbObject::dxfOutFields(filer);
-  if (data_.hasDxf) data_.putItems(filer);
-  return filer->filerStatus();
-}
-
 AcDbProxyEntity::AcDbProxyEntity() = default;
 AcDbProxyEntity::~AcDbProxyEntity() = default;
-
-Acad::ErrorStatus AcDbProxyEntity::dwgInFields(AcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  return readProxyDwg<AcDbEntity>(this, data_, filer);
-}
-Acad::ErrorStatus AcDbProxyEntity::dwgOutFields(AcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (!data_.raw) AcDbEntity::dwgOutFields(filer);
-  if (data_.hasDwg) data_.putItems(filer);
-  return filer->filerStatus();
-}
-Acad::ErrorStatus AcDbProxyEntity::dxfInFields(AcDbDxfFiler* filer) {
-  assertWriteEnabled();
-  return readProxyDxf<AcDbEntity>(this, data_, filer);
-}
-Acad::ErrorStatus AcDbProxyEntity::dxfOutFields(AcDbDxfFiler* filer) const {
-  assertReadEnabled();
-  if (!data_.raw || !data_.hasDxf) AcDbEntity::dxfOutFields(filer);
-  if (data_.hasDxf) data_.putItems(filer);
-  return filer->filerStatus();
-}

@@ -38,11 +38,11 @@ class ZQ_EXPORT AcDbProxyData {
   void putItems(AcDbDxfFiler* filer) const;
 };
 
-class ZQ_EXPORT AcDbProxyObject : public AcDbObject {
+// What the proxy object and the proxy entity share: the data kept and the filing that reads and writes it
+// after the common part of Base.
+template <class Base>
+class AcDbProxyOf : public Base {
  public:
-  ACRX_DECLARE_MEMBERS(AcDbProxyObject);
-  AcDbProxyObject();
-  ~AcDbProxyObject() override;
   bool isAProxy() const override { return true; }
   AcDbProxyData& proxyData() { return data_; }
   const AcDbProxyData& proxyData() const { return data_; }
@@ -59,27 +59,21 @@ class ZQ_EXPORT AcDbProxyObject : public AcDbObject {
  private:
   AcDbProxyData data_;
 };
+extern template class ZQ_EXPORT AcDbProxyOf<AcDbObject>;
+extern template class ZQ_EXPORT AcDbProxyOf<AcDbEntity>;
 
-class ZQ_EXPORT AcDbProxyEntity : public AcDbEntity {
+class ZQ_EXPORT AcDbProxyObject : public AcDbProxyOf<AcDbObject> {
+ public:
+  ACRX_DECLARE_MEMBERS(AcDbProxyObject);
+  AcDbProxyObject();
+  ~AcDbProxyObject() override;
+};
+
+class ZQ_EXPORT AcDbProxyEntity : public AcDbProxyOf<AcDbEntity> {
  public:
   ACRX_DECLARE_MEMBERS(AcDbProxyEntity);
   AcDbProxyEntity();
   ~AcDbProxyEntity() override;
-  bool isAProxy() const override { return true; }
-  AcDbProxyData& proxyData() { return data_; }
-  const AcDbProxyData& proxyData() const { return data_; }
-  const ACHAR* originalClassName() const { return data_.info.className.c_str(); }
-  const ACHAR* originalDxfName() const { return data_.info.dxfName.c_str(); }
-  const ACHAR* applicationDescription() const { return data_.info.appName.c_str(); }
-  Adesk::Int32 proxyFlags() const { return data_.info.proxyFlags; }
-
-  Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-  Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
-  Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
-  Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
-
- private:
-  AcDbProxyData data_;
 };
 
 // The proxy data of obj when it is a proxy, else null.

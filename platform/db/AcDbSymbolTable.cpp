@@ -3,8 +3,8 @@
 #include <cwchar>
 
 #include "db/AcDbDatabase.h"
-#include "db/AcDbDwgFiler.h"
-#include "db/AcDbDxfFiler.h"
+#include "db/AcDbDwgFields.h"
+#include "db/AcDbDxfFieldTable.h"
 #include "db/AcDbHostClass.h"
 #include "win/CaseFold.h"
 
@@ -111,50 +111,42 @@ Acad::ErrorStatus AcDbSymbolTable::newIterator(AcDbSymbolTableIterator*& it, boo
   return Acad::eOk;
 }
 
-// DWG: Int32 count and one hard-ownership id per record (the file filer leaves out erased records).
+// DWG: the owned records. DXF: 100 AcDbSymbolTable and 70 with the number of live records; the records
+// follow as records of their own.
+struct AcDbSymbolTable::Layout {
+  template <class IO, class Self>
+  static void fields(IO& io, Self& t) {
+    acdbDwgOwnedIds(io, t.records_);
+  }
+  static AcDbDxfFieldTable<AcDbSymbolTable> dxf() {
+    static const AcDbDxfField<AcDbSymbolTable> rows[] = {
+        {70, [](const AcDbSymbolTable& t, AcDbDxfFiler* f, int c) {
+           Adesk::Int16 n = 0;
+           for (const AcDbObjectId& id : t.records_)
+             if (!id.isErased()) ++n;
+           f->writeInt16(c, n);
+         }},
+    };
+    return rows;
+  }
+};
+
 Acad::ErrorStatus AcDbSymbolTable::dwgOutFields(AcDbDwgFiler* filer) const {
-  if (Acad::ErrorStatus es = AcDbObject::dwgOutFields(filer); es != Acad::eOk) return es;
-  bool file = filer->filerType() == AcDb::kFileFiler;
-  std::vector<AcDbObjectId> out;
-  for (const AcDbObjectId& id : records_)
-    if (!file || !id.isErased()) out.push_back(id);
-  filer->writeInt32(static_cast<Adesk::Int32>(out.size()));
-  for (const AcDbObjectId& id : out) filer->writeHardOwnershipId(id);
-  return filer->filerStatus();
+  return acdbDwgWriteAfter<AcDbObject, Layout>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbSymbolTable::dwgInFields(AcDbDwgFiler* filer) {
-  if (Acad::ErrorStatus es = AcDbObject::dwgInFields(filer); es != Acad::eOk) return es;
-  Adesk::Int32 n = 0;
-  filer->readInt32(&n);
-  if (n < 0) filer->setFilerStatus(Acad::eFilerError);
-  std::vector<AcDbObjectId> ids;
-  for (Adesk::Int32 i = 0; i < n && filer->filerStatus() == Acad::eOk; ++i) {
-    AcDbHardOwnershipId id;
-    filer->readHardOwnershipId(&id);
-    if (filer->filerStatus() == Acad::eOk && !id.isNull()) ids.push_back(id);
-  }
-  if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-  records_ = std::move(ids);
-  return Acad::eOk;
+  return acdbDwgReadAfter<AcDbObject, Layout>(*this, filer);
 }
 
-// DXF: 100 AcDbSymbolTable and 70 with the number of records; the records follow as records of their own.
 Acad::ErrorStatus AcDbSymbolTable::dxfOutFields(AcDbDxfFiler* filer) const {
-  if (Acad::ErrorStatus es = AcDbObject::dxfOutFields(filer); es != Acad::eOk) return es;
-  filer->writeString(AcDb::kDxfSubclass, L"AcDbSymbolTable");
-  Adesk::Int16 n = 0;
-  for (const AcDbObjectId& id : records_)
-    if (!id.isErased()) ++n;
-  filer->writeInt16(70, n);
-  return filer->filerStatus();
+  return acdbDxfWriteAfter<AcDbObject>(*this, filer, L"AcDbSymbolTable", Layout::dxf());
 }
 
 Acad::ErrorStatus AcDbSymbolTable::dxfInFields(AcDbDxfFiler* filer) {
   if (Acad::ErrorStatus es = AcDbObject::dxfInFields(filer); es != Acad::eOk) return es;
   if (!filer->atSubclassData(L"AcDbSymbolTable")) return Acad::eBadDxfSequence;
-  AcDbDxfValue v;
-  while (!filer->atEOF() && filer->peekCode() != AcDb::kDxfSubclass) filer->readValue(v);  // the count
+  acdbDxfReadFields(filer, *this, Layout::dxf());
   // In a file the records follow and attach themselves; other filers carry no records.
   if (filer->filerType() == AcDb::kFileFiler) records_.clear();
   return filer->filerStatus();
@@ -194,29 +186,43 @@ Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name) {
   return Acad::eOk;
 }
 
+// DWG: name and Int16 flags; a name with control characters refuses the record. DXF: the common groups.
+struct AcDbSymbolTableRecord::Layout {
+  template <class IO, class Self>
+  static void fields(IO& io, Self& r) {
+    io.template item<std::wstring>(r.name_, [](const std::wstring& s) { return s; },
+                                   [&io](const std::wstring& s) {
+                                     io.refuseUnless(validName(s.c_str()));
+                                     return s;
+                                   });
+    io.template item<Adesk::Int16>(r.flags_);
+  }
+  static AcDbDxfFieldTable<AcDbSymbolTableRecord> dxf() {
+    using F = AcDbDxfFields<AcDbSymbolTableRecord>;
+    static const AcDbDxfField<AcDbSymbolTableRecord> rows[] = {
+        {2, [](const AcDbSymbolTableRecord& r, AcDbDxfFiler* f, int c) { f->writeString(c, r.name_.c_str()); },
+         [](AcDbSymbolTableRecord& r, const AcDbDxfValue& v) {
+           if (validName(v.s.c_str())) r.name_ = v.s;
+         }},
+        F::int16<&AcDbSymbolTableRecord::flags_>(70),
+    };
+    return rows;
+  }
+};
+
+std::span<const AcDbDxfField<AcDbSymbolTableRecord>> AcDbSymbolTableRecord::commonDxfFields() { return Layout::dxf(); }
+
 Acad::ErrorStatus AcDbSymbolTableRecord::dwgOutFields(AcDbDwgFiler* filer) const {
-  if (Acad::ErrorStatus es = AcDbObject::dwgOutFields(filer); es != Acad::eOk) return es;
-  filer->writeString(name_.c_str());
-  filer->writeInt16(flags_);
-  return filer->filerStatus();
+  return acdbDwgWriteAfter<AcDbObject, Layout>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbSymbolTableRecord::dwgInFields(AcDbDwgFiler* filer) {
-  if (Acad::ErrorStatus es = AcDbObject::dwgInFields(filer); es != Acad::eOk) return es;
-  AcString name;
-  Adesk::Int16 flags = 0;
-  filer->readString(name);
-  filer->readInt16(&flags);
-  if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-  if (!validName(name.kACharPtr())) return Acad::eInvalidInput;
-  name_ = name.str();
-  flags_ = flags;
-  return Acad::eOk;
+  return acdbDwgReadAfter<AcDbObject, Layout>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbSymbolTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
   if (Acad::ErrorStatus es = AcDbObject::dxfOutFields(filer); es != Acad::eOk) return es;
-  filer->writeString(AcDb::kDxfSubclass, L"AcDbSymbolTableRecord");
+  filer->writeString(100, L"AcDbSymbolTableRecord");
   return filer->filerStatus();
 }
 
@@ -224,23 +230,6 @@ Acad::ErrorStatus AcDbSymbolTableRecord::dxfInFields(AcDbDxfFiler* filer) {
   if (Acad::ErrorStatus es = AcDbObject::dxfInFields(filer); es != Acad::eOk) return es;
   if (!filer->atSubclassData(L"AcDbSymbolTableRecord")) return Acad::eBadDxfSequence;
   return filer->filerStatus();
-}
-
-void AcDbSymbolTableRecord::writeNameAndFlags(AcDbDxfFiler* filer) const {
-  filer->writeString(AcDb::kDxfSymbolTableName, name_.c_str());
-  filer->writeInt16(70, flags_);
-}
-
-bool AcDbSymbolTableRecord::readCommonGroup(const AcDbDxfValue& v) {
-  if (v.code == AcDb::kDxfSymbolTableName) {
-    if (validName(v.s.c_str())) name_ = v.s;
-    return true;
-  }
-  if (v.code == 70) {
-    flags_ = static_cast<Adesk::Int16>(v.i);
-    return true;
-  }
-  return false;
 }
 
 AcDbSymbolTableIterator::~AcDbSymbolTableIterator() = default;

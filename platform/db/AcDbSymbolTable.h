@@ -2,13 +2,14 @@
 // Symbol tables and their records: the base classes the linetype, layer, text style and block tables
 // share.
 //
-// S (the stand-in's rules):
+// Stand-in rules:
 // - Names compare without case. add() refuses a name already in the table (eDuplicateRecordName); only the
 //   text style table takes records without a name (shape-file styles), and those never collide.
 // - A name may carry "|" and "$"; control characters are refused (eInvalidInput), so a name always fits one
 //   DXF line.
 // - add() puts a non-resident record in the table's database; it is then open for write until the caller
 //   closes it.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 
 class AcDbSymbolTableRecord;
 class AcDbSymbolTableIterator;
+template <class R>
+struct AcDbDxfField;
 
 class ZQ_EXPORT AcDbSymbolTable : public AcDbObject {
  public:
@@ -54,6 +57,7 @@ class ZQ_EXPORT AcDbSymbolTable : public AcDbObject {
 
  private:
   friend class AcDbSymbolTableRecord;
+  struct Layout;  // the filed layout, in the .cpp
   AcDbObjectId find(const std::wstring& name, bool getErased, AcDbObjectId except = AcDbObjectId::kNull) const;
   std::vector<AcDbObjectId> records_;
 };
@@ -80,13 +84,13 @@ class ZQ_EXPORT AcDbSymbolTableRecord : public AcDbObject {
   const std::wstring& nameText() const { return name_; }
 
  protected:
-  // The common "2 name, 70 flags" groups after the record's own subclass marker.
-  void writeNameAndFlags(AcDbDxfFiler* filer) const;
-  // Takes a common group; false when the group is not one of them.
-  bool readCommonGroup(const struct AcDbDxfValue& v);
+  // The common groups every record writes after its own subclass marker: 2 name, 70 flags (a record
+  // whose table row has no flags takes the first row only).
+  static std::span<const AcDbDxfField<AcDbSymbolTableRecord>> commonDxfFields();
   Adesk::Int16 flags_ = 0;
 
  private:
+  struct Layout;
   std::wstring name_;
 };
 

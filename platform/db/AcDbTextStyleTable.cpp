@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cwchar>
 
-#include "db/AcDbDwgFiler.h"
-#include "db/AcDbDxfFiler.h"
+#include "db/AcDbDwgFields.h"
+#include "db/AcDbDxfFieldTable.h"
 #include "db/AcDbHostClass.h"
 
 ZQ_DB_CLASS(AcDbTextStyleTable, AcDbSymbolTable, L"TABLE");
@@ -93,74 +93,48 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::setBigFontFileName(const ACHAR* name
 }
 
 // DWG: size, x scale, obliquing angle, prior size, UInt8 generation flags, font file, big-font file.
+// DXF: 100 AcDbTextStyleTableRecord, the common groups, 40 size, 41 x scale, 50 obliquing angle (degrees),
+// 71 generation flags, 42 prior size, 3 font file, 4 big-font file. File names read are kept to one line.
+struct AcDbTextStyleTableRecord::Layout {
+  using R = AcDbTextStyleTableRecord;
+  template <class IO, class Self>
+  static void fields(IO& io, Self& r) {
+    auto line = [](const std::wstring& s) { return oneLine(s.c_str()); };
+    io.template item<double>(r.size_);
+    io.template item<double>(r.xScale_);
+    io.template item<double>(r.oblique_);
+    io.template item<double>(r.prior_);
+    io.template item<Adesk::UInt8>(r.genFlags_);
+    io.template item<std::wstring>(r.file_, AcDbFiledAs::same, line);
+    io.template item<std::wstring>(r.bigFont_, AcDbFiledAs::same, line);
+  }
+  static AcDbDxfFieldTable<R> dxf() {
+    using F = AcDbDxfFields<R>;
+    static const AcDbDxfField<R> rows[] = {
+        F::real<&R::size_>(40),
+        F::real<&R::xScale_>(41),
+        F::angle<&R::oblique_>(50),
+        F::int16<&R::genFlags_>(71),
+        F::real<&R::prior_>(42),
+        F::string<&R::file_, oneLine>(3),
+        F::string<&R::bigFont_, oneLine>(4),
+    };
+    return rows;
+  }
+};
+
 Acad::ErrorStatus AcDbTextStyleTableRecord::dwgOutFields(AcDbDwgFiler* filer) const {
-  if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgOutFields(filer); es != Acad::eOk) return es;
-  filer->writeDouble(size_);
-  filer->writeDouble(xScale_);
-  filer->writeDouble(oblique_);
-  filer->writeDouble(prior_);
-  filer->writeUInt8(genFlags_);
-  filer->writeString(file_.c_str());
-  filer->writeString(bigFont_.c_str());
-  return filer->filerStatus();
+  return acdbDwgWriteAfter<AcDbSymbolTableRecord, Layout>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbTextStyleTableRecord::dwgInFields(AcDbDwgFiler* filer) {
-  if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgInFields(filer); es != Acad::eOk) return es;
-  double size = 0, xs = 1, ob = 0, prior = 0;
-  Adesk::UInt8 gen = 0;
-  AcString file, big;
-  filer->readDouble(&size);
-  filer->readDouble(&xs);
-  filer->readDouble(&ob);
-  filer->readDouble(&prior);
-  filer->readUInt8(&gen);
-  filer->readString(file);
-  filer->readString(big);
-  if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-  size_ = size;
-  xScale_ = xs;
-  oblique_ = ob;
-  prior_ = prior;
-  genFlags_ = gen;
-  file_ = oneLine(file.kACharPtr());
-  bigFont_ = oneLine(big.kACharPtr());
-  return Acad::eOk;
+  return acdbDwgReadAfter<AcDbSymbolTableRecord, Layout>(*this, filer);
 }
 
-// DXF: 100 AcDbTextStyleTableRecord, 2 name, 70 flags, 40 size, 41 x scale, 50 obliquing angle (degrees),
-// 71 generation flags, 42 prior size, 3 font file, 4 big-font file.
 Acad::ErrorStatus AcDbTextStyleTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
-  if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dxfOutFields(filer); es != Acad::eOk) return es;
-  filer->writeString(AcDb::kDxfSubclass, L"AcDbTextStyleTableRecord");
-  writeNameAndFlags(filer);
-  filer->writeDouble(40, size_);
-  filer->writeDouble(41, xScale_);
-  filer->writeDouble(50, oblique_ * 180.0 / M_PI);
-  filer->writeInt16(71, genFlags_);
-  filer->writeDouble(42, prior_);
-  filer->writeString(3, file_.c_str());
-  filer->writeString(4, bigFont_.c_str());
-  return filer->filerStatus();
+  return acdbDxfWriteAfter<AcDbSymbolTableRecord>(*this, filer, L"AcDbTextStyleTableRecord", commonDxfFields(), Layout::dxf());
 }
 
 Acad::ErrorStatus AcDbTextStyleTableRecord::dxfInFields(AcDbDxfFiler* filer) {
-  if (Acad::ErrorStatus es = AcDbSymbolTableRecord::dxfInFields(filer); es != Acad::eOk) return es;
-  if (!filer->atSubclassData(L"AcDbTextStyleTableRecord")) return Acad::eBadDxfSequence;
-  AcDbDxfValue v;
-  while (!filer->atEOF() && filer->peekCode() != AcDb::kDxfSubclass) {
-    filer->readValue(v);
-    if (readCommonGroup(v)) continue;
-    switch (v.code) {
-      case 40: size_ = v.v[0]; break;
-      case 41: xScale_ = v.v[0]; break;
-      case 50: oblique_ = v.v[0] * M_PI / 180.0; break;
-      case 71: genFlags_ = static_cast<Adesk::UInt8>(v.i); break;
-      case 42: prior_ = v.v[0]; break;
-      case 3: file_ = oneLine(v.s.c_str()); break;
-      case 4: bigFont_ = oneLine(v.s.c_str()); break;
-      default: break;
-    }
-  }
-  return filer->filerStatus();
+  return acdbDxfReadAfter<AcDbSymbolTableRecord>(*this, filer, L"AcDbTextStyleTableRecord", commonDxfFields(), Layout::dxf());
 }

@@ -34,6 +34,7 @@ class ZQ_EXPORT AcDbTextStyleTableRecord : public AcDbSymbolTableRecord {
   Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
  private:
+  struct Layout;  // the filed layout, in the .cpp
   double size_ = 0.0, xScale_ = 1.0, oblique_ = 0.0, prior_ = 2.5;
   Adesk::UInt8 genFlags_ = 0;
   std::wstring file_ = L"txt", bigFont_;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "db/AcDbDwgFiler.h"
+#include "db/AcDbDwgFields.h"
 #include "db/AcDbDxfFiler.h"
 #include "db/AcDbHostClass.h"
 
@@ -56,133 +56,62 @@ Acad::ErrorStatus AcDbXrecord::setFromRbChain(const resbuf& head, AcDbDatabase*)
 }
 
 // DWG: Int32 count; per item its Int16 group code and the value in the width class of its kind (ids by the
-// pointer kind of the code, handles as text, binary chunks as Int32 length and bytes).
-Acad::ErrorStatus AcDbXrecord::dwgOutFields(AcDbDwgFiler* filer) const {
-  if (Acad::ErrorStatus es = AcDbObject::dwgOutFields(filer); es != Acad::eOk) return es;
-  filer->writeInt32(static_cast<Adesk::Int32>(items_.size()));
-  for (const AcDbDxfValue& v : items_) {
-    filer->writeInt16(static_cast<Adesk::Int16>(v.code));
+// pointer kind of the code, handles as text, binary chunks as Int32 length and bytes). A code of no kind
+// read is a filer error.
+struct AcDbXrecord::Layout {
+  template <class IO, class Self>
+  static void fields(IO& io, Self& x) {
+    io.template list<Adesk::Int32>(x.items_, [](auto& in, auto& v) { item(in, v); });
+  }
+  template <class IO, class V>
+  static void item(IO& io, V& v) {
+    io.template item<Adesk::Int16>(v.code);
+    if constexpr (IO::reading) v = AcDbDxfValue(v.code);
     switch (v.kind) {
       case AcDbGroupKind::kString:
-      case AcDbGroupKind::kHandle: filer->writeString(v.s.c_str()); break;
-      case AcDbGroupKind::kReal: filer->writeDouble(v.v[0]); break;
-      case AcDbGroupKind::kPoint: filer->writePoint3d(AcGePoint3d(v.v[0], v.v[1], v.v[2])); break;
-      case AcDbGroupKind::kInt8: filer->writeInt8(static_cast<Adesk::Int8>(v.i)); break;
-      case AcDbGroupKind::kInt16: filer->writeInt16(static_cast<Adesk::Int16>(v.i)); break;
-      case AcDbGroupKind::kInt32: filer->writeInt32(static_cast<Adesk::Int32>(v.i)); break;
-      case AcDbGroupKind::kInt64: filer->writeInt64(v.i); break;
-      case AcDbGroupKind::kBool: filer->writeBool(v.i != 0); break;
+      case AcDbGroupKind::kHandle:
+        io.template item<std::wstring>(v.s);
+        if constexpr (IO::reading)
+          if (v.kind == AcDbGroupKind::kHandle) AcDbHandle::parse(v.s, v.handle);
+        break;
+      case AcDbGroupKind::kReal: io.template item<double>(v.v[0]); break;
+      case AcDbGroupKind::kPoint: {
+        AcGePoint3d p(v.v[0], v.v[1], v.v[2]);
+        io.template item<AcGePoint3d>(p);
+        if constexpr (IO::reading) v.v[0] = p.x, v.v[1] = p.y, v.v[2] = p.z;
+        break;
+      }
+      case AcDbGroupKind::kInt8: io.template item<Adesk::Int8>(v.i); break;
+      case AcDbGroupKind::kInt16: io.template item<Adesk::Int16>(v.i); break;
+      case AcDbGroupKind::kInt32: io.template item<Adesk::Int32>(v.i); break;
+      case AcDbGroupKind::kInt64: io.template item<Adesk::Int64>(v.i); break;
+      case AcDbGroupKind::kBool: io.template item<bool>(v.i); break;
       case AcDbGroupKind::kId:
-        if (v.code >= 330 && v.code <= 339) filer->writeSoftPointerId(v.id);
-        else if (v.code >= 350 && v.code <= 359) filer->writeSoftOwnershipId(v.id);
-        else if (v.code >= 360 && v.code <= 369) filer->writeHardOwnershipId(v.id);
-        else filer->writeHardPointerId(v.id);
+        if (v.code >= 330 && v.code <= 339) io.template item<AcDbSoftPointerId>(v.id);
+        else if (v.code >= 350 && v.code <= 359) io.template item<AcDbSoftOwnershipId>(v.id);
+        else if (v.code >= 360 && v.code <= 369) io.template item<AcDbHardOwnershipId>(v.id);
+        else io.template item<AcDbHardPointerId>(v.id);
         break;
-      case AcDbGroupKind::kBinary:
-        filer->writeInt32(static_cast<Adesk::Int32>(v.bin.size()));
-        filer->writeBytes(v.bin.data(), v.bin.size());
+      case AcDbGroupKind::kBinary: io.bytes(v.bin, kMaxChunk); break;
+      case AcDbGroupKind::kInvalid:
+        if constexpr (IO::reading) io.filer()->setFilerStatus(Acad::eFilerError);
         break;
-      case AcDbGroupKind::kInvalid: break;
     }
   }
-  return filer->filerStatus();
+};
+
+Acad::ErrorStatus AcDbXrecord::dwgOutFields(AcDbDwgFiler* filer) const {
+  return acdbDwgWriteAfter<AcDbObject, Layout>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbXrecord::dwgInFields(AcDbDwgFiler* filer) {
-  if (Acad::ErrorStatus es = AcDbObject::dwgInFields(filer); es != Acad::eOk) return es;
-  Adesk::Int32 n = 0;
-  filer->readInt32(&n);
-  if (n < 0) filer->setFilerStatus(Acad::eFilerError);
-  std::vector<AcDbDxfValue> items;
-  for (Adesk::Int32 k = 0; k < n && filer->filerStatus() == Acad::eOk; ++k) {
-    Adesk::Int16 code = 0;
-    filer->readInt16(&code);
-    AcDbDxfValue v(code);
-    switch (v.kind) {
-      case AcDbGroupKind::kString:
-      case AcDbGroupKind::kHandle: {
-        AcString s;
-        filer->readString(s);
-        v.s = s.str();
-        if (v.kind == AcDbGroupKind::kHandle) AcDbHandle::parse(v.s, v.handle);
-        break;
-      }
-      case AcDbGroupKind::kReal: filer->readDouble(&v.v[0]); break;
-      case AcDbGroupKind::kPoint: {
-        AcGePoint3d p;
-        filer->readPoint3d(&p);
-        v.v[0] = p.x, v.v[1] = p.y, v.v[2] = p.z;
-        break;
-      }
-      case AcDbGroupKind::kInt8: {
-        Adesk::Int8 x = 0;
-        filer->readInt8(&x);
-        v.i = x;
-        break;
-      }
-      case AcDbGroupKind::kInt16: {
-        Adesk::Int16 x = 0;
-        filer->readInt16(&x);
-        v.i = x;
-        break;
-      }
-      case AcDbGroupKind::kInt32: {
-        Adesk::Int32 x = 0;
-        filer->readInt32(&x);
-        v.i = x;
-        break;
-      }
-      case AcDbGroupKind::kInt64: filer->readInt64(&v.i); break;
-      case AcDbGroupKind::kBool: {
-        bool b = false;
-        filer->readBool(&b);
-        v.i = b;
-        break;
-      }
-      case AcDbGroupKind::kId: {
-        if (code >= 330 && code <= 339) {
-          AcDbSoftPointerId id;
-          filer->readSoftPointerId(&id);
-          v.id = id;
-        } else if (code >= 350 && code <= 359) {
-          AcDbSoftOwnershipId id;
-          filer->readSoftOwnershipId(&id);
-          v.id = id;
-        } else if (code >= 360 && code <= 369) {
-          AcDbHardOwnershipId id;
-          filer->readHardOwnershipId(&id);
-          v.id = id;
-        } else {
-          AcDbHardPointerId id;
-          filer->readHardPointerId(&id);
-          v.id = id;
-        }
-        break;
-      }
-      case AcDbGroupKind::kBinary: {
-        Adesk::Int32 len = 0;
-        filer->readInt32(&len);
-        if (len < 0 || static_cast<Adesk::UInt32>(len) > kMaxChunk) {
-          filer->setFilerStatus(Acad::eFilerError);
-          break;
-        }
-        v.bin.resize(static_cast<std::size_t>(len));
-        filer->readBytes(v.bin.data(), v.bin.size());
-        break;
-      }
-      case AcDbGroupKind::kInvalid: filer->setFilerStatus(Acad::eFilerError); break;
-    }
-    items.push_back(std::move(v));
-  }
-  if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-  items_ = std::move(items);
-  return Acad::eOk;
+  return acdbDwgReadAfter<AcDbObject, Layout>(*this, filer);
 }
 
 // DXF: 100 AcDbXrecord, 280 cloning flag 1, then the groups as they stand.
 Acad::ErrorStatus AcDbXrecord::dxfOutFields(AcDbDxfFiler* filer) const {
   if (Acad::ErrorStatus es = AcDbObject::dxfOutFields(filer); es != Acad::eOk) return es;
-  filer->writeString(AcDb::kDxfSubclass, L"AcDbXrecord");
+  filer->writeString(100, L"AcDbXrecord");
   filer->writeInt8(280, 1);
   for (const AcDbDxfValue& v : items_) filer->writeValue(v);
   return filer->filerStatus();

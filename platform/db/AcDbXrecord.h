@@ -1,7 +1,7 @@
 #pragma once
 // An object holding a list of result buffers (DXF groups).
 //
-// S: rbChain answers a copy the caller frees with acutRelRb. setFromRbChain refuses (eInvalidResBuf) a
+// Stand-in rules: rbChain answers a copy the caller frees with acutRelRb. setFromRbChain refuses (eInvalidResBuf) a
 // buffer whose type is not a group code, and keeps the list unchanged. Binary chunks are at most 32767
 // bytes, as in a result buffer.
 #include <vector>
@@ -25,5 +25,6 @@ class ZQ_EXPORT AcDbXrecord : public AcDbObject {
   Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
  private:
+  struct Layout;  // the filed layout, in the .cpp
   std::vector<AcDbDxfValue> items_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // The host's array names for geometry values.
-#include "ge/AcArray.h"
+#include "adesk/AcArray.h"
 #include "ge/AcGePoint2d.h"
 #include "ge/AcGePoint3d.h"
 

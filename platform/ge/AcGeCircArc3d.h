@@ -2,7 +2,8 @@
 // A circular arc in space: centre, unit normal, unit reference vector in the arc's plane, radius, and the
 // start and end angles measured counterclockwise about the normal from the reference vector. The parameter
 // is the angle.
-// S: built through three points, the arc starts at the first (angle 0), passes the second and ends at the
+// Stand-in rules:
+// Built through three points, the arc starts at the first (angle 0), passes the second and ends at the
 // third; the normal is (p2 - p1) x (p3 - p1), so the arc runs counterclockwise about it. Three points on one
 // line (or coincident) give a zero-radius arc at the first point whose plane contains the points.
 #include "ge/AcGeCurve3d.h"

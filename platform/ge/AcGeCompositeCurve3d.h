@@ -1,6 +1,7 @@
 #pragma once
 // Curves joined end to end; the parameter runs through each component's interval in turn.
-// S: the composite keeps its own copies of the curves it is given (the caller keeps and frees its own); the
+// Stand-in rules:
+// The composite keeps its own copies of the curves it is given (the caller keeps and frees its own); the
 // curves must be bounded. It is periodic when it is closed, with the period its whole parameter length.
 // Planarity is judged from each component's start, middle and end points, which is exact for the line
 // segments the callers build.

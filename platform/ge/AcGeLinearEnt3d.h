@@ -1,7 +1,8 @@
 #pragma once
 // Straight curves: p(t) = pointOnLine + t * span, the span vector being the first derivative everywhere
 // (not normalised) and the second derivative zero. Lines take every t, rays t >= 0, segments t in [0, 1].
-// S: two linear entities meet when they are not parallel (isParallelTo, the vectors' tolerance) and their
+// Stand-in rules:
+// Two linear entities meet when they are not parallel (isParallelTo, the vectors' tolerance) and their
 // nearest points lie within equalPoint; for rays and segments the point must also lie on both.
 #include "ge/AcGeCurve3d.h"
 

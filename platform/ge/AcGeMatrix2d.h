@@ -64,7 +64,7 @@ class AcGeMatrix2d {
            entry[0][1] * (entry[1][0] * entry[2][2] - entry[1][2] * entry[2][0]) +
            entry[0][2] * (entry[1][0] * entry[2][1] - entry[1][1] * entry[2][0]);
   }
-  // S: a singular matrix inverts to itself unchanged (the host leaves it so too).
+  // Stand-in rules: a singular matrix inverts to itself unchanged (the host leaves it so too).
   AcGeMatrix2d inverse() const {
     double d = det();
     if (d == 0.0 || !std::isfinite(d)) return *this;

@@ -1,7 +1,8 @@
 #pragma once
 // A 4x4 homogeneous transform of space: entry[row][col], points as columns (p' = M p), so the translation is
 // the last column and a product A * B applies B first.
-// S: scale() is the largest length of the three column vectors of the upper 3x3; a singular matrix inverts
+// Stand-in rules:
+// scale() is the largest length of the three column vectors of the upper 3x3; a singular matrix inverts
 // to itself unchanged; planeToWorld(normal) uses the arbitrary-axis rule for the plane's x axis.
 #include "ge/AcGePoint3d.h"
 

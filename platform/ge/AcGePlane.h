@@ -1,6 +1,7 @@
 #pragma once
 // An unbounded plane.
-// S: built from a point and a normal, its u axis is the normal's perpVector() (the arbitrary-axis rule) and
+// Stand-in rules:
+// Built from a point and a normal, its u axis is the normal's perpVector() (the arbitrary-axis rule) and
 // v = normal x u. Built from three points (pntU, origin, pntV), u points at pntU and v lies towards pntV.
 // A zero normal, or three points on one line, give the XY plane through the given origin.
 #include "ge/AcGePlanarEnt.h"

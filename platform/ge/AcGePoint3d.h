@@ -1,6 +1,7 @@
 #pragma once
 // A position in space.
-// S: convert2d() drops z; convert2d(plane) answers the point's coordinates along the plane's own axes.
+// Stand-in rules:
+// convert2d() drops z; convert2d(plane) answers the point's coordinates along the plane's own axes.
 #include "ge/AcGePoint2d.h"
 #include "ge/AcGeVector3d.h"
 

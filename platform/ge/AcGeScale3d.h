@@ -1,6 +1,7 @@
 #pragma once
 // Scale factors along the three axes.
-// S: extractScale takes the lengths of the three columns of the matrix's upper 3x3.
+// Stand-in rules:
+// extractScale takes the lengths of the three columns of the matrix's upper 3x3.
 #include "ge/AcGeMatrix3d.h"
 
 class AcGeScale3d {

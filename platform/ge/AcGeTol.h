@@ -1,6 +1,7 @@
 #pragma once
 // Tolerances of the geometry library.
-// S: the global tolerance AcGeContext::gTol starts at equalPoint 1e-10 and equalVector 1e-12; every call whose
+// Stand-in rules:
+// The global tolerance AcGeContext::gTol starts at equalPoint 1e-10 and equalVector 1e-12; every call whose
 // tolerance argument is defaulted uses the global one as it is at the time of the call.
 #include "adesk/adesk.h"
 

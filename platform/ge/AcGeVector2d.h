@@ -1,6 +1,7 @@
 #pragma once
 // A direction and length in the plane.
-// S: angle() is the counter-clockwise angle from the x axis in [0, 2pi); angleTo(v) the counter-clockwise
+// Stand-in rules:
+// angle() is the counter-clockwise angle from the x axis in [0, 2pi); angleTo(v) the counter-clockwise
 // angle from this vector to v in [0, 2pi). A zero vector is parallel, codirectional and perpendicular to
 // nothing, and normal() of it answers it unchanged.
 #include <cmath>

@@ -1,6 +1,7 @@
 #pragma once
 // A direction and length in space.
-// S: angleTo(v) is the unsigned angle in [0, pi]; angleTo(v, ref) the counter-clockwise angle in [0, 2pi)
+// Stand-in rules:
+// angleTo(v) is the unsigned angle in [0, pi]; angleTo(v, ref) the counter-clockwise angle in [0, 2pi)
 // seen looking down ref (against it). A zero vector is parallel, codirectional and perpendicular to nothing;
 // normal() of a zero-length vector answers it unchanged. perpVector() follows the arbitrary-axis rule.
 #include <cmath>

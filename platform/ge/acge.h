@@ -1,6 +1,6 @@
 #pragma once
 // The geometry library in one include.
-#include "ge/AcArray.h"
+#include "adesk/AcArray.h"
 #include "ge/AcGeArrays.h"
 #include "ge/AcGeCircArc3d.h"
 #include "ge/AcGeCompositeCurve3d.h"

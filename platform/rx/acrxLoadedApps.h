@@ -1,8 +1,8 @@
 #pragma once
 // The host's list of loaded applications: a new array of new ACHAR[] file names (as loaded, for example
 // "zqaccustui17.arx"); the caller deletes the strings and the array. Null when no application is loaded.
+#include "adesk/AcArray.h"
 #include "adesk/adesk.h"
-#include "ge/AcArray.h"
 
 using AcDbVoidPtrArray = AcArray<void*>;
 

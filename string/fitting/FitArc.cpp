@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "string/fitting/FitPieces.h"
+#include "FitPieces.h"
 
 namespace fitting {
 namespace {

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "string/fitting/FitPieces.h"
+#include "FitPieces.h"
 
 namespace fitting {
 namespace {

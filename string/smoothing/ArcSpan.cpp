@@ -2,7 +2,7 @@
 // point gives a blended radius and a centre, the point moves onto that arc at its fraction of the sweep, and
 // this repeats until the radius settles. For the first 50 rounds the ends' tangents steer the arc; then
 // up to 50 more rounds go without them, after which the latest point stands.
-#include "string/smoothing/SmoothingSpans.h"
+#include "SmoothingSpans.h"
 
 namespace smoothing {
 namespace {

@@ -2,7 +2,7 @@
 // tangent; an end without a tangent is natural (no curvature there).
 #include <algorithm>
 
-#include "string/smoothing/SmoothingSpans.h"
+#include "SmoothingSpans.h"
 
 namespace smoothing {
 

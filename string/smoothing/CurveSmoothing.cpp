@@ -3,11 +3,11 @@
 //
 //   feed V:   E ---- M ---- V        span E -> M is output (end excluded)
 //   end:           M ---- N          span M -> N is output with both ends
-#include "string/smoothing/CurveSmoothing.h"
+#include "CurveSmoothing.h"
 
 #include <algorithm>
 
-#include "string/smoothing/SmoothingSpans.h"
+#include "SmoothingSpans.h"
 
 namespace smoothing {
 namespace {

@@ -1,4 +1,4 @@
-#include "string/smoothing/SmoothingMath.h"
+#include "SmoothingMath.h"
 
 namespace smoothing {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The two ways a span between two ring entries is followed: an arc whose curvature blends the ends' radii,
 // or a cubic fitted to the ends' tangents.
-#include "string/smoothing/SmoothingMath.h"
+#include "SmoothingMath.h"
 
 namespace smoothing {
 

@@ -19,8 +19,8 @@
 #include "db/AcDbXrecord.h"
 #include "db/acutads.h"
 #include "ed/AcApDocManager.h"
-#include "framework/ClassList.h"
-#include "framework/EditorHooks.h"
+#include "ClassList.h"
+#include "EditorHooks.h"
 
 ACRX_DXF_DEFINE_MEMBERS(GoldenTELKEntity, AcDbEntity, 27, 1, 0, GOLDENTELKENTITY, L"GOLDENTEST");
 

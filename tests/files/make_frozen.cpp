@@ -24,8 +24,8 @@
 #include "db/AcDbProxy.h"
 #include "db/AcDbTextStyleTable.h"
 #include "db/files/DrawingFiles.h"
-#include "framework/ClassList.h"
-#include "framework/EditorHooks.h"
+#include "ClassList.h"
+#include "EditorHooks.h"
 #include "win/WinPath.h"
 
 namespace {

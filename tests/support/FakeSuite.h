@@ -6,7 +6,7 @@
 //   <root>/Telk/Help/, <root>/Telk/Sys/              "TelkHelp" and "TelkSys"
 //   <root>/Common Files/Corvane Shared/ZQ/           the suite's common-files folder
 // and the registry values and shell folder that point at it. The fake libraries (built by
-// tests/suitelink as "telklang.dll" and so on) are copied from libraryFolder into the folders chosen, with
+// tests/module/suitelink as "telklang.dll" and so on) are copied from libraryFolder into the folders chosen, with
 // their behaviour file "fakesuite.cfg" and language texts "telklang.txt"; each logs its calls to
 // "calls.log" beside it. The destructor removes the folder and resets the registry, the shell folders,
 // the environment values and the stand-in windows.
@@ -30,7 +30,7 @@ class FakeSuite {
   static const std::vector<std::string>& allLibraries();
 
   // Where the test build puts the fake libraries: "fakesuite" beside the test program. A test that uses
-  // them depends on the targets fake_telklang, fake_kordll, ... (tests/suitelink/CMakeLists.txt).
+  // them depends on the targets fake_telklang, fake_kordll, ... (tests/module/suitelink/CMakeLists.txt).
   static std::string defaultLibraryFolder();
 
   explicit FakeSuite(FakeSuiteOptions options = {});

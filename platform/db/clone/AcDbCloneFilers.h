@@ -2,7 +2,8 @@
 // The id-translation filer (type 4): after a clone operation has cloned every object, each clone is
 // written to this filer and read back, and every id it reads comes back through the operation's id map.
 //
-// S: an id that the map holds answers its value; an unmapped id of the destination drawing stays as it is
+// Stand-in rules:
+// An id that the map holds answers its value; an unmapped id of the destination drawing stays as it is
 // (so a clone within one drawing keeps its references to objects that were not cloned); an unmapped id of
 // another drawing becomes null.
 #include "db/AcDbDwgFiler.h"

@@ -4,6 +4,7 @@
 
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDictionary.h"
+#include "db/AcDbHostHooks.h"
 #include "db/AcDbLayerTable.h"
 #include "db/AcDbLinetypeTable.h"
 #include "db/AcDbObject.h"
@@ -11,7 +12,6 @@
 #include "db/AcDbTextStyleTable.h"
 #include "db/AcDbUndoManager.h"
 #include "db/clone/AcDbCloneFilers.h"
-#include "ed/AcEditor.h"
 #include "ge/AcGePoint3d.h"
 #include "rx/AcRxClass.h"
 
@@ -142,19 +142,18 @@ void translate(AcDbIdMapping& map) {
 void begin(AcDbIdMapping& map, AcDbDatabase* to) {
   if (map.hasBegun()) return;
   map.setBegun(true);
-  if (AcEditor* ed = acedEditorOrNull()) ed->fireBeginDeepClone(to, map);
+  acdbCallCloneEventHook({.event = AcDbCloneEvent::kBeginDeepClone, .to = to, .map = &map});
 }
 
 Acad::ErrorStatus finish(AcDbIdMapping& map, Acad::ErrorStatus es) {
-  AcEditor* ed = acedEditorOrNull();
   if (es == Acad::eOk) {
     resolveReferences(map);
     Acad::ErrorStatus xlate = Acad::eOk;
-    if (ed) ed->fireBeginDeepCloneXlation(map, &xlate);
+    acdbCallCloneEventHook({.event = AcDbCloneEvent::kBeginDeepCloneXlation, .map = &map, .status = &xlate});
     translate(map);
-    if (ed) ed->fireEndDeepClone(map);
-  } else if (ed) {
-    ed->fireAbortDeepClone(map);
+    acdbCallCloneEventHook({.event = AcDbCloneEvent::kEndDeepClone, .map = &map});
+  } else {
+    acdbCallCloneEventHook({.event = AcDbCloneEvent::kAbortDeepClone, .map = &map});
   }
   map.setBegun(false);
   return es;
@@ -190,21 +189,23 @@ AcDbObjectIdArray entitiesOf(AcDbObjectId blockId) {
   return ids;
 }
 
-// Entities into the model space of a new default drawing, between the given beginWblock and endWblock.
-template <class BeginWblock>
+void endWblock(AcDbDatabase* out, Acad::ErrorStatus es) {
+  acdbCallCloneEventHook({.event = es == Acad::eOk ? AcDbCloneEvent::kEndWblock : AcDbCloneEvent::kAbortWblock,
+                          .to = out});
+}
+
+// Entities into the model space of a new default drawing, between beginWblock (of a block when blockId is
+// given, else of entities from a base point) and endWblock.
 Acad::ErrorStatus wblockEntities(AcDbDatabase* from, AcDbDatabase*& out, const AcDbObjectIdArray& ids,
-                                 BeginWblock fireBegin) {
+                                 const AcDbObjectId* blockId, const AcGePoint3d* base) {
   out = new AcDbDatabase(true, true);
   out->undoManager().disableUndoRecording(true);
-  AcEditor* ed = acedEditorOrNull();
-  if (ed) fireBegin(ed, out);
+  acdbCallCloneEventHook(
+      {.event = AcDbCloneEvent::kBeginWblock, .to = out, .from = from, .blockId = blockId, .basePoint = base});
   AcDbIdMapping map;
   map.setDeepCloneContext(AcDb::kDcWblock);
   Acad::ErrorStatus es = cloneObjects(from, ids, out->modelSpaceId(), map, true, false);
-  if (ed) {
-    if (es == Acad::eOk) ed->fireEndWblock(out);
-    else ed->fireAbortWblock(out);
-  }
+  endWblock(out, es);
   out->undoManager().disableUndoRecording(false);
   return es;
 }
@@ -233,24 +234,19 @@ Acad::ErrorStatus AcDbDatabase::wblock(AcDbDatabase*& out, AcDbObjectId blockId)
   if (blockId.database() != this || !blockId.objectClass() ||
       !blockId.objectClass()->isDerivedFrom(AcDbBlockTableRecord::desc()))
     return Acad::eInvalidInput;
-  return wblockEntities(this, out, entitiesOf(blockId),
-                        [this, blockId](AcEditor* ed, AcDbDatabase* to) { ed->fireBeginWblock(to, this, blockId); });
+  return wblockEntities(this, out, entitiesOf(blockId), &blockId, nullptr);
 }
 
 Acad::ErrorStatus AcDbDatabase::wblock(AcDbDatabase*& out, const AcDbObjectIdArray& ids, const AcGePoint3d& base) {
   out = nullptr;
-  return wblockEntities(this, out, ids, [this, &base](AcEditor* ed, AcDbDatabase* to) {
-    const AcGePoint3d* point = &base;
-    ed->fireBeginWblock(to, this, point);
-  });
+  return wblockEntities(this, out, ids, nullptr, &base);
 }
 
 Acad::ErrorStatus AcDbDatabase::wblock(AcDbDatabase*& out) {
   // Every owned object, from the roots down, into an empty drawing whose roots are the clones.
   out = new AcDbDatabase(false, true);
   out->undoManager().disableUndoRecording(true);
-  AcEditor* ed = acedEditorOrNull();
-  if (ed) ed->fireBeginWblock(out, this);
+  acdbCallCloneEventHook({.event = AcDbCloneEvent::kBeginWblock, .to = out, .from = this});
   AcDbIdMapping map;
   map.setDeepCloneContext(AcDb::kDcWblock);
   map.setOrigDb(this);
@@ -280,10 +276,7 @@ Acad::ErrorStatus AcDbDatabase::wblock(AcDbDatabase*& out) {
     out->setLunits(lunits_);
     out->setLuprec(luprec_);
   }
-  if (ed) {
-    if (es == Acad::eOk) ed->fireEndWblock(out);
-    else ed->fireAbortWblock(out);
-  }
+  endWblock(out, es);
   out->undoManager().disableUndoRecording(false);
   return es;
 }

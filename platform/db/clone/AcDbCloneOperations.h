@@ -2,7 +2,7 @@
 // The drawing's clone operations (members of AcDbDatabase): COPY within a drawing, copy into another
 // drawing, INSERT of a drawing as a block, WBLOCK of objects, of a block and of the whole drawing.
 //
-// S (the stand-in's rules):
+// Stand-in rules:
 // - Each operation clones its primary objects in the order given (erased ones skipped) through their own
 //   virtual deepClone or wblockClone with the owner opened for write (an owner the caller holds open for
 //   write is used as it is), closes every clone, then resolves references, then translates ids.
@@ -14,10 +14,11 @@
 // - Translation: every cloned object is opened for write, written to the id-translation filer (type 4) and
 //   read back (db/clone/AcDbCloneFilers.h).
 // - deferXlation leaves resolution and translation to the next call on the same map without it.
-// - Editor notifications, when the host has an editor: deepCloneObjects and wblockCloneObjects fire
-//   beginDeepClone (first call on a map), beginDeepCloneXlation and endDeepClone; the three wblock forms fire
-//   their beginWblock form, then the deep-clone notifications of their map, then endWblock. A failed
-//   operation fires abortDeepClone (and abortWblock) instead of the end notifications.
+// - Notifications go out as clone events through the hook table (db/AcDbHostHooks.h); the editor, when the
+//   host has one, passes them to its reactors. deepCloneObjects and wblockCloneObjects send beginDeepClone
+//   (first call on a map), beginDeepCloneXlation and endDeepClone; the three wblock forms send their
+//   beginWblock form, then the deep-clone notifications of their map, then endWblock. A failed operation
+//   sends abortDeepClone (and abortWblock) instead of the end notifications.
 // - wblock(out) copies the whole drawing, every owned object from the roots down, into a new drawing (new
 //   handles); wblock(out, blockId) and wblock(out, ids, base) copy entities into the model space of a new
 //   default drawing (the base point is not kept: the stand-in has no insertion base). insert() deep-clones

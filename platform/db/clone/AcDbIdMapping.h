@@ -2,7 +2,7 @@
 // The id map of a clone operation: for every source object met, the object that stands for it in the
 // destination, with the operation's context.
 //
-// S (the stand-in's rules):
+// Stand-in rules:
 // - Pairs are kept in the order they were first assigned; assigning a key again replaces its pair in place.
 //   The iterator walks them in that order.
 // - A pair with isCloned false maps a source object to an object that already existed in the destination

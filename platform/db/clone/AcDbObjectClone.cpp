@@ -1,6 +1,6 @@
 // The default deepClone and wblockClone of every database object.
 //
-// S (the stand-in's rules):
+// Stand-in rules:
 // - An object the map holds as cloned already is not cloned again: eOk with a null clone.
 // - The clone is made by the object's class, written to a deep-clone filer (type 6) or wblock-clone filer
 //   (type 9), rewound and read back by the clone.

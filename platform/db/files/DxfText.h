@@ -2,7 +2,7 @@
 // Real DXF text: HEADER, CLASSES, TABLES (LTYPE, LAYER, STYLE, BLOCK_RECORD), BLOCKS, ENTITIES, OBJECTS and
 // EOF, every record's groups coming from the object's own dxfOutFields through a file DXF filer (type 0).
 //
-// S (the stand-in's rules):
+// Stand-in rules:
 // - Text is UTF-8 from "AC1021" on; older versions use Windows-1252 with $DWGCODEPAGE "ANSI_1252" and
 //   \U+XXXX for other characters. Control characters in a text are written as \U+XXXX in every version, so
 //   a value never breaks its line; readers decode \U+XXXX in every version.

@@ -77,7 +77,7 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
     why = "unknown drawing version " + std::to_string(static_cast<int>(ver));
     return Acad::eInvalidInput;
   }
-  Writer w{db, ver, Out(!AcDb::isOldDwgFormat(ver) && ver >= AcDb::kDHL_1021), {}};
+  Writer w{db, ver, Out(!AcDb::isOldFormat(ver) && ver >= AcDb::kDHL_1021), {}};
 
   // Blocks that lack the handles of their BLOCK and ENDBLK records get them now, before the seed is written.
   auto* blocks = peek<AcDbBlockTable>(db->blockTableId());

@@ -1,0 +1,127 @@
+// Drawing a 10^6-point string into a context that only counts, against copying its vertices into an array:
+// what the drawing costs beyond touching each point once. With a null level in the string the drawing copies
+// the segment to raise it, so that row shows the copy the drawing makes.
+//
+// Prints Google Benchmark's rows, then a table whose last column is the ratio ours / the copy.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CountingDraw.h"
+#include "HostFixture.h"
+#include "TELKString.h"
+#include "db/AcDbBlockTable.h"
+#include "db/AcDbDatabase.h"
+#include "ed/AcApDocManager.h"
+#include "ClassList.h"
+#include "EditorHooks.h"
+
+namespace {
+
+constexpr int kPoints = 1000000;
+
+struct World {
+  TestHost host;
+  std::unique_ptr<AcDbDatabase> db;
+  AcDbObjectId plain, withNull;
+
+  World() {
+    for (const ModuleClass& c : moduleClasses()) c.rxInit();
+    acrxBuildClassHierarchy();
+    registerTELKBaseClasses();
+    db = std::make_unique<AcDbDatabase>();
+    acDocManager->appendDocument(db.get());
+    plain = add(false);
+    withNull = add(true);
+  }
+
+  AcDbObjectId add(bool nullLevel) {
+    auto* s = new TELKString;
+    AcGePoint3dArray pts(kPoints, 1);
+    for (int i = 0; i < kPoints; ++i) pts.append(AcGePoint3d(i * 0.5, (i % 7) * 0.25, 10 + (i % 3)));
+    if (nullLevel) pts[kPoints / 2].z = -999;
+    s->setPoints(pts);
+    AcDbBlockTableRecord* ms = nullptr;
+    acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite);
+    AcDbObjectId id;
+    ms->appendAcDbEntity(id, s);
+    s->close();
+    ms->close();
+    return id;
+  }
+};
+
+World& world() {
+  static World w;
+  return w;
+}
+
+void BM_DrawString(benchmark::State& state) {
+  const AcDbObjectId id = state.range(0) ? world().withNull : world().plain;
+  TELKString* s = nullptr;
+  acdbOpenObject(s, id, AcDb::kForRead);
+  CountingDraw draw;
+  for (auto _ : state) {
+    draw.reset();
+    benchmark::DoNotOptimize(s->worldDraw(&draw));
+    benchmark::DoNotOptimize(draw.counts.sumX);
+  }
+  if (draw.counts.vertices != kPoints) state.SkipWithError("the string did not draw all its points");
+  s->close();
+}
+
+void BM_CopyVertices(benchmark::State& state) {
+  const AcDbObjectId id = state.range(0) ? world().withNull : world().plain;
+  TELKString* s = nullptr;
+  acdbOpenObject(s, id, AcDb::kForRead);
+  const AcGePoint3dArray& pts = s->styles.data[0].points;
+  std::vector<AcGePoint3d> out(static_cast<std::size_t>(pts.length()));
+  for (auto _ : state) {
+    const AcGePoint3d* from = pts.asArrayPtr();
+    for (int i = 0; i < pts.length(); ++i) out[static_cast<std::size_t>(i)] = from[i];
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  s->close();
+}
+
+BENCHMARK(BM_DrawString)->Arg(0)->Arg(1)->ArgName("nullLevel")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyVertices)->Arg(0)->Arg(1)->ArgName("nullLevel")->Unit(benchmark::kMillisecond);
+
+// Keeps each run's time per iteration for the table.
+class TableReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> ms;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs)
+      if (!r.error_occurred) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // As in bench_fitting: keep the 24 MB blocks in the heap, so the rows measure the code, not page faults.
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TableReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n%-28s %12s %12s %12s\n", "10^6-point string", "draw ms", "copy ms", "draw / copy");
+  for (int nullLevel = 0; nullLevel < 2; ++nullLevel) {
+    const std::string arg = "/nullLevel:" + std::to_string(nullLevel);
+    const auto d = reporter.ms.find("BM_DrawString" + arg), c = reporter.ms.find("BM_CopyVertices" + arg);
+    if (d == reporter.ms.end() || c == reporter.ms.end()) continue;
+    std::printf("%-28s %12.3f %12.3f %12.2f\n", nullLevel ? "with a null level" : "without a null level", d->second,
+                c->second, c->second > 0 ? d->second / c->second : 0.0);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

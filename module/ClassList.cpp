@@ -1,0 +1,37 @@
+#include "ClassList.h"
+
+#include <cstring>
+
+#include "TELKData.h"
+#include "TELKString.h"
+#include "TELKUndo.h"
+#include "ZQAcDpfData.h"
+#include "ZQAcSystemVars.h"
+
+#define ZQ_ONE_NAME(CLASS) ModuleClass{#CLASS, &CLASS::rxInit, &CLASS::desc, nullptr}
+#define ZQ_TWO_NAMES(CLASS) ModuleClass{#CLASS, &CLASS::rxInit, &CLASS::desc, &CLASS::resetClassPointers}
+
+// Each class adds its row when it is built. Registration order: TELKMacro, ZQAcSystemVars, ZQAcDpfData,
+// TELKData, TELKHatch, TELKUndo, TELKString, TELKTriangle, TELKQVAlign, TELKQVExist, TELKXSecData,
+// TELKXSectionStyle, TELKXSection.
+const std::vector<ModuleClass>& moduleClasses() {
+  static const std::vector<ModuleClass> classes = {
+      ZQ_ONE_NAME(ZQAcSystemVars), ZQ_ONE_NAME(ZQAcDpfData), ZQ_TWO_NAMES(TELKData), ZQ_TWO_NAMES(TELKUndo),
+      ZQ_TWO_NAMES(TELKString),
+  };
+  return classes;
+}
+
+const std::vector<const char*>& moduleClassDeleteOrder() {
+  static const std::vector<const char*> order = {
+      "TELKXSection", "TELKXSectionStyle", "TELKXSecData", "TELKMacro", "ZQAcSystemVars",
+      "ZQAcDpfData", "TELKData", "TELKHatch", "TELKUndo", "TELKQVAlign", "TELKQVExist",
+      "TELKTriangle", "TELKString"};
+  return order;
+}
+
+const ModuleClass* findModuleClass(const char* name) {
+  for (const ModuleClass& c : moduleClasses())
+    if (std::strcmp(c.name, name) == 0) return &c;
+  return nullptr;
+}

@@ -1,0 +1,38 @@
+#include "EditorHooks.h"
+
+#include "EditorReactor.h"
+#include "EntityReactor.h"
+#include "TELKString.h"
+
+namespace {
+CustomEdReactor* gEditorReactor = nullptr;
+}
+
+CustomEdReactor* customEdReactor() { return gEditorReactor; }
+
+void addEditorReactor(AcEditor* editor) {
+  if (gEditorReactor == nullptr) gEditorReactor = new CustomEdReactor();
+  editor->addReactor(gEditorReactor);
+}
+void removeEditorReactor(AcEditor* editor) {
+  if (gEditorReactor == nullptr) return;
+  editor->removeReactor(gEditorReactor);
+  delete gEditorReactor;
+  gEditorReactor = nullptr;
+}
+
+std::vector<AcRxObjectMapEntry> objectMapClasses() {
+  return {{&ZQACEntityReactor::rxInit, &ZQACEntityReactor::desc}};
+}
+// The classes entered in TELKBase's class list, kept so that the unload removes the very entries it made
+// (the class pointers are reset before the list is cleared).
+static AcRxClass* gStringBaseClass = nullptr;
+
+void registerTELKBaseClasses() {
+  gStringBaseClass = TELKString::desc();
+  TELKBase::AddTELKBaseClass(gStringBaseClass, &TELKString::getTELKBase);
+}
+void removeTELKBaseClasses() {
+  if (gStringBaseClass != nullptr) TELKBase::RemoveTELKBaseClass(gStringBaseClass);
+  gStringBaseClass = nullptr;
+}

@@ -1,0 +1,490 @@
+// Whole drawings: the container and DXF text save and read back to the same bytes in every version,
+// objects that cannot be read stay proxies that are written back unchanged, and damaged files fail with a
+// message naming the file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "CaseNames.h"
+#include "DbTestClasses.h"
+#include "db/AcDbBlockTable.h"
+#include "db/AcDbDatabase.h"
+#include "db/AcDbDictionary.h"
+#include "db/AcDbHostHooks.h"
+#include "db/AcDbLayerTable.h"
+#include "db/AcDbProxy.h"
+#include "db/AcDbXrecord.h"
+#include "db/files/DrawingFiles.h"
+#include "win/CodePage.h"
+
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::string bytes, why;
+  EXPECT_TRUE(AcDbDrawingFiles::readAll(path, bytes, why)) << path << ": " << why;
+  return bytes;
+}
+std::wstring wide(const std::string& s) { return winstub::utf8ToWide(s); }
+
+// A drawing with one of everything the stand-in files: a custom object and entity, a layer, an Xrecord in
+// an extension dictionary, texts outside ASCII and Windows-1252, and an erased object (not saved).
+void fill(AcDbDatabase& db) {
+  AcDbLayerTable* layers = nullptr;
+  ASSERT_EQ(db.getLayerTable(layers, AcDb::kForWrite), Acad::eOk);
+  auto* survey = new AcDbLayerTableRecord;
+  survey->setName(L"Survey");
+  survey->setLinetypeObjectId(db.continuousLinetype());
+  AcDbObjectId surveyId;
+  layers->add(surveyId, survey);
+  survey->close();
+  layers->close();
+
+  AcDbDictionary* nod = nullptr;
+  ASSERT_EQ(db.getNamedObjectsDictionary(nod, AcDb::kForWrite), Acad::eOk);
+  auto* obj = new ZqTestObject;
+  obj->setValue(-12);
+  obj->setLabel(L"Grüße € Ω\tend");
+  obj->setRef(surveyId);
+  AcDbObjectId objId;
+  nod->setAt(L"TelkData", obj, objId);
+  obj->createExtensionDictionary();
+  AcDbObjectId extId = obj->extensionDictionary();
+  obj->close();
+  auto* gone = new ZqTestObject;
+  AcDbObjectId goneId;
+  nod->setAt(L"Gone", gone, goneId);
+  gone->erase();
+  gone->close();
+  nod->close();
+
+  AcDbDictionary* ext = nullptr;
+  ASSERT_EQ(acdbOpenObject(ext, extId, AcDb::kForWrite), Acad::eOk);
+  auto* xrec = new AcDbXrecord;
+  resbuf* chain = acutBuildList(1000, L"ZQACGEOM 1 2 3", 40, 0.1, 70, 5, 0);
+  xrec->setFromRbChain(*chain);
+  acutRelRb(chain);
+  AcDbObjectId xid;
+  ext->setAt(L"ZQACGEOM", xrec, xid);
+  xrec->close();
+  ext->close();
+
+  AcDbBlockTableRecord* ms = nullptr;
+  ASSERT_EQ(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+  auto* ent = new ZqTestEntity;
+  ms->appendAcDbEntity(ent);
+  ent->setPosition(AcGePoint3d(1.5, -2.25, 1e-7));
+  ent->setColorIndex(1);
+  ent->setLayer(surveyId);
+  ent->close();
+  ms->close();
+  db.setElevation(3.5);
+}
+
+enum class Format { kContainer, kDxf };
+struct FileCase {
+  Format format;
+  AcDb::AcDbDwgVersion version;
+};
+std::string caseName(const FileCase& c) {
+  return std::string(c.format == Format::kDxf ? "dxf" : "sdwg") + std::to_string(static_cast<int>(c.version));
+}
+std::string pathFor(const FileCase& c, const std::string& stem) {
+  return testOutputFolder() + "/" + stem + "_" + caseName(c) + (c.format == Format::kDxf ? ".dxf" : ".sdwg");
+}
+Acad::ErrorStatus save(AcDbDatabase& db, const FileCase& c, const std::string& path) {
+  return c.format == Format::kDxf ? db.dxfOut(wide(path).c_str(), 16, c.version) : db.saveAs(wide(path).c_str(), c.version);
+}
+Acad::ErrorStatus load(AcDbDatabase& db, const FileCase& c, const std::string& path) {
+  return c.format == Format::kDxf ? db.dxfIn(wide(path).c_str()) : db.readDwgFile(wide(path).c_str());
+}
+
+class DrawingRoundTrip : public ::testing::TestWithParam<FileCase> {
+ protected:
+  void SetUp() override {
+    registerTestClasses();
+    ZqTestObject::writeVersion = ZqTestObject::kKnownVersion;
+    ZqTestEntity::writeVersion = ZqTestObject::kKnownVersion;
+  }
+  void TearDown() override {
+    ZqTestObject::writeVersion = ZqTestObject::kKnownVersion;
+    ZqTestEntity::writeVersion = ZqTestObject::kKnownVersion;
+    registerTestClasses();
+  }
+};
+
+TEST_P(DrawingRoundTrip, SaveReadSaveGivesTheSameBytes) {
+  const FileCase& c = GetParam();
+  std::string first = pathFor(c, "roundtrip"), second = pathFor(c, "roundtrip_again");
+  AcDbDatabase db;
+  fill(db);
+  ASSERT_EQ(save(db, c, first), Acad::eOk) << db.lastFileError();
+  AcDbDatabase back(false, true);
+  ASSERT_EQ(load(back, c, first), Acad::eOk) << back.lastFileError();
+  EXPECT_EQ(back.originalFileVersion(), c.version == AcDb::kDHL_1014 ? AcDb::kDHL_1014 : c.version);
+  ASSERT_EQ(save(back, c, second), Acad::eOk) << back.lastFileError();
+  EXPECT_EQ(slurp(first), slurp(second));
+
+  AcDbDictionary* nod = nullptr;
+  ASSERT_EQ(back.getNamedObjectsDictionary(nod, AcDb::kForRead), Acad::eOk);
+  AcDbObjectId objId;
+  ASSERT_EQ(nod->getAt(L"TELKDATA", objId), Acad::eOk);
+  ZqTestObject* obj = nullptr;
+  ASSERT_EQ(acdbOpenObject(obj, objId, AcDb::kForRead), Acad::eOk);
+  EXPECT_FALSE(nod->has(L"Gone")) << "erased objects are not saved";
+  nod->close();
+  ASSERT_EQ(obj->isA(), ZqTestObject::desc());
+  EXPECT_EQ(obj->value(), -12);
+  EXPECT_EQ(obj->label(), L"Grüße € Ω\tend");
+  EXPECT_FALSE(obj->ref().isNull());
+  EXPECT_FALSE(obj->extensionDictionary().isNull());
+  obj->close();
+  AcDbBlockTableRecord* ms = nullptr;
+  ASSERT_EQ(acdbOpenObject(ms, back.modelSpaceId(), AcDb::kForRead), Acad::eOk);
+  ASSERT_EQ(ms->entityIds().size(), 1u);
+  ZqTestEntity* ent = nullptr;
+  ASSERT_EQ(acdbOpenObject(ent, ms->entityIds()[0], AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(ent->position().y, -2.25);
+  EXPECT_EQ(ent->position().z, 1e-7);
+  EXPECT_EQ(ent->colorIndex(), 1);
+  ent->close();
+  ms->close();
+  EXPECT_EQ(back.elevation(), 3.5);
+}
+
+TEST_P(DrawingRoundTrip, NewerVersionsAndUnknownClassesStayProxiesByteForByte) {
+  const FileCase& c = GetParam();
+  for (bool unknownClass : {false, true}) {
+    std::string stem = unknownClass ? "proxy_unknown" : "proxy_newer";
+    std::string first = pathFor(c, stem), second = pathFor(c, stem + "_again");
+    {
+      AcDbDatabase db;
+      fill(db);
+      ZqTestObject::writeVersion = ZqTestObject::kKnownVersion + 1;
+      ZqTestEntity::writeVersion = ZqTestObject::kKnownVersion + 1;
+      ASSERT_EQ(save(db, c, first), Acad::eOk) << db.lastFileError();
+      ZqTestObject::writeVersion = ZqTestObject::kKnownVersion;
+      ZqTestEntity::writeVersion = ZqTestObject::kKnownVersion;
+    }
+    if (unknownClass) unregisterTestClasses();
+    AcDbDatabase back(false, true);
+    ASSERT_EQ(load(back, c, first), Acad::eOk) << back.lastFileError();
+    AcDbDictionary* nod = nullptr;
+    ASSERT_EQ(back.getNamedObjectsDictionary(nod, AcDb::kForRead), Acad::eOk);
+    AcDbObject* obj = nullptr;
+    ASSERT_EQ(nod->getAt(L"TelkData", obj, AcDb::kForRead), Acad::eOk);
+    nod->close();
+    EXPECT_TRUE(obj->isAProxy());
+    ASSERT_NE(acdbProxyData(obj), nullptr);
+    EXPECT_EQ(acdbProxyData(obj)->info.className, L"ZqTestObject");
+    EXPECT_FALSE(obj->extensionDictionary().isNull()) << "the proxy keeps its common part";
+    obj->close();
+    ASSERT_EQ(save(back, c, second), Acad::eOk) << back.lastFileError();
+    EXPECT_EQ(slurp(first), slurp(second));
+    registerTestClasses();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryVersion, DrawingRoundTrip,
+                         ::testing::Values(FileCase{Format::kContainer, AcDb::kDHL_1014},
+                                           FileCase{Format::kContainer, AcDb::kDHL_1015},
+                                           FileCase{Format::kContainer, AcDb::kDHL_1800},
+                                           FileCase{Format::kContainer, AcDb::kDHL_1021},
+                                           FileCase{Format::kDxf, AcDb::kDHL_1014}, FileCase{Format::kDxf, AcDb::kDHL_1015},
+                                           FileCase{Format::kDxf, AcDb::kDHL_1800}, FileCase{Format::kDxf, AcDb::kDHL_1021}),
+                         zqtest::caseNames);
+
+TEST(DrawingFiles, OldDxfIsWindows1252WithEscapes) {
+  registerTestClasses();
+  AcDbDatabase db;
+  fill(db);
+  std::string path = testOutputFolder() + "/codepage_r14.dxf";
+  ASSERT_EQ(db.dxfOut(wide(path).c_str(), 16, AcDb::kDHL_1014), Acad::eOk);
+  std::string text = slurp(path);
+  EXPECT_NE(text.find("Gr\xFC\xDF" "e \x80 \\U+03A9\\U+0009end"), std::string::npos);
+  EXPECT_NE(text.find("ANSI_1252"), std::string::npos);
+  std::string newer = testOutputFolder() + "/codepage_2007.dxf";
+  ASSERT_EQ(db.dxfOut(wide(newer).c_str(), 16, AcDb::kDHL_1021), Acad::eOk);
+  EXPECT_NE(slurp(newer).find("Grüße € Ω\\U+0009end"), std::string::npos);
+}
+
+struct DamageCase {
+  const char* name;
+  Format format;
+  std::function<std::string(std::string)> damage;  // of a good file's bytes
+  const char* reason;                               // part of the message
+};
+
+class DamagedFiles : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(DamagedFiles, FailWithAMessageNamingTheFile) {
+  registerTestClasses();
+  const DamageCase& c = GetParam();
+  FileCase fc{c.format, AcDb::kDHL_1021};
+  std::string good = pathFor(fc, std::string("good_") + c.name);
+  AcDbDatabase db;
+  fill(db);
+  ASSERT_EQ(save(db, fc, good), Acad::eOk);
+  std::string bad = testOutputFolder() + "/damaged_" + c.name + (c.format == Format::kDxf ? ".dxf.bad" : ".sdwg");
+  {
+    std::ofstream out(bad, std::ios::binary | std::ios::trunc);
+    std::string bytes = c.damage(slurp(good));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  AcDbDatabase back(false, true);
+  EXPECT_NE(load(back, fc, bad), Acad::eOk);
+  EXPECT_NE(back.lastFileError().find(bad), std::string::npos) << back.lastFileError();
+  EXPECT_NE(back.lastFileError().find(c.reason), std::string::npos) << back.lastFileError();
+  EXPECT_TRUE(back.stubsInHandleOrder().empty()) << "a failed read leaves nothing behind";
+}
+
+std::string replaceFirst(std::string s, const std::string& from, const std::string& to) {
+  std::size_t at = s.find(from);
+  if (at != std::string::npos) s.replace(at, from.size(), to);
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DamagedFiles,
+    ::testing::Values(
+        DamageCase{"sdwg_magic", Format::kContainer, [](std::string s) { s[0] = 'X'; return s; }, "wrong magic"},
+        DamageCase{"sdwg_truncated", Format::kContainer, [](std::string s) { return s.substr(0, s.size() / 2); }, "truncated"},
+        DamageCase{"sdwg_flipped", Format::kContainer, [](std::string s) { s[s.size() / 2] ^= 0x5a; return s; }, "checksum"},
+        DamageCase{"sdwg_version", Format::kContainer, [](std::string s) { s[8] = 99; return s; }, "unknown drawing version"},
+        DamageCase{"sdwg_empty", Format::kContainer, [](std::string) { return std::string(); }, "wrong magic"},
+        DamageCase{"dxf_truncated", Format::kDxf, [](std::string s) { return s.substr(0, s.size() / 2); }, "truncated"},
+        DamageCase{"dxf_version", Format::kDxf, [](std::string s) { return replaceFirst(s, "AC1021", "AC1099"); }, "unknown version"},
+        DamageCase{"dxf_code", Format::kDxf, [](std::string s) { return replaceFirst(s, "\n  2\nHEADER", "\nxx\nHEADER"); },
+                   "not a group code"},
+        DamageCase{"dxf_number", Format::kDxf, [](std::string s) { return replaceFirst(s, "\n 40\n3.5", "\n 40\n3.5z"); },
+                   "not a number"},
+        DamageCase{"dxf_no_tables", Format::kDxf,
+                   [](std::string s) { return replaceFirst(s, "TABLE\n  2\nLAYER", "TABLE\n  2\nVPORT"); }, "table is missing"}),
+    zqtest::caseNames);
+
+// The message a damaged DXF file reads with (after "PATH: " and maybe its line): bytes of the file outside
+// 0x20-0x7E show as \xNN, and a file cut anywhere reads as cut.
+struct DxfMessageCase {
+  const char* name;
+  std::function<std::string(std::string)> damage;
+  const char* message;
+};
+
+class DxfMessages : public ::testing::TestWithParam<DxfMessageCase> {};
+
+TEST_P(DxfMessages, DamagedDxfReadsWithItsMessage) {
+  const DxfMessageCase& c = GetParam();
+  std::string good = testOutputFolder() + "/message_good_" + c.name + ".dxf";
+  std::string bad = testOutputFolder() + "/message_" + c.name + ".dxf.bad";
+  {
+    AcDbDatabase db;
+    ASSERT_EQ(db.dxfOut(wide(good).c_str()), Acad::eOk);
+  }
+  std::ofstream(bad, std::ios::binary | std::ios::trunc) << c.damage(slurp(good));
+  AcDbDatabase back(false, true);
+  EXPECT_EQ(back.dxfIn(wide(bad).c_str()), Acad::eBadDxfSequence);
+  const std::string& got = back.lastFileError();
+  EXPECT_EQ(got.rfind(bad + ": ", 0), 0u) << got;
+  EXPECT_TRUE(got.ends_with(c.message)) << got;
+}
+
+std::string cutAfter(const std::string& s, const std::string& last) { return s.substr(0, s.rfind(last) + last.size()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DxfMessages,
+    ::testing::Values(
+        DxfMessageCase{"CutInAWord", [](std::string s) { return cutAfter(s, "ENDTA"); },
+                       "truncated: the file ends before its 0 EOF group"},
+        DxfMessageCase{"CutAfterALine", [](std::string s) { return cutAfter(s, "ENDSEC\n"); },
+                       "truncated: the file ends before its 0 EOF group"},
+        DxfMessageCase{"Empty", [](std::string) { return std::string(); },
+                       "truncated: the file ends before its 0 EOF group"},
+        DxfMessageCase{"CutInACode", [](std::string s) { return cutAfter(s, "ENDSEC\n "); },
+                       ": truncated in a group code"},
+        DxfMessageCase{"ControlBytesInACode",
+                       [](std::string s) { return replaceFirst(s, "\n  2\nHEADER", "\nx\x01\xFF\t\nHEADER"); },
+                       "line 3: \"x\\x01\\xFF\\x09\" is not a group code"},
+        DxfMessageCase{"LongCodeCutAt40Bytes",
+                       [](std::string s) {
+                         return replaceFirst(s, "\n  2\nHEADER", "\n" + std::string(39, 'A') + "\x1b" + "BBBB\nHEADER");
+                       },
+                       "line 3: \"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\\x1B\" is not a group code"},
+        DxfMessageCase{"ControlByteInTheVersion", [](std::string s) { return replaceFirst(s, "AC1021", "AC\x07" "021"); },
+                       "line 7: unknown version \"AC\\x07021\""},
+        DxfMessageCase{"ControlByteInARecordName",
+                       [](std::string s) {
+                         return replaceFirst(s, "  0\nENDSEC\n  0\nEOF", "  0\nX\x1bY\n  0\nENDSEC\n  0\nEOF");
+                       },
+                       ": X\\x1BY record without a handle"}),
+    [](const ::testing::TestParamInfo<DxfMessageCase>& info) { return info.param.name; });
+
+TEST(DrawingFiles, MissingFilesAndFailedSavesTouchNothing) {
+  AcDbDatabase db;
+  std::string missing = testOutputFolder() + "/no_such_drawing.sdwg";
+  EXPECT_EQ(db.readDwgFile(wide(missing).c_str()), Acad::eFileNotFound);
+  EXPECT_NE(db.lastFileError().find("no such file"), std::string::npos);
+
+  std::string existing = testOutputFolder() + "/kept.sdwg";
+  ASSERT_EQ(db.saveAs(wide(existing).c_str()), Acad::eOk);
+  std::string before = slurp(existing);
+  EXPECT_EQ(db.saveAs(wide(existing).c_str(), AcDb::kDHL_1500), Acad::eInvalidInput) << "22 is read, never saved";
+  EXPECT_EQ(slurp(existing), before);
+  std::string nowhere = testOutputFolder() + "/no/such/folder/x.dxf";
+  EXPECT_EQ(db.dxfOut(wide(nowhere).c_str()), Acad::eFileAccessErr);
+  EXPECT_FALSE(std::filesystem::exists(nowhere));
+  for (const auto& entry : std::filesystem::directory_iterator(testOutputFolder()))
+    EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+// writeAtomically, each test in a folder of its own (the folder scan above must not see a temporary file).
+class AtomicWrite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = testOutputFolder() + "/atomic_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { AcDbDrawingFiles::atomicWriteFaults() = {}; }
+  std::string put(const std::string& name, const std::string& bytes) {
+    std::string path = dir_ + "/" + name;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    return path;
+  }
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static unsigned modeOf(const std::string& path) {
+    return static_cast<unsigned>(std::filesystem::status(path).permissions() & std::filesystem::perms::mask);
+  }
+  std::string dir_;
+};
+
+TEST_F(AtomicWrite, SymlinkChainReplacesTheFileItEndsAtKeepingItsMode) {
+  std::string real = put("real.dxf", "old");
+  std::filesystem::permissions(real, std::filesystem::perms(0640));
+  std::filesystem::create_directories(dir_ + "/sub");
+  std::filesystem::create_symlink("../real.dxf", dir_ + "/sub/relative");  // relative to the link's folder
+  std::filesystem::create_symlink(dir_ + "/sub/relative", dir_ + "/absolute");
+  std::string why;
+  ASSERT_TRUE(AcDbDrawingFiles::writeAtomically(dir_ + "/absolute", "new", why)) << why;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ + "/absolute"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ + "/sub/relative"));
+  EXPECT_EQ(slurp(real), "new");
+  EXPECT_EQ(modeOf(real), 0640u);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"absolute", "real.dxf", "sub"}));
+
+  std::string odd = put("odd.sdwg", "old");  // bits a umask would strip are kept too
+  std::filesystem::permissions(odd, std::filesystem::perms(0767));
+  ASSERT_TRUE(AcDbDrawingFiles::writeAtomically(odd, "new", why)) << why;
+  EXPECT_EQ(modeOf(odd), 0767u);
+
+  // A save through the link, as every save goes.
+  AcDbDatabase db;
+  ASSERT_EQ(db.dxfOut(wide(dir_ + "/absolute").c_str()), Acad::eOk) << db.lastFileError();
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ + "/absolute"));
+  EXPECT_EQ(slurp(real).find("  0\nSECTION"), 0u);
+}
+
+TEST_F(AtomicWrite, DanglingLinkIsAnErrorNamingIt) {
+  std::filesystem::create_symlink("gone.dxf", dir_ + "/link.dxf");
+  std::string why;
+  EXPECT_FALSE(AcDbDrawingFiles::writeAtomically(dir_ + "/link.dxf", "new", why));
+  EXPECT_NE(why.find("dangling symbolic link"), std::string::npos) << why;
+  EXPECT_NE(why.find("gone.dxf"), std::string::npos) << why;
+  EXPECT_EQ(entries(), (std::vector<std::string>{"link.dxf"}));
+  AcDbDatabase db;
+  EXPECT_EQ(db.saveAs(wide(dir_ + "/link.dxf").c_str()), Acad::eFileAccessErr);
+  EXPECT_NE(db.lastFileError().find(dir_ + "/link.dxf: a dangling symbolic link"), std::string::npos)
+      << db.lastFileError();
+}
+
+TEST_F(AtomicWrite, TargetThatIsAFolderKeepsTheCauseOfTheFailedRename) {
+  std::filesystem::create_directories(dir_ + "/out.dxf");
+  std::string why;
+  EXPECT_FALSE(AcDbDrawingFiles::writeAtomically(dir_ + "/out.dxf", "new", why));
+  EXPECT_NE(why.find("cannot rename the temporary file into place: Is a directory"), std::string::npos) << why;
+  EXPECT_EQ(entries(), (std::vector<std::string>{"out.dxf"}));
+}
+
+// Both ways of making the temporary file: a write that fails midway leaves OUT as it was and nothing beside it;
+// a complete one replaces OUT and leaves nothing beside it either.
+class AtomicWriteWays : public AtomicWrite, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AtomicWriteWays, FailedWriteLeavesNoTemporaryFile) {
+  const bool named = GetParam();
+  AcDbDrawingFiles::atomicWriteFaults().refuseUnnamed = named;
+  std::string out = put("out.sdwg", "old");
+  std::string big(300000, 'x');
+  std::vector<std::string> seen;  // the folder while the write was under way
+  std::string tmpName;
+  AcDbDrawingFiles::atomicWriteFaults().beforeBlock = [&](const std::string& tmp, std::size_t written) {
+    tmpName = tmp;
+    seen = entries();
+    return written > 100000 ? ENOSPC : 0;  // the folder is full after a few blocks
+  };
+  std::string why;
+  EXPECT_FALSE(AcDbDrawingFiles::writeAtomically(out, big, why));
+  EXPECT_NE(why.find("write failed: No space left on device"), std::string::npos) << why;
+  EXPECT_EQ(tmpName.empty(), !named);
+  EXPECT_EQ(seen.size(), named ? 2u : 1u) << "an unnamed temporary file is not seen in the folder";
+  EXPECT_EQ(slurp(out), "old");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"out.sdwg"}));
+
+  AcDbDrawingFiles::atomicWriteFaults().beforeBlock = nullptr;
+  ASSERT_TRUE(AcDbDrawingFiles::writeAtomically(out, big, why)) << why;
+  EXPECT_TRUE(slurp(out) == big);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"out.sdwg"}));
+  std::string fresh = dir_ + "/fresh.dxf";
+  ASSERT_TRUE(AcDbDrawingFiles::writeAtomically(fresh, "a new file", why)) << why;
+  EXPECT_EQ(slurp(fresh), "a new file");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, AtomicWriteWays, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Named" : "Unnamed"; });
+
+}  // namespace
+
+namespace {
+std::vector<AcDbFileEvent> gEvents;
+int gWriteOpens = 0;
+int gDestroyed = 0;
+
+TEST(HostHooks, FileEventsWriteOpensAndDestructionAreReported) {
+  auto oldFile = acdbSetFileEventHook([](AcDbDatabase*, AcDbFileEvent e, const ACHAR*) { gEvents.push_back(e); });
+  auto oldOpen = acdbSetWriteOpenHook([](const AcDbObject*) { ++gWriteOpens; });
+  auto oldDestroy = acdbSetDatabaseDestroyHook([](AcDbDatabase*) { ++gDestroyed; });
+  std::string path = testOutputFolder() + "/hooks.sdwg", dxf = testOutputFolder() + "/hooks.dxf";
+  {
+    AcDbDatabase db;
+    int before = gWriteOpens;
+    AcDbDictionary* nod = nullptr;
+    ASSERT_EQ(db.getNamedObjectsDictionary(nod, AcDb::kForWrite), Acad::eOk);
+    ASSERT_EQ(nod->upgradeOpen(), Acad::eOk);
+    nod->close();
+    EXPECT_EQ(gWriteOpens, before + 1);
+    ASSERT_EQ(db.saveAs(wide(path).c_str()), Acad::eOk);
+    ASSERT_EQ(db.dxfOut(wide(dxf).c_str()), Acad::eOk);
+    ASSERT_EQ(db.readDwgFile(wide(path).c_str()), Acad::eOk);
+    ASSERT_EQ(db.dxfIn(wide(dxf).c_str()), Acad::eOk);
+    EXPECT_NE(db.readDwgFile(wide(path + ".missing").c_str()), Acad::eOk);
+    std::string nowhere = testOutputFolder() + "/no/such/folder/hooks";
+    EXPECT_EQ(db.saveAs(wide(nowhere + ".sdwg").c_str()), Acad::eFileAccessErr);
+    EXPECT_EQ(db.dxfOut(wide(nowhere + ".dxf").c_str()), Acad::eFileAccessErr);
+  }
+  EXPECT_EQ(gDestroyed, 1);
+  EXPECT_EQ(gEvents, (std::vector<AcDbFileEvent>{AcDbFileEvent::kBeginSave, AcDbFileEvent::kSaveComplete,
+                                                 AcDbFileEvent::kBeginDxfOut, AcDbFileEvent::kDxfOutComplete,
+                                                 AcDbFileEvent::kDwgFileOpened, AcDbFileEvent::kDxfInComplete,
+                                                 AcDbFileEvent::kBeginSave, AcDbFileEvent::kAbortSave,
+                                                 AcDbFileEvent::kBeginDxfOut, AcDbFileEvent::kAbortDxfOut}));
+  acdbSetFileEventHook(oldFile);
+  acdbSetWriteOpenHook(oldOpen);
+  acdbSetDatabaseDestroyHook(oldDestroy);
+}
+}  // namespace

@@ -1,0 +1,93 @@
+// The host driver's exit codes and outputs, run as a separate process.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CaseNames.h"
+#include "HostFixture.h"
+
+namespace {
+
+struct DriverRun {
+  int code;
+  std::string out;
+};
+
+DriverRun zqhost(const std::string& args) {
+  std::string home = std::filesystem::temp_directory_path() / ("zqhost-test-" + std::to_string(getpid()));
+  std::string cmd = TestHost::binFolder() + "/zqhost --home " + home + " " + args + " 2>&1";
+  DriverRun r{-1, {}};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  while (std::fgets(buf.data(), buf.size(), p)) r.out += buf.data();
+  int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+struct DriverCase {
+  const char* args;
+  int code;
+  const char* contains;
+};
+
+std::ostream& operator<<(std::ostream& os, const DriverCase& c) { return os << c.args; }
+
+class Driver : public ::testing::TestWithParam<DriverCase> {};
+
+TEST_P(Driver, ExitCodeAndOutput) {
+  DriverRun r = zqhost(GetParam().args);
+  EXPECT_EQ(r.code, GetParam().code) << r.out;
+  EXPECT_NE(r.out.find(GetParam().contains), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Driver,
+    ::testing::Values(DriverCase{"--help", 0, "usage: zqhost"}, DriverCase{"", 2, "usage: zqhost"},
+                      DriverCase{"nosuchcommand", 2, "unknown command nosuchcommand"},
+                      DriverCase{"--bogus classes", 2, "unknown option --bogus"},
+                      DriverCase{"registry", 0, "Applications\\ZQACCUST\\LOADCTRLS = dword:9"},
+                      DriverCase{"apps", 0, "ZQACCust17.dbx"},
+                      DriverCase{"--dbx-only apps", 0, "ZQACCust17.dbx"},
+                      DriverCase{"classes extra", 2, "usage"},
+                      DriverCase{"convert", 2,
+                                 "zqhost convert: IN and OUT are missing\n"
+                                 "usage: zqhost [--dbx-only] [--home DIR] convert IN OUT [--version 21|23|25|27]\n"},
+                      DriverCase{"convert in.dxf --version 23", 2, "zqhost convert: OUT is missing\nusage: zqhost"},
+                      DriverCase{"convert a.dxf b.dxf c.dxf", 2, "zqhost convert: unexpected argument c.dxf\n"},
+                      DriverCase{"list", 2,
+                                 "zqhost list: FILE is missing\nusage: zqhost [--dbx-only] [--home DIR] list FILE\n"},
+                      DriverCase{"new", 2, "zqhost new: FILE is missing\nusage: zqhost"},
+                      DriverCase{"settings", 2, "zqhost settings: FILE is missing\nusage: zqhost"}),
+    zqtest::caseNamesBy(&DriverCase::args));
+
+TEST(Driver, OutThatIsAFolderNamesTheCauseOfTheFailedRename) {
+  std::string dir = std::filesystem::temp_directory_path() / ("zqhost-out-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir + "/out.dxf");
+  ASSERT_EQ(zqhost("new " + dir + "/in.dxf").code, 0);
+  DriverRun r = zqhost("convert " + dir + "/in.dxf " + dir + "/out.dxf");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "zqhost: " + dir + "/out.dxf: cannot rename the temporary file into place: Is a directory\n");
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"in.dxf", "out.dxf"}));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Driver, RegistryPersistsInTheHomeFolder) {
+  DriverRun first = zqhost("registry");
+  DriverRun second = zqhost("registry");
+  EXPECT_EQ(first.out, second.out);
+  EXPECT_NE(second.out.find("Software\\Quarvane\\zqaccust\\TELKARCANGLE = 15"), std::string::npos) << second.out;
+}
+
+}  // namespace

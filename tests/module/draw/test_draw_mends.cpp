@@ -1,0 +1,151 @@
+// What drawing keeps per call and per drawing: the effective linetype of BYLAYER strings, the host text style
+// of each drawing, and linetypes that do not open.
+#include "CTELKARXDatabaseInfo.h"
+#include "DrawFixture.h"
+#include "db/AcDbLayerTable.h"
+#include "db/AcDbLinetypeTable.h"
+#include "db/AcDbTextStyleTable.h"
+#include "gi/AcGiCommonDraw.h"
+
+namespace {
+
+using gitest::RegenResult;
+using gitest::View;
+
+const std::vector<View> kPlan = {View::plan()};
+
+// Reaches the string's piece drawing.
+class PieceProbe : public TELKString {
+ public:
+  Acad::ErrorStatus macroLine(AcGiCommonDraw* draw, const AcGePoint3d* pts, int n) const {
+    return drawMacroLine(beginDrawCall(draw), 0, pts, n, 0, 1, AcArray<int>());
+  }
+  AcDbObjectId effectiveLinetype(AcGiCommonDraw* draw) const { return beginDrawCall(draw).effectiveLinetype; }
+};
+
+bool cached(AcDbDatabase* db, AcDbObjectId linetype) {
+  const ArrayClass<databaseData_s::quicklineStyle_s>* cache = custDatabase.getQuicklineStyle(db);
+  for (int i = 0; i < cache->length(); ++i)
+    if (cache->data[i].linetypeId == linetype) return true;
+  return false;
+}
+
+TEST_F(DrawTest, LinetypeThatDoesNotOpenDrawsNoLinesAndAnswers137) {
+  auto* probe = new PieceProbe;
+  for (const AcGePoint3d& p : along(3)) probe->appendPoint(p);
+  const AcDbObjectId id = add(probe);
+  AcDbEntity* ent = nullptr;
+  ASSERT_EQ(acdbOpenAcDbEntity(ent, id, AcDb::kForWrite), Acad::eOk);
+  ASSERT_EQ(ent->setLinetype(refs_.kerb), Acad::eOk);
+  ent->close();
+  AcDbObject* kerb = nullptr;
+  ASSERT_EQ(acdbOpenObject(kerb, refs_.kerb, AcDb::kForWrite), Acad::eOk);
+  ASSERT_EQ(kerb->erase(), Acad::eOk);
+  kerb->close();
+
+  EXPECT_TRUE(regen(id, kPlan).nothingDrawn());
+  AcDbObject* found = nullptr;
+  int isMacro = -1;
+  ASSERT_EQ(acdbOpenAcDbEntity(ent, id, AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(findMacroForLinetype(found, refs_.kerb, isMacro, static_cast<TELKString*>(ent)), Acad::eLinetypeOpenFailed);
+  EXPECT_EQ(found, nullptr);
+  gitest::RecordingDraw rec;
+  const AcGePoint3d pts[2] = {{0, 0, 0}, {1, 0, 0}};
+  EXPECT_EQ(static_cast<PieceProbe*>(ent)->macroLine(rec.world(), pts, 2), Acad::eStyleOpenFailed);
+  EXPECT_TRUE(rec.nothingDrawn());
+  ent->close();
+}
+
+TEST_F(DrawTest, LinetypeLookupIsCachedPerDrawing) {
+  TELKString* s = stringThrough(along(2));
+  s->styles.data[0].macroId = refs_.kerb;
+  const AcDbObjectId id = add(s);
+  EXPECT_FALSE(cached(db_, refs_.kerb));
+  regen(id, kPlan);
+  EXPECT_TRUE(cached(db_, refs_.kerb));
+  AcDbEntity* ent = nullptr;
+  ASSERT_EQ(acdbOpenAcDbEntity(ent, id, AcDb::kForRead), Acad::eOk);
+  AcDbObject* found = nullptr;
+  int isMacro = -1;
+  ASSERT_EQ(findMacroForLinetype(found, refs_.kerb, isMacro, static_cast<TELKString*>(ent)), Acad::eOk);
+  EXPECT_EQ(found->objectId(), refs_.kerb) << "a linetype without a macro linetype draws as itself";
+  EXPECT_EQ(isMacro, 0);
+  found->close();
+  ent->close();
+  EXPECT_EQ(custDatabase.getQuicklineStyle(db_)->length(), 1) << "a hit adds no entry";
+}
+
+TEST_F(DrawTest, ByLayerStringWhoseLayerDoesNotOpenKeepsItsOwnLinetype) {
+  // A first string on a layer drawn in KERB, then a BYLAYER string whose layer is gone.
+  AcDbLayerTable* layers = nullptr;
+  ASSERT_EQ(db_->getLayerTable(layers, AcDb::kForWrite), Acad::eOk);
+  auto* kerbLayer = new AcDbLayerTableRecord;
+  kerbLayer->setName(L"KERBS");
+  kerbLayer->setLinetypeObjectId(refs_.kerb);
+  AcDbObjectId kerbLayerId, goneLayerId;
+  ASSERT_EQ(layers->add(kerbLayerId, kerbLayer), Acad::eOk);
+  kerbLayer->close();
+  auto* gone = new AcDbLayerTableRecord;
+  gone->setName(L"GONE");
+  ASSERT_EQ(layers->add(goneLayerId, gone), Acad::eOk);
+  gone->close();
+  layers->close();
+
+  auto* first = new PieceProbe;
+  for (const AcGePoint3d& p : along(2)) first->appendPoint(p);
+  const AcDbObjectId firstId = add(first);
+  auto* second = new PieceProbe;
+  for (const AcGePoint3d& p : along(2)) second->appendPoint(p);
+  const AcDbObjectId secondId = add(second);
+  for (auto [id, layer] : {std::pair{firstId, kerbLayerId}, std::pair{secondId, goneLayerId}}) {
+    AcDbEntity* ent = nullptr;
+    ASSERT_EQ(acdbOpenAcDbEntity(ent, id, AcDb::kForWrite), Acad::eOk);
+    ASSERT_EQ(ent->setLayer(layer), Acad::eOk);
+    ent->close();
+  }
+  AcDbObject* layer = nullptr;
+  ASSERT_EQ(acdbOpenObject(layer, goneLayerId, AcDb::kForWrite), Acad::eOk);
+  ASSERT_EQ(layer->erase(), Acad::eOk);
+  layer->close();
+
+  gitest::RecordingDraw rec;
+  AcDbEntity* ent = nullptr;
+  ASSERT_EQ(acdbOpenAcDbEntity(ent, firstId, AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(static_cast<PieceProbe*>(ent)->effectiveLinetype(rec.world()), refs_.kerb);
+  ent->close();
+  ASSERT_EQ(acdbOpenAcDbEntity(ent, secondId, AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(static_cast<PieceProbe*>(ent)->effectiveLinetype(rec.world()), ent->linetypeId());
+  EXPECT_NE(ent->linetypeId(), refs_.kerb);
+  ent->close();
+}
+
+TEST_F(DrawTest, DrawingsDrawnInTurnEachUseTheirOwnTextStyle) {
+  DrawRefs otherRefs;
+  AcDbDatabase* other = newDrawing(otherRefs);
+  for (auto [db, style, font] : {std::tuple{db_, refs_.labels, L"romans"}, std::tuple{other, otherRefs.labels, L"isocp"}}) {
+    AcDbTextStyleTableRecord* rec = nullptr;
+    ASSERT_EQ(acdbOpenObject(rec, style, AcDb::kForWrite), Acad::eOk);
+    rec->setFileName(font);
+    rec->close();
+  }
+  auto labelled = [](AcDbObjectId style) {
+    auto* s = new TELKString;
+    TelkText group;
+    group.textStyleId = style;
+    group.height = 1;
+    group.widthFactor = 1;
+    s->appendText(group, TelkTextElement("L", AcGePoint3d(0, 0, 0), 0));
+    return s;
+  };
+  const AcDbObjectId here = add(labelled(refs_.labels));
+  const AcDbObjectId there = add(labelled(otherRefs.labels), other);
+  for (int round = 0; round < 2; ++round) {
+    for (auto [id, font] : {std::pair{here, L"romans"}, std::pair{there, L"isocp"}}) {
+      const RegenResult r = regen(id, kPlan);
+      ASSERT_EQ(r.world.size(), 1u);
+      EXPECT_EQ(r.world[0].style.fileName(), font) << "round " << round;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// The SVG render of a small drawing against its golden files, and the driver's render command on bad input.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "DrawFixture.h"
+#include "GoldenText.h"
+#include "SvgRender.h"
+
+namespace gitest {
+void PrintTo(const View& v, std::ostream* os) { *os << v.name; }
+}  // namespace gitest
+
+namespace {
+
+using gitest::View;
+
+void buildSmallDrawing(AcDbDatabase* db, const DrawRefs& refs, const std::function<AcDbObjectId(TELKString*)>& add) {
+  (void)db;
+  // A kerb with a gap, a plan-only second segment and pips.
+  TELKString* kerb = stringThrough({{0, 0, 10}, {10, 2, 10.5}, {20, 3, -999}, {30, 3, 11}});
+  AcArray<int> breaks;
+  breaks.append(2);
+  kerb->setDiscontinuities(breaks);
+  kerb->setLineColour(1);
+  kerb->setLineThickness(AcDb::kLnWt050);
+  kerb->startNextStyle();
+  for (int i = 0; i < 3; ++i) kerb->appendPoint(AcGePoint3d(30 + 5 * i, 3 - i, -998));
+  kerb->setLineColour(8);
+  kerb->appendPip(AcGePoint3d(5, -1, 0), AcGePoint3d(5, 1, 0));
+  TelkText label;
+  label.textStyleId = refs.labels;
+  label.height = 1.5;
+  label.widthFactor = 0.8;
+  label.colour = 2;
+  kerb->appendText(label, TelkTextElement("KB01 <edge> & 1\xb0", AcGePoint3d(0, 4, 10), -1.5707963267948966));
+  add(kerb);
+  // A smoothed channel with symbols on the 4 x 1 block.
+  TELKString* channel = stringThrough({{0, 20, 9}, {10, 24, 9}, {20, 22, 9}, {30, 26, 9}});
+  channel->setCurveFit(0.2);
+  channel->setColorIndex(5);
+  TelkSymbol pit;
+  pit.blockId = refs.oblongBlock;
+  pit.size = AcGePoint3d(2, 0, 1);
+  pit.colour = 3;
+  channel->appendSymbol(pit, TelkSymbolElement{AcGePoint3d(10, 24, 9), 0.5});
+  channel->appendSymbol(pit, TelkSymbolElement{AcGePoint3d(20, 22, 9), 0});
+  add(channel);
+}
+
+class SvgRender : public DrawTest, public ::testing::WithParamInterface<View> {};
+
+TEST_P(SvgRender, SmallDrawingMatchesItsGoldenFile) {
+  buildSmallDrawing(db_, refs_, [this](TELKString* s) { return add(s); });
+  const View view = GetParam();
+  const std::string svg = svgrender::toSvg(svgrender::regenModelSpace(db_, view), view);
+  // Kept in the build's test output too, where ./run test hands every SVG to a real renderer.
+  const std::filesystem::path out = std::filesystem::path(TestHost::binFolder()).parent_path() / "test-output" / "draw";
+  std::filesystem::create_directories(out);
+  EXPECT_TRUE(golden::writeFile((out / ("small-" + view.name + ".svg")).string(), svg));
+  const std::string report =
+      golden::compareWithGolden(svg, std::string(ZQ_GOLDEN_DATA) + "/draw/small-" + view.name + ".svg");
+  EXPECT_TRUE(report.empty()) << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, SvgRender, ::testing::Values(View::plan(), View::iso()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(SvgColours, FixedTableOfTheIndices) {
+  struct Case {
+    int index, r, g, b;
+  } cases[] = {{1, 255, 0, 0}, {7, 0, 0, 0},       {8, 128, 128, 128}, {10, 255, 0, 0},  {11, 255, 127, 127},
+               {12, 204, 0, 0}, {30, 255, 127, 0}, {50, 255, 255, 0},  {250, 51, 51, 51}, {0, 0, 0, 0}};
+  for (const Case& c : cases) {
+    int rgb[3];
+    svgrender::colourOf(c.index, rgb);
+    EXPECT_EQ(rgb[0], c.r) << c.index;
+    EXPECT_EQ(rgb[1], c.g) << c.index;
+    EXPECT_EQ(rgb[2], c.b) << c.index;
+  }
+}
+
+// The driver's render command.
+struct Outcome {
+  int code;
+  std::string err;
+};
+
+Outcome zqhost(const std::string& dir, const std::string& args) {
+  const std::string cmd = "'" + TestHost::binFolder() + "/zqhost' --home '" + dir + "/home' " + args + " >/dev/null 2>'" +
+                          dir + "/err.txt'";
+  const int status = std::system(cmd.c_str());
+  Outcome r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ""};
+  std::ifstream in(dir + "/err.txt");
+  r.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return r;
+}
+
+std::string freshFolder(const std::string& name) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(TestHost::binFolder()).parent_path() / "test-output" / "draw" / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir.string();
+}
+
+TEST(RenderCommand, BadInputNamesTheFileAndWritesNothing) {
+  const std::string dir = freshFolder("bad-input");
+  {
+    std::ofstream bad(dir + "/broken.dxf");
+    bad << "0\nSECTION\n2\nENTITIES\n";
+  }
+  const Outcome r = zqhost(dir, "render '" + dir + "/broken.dxf' '" + dir + "/out.svg'");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("broken.dxf"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/out.svg"));
+  const Outcome missing = zqhost(dir, "render '" + dir + "/none.sdwg' '" + dir + "/out.svg'");
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.err.find("none.sdwg"), std::string::npos) << missing.err;
+}
+
+TEST(RenderCommand, UsageErrorsSayWhatIsWrong) {
+  const std::string dir = freshFolder("usage");
+  struct Case {
+    const char* args;
+    const char* says;
+  } cases[] = {{"render", "needs IN and OUT.svg"}, {"render a.sdwg", "needs OUT.svg"},
+               {"render a.sdwg b.svg --view top", "unknown view top"}, {"render a.sdwg b.svg --view", "--view needs"}};
+  for (const Case& c : cases) {
+    const Outcome r = zqhost(dir, c.args);
+    EXPECT_EQ(r.code, 2) << c.args;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
+    EXPECT_NE(r.err.find("usage:"), std::string::npos) << c.args;
+  }
+}
+
+}  // namespace

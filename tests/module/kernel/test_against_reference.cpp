@@ -1,0 +1,62 @@
+// With the flat rules off, random points give the Delaunay triangulation: the same edges as CGAL's.
+#include <gtest/gtest.h>
+
+#include <CGAL/Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_vertex_base_with_info_2.h>
+
+#include <map>
+
+#include "CaseNames.h"
+#include "kernel_support.h"
+
+namespace {
+
+using Epick = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Vb = CGAL::Triangulation_vertex_base_with_info_2<int, Epick>;
+using Tds = CGAL::Triangulation_data_structure_2<Vb>;
+using Delaunay = CGAL::Delaunay_triangulation_2<Epick, Tds>;
+
+// Edges of the reference triangulation of the kernel's own points, frame corners included.
+std::set<std::pair<int, int>> referenceEdges(const ZQTriangle& k) {
+  std::vector<std::pair<Epick::Point_2, int>> pts;
+  for (int i = 0; i < k.pointCount(); ++i) pts.push_back({Epick::Point_2(k.point(i).x, k.point(i).y), i});
+  Delaunay dt(pts.begin(), pts.end());
+  std::set<std::pair<int, int>> edges;
+  for (auto e = dt.finite_edges_begin(); e != dt.finite_edges_end(); ++e) {
+    int a = e->first->vertex(Delaunay::cw(e->second))->info();
+    int b = e->first->vertex(Delaunay::ccw(e->second))->info();
+    edges.insert({std::min(a, b), std::max(a, b)});
+  }
+  return edges;
+}
+
+struct ReferenceCase {
+  int n;
+  double x0, y0, span;
+};
+class DelaunayReference : public ::testing::TestWithParam<ReferenceCase> {};
+
+TEST_P(DelaunayReference, SameEdgesAsTheReference) {
+  ReferenceCase c = GetParam();
+#if defined(__SANITIZE_ADDRESS__)
+  if (c.n > 20000) c.n = 20000;  // the sanitizer build runs the same check on fewer points
+#endif
+  ZQTriangle k;
+  k.flatRuleOff = 1;
+  frame(k, c.x0, c.y0, c.x0 + c.span, c.y0 + c.span, c.n);
+  auto pts = randomPoints(1234 + c.n, c.n, c.x0, c.y0, c.x0 + c.span, c.y0 + c.span);
+  k.insertString(pts.data(), c.n, ZQTriangle::kPoints, 0);
+  ASSERT_EQ(k.pointCount(), c.n + 4);
+  ASSERT_TRUE(topologyOk(k, TinCheckLevel::kDelaunay));
+  EXPECT_EQ(edgeSet(k), referenceEdges(k));
+}
+
+std::string caseName(const ReferenceCase& c) { return std::to_string(c.n) + (c.x0 != 0 ? "pointsFarOut" : "points"); }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, DelaunayReference,
+                         ::testing::Values(ReferenceCase{1000, 0, 0, 1000}, ReferenceCase{100000, 0, 0, 100000},
+                                           ReferenceCase{1000, 1e6, 2e6, 50}),
+                         zqtest::caseNames);
+
+}  // namespace

@@ -1,0 +1,282 @@
+// The open and close rules of database objects: which opens succeed over which, notifications at close,
+// erase, cancel, hand-over and the ids behind them.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "CaseNames.h"
+#include "DbTestClasses.h"
+#include "db/AcDbBlockTable.h"
+#include "db/AcDbDatabase.h"
+#include "db/AcDbDictionary.h"
+
+namespace {
+
+class DbFixture : public ::testing::Test {
+ protected:
+  void SetUp() override { registerTestClasses(); }
+  // A new ZqTestObject in the named-object dictionary, closed.
+  AcDbObjectId addObject(const wchar_t* key = L"T", Adesk::Int32 value = 0) {
+    AcDbDictionary* nod = nullptr;
+    EXPECT_EQ(db.getNamedObjectsDictionary(nod, AcDb::kForWrite), Acad::eOk);
+    auto* obj = new ZqTestObject;
+    obj->setValue(value);
+    AcDbObjectId id;
+    EXPECT_EQ(nod->setAt(key, obj, id), Acad::eOk);
+    obj->close();
+    nod->close();
+    return id;
+  }
+  AcDbDatabase db;
+};
+
+struct OpenCase {
+  const char* name;
+  std::vector<AcDb::OpenMode> held;  // opens already in place
+  bool erased;
+  bool openErased;
+  AcDb::OpenMode mode;
+  Acad::ErrorStatus expected;
+};
+
+class OpenRules : public DbFixture, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenRules, AnswersTheStatusOfTheCase) {
+  const OpenCase& c = GetParam();
+  AcDbObjectId id = addObject();
+  if (c.erased) {
+    AcDbObject* obj = nullptr;
+    ASSERT_EQ(acdbOpenAcDbObject(obj, id, AcDb::kForWrite), Acad::eOk);
+    ASSERT_EQ(obj->erase(), Acad::eOk);
+    obj->close();
+  }
+  std::vector<AcDbObject*> held;
+  for (AcDb::OpenMode m : c.held) {
+    AcDbObject* obj = nullptr;
+    ASSERT_EQ(acdbOpenAcDbObject(obj, id, m, true), Acad::eOk);
+    held.push_back(obj);
+  }
+  AcDbObject* obj = nullptr;
+  EXPECT_EQ(acdbOpenAcDbObject(obj, id, c.mode, c.openErased), c.expected);
+  if (c.expected == Acad::eOk) {
+    ASSERT_NE(obj, nullptr);
+    if (!held.empty()) {
+      EXPECT_EQ(obj, held.front()) << "one C++ object per database object";
+    }
+    EXPECT_EQ(obj->openMode(), c.mode);
+    obj->close();
+  } else {
+    EXPECT_EQ(obj, nullptr);
+  }
+  for (auto it = held.rbegin(); it != held.rend(); ++it) EXPECT_EQ((*it)->close(), Acad::eOk);
+  AcDbObject* again = nullptr;
+  ASSERT_EQ(acdbOpenAcDbObject(again, id, AcDb::kForWrite, true), Acad::eOk) << "every open was closed";
+  again->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OpenRules,
+    ::testing::Values(OpenCase{"ReadWhenClosed", {}, false, false, AcDb::kForRead, Acad::eOk},
+                      OpenCase{"WriteWhenClosed", {}, false, false, AcDb::kForWrite, Acad::eOk},
+                      OpenCase{"NotifyWhenClosed", {}, false, false, AcDb::kForNotify, Acad::eOk},
+                      OpenCase{"ReadWhileRead", {AcDb::kForRead}, false, false, AcDb::kForRead, Acad::eOk},
+                      OpenCase{"WriteWhileRead", {AcDb::kForRead}, false, false, AcDb::kForWrite, Acad::eWasOpenForRead},
+                      OpenCase{"WriteWhileWrite", {AcDb::kForWrite}, false, false, AcDb::kForWrite, Acad::eWasOpenForWrite},
+                      OpenCase{"ReadWhileWrite", {AcDb::kForWrite}, false, false, AcDb::kForRead, Acad::eOk},
+                      OpenCase{"NotifyWhileWrite", {AcDb::kForWrite}, false, false, AcDb::kForNotify, Acad::eOk},
+                      OpenCase{"WriteWhileNotify", {AcDb::kForNotify}, false, false, AcDb::kForWrite, Acad::eOk},
+                      OpenCase{"ErasedRead", {}, true, false, AcDb::kForRead, Acad::eWasErased},
+                      OpenCase{"ErasedWrite", {}, true, false, AcDb::kForWrite, Acad::eWasErased},
+                      OpenCase{"ErasedReadAllowed", {}, true, true, AcDb::kForRead, Acad::eOk}),
+    zqtest::caseNames);
+
+TEST_F(DbFixture, NullIdWrongClassAndReaderLimit) {
+  AcDbObject* obj = nullptr;
+  EXPECT_EQ(acdbOpenAcDbObject(obj, AcDbObjectId::kNull, AcDb::kForRead), Acad::eNullObjectId);
+  AcDbObjectId id = addObject();
+  AcDbBlockTable* wrong = nullptr;
+  EXPECT_EQ(acdbOpenObject(wrong, id, AcDb::kForRead), Acad::eNotThatKindOfClass);
+  EXPECT_EQ(wrong, nullptr);
+  std::vector<ZqTestObject*> readers(256);
+  for (auto*& r : readers) ASSERT_EQ(acdbOpenObject(r, id, AcDb::kForRead), Acad::eOk);
+  ZqTestObject* extra = nullptr;
+  EXPECT_EQ(acdbOpenObject(extra, id, AcDb::kForRead), Acad::eAtMaxReaders);
+  for (auto* r : readers) r->close();
+  EXPECT_FALSE(readers.front()->isReadEnabled());
+}
+
+TEST_F(DbFixture, UpgradesAndDowngrades) {
+  AcDbObjectId id = addObject();
+  ZqTestObject *a = nullptr, *b = nullptr;
+  ASSERT_EQ(acdbOpenObject(a, id, AcDb::kForRead), Acad::eOk);
+  ASSERT_EQ(acdbOpenObject(b, id, AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(a->upgradeOpen(), Acad::eHadMultipleReaders);
+  b->close();
+  EXPECT_EQ(a->upgradeOpen(), Acad::eOk);
+  EXPECT_TRUE(a->isWriteEnabled());
+  EXPECT_EQ(a->downgradeOpen(), Acad::eOk);
+  EXPECT_FALSE(a->isWriteEnabled());
+  a->close();
+
+  ZqTestObject* n = nullptr;
+  ASSERT_EQ(acdbOpenObject(n, id, AcDb::kForNotify), Acad::eOk);
+  Adesk::Boolean was = true;
+  EXPECT_EQ(n->upgradeFromNotify(was), Acad::eOk);
+  EXPECT_FALSE(was);
+  n->setValue(3);
+  EXPECT_EQ(n->downgradeToNotify(was), Acad::eOk);
+  EXPECT_TRUE(n->isNotifyEnabled());
+  n->close();
+  EXPECT_FALSE(n->isReadEnabled());
+}
+
+TEST_F(DbFixture, WritesOutsideAWriteOpenAreCaught) {
+  AcDbObjectId id = addObject();
+  ZqTestObject* obj = nullptr;
+  ASSERT_EQ(acdbOpenObject(obj, id, AcDb::kForRead), Acad::eOk);
+  EXPECT_THROW(obj->setValue(1), AcDbOpenStateViolation);
+  obj->close();
+  EXPECT_THROW(obj->value(), AcDbOpenStateViolation) << "a closed resident object is not readable";
+  ZqTestObject loose;  // not in a database: the caller's to change
+  EXPECT_NO_THROW(loose.setValue(2));
+}
+
+class CountingReactor : public AcDbObjectReactor {
+ public:
+  int modifiedCount = 0, closed = 0, erasedCount = 0, unerasedCount = 0;
+  void modified(const AcDbObject*) override { ++modifiedCount; }
+  void objectClosed(const AcDbObjectId) override { ++closed; }
+  void erased(const AcDbObject*, Adesk::Boolean erasing) override { erasing ? ++erasedCount : ++unerasedCount; }
+};
+
+TEST_F(DbFixture, CloseNotifiesOnlyAfterAModification) {
+  AcDbObjectId notifierId = addObject(L"N");
+  AcDbObjectId reactorId = addObject(L"R");
+  CountingReactor transient;
+  ZqTestObject* obj = nullptr;
+  ASSERT_EQ(acdbOpenObject(obj, notifierId, AcDb::kForWrite), Acad::eOk);
+  obj->addPersistentReactor(reactorId);
+  obj->addReactor(&transient);
+  obj->close();
+  int afterSetup = transient.modifiedCount;
+
+  ASSERT_EQ(acdbOpenObject(obj, notifierId, AcDb::kForWrite), Acad::eOk);
+  obj->close();  // nothing changed
+  EXPECT_EQ(transient.modifiedCount, afterSetup);
+
+  ASSERT_EQ(acdbOpenObject(obj, notifierId, AcDb::kForWrite), Acad::eOk);
+  obj->setValue(7);
+  EXPECT_TRUE(obj->isModified());
+  obj->close();
+  EXPECT_EQ(transient.modifiedCount, afterSetup + 1);
+  EXPECT_GE(transient.closed, 2);
+  ZqTestObject* reactor = nullptr;
+  ASSERT_EQ(acdbOpenObject(reactor, reactorId, AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(reactor->modifiedCalls, 1);
+  EXPECT_FALSE(reactor->isNotifyEnabled()) << "the host closed the reactor's notify open";
+  reactor->close();
+
+  ASSERT_EQ(acdbOpenObject(obj, notifierId, AcDb::kForWrite), Acad::eOk);
+  EXPECT_EQ(obj->erase(), Acad::eOk);
+  EXPECT_TRUE(obj->isEraseStatusToggled());
+  EXPECT_EQ(obj->erase(false), Acad::eOk);
+  obj->removeReactor(&transient);
+  obj->close();
+  EXPECT_EQ(transient.erasedCount, 1);
+  EXPECT_EQ(transient.unerasedCount, 1);
+}
+
+// A persistent reactor that, told of a change, closes its notify open and reopens itself for write: the
+// host's close after the call then closes that write open.
+class ReopeningReactor : public ZqTestObject {
+ public:
+  void modified(const AcDbObject*) override {
+    AcDbObjectId self = objectId();
+    close();
+    AcDbObject* me = nullptr;
+    if (acdbOpenAcDbObject(me, self, AcDb::kForWrite) == Acad::eOk) static_cast<ZqTestObject*>(me)->setValue(100);
+  }
+};
+
+TEST_F(DbFixture, AReactorThatReopensItselfForWriteIsClosedByTheHost) {
+  AcDbDictionary* nod = nullptr;
+  ASSERT_EQ(db.getNamedObjectsDictionary(nod, AcDb::kForWrite), Acad::eOk);
+  auto* reactor = new ReopeningReactor;
+  AcDbObjectId reactorId;
+  nod->setAt(L"Reactor", reactor, reactorId);
+  reactor->close();
+  nod->close();
+  AcDbObjectId notifierId = addObject(L"Notifier");
+  ZqTestObject* notifier = nullptr;
+  ASSERT_EQ(acdbOpenObject(notifier, notifierId, AcDb::kForWrite), Acad::eOk);
+  notifier->addPersistentReactor(reactorId);
+  notifier->setValue(1);
+  notifier->close();
+  EXPECT_FALSE(reactor->isReadEnabled()) << "no open of the reactor is left";
+  ZqTestObject* check = nullptr;
+  ASSERT_EQ(acdbOpenObject(check, reactorId, AcDb::kForWrite), Acad::eOk);
+  EXPECT_EQ(check->value(), 100);
+  check->close();
+}
+
+TEST_F(DbFixture, NewUntilFirstCloseAndCancelRestores) {
+  AcDbDictionary* nod = nullptr;
+  ASSERT_EQ(db.getNamedObjectsDictionary(nod, AcDb::kForWrite), Acad::eOk);
+  auto* obj = new ZqTestObject;
+  AcDbObjectId id;
+  ASSERT_EQ(nod->setAt(L"X", obj, id), Acad::eOk);
+  nod->close();
+  EXPECT_TRUE(obj->isNewObject());
+  EXPECT_TRUE(obj->isWriteEnabled()) << "an object added to a database stays open for write";
+  obj->setValue(5);
+  obj->close();
+  EXPECT_FALSE(obj->isNewObject());
+
+  ZqTestObject* w = nullptr;
+  ASSERT_EQ(acdbOpenObject(w, id, AcDb::kForWrite), Acad::eOk);
+  w->setValue(99);
+  w->setLabel(L"changed");
+  EXPECT_EQ(w->cancel(), Acad::eOk);
+  ASSERT_EQ(acdbOpenObject(w, id, AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(w->value(), 5);
+  EXPECT_EQ(w->label(), L"");
+  w->close();
+}
+
+TEST_F(DbFixture, HandOverKeepsTheIdAndOwner) {
+  AcDbObjectId id = addObject(L"H", 4);
+  ZqTestObject* old = nullptr;
+  ASSERT_EQ(acdbOpenObject(old, id, AcDb::kForWrite), Acad::eOk);
+  AcDbObjectId owner = old->ownerId();
+  auto* replacement = new ZqTestObject;
+  replacement->setValue(8);
+  EXPECT_EQ(old->handOverTo(replacement), Acad::eObjectToBeDeleted);
+  EXPECT_TRUE(old->objectId().isNull());
+  delete old;
+  EXPECT_EQ(replacement->objectId(), id);
+  EXPECT_EQ(replacement->ownerId(), owner);
+  replacement->close();
+  ZqTestObject* now = nullptr;
+  ASSERT_EQ(acdbOpenObject(now, id, AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(now, replacement);
+  EXPECT_EQ(now->value(), 8);
+  now->close();
+}
+
+TEST_F(DbFixture, IdsHaveSerialsAndHandles) {
+  AcDbObjectId id = addObject();
+  EXPECT_GE(id.asOldId(), 0x1000);
+  AcDbObjectId back;
+  back.setFromOldId(id.asOldId());
+  EXPECT_EQ(back, id);
+  EXPECT_EQ(AcDbObjectId::kNull.asOldId(), 0);
+  EXPECT_TRUE(back.setFromOldId(1).isNull()) << "1 is never a real object";
+  AcDbObjectId byHandle;
+  ASSERT_EQ(db.getAcDbObjectId(byHandle, false, id.handle()), Acad::eOk);
+  EXPECT_EQ(byHandle, id);
+  EXPECT_LT(id.handle(), db.handseed());
+  EXPECT_EQ(db.getAcDbObjectId(byHandle, false, AcDbHandle(0xFFFFFF)), Acad::eUnknownHandle);
+  EXPECT_EQ(id.objectClass(), ZqTestObject::desc());
+}
+
+}  // namespace

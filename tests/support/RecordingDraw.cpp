@@ -1,0 +1,368 @@
+#include "RecordingDraw.h"
+
+#include <cstdio>
+
+#include "db/AcDbLayerTable.h"
+#include "gi/AcGiShellData.h"
+
+namespace gitest {
+
+View View::plan() { return View{}; }
+
+View View::iso() {
+  View v;
+  v.direction = AcGeVector3d(1, -1, 1);
+  v.up = AcGeVector3d(-1, 1, 2).normal();  // the model's z, seen upright
+  v.name = "iso";
+  return v;
+}
+
+AcGeMatrix3d View::eyeToModel() const {
+  const AcGeVector3d z = direction.normal();
+  AcGeVector3d x = up.crossProduct(z);
+  if (x.isZeroLength()) x = z.perpVector();
+  x.normalize();
+  const AcGeVector3d y = z.crossProduct(x).normal();
+  return AcGeMatrix3d().setCoordSystem(target, x, y, z);
+}
+
+AcGeMatrix3d View::modelToEye() const { return eyeToModel().inverse(); }
+
+const char* kindName(Kind kind) {
+  switch (kind) {
+    case Kind::kPolyline: return "polyline";
+    case Kind::kPolylineEye: return "polylineEye";
+    case Kind::kPolygon: return "polygon";
+    case Kind::kCircle: return "circle";
+    case Kind::kText: return "text";
+    case Kind::kStyledText: return "styledText";
+    case Kind::kShell: return "shell";
+    case Kind::kDraw: return "draw";
+  }
+  return "?";
+}
+
+namespace {
+
+Adesk::UInt16 layerColor(AcDbObjectId layer) {
+  AcDbLayerTableRecord* rec = nullptr;
+  if (acdbOpenObject(rec, layer, AcDb::kForRead) != Acad::eOk) return 7;
+  const int c = rec->color().colorIndex();
+  rec->close();
+  return c >= 1 && c <= 255 ? static_cast<Adesk::UInt16>(c) : 7;
+}
+
+Adesk::UInt16 resolve(Adesk::UInt16 color, AcDbObjectId layer, Adesk::UInt16 byBlock) {
+  if (color == 0) return byBlock;
+  if (color == 256) return layerColor(layer);
+  return color >= 1 && color <= 255 ? color : 7;
+}
+
+}  // namespace
+
+Adesk::UInt16 Primitive::shownColor() const { return resolve(traits.color, traits.layer, byBlockColor); }
+
+struct RecordingDraw::Core {
+  RecordingDraw& owner;
+  Traits traits;
+  AcGiModelTransformStack transforms;
+  std::vector<Adesk::UInt16> byBlock{7};
+  int depth = 0;
+
+  struct TraitsImpl : AcGiSubEntityTraits {
+    Core& c;
+    explicit TraitsImpl(Core& core) : c(core) {}
+    void setColor(Adesk::UInt16 color) override { c.traits.color = color; }
+    Adesk::UInt16 color() const override { return c.traits.color; }
+    void setLayer(AcDbObjectId id) override { c.traits.layer = id; }
+    AcDbObjectId layerId() const override { return c.traits.layer; }
+    void setLineType(AcDbObjectId id) override { c.traits.linetype = id; }
+    AcDbObjectId lineTypeId() const override { return c.traits.linetype; }
+    void setSelectionMarker(Adesk::LongPtr m) override { c.traits.marker = m; }
+    void setFillType(AcGiFillType f) override { c.traits.fill = f; }
+    AcGiFillType fillType() const override { return c.traits.fill; }
+    void setLineWeight(AcDb::LineWeight w) override { c.traits.lineWeight = w; }
+    AcDb::LineWeight lineWeight() const override { return c.traits.lineWeight; }
+    void setMaterial(AcDbObjectId id) override { c.traits.material = id; }
+    AcDbObjectId materialId() const override { return c.traits.material; }
+  } traitsImpl{*this};
+
+  struct ViewportImpl : AcGiViewport {
+    Core& c;
+    explicit ViewportImpl(Core& core) : c(core) {}
+    void getModelToEyeTransform(AcGeMatrix3d& m) const override { m = c.owner.view.modelToEye(); }
+    void getEyeToModelTransform(AcGeMatrix3d& m) const override { m = c.owner.view.eyeToModel(); }
+    void getViewportDcCorners(AcGePoint2d& lo, AcGePoint2d& hi) const override {
+      lo = c.owner.dcLowerLeft;
+      hi = c.owner.dcUpperRight;
+    }
+  } viewportImpl{*this};
+
+  // One geometry serves both contexts; polylineEye is the viewport's addition.
+  struct GeometryImpl : AcGiViewportGeometry {
+    Core& c;
+    explicit GeometryImpl(Core& core) : c(core) {}
+    Adesk::Boolean polyline(Adesk::UInt32 n, const AcGePoint3d* pts, const AcGeVector3d* normal,
+                            Adesk::LongPtr marker) const override {
+      Primitive& p = c.add(Kind::kPolyline, n, pts);
+      if (normal != nullptr) p.hasNormal = true, p.normal = *normal;
+      p.baseMarker = marker;
+      return c.owner.abort;
+    }
+    Adesk::Boolean polylineEye(Adesk::UInt32 n, const AcGePoint3d* pts) const override {
+      Primitive& p = c.add(Kind::kPolylineEye, n, pts);
+      const AcGeMatrix3d toModel = c.owner.view.eyeToModel();
+      for (AcGePoint3d& q : p.model) q.transformBy(toModel);
+      return c.owner.abort;
+    }
+    Adesk::Boolean polygon(Adesk::UInt32 n, const AcGePoint3d* pts) const override {
+      c.add(Kind::kPolygon, n, pts);
+      return c.owner.abort;
+    }
+    Adesk::Boolean circle(const AcGePoint3d& centre, double radius, const AcGeVector3d& normal) const override {
+      Primitive& p = c.add(Kind::kCircle, 1, &centre);
+      p.radius = radius * c.transforms.current().scale();
+      p.hasNormal = true;
+      p.normal = normal;
+      return c.owner.abort;
+    }
+    Adesk::Boolean text(const AcGePoint3d& pos, const AcGeVector3d& normal, const AcGeVector3d& dir, double height,
+                        double width, double oblique, const ACHAR* msg) const override {
+      Primitive& p = c.add(Kind::kText, 1, &pos);
+      p.hasNormal = true;
+      p.normal = normal;
+      p.direction = c.transforms.current() * dir;
+      p.height = height;
+      p.widthFactor = width;
+      p.oblique = oblique;
+      p.text = msg ? msg : L"";
+      return c.owner.abort;
+    }
+    Adesk::Boolean text(const AcGePoint3d& pos, const AcGeVector3d& normal, const AcGeVector3d& dir,
+                        const ACHAR* msg, int length, Adesk::Boolean raw, const AcGiTextStyle& style) const override {
+      Primitive& p = c.add(Kind::kStyledText, 1, &pos);
+      p.hasNormal = true;
+      p.normal = normal;
+      p.direction = c.transforms.current() * dir;
+      p.height = style.textSize();
+      p.widthFactor = style.xScale();
+      p.oblique = style.obliquingAngle();
+      p.length = length;
+      p.raw = raw;
+      p.style = style;
+      if (msg != nullptr) p.text = length < 0 ? std::wstring(msg) : std::wstring(msg, static_cast<std::size_t>(length));
+      return c.owner.abort;
+    }
+    Adesk::Boolean shell(Adesk::UInt32 nv, const AcGePoint3d* pts, Adesk::UInt32 faceListSize,
+                         const Adesk::Int32* faceList, const AcGiEdgeData* edges, const AcGiFaceData* faces,
+                         const AcGiVertexData*) const override {
+      Primitive& p = c.add(Kind::kShell, nv, pts);
+      if (faceList != nullptr) p.faces.assign(faceList, faceList + faceListSize);
+      // Count faces and edges from the list, so the per-edge and per-face arrays are read within bounds.
+      std::size_t nFaces = 0, nEdges = 0;
+      for (std::size_t i = 0; i < p.faces.size();) {
+        const Adesk::Int32 k = p.faces[i];
+        const std::size_t count = static_cast<std::size_t>(k < 0 ? -static_cast<long>(k) : k);
+        if (k > 0) ++nFaces;
+        nEdges += count;
+        i += count + 1;
+      }
+      if (edges != nullptr && edges->colors() != nullptr) p.edgeColors.assign(edges->colors(), edges->colors() + nEdges);
+      if (edges != nullptr && edges->visibility() != nullptr)
+        p.edgeVisibility.assign(edges->visibility(), edges->visibility() + nEdges);
+      if (faces != nullptr && faces->colors() != nullptr) p.faceColors.assign(faces->colors(), faces->colors() + nFaces);
+      if (faces != nullptr && faces->visibility() != nullptr)
+        p.faceVisibility.assign(faces->visibility(), faces->visibility() + nFaces);
+      return c.owner.abort;
+    }
+    Adesk::Boolean draw(AcGiDrawable* d) const override { return c.drawNested(d); }
+    Adesk::Boolean pushModelTransform(const AcGeMatrix3d& m) override {
+      c.transforms.push(m);
+      return false;
+    }
+    Adesk::Boolean popModelTransform() override { return !c.transforms.pop(); }
+  } geometryImpl{*this};
+
+  struct WorldImpl : AcGiWorldDraw {
+    Core& c;
+    explicit WorldImpl(Core& core) : c(core) {}
+    Adesk::Boolean regenAbort() const override { return c.owner.abort; }
+    AcGiRegenType regenType() const override { return c.owner.regenType; }
+    Adesk::Boolean isDragging() const override { return c.owner.dragging; }
+    AcGiSubEntityTraits& subEntityTraits() const override { return c.traitsImpl; }
+    AcGiWorldGeometry& geometry() const override { return c.worldGeometry; }
+  } worldImpl{*this};
+
+  // The world geometry forwards to the shared one.
+  struct WorldGeometryImpl : AcGiWorldGeometry {
+    GeometryImpl& g;
+    explicit WorldGeometryImpl(GeometryImpl& geometry) : g(geometry) {}
+    Adesk::Boolean polyline(Adesk::UInt32 n, const AcGePoint3d* p, const AcGeVector3d* nrm,
+                            Adesk::LongPtr m) const override { return g.polyline(n, p, nrm, m); }
+    Adesk::Boolean polygon(Adesk::UInt32 n, const AcGePoint3d* p) const override { return g.polygon(n, p); }
+    Adesk::Boolean circle(const AcGePoint3d& c, double r, const AcGeVector3d& nrm) const override {
+      return g.circle(c, r, nrm);
+    }
+    Adesk::Boolean text(const AcGePoint3d& p, const AcGeVector3d& nrm, const AcGeVector3d& d, double h, double w,
+                        double o, const ACHAR* s) const override { return g.text(p, nrm, d, h, w, o, s); }
+    Adesk::Boolean text(const AcGePoint3d& p, const AcGeVector3d& nrm, const AcGeVector3d& d, const ACHAR* s, int len,
+                        Adesk::Boolean raw, const AcGiTextStyle& st) const override {
+      return g.text(p, nrm, d, s, len, raw, st);
+    }
+    Adesk::Boolean shell(Adesk::UInt32 nv, const AcGePoint3d* p, Adesk::UInt32 fs, const Adesk::Int32* f,
+                         const AcGiEdgeData* e, const AcGiFaceData* fd, const AcGiVertexData* v) const override {
+      return g.shell(nv, p, fs, f, e, fd, v);
+    }
+    Adesk::Boolean draw(AcGiDrawable* d) const override { return g.draw(d); }
+    Adesk::Boolean pushModelTransform(const AcGeMatrix3d& m) override { return g.pushModelTransform(m); }
+    Adesk::Boolean popModelTransform() override { return g.popModelTransform(); }
+  } worldGeometry{geometryImpl};
+
+  struct ViewportDrawImpl : AcGiViewportDraw {
+    Core& c;
+    explicit ViewportDrawImpl(Core& core) : c(core) {}
+    Adesk::Boolean regenAbort() const override { return c.owner.abort; }
+    AcGiRegenType regenType() const override { return c.owner.regenType; }
+    Adesk::Boolean isDragging() const override { return c.owner.dragging; }
+    AcGiSubEntityTraits& subEntityTraits() const override { return c.traitsImpl; }
+    AcGiViewportGeometry& geometry() const override { return c.geometryImpl; }
+    const AcGiViewport& viewport() const override { return c.viewportImpl; }
+  } viewportDrawImpl{*this};
+
+  explicit Core(RecordingDraw& o) : owner(o) {}
+
+  Primitive& add(Kind kind, Adesk::UInt32 n, const AcGePoint3d* pts) {
+    Primitive p;
+    p.kind = kind;
+    p.pass = owner.pass;
+    p.depth = depth;
+    if (pts != nullptr) p.points.assign(pts, pts + n);
+    p.transform = transforms.current();
+    p.model = p.points;
+    for (AcGePoint3d& q : p.model) q.transformBy(p.transform);
+    p.traits = traits;
+    p.byBlockColor = byBlock.back();
+    owner.log.push_back(std::move(p));
+    return owner.log.back();
+  }
+
+  Adesk::Boolean drawNested(AcGiDrawable* d) {
+    Primitive& logged = add(Kind::kDraw, 0, nullptr);
+    logged.drawable = d;
+    if (d == nullptr || !owner.expandDraws) return owner.abort;
+    const Traits saved = traits;
+    byBlock.push_back(resolve(traits.color, traits.layer, byBlock.back()));
+    ++depth;
+    if (auto* ent = dynamic_cast<AcDbEntity*>(d)) owner.setTraitsFrom(ent);
+    if (!d->worldDraw(&worldImpl)) d->viewportDraw(&viewportDrawImpl);
+    --depth;
+    byBlock.pop_back();
+    traits = saved;
+    return owner.abort;
+  }
+};
+
+RecordingDraw::RecordingDraw() : core_(std::make_unique<Core>(*this)) {}
+RecordingDraw::~RecordingDraw() = default;
+
+AcGiWorldDraw* RecordingDraw::world() { return &core_->worldImpl; }
+AcGiViewportDraw* RecordingDraw::viewport() { return &core_->viewportDrawImpl; }
+const Traits& RecordingDraw::traits() const { return core_->traits; }
+
+void RecordingDraw::setTraitsFrom(const AcDbEntity* entity) {
+  if (entity == nullptr) return;
+  Traits& t = core_->traits;
+  t.color = entity->colorIndex();
+  t.layer = entity->layerId();
+  t.linetype = entity->linetypeId();
+  t.lineWeight = entity->lineWeight();
+  t.material = entity->materialId();
+  t.marker = 0;
+  t.fill = kAcGiFillNever;
+}
+
+std::vector<const Primitive*> RecordingDraw::byMarker(Adesk::LongPtr marker) const {
+  std::vector<const Primitive*> out;
+  for (const Primitive& p : log)
+    if (p.kind != Kind::kDraw && (p.baseMarker == marker || (p.baseMarker == -1 && p.traits.marker == marker)))
+      out.push_back(&p);
+  return out;
+}
+
+std::vector<const Primitive*> RecordingDraw::byColor(Adesk::UInt16 color) const {
+  std::vector<const Primitive*> out;
+  for (const Primitive& p : log)
+    if (p.kind != Kind::kDraw && p.traits.color == color) out.push_back(&p);
+  return out;
+}
+
+std::vector<const Primitive*> RecordingDraw::ofKind(Kind kind) const {
+  std::vector<const Primitive*> out;
+  for (const Primitive& p : log)
+    if (p.kind == kind) out.push_back(&p);
+  return out;
+}
+
+std::vector<std::vector<AcGePoint3d>> RecordingDraw::polylines() const {
+  std::vector<std::vector<AcGePoint3d>> out;
+  for (const Primitive& p : log)
+    if (p.kind == Kind::kPolyline) out.push_back(p.model);
+  return out;
+}
+
+bool RegenResult::nothingDrawn() const {
+  if (!world.empty()) return false;
+  for (const auto& v : viewports)
+    if (!v.empty()) return false;
+  return true;
+}
+
+RegenResult regen(AcDbEntity* entity, const std::vector<View>& views, const RegenOptions& options) {
+  RegenResult result;
+  auto configure = [&](RecordingDraw& rec) {
+    rec.regenType = options.regenType;
+    rec.abort = options.abort;
+    rec.dragging = options.dragging;
+    rec.expandDraws = options.expandDraws;
+    rec.setTraitsFrom(entity);
+  };
+  {
+    RecordingDraw rec;
+    configure(rec);
+    rec.pass = Pass::kWorld;
+    if (!views.empty()) rec.view = views.front();
+    result.worldAnswer = entity->worldDraw(rec.world());
+    result.world = std::move(rec.log);
+  }
+  if (result.worldAnswer) return result;
+  for (const View& v : views) {
+    RecordingDraw rec;
+    configure(rec);
+    rec.pass = Pass::kViewport;
+    rec.view = v;
+    entity->viewportDraw(rec.viewport());
+    result.viewports.push_back(std::move(rec.log));
+  }
+  return result;
+}
+
+std::string polylinesText(const std::vector<Primitive>& log) {
+  std::string out;
+  char buf[96];
+  for (const Primitive& p : log) {
+    if (p.kind != Kind::kPolyline) continue;
+    if (p.baseMarker != -1)
+      std::snprintf(buf, sizeof buf, "%ld:", static_cast<long>(p.baseMarker));
+    else
+      std::snprintf(buf, sizeof buf, "@%ld:", static_cast<long>(p.traits.marker));
+    out += buf;
+    for (const AcGePoint3d& q : p.model) {
+      std::snprintf(buf, sizeof buf, " %.10g,%.10g,%.10g", q.x, q.y, q.z);
+      out += buf;
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+}  // namespace gitest

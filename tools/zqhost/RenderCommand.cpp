@@ -1,0 +1,47 @@
+// zqhost render IN OUT.svg [--view plan|iso]: what IN's model space draws, as SVG (see
+// tests/support/SvgRender.h). OUT is written only after IN was read and drawn, through the platform's atomic
+// save path.
+#include <cstdio>
+
+#include "HostSession.h"
+#include "SvgRender.h"
+#include "DrawingIo.h"
+#include "db/files/DrawingFiles.h"
+
+namespace {
+
+int renderUsage(const char* what) {
+  std::fprintf(stderr, "zqhost render: %s\n", what);
+  return zqhostUsage();
+}
+
+int render(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
+  std::vector<std::string> args;
+  gitest::View view = gitest::View::plan();
+  for (std::size_t i = 0; i < argsIn.size(); ++i) {
+    if (argsIn[i] != "--view") {
+      args.push_back(argsIn[i]);
+      continue;
+    }
+    if (i + 1 >= argsIn.size()) return renderUsage("--view needs a value (plan or iso)");
+    const std::string& v = argsIn[++i];
+    if (v == "plan") view = gitest::View::plan();
+    else if (v == "iso") view = gitest::View::iso();
+    else return renderUsage(("unknown view " + v + " (plan or iso)").c_str());
+  }
+  if (args.size() < 2) return renderUsage(args.empty() ? "needs IN and OUT.svg" : "needs OUT.svg");
+  if (args.size() > 2) return renderUsage(("unexpected argument " + args[2]).c_str());
+
+  HostSession session(ctx);
+  if (!session.start()) return zqhostFail(session.error());
+  std::string why;
+  AcDbDatabase db(false, true);
+  if (!zqhostReadDrawing(db, args[0], why)) return zqhostFail(why);
+  const std::string svg = svgrender::toSvg(svgrender::regenModelSpace(&db, view), view);
+  if (!AcDbDrawingFiles::writeAtomically(args[1], svg, why)) return zqhostFail(args[1] + ": " + why);
+  return 0;
+}
+
+const ZqhostCommand kRender("render", "IN OUT.svg [--view plan|iso]: what the drawing's model space draws, as SVG",
+                            &render);
+}  // namespace

@@ -1,0 +1,116 @@
+#pragma once
+// The working state of ZQTriangle and the steps of its algorithm, behind the public face (ZQTriangle.h). The
+// face owns one TinKernel; its table fields are references to the tables here, and every public step
+// forwards to the step of the same name.
+//
+// One insertion, read top-down:
+//   ZQTriangleInsert.cpp     insertPoints: each input position is walked to from a start triangle
+//                            (walkAndInsert); a breakline crosses the triangles between its ends on the way
+//                            (crossEdge, the channel); the point goes in on a vertex, inside a triangle or
+//                            on an edge
+//   ZQTriangleLocate.cpp     where a walk starts (the start grid), and the triangle that holds a known point
+//   ZQTriangleFlip.cpp       restoreDelaunay: the flips along the channel that make the breakline an edge,
+//                            then the flips that restore the flip rule
+//   ZQTriangleFrame.cpp      growth of the tables, the frame and its widening (ZQTriangleRebuild.cpp)
+//   ZQTriangleOrder.cpp      the order in which a large set of independent points goes in
+//   ZQTriangleIntersect.cpp  segment intersection and levels along a segment
+#include <vector>
+
+#include "TinTables.h"
+#include "ZQTriangle.h"
+
+struct TinKernel {
+  explicit TinKernel(ZQTriangle& face) : zq(face) {}
+  TinKernel(const TinKernel&) = delete;
+  TinKernel& operator=(const TinKernel&) = delete;
+
+  ZQTriangle& zq;  // the public fields and the hooks
+
+  // The tables the face's fields name.
+  GlobalList<int> flipStack;
+  GlobalList<int> channel;
+  GlobalRecordTable<TinPoint> points;
+  GlobalRecordTable<TinTriangle> triangles;
+
+  bool outOfMemory = false;
+  bool aborted = false;       // a neighbour that does not name its triangle back was met while tying an edge
+  bool pointsMode = true;     // the position being inserted is an independent point
+  bool sortedInput = false;   // the points go in along a space-filling curve
+  std::vector<TinPoint> sortedPoints;  // the input in that order, during the insertion
+  TinPoint target;            // the target of the position being inserted
+  int lastVertex = -1;        // index of lastPoint's vertex, -1 while not known
+  int pieceVertex = -1;       // end vertex of the breakline piece being enforced through the channel
+  int newVertex = -1;         // the point this insertion made, until the flips around it are done
+  int lastVisited = -1;       // last triangle a location visited
+  long flipBudget = 0;        // bound on the flips of one insertion, so degenerate input cannot cycle
+
+  // The records straight from the storage when a table is one contiguous region, else null.
+  TinTriangle* flatTriangles = nullptr;
+  TinPoint* flatPoints = nullptr;
+
+  // Start triangles for the walk: a grid over the frame, each cell naming a triangle near its points.
+  std::vector<int> startCells;
+  int gridSide = 0;
+  double gridX0 = 0, gridY0 = 0, gridW = 1, gridH = 1;
+
+  TinTriangle& tri(int i) { return flatTriangles ? flatTriangles[i] : *zq.triangleRecords[i]; }
+  const TinTriangle& tri(int i) const { return flatTriangles ? flatTriangles[i] : *zq.triangleRecords[i]; }
+  TinPoint& pt(int i) { return flatPoints ? flatPoints[i] : *zq.pointRecords[i]; }
+  const TinPoint& pt(int i) const { return flatPoints ? flatPoints[i] : *zq.pointRecords[i]; }
+
+  // ---- insertion (ZQTriangleInsert.cpp) ----
+  enum CrossOutcome { kCrossStep, kCrossDone, kCrossRestart, kCrossFailed };
+  void insertString(const TinPoint* pts, int count, int flag, int id);
+  void insertPoints(int flag);
+  bool walkAndInsert();
+  double segmentSide(const TinPoint& q) const;  // side of q against the line lastPoint -> currentPoint
+  int crossEdge(int r, int e);
+  bool restartPiece(int& r);
+  bool throughVertex(int r, int k);
+  bool insertOnVertex(int r, int k);
+  bool insertInTriangle(int r);
+  bool insertOnEdge(int r, int e);
+  bool isLast(int v, double d) const;
+  bool markEdgeTo(int r, int v);
+  bool markEdge(int t, int e);
+  bool channelHolds(int t) const;
+  bool pushChannel(int t);
+
+  // ---- the insertion order (ZQTriangleOrder.cpp) ----
+  std::vector<int> spatialOrder(int step);
+
+  // ---- location (ZQTriangleLocate.cpp) ----
+  int walkStart(const TinPoint& p) const;
+  void noteInserted(const TinPoint& p, int t);
+  void resetGrid();
+  int locateLast(int start);
+  int locatePoint(const TinPoint& p, int start);
+  int locatePointExhaustive(const TinPoint& p) const;
+  int findTriangle(const TinPoint& p, int start) const;
+
+  // ---- flips (ZQTriangleFlip.cpp) ----
+  void restoreDelaunay();
+  void enforceChannel();
+  bool straddles(int t, const TinPoint& l, const TinPoint& e, double tol) const;
+  void lawsonFlips();
+  bool wantsFlip(int t, int e) const;
+  void flip(int t, int e, int n, int j);
+  bool pushPair(int t, int e);
+  void pushEdge(int t, int old, int e);  // pushes (t, e); relinks the neighbour from old to t
+  void relink(int t, int old, int e);    // the neighbour across edge e of t names t instead of old
+
+  // ---- levels along a segment (ZQTriangleIntersect.cpp) ----
+  static double levelAlong(const TinPoint& a, const TinPoint& b, const TinPoint& x);
+
+  // ---- tables and frame (ZQTriangleFrame.cpp, ZQTriangleRebuild.cpp) ----
+  void reserve(int n);
+  int addPoint(const TinPoint& p);
+  int newTriangle();
+  bool room(int morePoints, int moreTriangles);
+  void refreshRecords();
+  std::size_t memoryBytes() const;
+  bool insideFrame(const TinPoint& p) const;
+  bool makeFrame(double x0, double y0, double x1, double y1);
+  void setExtents(const double* xmin, const double* ymin, const double* xmax, const double* ymax);
+  bool rebuild(double x0, double y0, double x1, double y1);
+};

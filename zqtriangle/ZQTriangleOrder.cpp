@@ -1,0 +1,71 @@
+// ZQTriangle: the insertion order of a large set of independent points.
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "TinKernel.h"
+
+namespace {
+// Position of (x, y) along a Hilbert curve over a 2^12 grid (fine enough for locality).
+constexpr double kCurveCells = 4095.0;
+std::uint64_t hilbertKey(std::uint32_t x, std::uint32_t y) {
+  const std::uint32_t n = 1u << 12;
+  std::uint64_t d = 0;
+  for (std::uint32_t s = n / 2; s > 0; s /= 2) {
+    const std::uint32_t rx = (x & s) ? 1 : 0, ry = (y & s) ? 1 : 0;
+    d += static_cast<std::uint64_t>(s) * s * ((3 * rx) ^ ry);
+    if (ry == 0) {
+      if (rx == 1) {
+        x = n - 1 - x;
+        y = n - 1 - y;
+      }
+      std::swap(x, y);
+    }
+  }
+  return d;
+}
+}  // namespace
+
+// Independent points with the flat rules off give the same (Delaunay) triangulation in any order, so a large
+// set is inserted along a space-filling curve: each walk then starts next to its point and the tables are
+// touched in order. With the flat rules on, the order decides which flat triangles are flipped away, so the
+// input order is kept. Empty: keep the input order.
+std::vector<int> TinKernel::spatialOrder(int step) {
+  sortedInput = false;
+  std::vector<int> order;
+  if (!zq.flatRuleOff || zq.inputCount / step < 256) return order;
+  const double x0 = pt(0).x, y0 = pt(0).y, x1 = pt(2).x, y1 = pt(2).y;
+  const double sx = kCurveCells / std::fmax(x1 - x0, 1e-300), sy = kCurveCells / std::fmax(y1 - y0, 1e-300);
+  // Curve position in the high 32 bits, input position in the low ones.
+  std::vector<std::uint64_t> items, sorted;
+  items.reserve(static_cast<std::size_t>(zq.inputCount / step + 1));
+  for (int i = 1; i <= zq.inputCount; i += step) {
+    const TinPoint& p = zq.inputPoints[i - 1];
+    double fx = (p.x - x0) * sx, fy = (p.y - y0) * sy;
+    fx = fx >= 0 && fx <= kCurveCells ? fx : 0;  // outside the frame or not a number: refused later anyway
+    fy = fy >= 0 && fy <= kCurveCells ? fy : 0;
+    const std::uint64_t key = hilbertKey(static_cast<std::uint32_t>(fx), static_cast<std::uint32_t>(fy));
+    items.push_back(key << 32 | static_cast<std::uint32_t>(i));
+  }
+  // Stable radix sort on the 24-bit curve position, so equal positions keep the input order.
+  sorted.resize(items.size());
+  for (int shift = 32; shift < 56; shift += 8) {
+    std::size_t count[257] = {};
+    for (std::uint64_t k : items) ++count[((k >> shift) & 0xff) + 1];
+    for (int b = 0; b < 256; ++b) count[b + 1] += count[b];
+    for (std::uint64_t k : items) sorted[count[(k >> shift) & 0xff]++] = k;
+    items.swap(sorted);
+  }
+  order.reserve(items.size());
+  sortedPoints.clear();
+  sortedPoints.reserve(items.size());
+  for (std::uint64_t k : items) {
+    const int position = static_cast<int>(k & 0xffffffffu);
+    order.push_back(position);
+    sortedPoints.push_back(zq.inputPoints[position - 1]);  // read in order below, not all over the input
+  }
+  sortedInput = true;
+  return order;
+}
+
