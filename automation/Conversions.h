@@ -7,7 +7,7 @@
 // Container to VARIANT: the target is cleared first and is VT_EMPTY on every failure.
 #include "ArrayClass.h"
 #include "com/SafeArray.h"
-#include "ge/AcArray.h"
+#include "adesk/AcArray.h"
 
 HRESULT variantToDoublePair(double pair[2], const VARIANT& value);
 HRESULT variantToShortArray(ArrayClass<short>& target, const VARIANT& value);
