@@ -13,8 +13,9 @@
 namespace {
 
 // The classes in registration order; the wrappers' own classes come with their own code, so until then
-// they are registered but answer CLASS_E_CLASSNOTAVAILABLE.
-std::vector<AtlObjMapEntry> objectMap() {
+// they are registered but answer CLASS_E_CLASSNOTAVAILABLE. (Named apart from CAtlDllModule::objectMap,
+// which would hide it inside the module class and hand the base its own, still empty, map.)
+std::vector<AtlObjMapEntry> buildObjectMap() {
   std::vector<AtlObjMapEntry> map;
   for (int i = 0; i < 9; ++i) {
     const ComClassRegistration& c = kComClasses[i];
@@ -28,7 +29,7 @@ std::vector<AtlObjMapEntry> objectMap() {
 
 class CZQACCustCom16Module : public CAtlDllModule {
  public:
-  CZQACCustCom16Module() : CAtlDllModule(objectMap(), &zqacTypeLib()) {}
+  CZQACCustCom16Module() : CAtlDllModule(buildObjectMap(), &zqacTypeLib()) {}
 };
 CZQACCustCom16Module _AtlModule;
 
