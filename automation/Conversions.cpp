@@ -1,7 +1,5 @@
 #include "Conversions.h"
 
-#include <cstring>
-
 namespace {
 
 // The array of a VARIANT of exactly VT_ARRAY|vt with one dimension, and its element count.
@@ -57,8 +55,12 @@ HRESULT variantToShortArray(ArrayClass<short>& target, const VARIANT& value) {
   SAFEARRAY* array = nullptr;
   LONG n = 0;
   if (HRESULT hr = oneDimensional(value, VT_I2, &array, &n); FAILED(hr)) return hr;
-  target.setLength(n);
-  if (n > 0) std::memset(target.data, 0, sizeof(short) * static_cast<std::size_t>(n));
+  // Exactly n slots (a larger block from before is given back), every one 0 until read.
+  short* block = n > 0 ? new short[static_cast<std::size_t>(n)]() : nullptr;
+  delete[] target.data;
+  target.data = block;
+  target.allocated = n;
+  target.last = n - 1;
   return readElements(array, n, target.data);
 }
 
