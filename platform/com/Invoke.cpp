@@ -61,7 +61,8 @@ HRESULT invokeFunction(const FuncDesc& f, void* self, HRESULT (*call)(void*, VAR
       hr = VariantCopy(&converted[ready], &args[ready]);
     } else {
       hr = VariantChangeType(&converted[ready], &args[ready], 0, declaredType(p));
-      if (FAILED(hr) && argErr) *argErr = given - 1 - ready;
+      // The failing argument's place in rgvarg (a put's value is rgvarg[0]).
+      if (FAILED(hr) && argErr) *argErr = ready < lead ? given - 1 - ready : 0;
     }
   }
   if (SUCCEEDED(hr)) {
