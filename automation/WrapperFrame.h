@@ -11,6 +11,9 @@
 // document (a failing lock is refused), opens the owner for write as a dictionary, adds the object under
 // the key (a missing key is refused), closes the added object and binds the wrapper to it. When adding
 // fails the new object is deleted. Every refusal answers E_FAIL with the class's adding text.
+//
+// A wrapper names the frame's FinalRelease as its own (`void FinalRelease() { ObjectFrame::FinalRelease(); }`):
+// CComObject calls it at the last release, and the object root's one would otherwise be as near.
 #include <utility>
 
 #include "ax/AcAxDocLock.h"

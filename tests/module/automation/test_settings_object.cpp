@@ -70,7 +70,8 @@ TEST_F(SettingsObject, ShowThicknessReadsZeroAfterAPut) {
   EXPECT_EQ(v, 0);
 }
 
-TEST_F(SettingsObject, IntegerPreferencesPassUnchanged) {
+// No normalisation of the switches, no range check of the doubles: the options page guards them.
+TEST_F(SettingsObject, PreferencesPassUnchanged) {
   LONG v = 0;
   EXPECT_EQ(app_->put_Snapping2d(7), S_OK);
   EXPECT_EQ(app_->get_Snapping2d(&v), S_OK);
@@ -78,6 +79,16 @@ TEST_F(SettingsObject, IntegerPreferencesPassUnchanged) {
   EXPECT_EQ(app_->put_GeometryExplode(-2), S_OK);
   EXPECT_EQ(app_->get_GeometryExplode(&v), S_OK);
   EXPECT_EQ(v, -2);
+  double d = 0;
+  EXPECT_EQ(app_->put_arcAngle(-720.0), S_OK);
+  EXPECT_EQ(app_->get_arcAngle(&d), S_OK);
+  EXPECT_EQ(d, -720.0);
+  EXPECT_EQ(app_->put_arcCentre(250.0), S_OK);
+  EXPECT_EQ(app_->get_arcCentre(&d), S_OK);
+  EXPECT_EQ(d, 250.0);
+  EXPECT_EQ(app_->put_straightTolerance(0.0), S_OK);
+  EXPECT_EQ(app_->get_straightTolerance(&d), S_OK);
+  EXPECT_EQ(d, 0.0);
 }
 
 TEST_F(SettingsObject, NullElevationChangesTheRecordButNotTheRegistry) {
@@ -177,7 +188,6 @@ TEST_F(SettingsObject, DrawingVariablesPutReachTheNextSave) {
 }
 
 TEST_F(SettingsObject, PropertiesAnswerThroughInvokeByDispid) {
-  LONG id = 0;
   OLECHAR name[] = L"arcCentre";
   LPOLESTR names[] = {name};
   DISPID dispid = 0;
@@ -190,7 +200,6 @@ TEST_F(SettingsObject, PropertiesAnswerThroughInvokeByDispid) {
   OLECHAR unknown[] = L"Thickness";
   names[0] = unknown;
   EXPECT_EQ(dispatch()->GetIDsOfNames(IID_NULL, names, 1, 0x409, &dispid), DISP_E_UNKNOWNNAME);
-  (void)id;
 
   VARIANT value;
   value.vt = VT_R8;
