@@ -69,24 +69,31 @@ class Counter : public CComObjectRootEx<CComSingleThreadModel>,
   LONG value = 0;
 };
 
-VARIANT longArg(LONG v) {
-  VARIANT a;
-  a.vt = VT_I4;
-  a.lVal = v;
-  return a;
-}
-VARIANT textArg(const wchar_t* t) {
-  VARIANT a;
-  a.vt = VT_BSTR;
-  a.bstrVal = SysAllocString(t);
-  return a;
+// An argument as the case table holds it (a text is made into a BSTR only when the case runs).
+struct Arg {
+  LONG number;
+  const wchar_t* text;  // non-null: a VT_BSTR argument
+};
+Arg longArg(LONG v) { return {v, nullptr}; }
+Arg textArg(const wchar_t* t) { return {0, t}; }
+VARIANT made(const Arg& a) {
+  VARIANT v;
+  VariantInit(&v);
+  if (a.text) {
+    v.vt = VT_BSTR;
+    v.bstrVal = SysAllocString(a.text);
+  } else {
+    v.vt = VT_I4;
+    v.lVal = a.number;
+  }
+  return v;
 }
 
 struct InvokeCase {
   const char* name;
   DISPID id;
   WORD flags;
-  std::vector<VARIANT> args;  // in call order; passed last first
+  std::vector<Arg> args;  // in call order; passed last first
   HRESULT hr;
   LONG result;    // the result as a long, when hr is S_OK and the call has one
   UINT argErr;    // when hr is DISP_E_TYPEMISMATCH
@@ -104,13 +111,8 @@ TEST_P(Invoke, ChecksConvertsAndCalls) {
   ASSERT_EQ(CComObject<Counter>::CreateInstance(&counter), S_OK);
   counter->AddRef();
   counter->value = 42;
-  std::vector<VARIANT> args(c.args.rbegin(), c.args.rend());
-  for (VARIANT& a : args) {  // each case owns copies of its texts
-    VARIANT copy;
-    VariantInit(&copy);
-    VariantCopy(&copy, &a);
-    a = copy;
-  }
+  std::vector<VARIANT> args;
+  for (auto a = c.args.rbegin(); a != c.args.rend(); ++a) args.push_back(made(*a));
   DISPID named = DISPID_PROPERTYPUT;
   DISPPARAMS params{args.data(), c.flags == DISPATCH_PROPERTYPUT ? &named : nullptr, UINT(args.size()),
                     c.flags == DISPATCH_PROPERTYPUT ? 1u : 0u};
