@@ -9,11 +9,14 @@
 #include "CaseNames.h"
 #include "Conversions.h"
 #include "WrapperFrame.h"
+#include "ax/AcadObject.h"
+#include "com/Activation.h"
 #include "com/ErrorInfo.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbXrecord.h"
 #include "db/acutads.h"
 #include "ed/AcApDocManager.h"
+#include "win/Registry.h"
 
 namespace {
 
@@ -240,6 +243,39 @@ TEST_F(WrapperFrame, CreatedObjectIsAddedToADictionaryClosedAndLinked) {
     EXPECT_EQ(found, added);
   }
   EXPECT_EQ(acaxLinkedWrapper(added), nullptr) << "unlinked at the final release";
+}
+
+// The host finds a record's wrapper class by its class name, creates the wrapper once and hands out the
+// same one while it lives.
+TEST_F(WrapperFrame, AnObjectHasOneLiveWrapperFoundThroughItsClassKey) {
+  registryReset();
+  ASSERT_EQ(comstub::regSetText(HKEY_LOCAL_MACHINE, std::wstring(ACAX_ACTIVEXCLSID_KEY) + L"\\AcDbXrecord", L"CLSID",
+                                comstub::guidText(CLSID_TestWrapper)),
+            ERROR_SUCCESS);
+  auto* factory = new CComClassFactory<TestWrapper>();
+  factory->AddRef();
+  DWORD cookie = 0;
+  ASSERT_EQ(CoRegisterClassObject(CLSID_TestWrapper, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie), S_OK);
+  factory->Release();
+
+  IUnknown* first = nullptr;
+  IUnknown* again = nullptr;
+  ASSERT_EQ(AcAxGetIUnknownOfObject(&first, record_, nullptr), S_OK);
+  ASSERT_EQ(AcAxGetIUnknownOfObject(&again, record_, nullptr), S_OK);
+  EXPECT_EQ(first, again);
+  IAcadBaseObject* base = nullptr;
+  ASSERT_EQ(first->QueryInterface(IID_IAcadBaseObject, reinterpret_cast<void**>(&base)), S_OK);
+  AcDbObjectId bound;
+  base->GetObjectId(&bound);
+  EXPECT_EQ(bound, record_);
+  base->Release();
+  again->Release();
+  first->Release();
+  EXPECT_EQ(acaxLinkedWrapper(record_), nullptr) << "unlinked at the final release";
+
+  CoRevokeClassObject(cookie);
+  comstub::resetActivation();
+  registryReset();
 }
 
 struct AddCase {
