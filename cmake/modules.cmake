@@ -44,3 +44,13 @@ if(ZQ_UI_SOURCES)
   target_link_libraries(ZQACCustUI17 PRIVATE ZQACCust17)
   target_link_options(ZQACCustUI17 PRIVATE -Wl,-Bsymbolic-functions)
 endif()
+
+# Only the entry points and exported interfaces leave a module: the automation module builds with hidden
+# symbols, and the object module keeps its application class to itself (the automation module's settings
+# object bears the same name).
+if(TARGET ZQACCustCom17)
+  set_target_properties(ZQACCustCom17 PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(ZQACCustCom17 PRIVATE ${PROJECT_SOURCE_DIR}/automation)
+endif()
+target_link_options(ZQACCust17 PRIVATE -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/ZQACCust17.map)
+set_property(TARGET ZQACCust17 APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/ZQACCust17.map)

@@ -90,4 +90,14 @@ TEST(Driver, RegistryPersistsInTheHomeFolder) {
   EXPECT_NE(second.out.find("Software\\Quarvane\\zqaccust\\TELKARCANGLE = 15"), std::string::npos) << second.out;
 }
 
+// The full host's start loads the automation module, which registers its server.
+TEST(Driver, RegistryShowsTheAutomationServerAfterAFullStart) {
+  DriverRun r = zqhost("registry");
+  EXPECT_EQ(r.code, 0);
+  for (const char* line : {"ZQACCUSTCOM.ZQACCustApp.1\\CLSID\\@ = {0F65E8C2-3750-11D2-82AC-0060976DF0B6}",
+                           "ObjectDBX\\ActiveXCLSID\\TELKString\\CLSID = {18D337F5-DE19-11D2-B0B7-00600857EB90}",
+                           "TypeLib\\{770472E4-02E5-4932-9B07-25FA6E9A1DE6}\\1.0\\0\\win32\\@ = "})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line;
+}
+
 }  // namespace
