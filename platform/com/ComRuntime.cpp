@@ -222,7 +222,12 @@ void CoFreeUnusedLibraries() {
 HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid) {
   if (progId == nullptr || clsid == nullptr) return E_INVALIDARG;
   std::wstring text;
-  if (!classesRootText(std::wstring(progId) + L"\\CLSID", text)) return CO_E_CLASSSTRING;
+  // A version-independent ProgID may name only its current version (CurVer); one hop, as COM resolves it.
+  std::wstring current;
+  if (!classesRootText(std::wstring(progId) + L"\\CLSID", text) &&
+      !(classesRootText(std::wstring(progId) + L"\\CurVer", current) && !current.empty() &&
+        classesRootText(current + L"\\CLSID", text)))
+    return CO_E_CLASSSTRING;
   return CLSIDFromString(text.c_str(), clsid);
 }
 

@@ -57,6 +57,15 @@ TEST_F(Activation, ProgIdsResolveThroughTheirClsidKey) {
   RegCloseKey(key);
   ASSERT_EQ(CLSIDFromProgID(L"thing.1", &clsid), S_OK);
   EXPECT_TRUE(IsEqualGUID(clsid, CLSID_Thing));
+  // A version-independent ProgID that names only its current version resolves through it.
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, L"Thing\\CurVer", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const wchar_t current[] = L"Thing.1";
+  RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(current), sizeof current);
+  RegCloseKey(key);
+  clsid = GUID_NULL;
+  ASSERT_EQ(CLSIDFromProgID(L"Thing", &clsid), S_OK);
+  EXPECT_TRUE(IsEqualGUID(clsid, CLSID_Thing));
   // Known by ProgID, but no server: the class is not registered.
   IUnknown* made = nullptr;
   EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&made)),
