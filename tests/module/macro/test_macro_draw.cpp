@@ -9,6 +9,7 @@
 #include "MacroFixture.h"
 #include "RecordingDraw.h"
 #include "TELKString.h"
+#include "db/AcDbBlockTable.h"
 #include "db/acutPrintf.h"
 
 namespace {
@@ -248,6 +249,69 @@ TEST(PatternStep, KeepsThePlanLengthAndHandlesVerticalSegments) {
   EXPECT_DOUBLE_EQ(step, 6.0);
   patternStepAlong(AcGeVector3d(0, 0, 0), AcGeScale2d(0.04, 1), seg, 50, step);
   EXPECT_EQ(step, 0.0);
+}
+
+}  // namespace
+
+namespace {
+
+// Reaches the string's outline drawing of a hatched segment.
+class OutlineProbe : public TELKString {
+ public:
+  Acad::ErrorStatus outline(AcGiCommonDraw* draw, const AcGePoint3d* pts, int n) const {
+    return drawLine(beginDrawCall(draw), 0, pts, n, 1, AcArray<int>());
+  }
+};
+
+AcDbObjectId appendString(AcDbDatabase* db, TELKString* str) {
+  AcDbBlockTableRecord* space = nullptr;
+  EXPECT_EQ(acdbOpenObject(space, db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+  AcDbObjectId id;
+  EXPECT_EQ(space->appendAcDbEntity(id, str), Acad::eOk);
+  str->close();
+  space->close();
+  return id;
+}
+
+TEST_F(MacroTest, StringSegmentInAStoredLinetypeDrawsThroughTheDefinition) {
+  store("KERB", macroOf({0, 0, 3, 50, 0, 2, 50, 0, -1}));
+  const AcDbObjectId kerb = linetypeId(db_, L"KERB");
+  auto* str = new TELKString;
+  for (int i = 0; i < 2; ++i) str->appendPoint({9.0 * i, 0, 0});
+  str->styles.data[0].macroId = kerb;
+  str->styles.data[0].lineScale = {2, 0};
+  const AcDbObjectId id = appendString(db_, str);
+
+  AcDbEntity* ent = nullptr;
+  ASSERT_EQ(acdbOpenAcDbEntity(ent, id, AcDb::kForRead), Acad::eOk);
+  const gitest::RegenResult r = gitest::regen(ent, {gitest::View::plan()});
+  EXPECT_EQ(r.world.size(), 5u) << gitest::polylinesText(r.world);
+  AcDbObject* found = nullptr;
+  int isMacro = -1;
+  ASSERT_EQ(findMacroForLinetype(found, kerb, isMacro, static_cast<TELKString*>(ent)), Acad::eOk);
+  EXPECT_EQ(isMacro, 1) << "a hit of the cache answers the definition";
+  EXPECT_NE(TELKMacro::cast(found), nullptr);
+  found->close();
+  ent->close();
+}
+
+TEST_F(MacroTest, HatchedOutlineInAStoredLinetypeUsesTheEntitysScale) {
+  store("KERB", macroOf({0, 0, 3, 50, 0, 2, 50, 0, -1}));
+  auto* probe = new OutlineProbe;
+  probe->appendPoint({0, 0, 0});
+  probe->appendPoint({4, 0, 0});
+  probe->styles.data[0].lineScale = {-2, -1};  // not used by the outline
+  const AcDbObjectId id = appendString(db_, probe);
+  AcDbEntity* ent = nullptr;
+  ASSERT_EQ(acdbOpenAcDbEntity(ent, id, AcDb::kForWrite), Acad::eOk);
+  ASSERT_EQ(ent->setLinetype(linetypeId(db_, L"KERB")), Acad::eOk);
+  ASSERT_EQ(ent->setLinetypeScale(3), Acad::eOk);
+  ent->downgradeOpen();
+  gitest::RecordingDraw rec;
+  const AcGePoint3d pts[2] = {{0, 0, 0}, {4, 0, 0}};
+  EXPECT_EQ(static_cast<OutlineProbe*>(ent)->outline(rec.world(), pts, 2), Acad::eOk);
+  EXPECT_TRUE(same(rec.polylines(), {{{0, 0, 0}, {3, 0, 0}}, {{3, 0, 0}, {4, 0, 0}}})) << text(rec.polylines());
+  ent->close();
 }
 
 }  // namespace

@@ -399,7 +399,7 @@ TEST_F(MacroTest, SecondStoreUnderOneNameKeepsOneEntryAndItsId) {
   nod->close();
 }
 
-TEST_F(MacroTest, StoredDefinitionComesBackFromADrawingFile) {
+TEST_F(MacroTest, LookupByLinetypeNameCutsReferencePrefixes) {
   const AcDbObjectId id = store("KERB", new TELKMacro(triples({0, 0, 3, 40000, 5, 2, 100, 0, -1}), 1));
   ASSERT_FALSE(id.isNull());
   EXPECT_EQ(TELKMacro::storedFor(L"XREF|KERB", db_), id) << "reference prefixes are cut";
