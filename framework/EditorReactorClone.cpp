@@ -19,28 +19,31 @@ void storeCopy(const TELKMacro& macro, const ACHAR* name, AcDbDatabase* dest) {
   else copy->close();
 }
 
-// The name a cloned macro takes in dest: its key in the source drawing, or, when the linetype of that name
-// was cloned through the mapping, the name of the linetype it became.
+// The name a cloned macro takes in dest: that of the source linetype its key names, or, when that linetype
+// was cloned through the mapping, the name of the linetype it became; the key itself when the source has no
+// such linetype.
 AcString destinationName(const TELKMacro& macro, AcDbIdMapping* idMap) {
   AcString key;
   AcDbDictionary* owner = nullptr;
   if (acdbOpenObject(owner, macro.ownerId(), AcDb::kForRead) != Acad::eOk) return key;
   owner->nameAt(macro.objectId(), key);
   owner->close();
-  if (idMap == nullptr || key.isEmpty() || macro.database() == nullptr) return key;
+  if (key.isEmpty() || macro.database() == nullptr) return key;
   AcDbLinetypeTable* table = nullptr;
   AcDbObjectId source;
   if (macro.database()->getLinetypeTable(table, AcDb::kForRead) == Acad::eOk) {
     table->getAt(key.constPtr(), source);
     table->close();
   }
+  if (source.isNull()) return key;
+  AcDbObjectId named = source;
   AcDbIdPair pair(source, AcDbObjectId(), false);
-  AcDbLinetypeTableRecord* cloned = nullptr;
-  if (!source.isNull() && idMap->compute(pair) && !pair.value().isNull() &&
-      acdbOpenObject(cloned, pair.value(), AcDb::kForRead) == Acad::eOk) {
+  if (idMap != nullptr && idMap->compute(pair) && !pair.value().isNull()) named = pair.value();
+  AcDbLinetypeTableRecord* linetype = nullptr;
+  if (acdbOpenObject(linetype, named, AcDb::kForRead) == Acad::eOk) {
     const ACHAR* name = nullptr;
-    if (cloned->getName(name) == Acad::eOk && name != nullptr) key = name;
-    cloned->close();
+    if (linetype->getName(name) == Acad::eOk && name != nullptr && *name != 0) key = name;
+    linetype->close();
   }
   return key;
 }

@@ -159,3 +159,28 @@ TEST_F(CloneTest, CommandsUndoAsOneGroupAndListUnderARead) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CloneTest, WholeDrawingWblockCarriesOnlyTheListedDefinitions) {
+  // The definition makes no clone of its own: a whole-drawing wblock leaves it out (the stand-in keeps its
+  // dictionary entry, without an object) ...
+  AcDbDatabase* out = nullptr;
+  ASSERT_EQ(zqtest::wblockCommand(db_, out), Acad::eOk);
+  std::unique_ptr<AcDbDatabase> bare(out);
+  EXPECT_TRUE(storedId(out, L"KERB").isNull());
+  custDatabase.closeDatabase(out);
+  // ... and the reactor copies it when a cloned string lists it, over that empty entry.
+  filler_.ids.append(macro_);
+  ASSERT_EQ(zqtest::wblockCommand(db_, out), Acad::eOk);
+  std::unique_ptr<AcDbDatabase> carried(out);
+  const AcDbObjectId copied = storedId(out, L"KERB");
+  ASSERT_FALSE(copied.isNull());
+  AcDbObject* obj = nullptr;
+  ASSERT_EQ(acdbOpenObject(obj, copied, AcDb::kForRead), Acad::eOk);
+  EXPECT_NE(TELKMacro::cast(obj), nullptr);
+  obj->close();
+  custDatabase.closeDatabase(out);
+}
+
+}  // namespace
