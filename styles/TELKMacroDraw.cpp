@@ -2,6 +2,13 @@
 // piece's 3-D points and drawn as polylines. A whole-piece pattern (line scale x of 0 or more) runs along the
 // piece as one line; a negative x is a repeat count of vertices, one pattern per segment step, in plan only.
 //
+// A macro in triples (along, across, pen), one repeat maxAlong macro units long; across is to the left in
+// plan. The kerb with ticks (0,0,3) (100,0,2) (50,0,3) (50,-25,2) (100,0,-1):
+//
+//     0 ------------------------ 100     3: move   2: draw   -1: end of the run (not drawn)
+//                  |
+//                  | -25
+//
 // Every loop is bounded: a zero or negative scale or pattern length draws nothing, repeats per piece stop at
 // kMaxMacroRepeatsPerPiece, and degenerate segments (zero-length, vertical) give no inf or NaN.
 #include <cmath>
