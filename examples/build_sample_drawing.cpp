@@ -12,6 +12,7 @@
 
 #include "CTELKARXDatabaseInfo.h"
 #include "DrawingBuilders.h"
+#include "TELKMacro.h"
 #include "TELKString.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDictionary.h"
@@ -179,6 +180,54 @@ bool addGeometryStrings(AcDbDatabase& db) {
                           {{290, 200, 0, 0, 999999.9, "PBT"}, {290, 260, 60, 0, 999999.9, "PAT"}});
 }
 
+// The suite's linetype definitions: the kerb drawn as a macro with ticks on its low side, and two dash
+// patterns, plain and ticked, which a design ditch uses segment by segment. Answers false when one is not
+// stored or the ditch is not added.
+bool addLinetypeDefinitions(AcDbDatabase& db) {
+  AcArray<int> kerb;
+  for (int v : {0, 0, 3, 100, 0, 2, 50, 0, 3, 50, -25, 2, 100, 0, -1}) kerb.append(v);
+  AcArray<double> plain, ticked;
+  for (double v : {1.5, 0.75, 0.0, 0.5, 0.75}) plain.append(v);
+  for (double v : {2.0, 1.0, 1.5707963267948966, 0.8, 1.0}) ticked.append(v);
+  const struct {
+    const char* name;
+    TELKMacro* macro;
+  } definitions[] = {{"KERB", new TELKMacro(kerb, 1)}, {"DASHED", new TELKMacro(plain, 0)},
+                     {"TICKED", new TELKMacro(ticked, 0)}};
+  bool stored = true;
+  for (const auto& d : definitions) {
+    TELKMacro* macro = d.macro;
+    if (TELKMacro::addToDictionary(d.name, macro, &db) == Acad::eOk) {
+      macro->close();
+    } else {
+      stored = false;
+      if (macro->objectId().isNull()) delete macro;
+      else macro->close();
+    }
+  }
+  // Storing made the host linetypes the segments refer to.
+  AcDbObjectId dashed, tick;
+  AcDbLinetypeTable* linetypes = nullptr;
+  if (db.getLinetypeTable(linetypes, AcDb::kForRead) == Acad::eOk) {
+    linetypes->getAt(L"DASHED", dashed);
+    linetypes->getAt(L"TICKED", tick);
+    linetypes->close();
+  }
+  auto* ditch = new TELKString;
+  ditch->setModel("DESIGN");
+  ditch->setStringName("DT01");
+  ditch->setFeatureType(32);
+  for (int k = 0; k < 4; ++k) {
+    if (k > 0) ditch->startNextStyle();
+    for (int i = 0; i < 4; ++i)
+      ditch->appendPoint(AcGePoint3d(100 + 24 * k + 8 * i, 300 + 4 * k + 1.5 * (i % 2), 9 - 0.1 * k));
+    ditch->styles.data[k].macroId = k % 2 == 0 ? dashed : tick;
+    ditch->setLineScale(AcGeScale2d(1, 1));
+    ditch->setLineColour(k % 2 == 0 ? 5 : 30);
+  }
+  return stored && !appendToModelSpace(db, ditch).isNull();
+}
+
 std::string ownFolder() {
   std::error_code ec;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -225,6 +274,7 @@ int main(int argc, char** argv) {
     built = built && !appendToModelSpace(db, fenceLine(s)).isNull();
     built = built && !appendToModelSpace(db, channel(s)).isNull();
     built = built && addGeometryStrings(db);
+    built = built && addLinetypeDefinitions(db);
     getCustDatabase()->beginSave(&db);
     const std::wstring sdwg = winstub::windowsPathFromLinux(out + "/sample.sdwg");
     const std::wstring dxf = winstub::windowsPathFromLinux(out + "/sample.dxf");

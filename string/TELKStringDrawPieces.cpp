@@ -1,5 +1,6 @@
 // Drawing one piece of a segment: through the style object of its linetype, or as a plain polyline, whole or
 // span by span along the smoothed points.
+#include "TELKMacro.h"
 #include "TELKString.h"
 #include "db/AcDbLinetypeTable.h"
 #include "gi/AcGiCommonDraw.h"
@@ -34,7 +35,7 @@ void drawPlainPiece(AcGiCommonDraw* draw, AcGiSubEntityTraits& traits, const AcG
 
 }  // namespace
 
-Acad::ErrorStatus TELKString::drawMacroLine(const DrawCall& call, int, const AcGePoint3d* points, int count,
+Acad::ErrorStatus TELKString::drawMacroLine(const DrawCall& call, int plan, const AcGePoint3d* points, int count,
                                             int styleIndex, int markerBase, const AcArray<int>& elementStarts) const {
   AcDbObjectId linetype;
   if (styles.length() > 0) {
@@ -46,18 +47,33 @@ Acad::ErrorStatus TELKString::drawMacroLine(const DrawCall& call, int, const AcG
   AcDbObject* style = nullptr;
   int isMacro = 0;
   if (findMacroForLinetype(style, linetype, isMacro, this) != Acad::eOk) return Acad::eStyleOpenFailed;
-  // A plain linetype: the piece is drawn in the entity's own linetype, which the traits carry. (Macro
-  // linetypes, once stored, draw the piece themselves.)
+  if (TELKMacro* macro = isMacro ? TELKMacro::cast(style) : nullptr) {
+    int index = styleIndex;
+    macro->drawLinetype(call.draw, plan, points, count, this, index, markerBase, elementStarts);
+    style->close();
+    return Acad::eOk;
+  }
+  // A plain linetype: the piece is drawn in the entity's own linetype, which the traits carry.
   drawPlainPiece(call.draw, call.traits, points, count, markerBase, elementStarts);
   style->close();
   return Acad::eOk;
 }
 
-Acad::ErrorStatus TELKString::drawLine(const DrawCall& call, int, const AcGePoint3d* points, int count, int markerBase,
-                                       const AcArray<int>& elementStarts) const {
+Acad::ErrorStatus TELKString::drawLine(const DrawCall& call, int plan, const AcGePoint3d* points, int count,
+                                       int markerBase, const AcArray<int>& elementStarts) const {
   AcDbObject* style = nullptr;
   int isMacro = 0;
-  if (findMacroForLinetype(style, call.effectiveLinetype, isMacro, this) == Acad::eOk) style->close();
+  if (findMacroForLinetype(style, call.effectiveLinetype, isMacro, this) == Acad::eOk) {
+    // A macro linetype draws the outline at the entity's own linetype scale (style index -1).
+    if (TELKMacro* macro = isMacro ? TELKMacro::cast(style) : nullptr) {
+      int index = -1;
+      const Acad::ErrorStatus es =
+          macro->drawLinetype(call.draw, plan, points, count, this, index, markerBase, elementStarts);
+      style->close();
+      return es;
+    }
+    style->close();
+  }
   // Plain, or the lookup failed: the outline in the effective linetype.
   const AcDbObjectId remembered = call.traits.lineTypeId();
   call.traits.setLineType(call.effectiveLinetype);

@@ -2,14 +2,19 @@
 // met while drawing to the style object that draws it (the linetype record itself when no macro linetype
 // of its name is stored). The first lookup of a linetype decides it for the life of the per-drawing record.
 #include "CTELKARXDatabaseInfo.h"
+#include "TELKMacro.h"
 #include "TELKString.h"
 #include "db/AcDbLinetypeTable.h"
 
 namespace {
 
-// The macro linetype stored for a linetype record's name. Macro linetypes are not drawn yet: every linetype
-// draws as itself, so the cache entry keeps the linetype's own id.
-AcDbObjectId macroLinetypeFor(const AcDbLinetypeTableRecord*, const TELKString*) { return AcDbObjectId(); }
+// The macro linetype stored in the entity's drawing (the working drawing when it has none) under the
+// linetype record's name.
+AcDbObjectId macroLinetypeFor(const AcDbLinetypeTableRecord* linetype, const TELKString* entity) {
+  const ACHAR* name = nullptr;
+  if (linetype->getName(name) != Acad::eOk) return AcDbObjectId();
+  return TELKMacro::storedFor(name, entity != nullptr ? entity->database() : nullptr);
+}
 
 }  // namespace
 
@@ -38,7 +43,15 @@ Acad::ErrorStatus findMacroForLinetype(AcDbObject*& object, const AcDbObjectId& 
   if (acdbOpenObject(linetype, linetypeId, AcDb::kForRead) != Acad::eOk) return Acad::eLinetypeOpenFailed;
   databaseData_s::quicklineStyle_s entry{linetypeId, linetypeId};
   const AcDbObjectId macroId = macroLinetypeFor(linetype, entity);
-  if (!macroId.isNull()) entry.styleId = macroId;
+  AcDbObject* macro = nullptr;
+  if (!macroId.isNull() && acdbOpenObject(macro, macroId, AcDb::kForRead) == Acad::eOk) {
+    entry.styleId = macroId;
+    if (cache != nullptr) cache->append(entry);
+    linetype->close();
+    object = macro;
+    isMacro = 1;
+    return Acad::eOk;
+  }
   if (cache != nullptr) cache->append(entry);
   object = linetype;
   return Acad::eOk;

@@ -104,7 +104,8 @@ Acad::ErrorStatus AcDbDictionary::setAt(const ACHAR* srchKey, AcDbObject* newVal
   }
   std::wstring folded = foldCase(key);
   auto it = entries_.find(folded);
-  if (it != entries_.end() && !it->second.id.isErased() && it->second.id == newValue->objectId()) {
+  if (it != entries_.end() && !it->second.id.isErased() && !newValue->objectId().isNull() &&
+      it->second.id == newValue->objectId()) {
     retObjId = newValue->objectId();
     return Acad::eOk;
   }

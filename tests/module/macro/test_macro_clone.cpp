@@ -1,0 +1,186 @@
+// Definitions travel with strings cloned into another drawing, copied by name when the clone ends; the host's
+// commands run through the command emulators, as the editor reactor sees them.
+#include "CaseNames.h"
+#include "CommandEmulators.h"
+#include "MacroFixture.h"
+#include "Preferences.h"
+#include "TELKString.h"
+#include "db/AcDbBlockTable.h"
+#include "db/AcDbUndoManager.h"
+
+namespace {
+
+using zqtest::CommandEnd;
+
+// Fills clonedStyleIds at the start of each clone, after the module's reactor has emptied it, as the
+// string's own clone members will.
+class StyleIdsAtCloneStart : public AcEditorReactor {
+ public:
+  AcDbObjectIdArray ids;
+  void beginDeepClone(AcDbDatabase*, AcDbIdMapping&) override { fill(); }
+  void beginWblock(AcDbDatabase*, AcDbDatabase*) override { fill(); }
+  void beginWblock(AcDbDatabase*, AcDbDatabase*, AcDbObjectId) override { fill(); }
+  void beginWblock(AcDbDatabase*, AcDbDatabase*, const AcGePoint3d*&) override { fill(); }
+
+ private:
+  void fill() {
+    for (int i = 0; i < ids.length(); ++i) clonedStyleIds.append(ids[i]);
+  }
+};
+
+class CloneTest : public MacroTest {
+ protected:
+  void SetUp() override {
+    MacroTest::SetUp();
+    editor_->addReactor(&filler_);
+    macro_ = store("KERB", new TELKMacro(triples({0, 0, 3, 100, 0, 2, 50, 0, 3, 50, -20, 2, 100, 0, -1}), 1));
+    kerb_ = linetypeId(db_, L"KERB");
+    auto* str = new TELKString;
+    str->appendPoint({0, 0, 0});
+    str->appendPoint({10, 0, 0});
+    str->styles.data[0].macroId = kerb_;
+    AcDbBlockTableRecord* space = nullptr;
+    EXPECT_EQ(acdbOpenObject(space, db_->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+    EXPECT_EQ(space->appendAcDbEntity(string_, str), Acad::eOk);
+    str->close();
+    space->close();
+  }
+  void TearDown() override {
+    editor_->removeReactor(&filler_);
+    MacroTest::TearDown();
+  }
+
+  // Gives db's record a model, so that writing it back stores its settings.
+  static void giveAModel(AcDbDatabase* db) { custDatabase.getTELKData(db).appendModel("DESIGN"); }
+  static bool settingsStored(AcDbDatabase* db) {
+    AcDbDictionary* nod = nullptr;
+    if (db->getNamedObjectsDictionary(nod, AcDb::kForRead) != Acad::eOk) return false;
+    AcDbObject* telk = nullptr;
+    bool stored = false;
+    if (nod->getAt(L"TelkDict", telk, AcDb::kForRead) == Acad::eOk) {
+      stored = static_cast<AcDbDictionary*>(telk)->has(L"TelkData");
+      telk->close();
+    }
+    nod->close();
+    return stored;
+  }
+
+  StyleIdsAtCloneStart filler_;
+  AcDbObjectId macro_, kerb_, string_;
+};
+
+TEST_F(CloneTest, PasteIntoAnotherDrawingCarriesTheDefinitionAndWritesItsRecordBack) {
+  AcDbDatabase* dest = newDrawing();
+  giveAModel(dest);
+  filler_.ids.append(kerb_);
+  filler_.ids.append(macro_);
+  filler_.ids.append(kerb_);  // listed twice: copied once
+  AcDbObjectIdArray ids;
+  ids.append(string_);
+  ASSERT_EQ(zqtest::pasteCommand(ids, dest), Acad::eOk);
+
+  const AcDbObjectId copied = storedId(dest, L"KERB");
+  ASSERT_FALSE(copied.isNull());
+  TELKMacro* m = nullptr;
+  ASSERT_EQ(acdbOpenObject(m, copied, AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(m->getMacroDefinition().length(), 15);
+  m->close();
+  EXPECT_FALSE(linetypeId(dest, L"KERB").isNull());
+  EXPECT_TRUE(settingsStored(dest)) << "the destination's record is written back";
+  EXPECT_EQ(clonedStyleIds.length(), 0);
+  EXPECT_EQ(storedId(db_, L"KERB"), macro_) << "the source keeps its own";
+}
+
+TEST_F(CloneTest, WblockGivesTheMacroItsSourceLinetypesName) {
+  filler_.ids.append(macro_);
+  AcDbObjectIdArray ids;
+  ids.append(string_);
+  AcDbDatabase* out = nullptr;
+  ASSERT_EQ(zqtest::wblockCommand(db_, out, ids, AcGePoint3d(0, 0, 0)), Acad::eOk);
+  ASSERT_NE(out, nullptr);
+  std::unique_ptr<AcDbDatabase> owned(out);
+  EXPECT_FALSE(storedId(out, L"KERB").isNull());
+  custDatabase.closeDatabase(out);
+}
+
+TEST_F(CloneTest, CopyWithinOneDrawingCopiesNothingButWritesItsRecordBack) {
+  giveAModel(db_);
+  filler_.ids.append(macro_);
+  AcDbObjectIdArray ids;
+  ids.append(string_);
+  ASSERT_EQ(zqtest::copyCommand(ids, db_), Acad::eOk);
+  EXPECT_EQ(storedId(db_, L"KERB"), macro_);
+  EXPECT_TRUE(settingsStored(db_)) << "the drawing's record is written back";
+}
+
+// The snaps are off while TRIM runs and come back however it finishes.
+struct TrimCase {
+  const char* name;
+  CommandEnd end;
+};
+
+class TrimSnaps : public MacroTest, public ::testing::WithParamInterface<TrimCase> {};
+
+TEST_P(TrimSnaps, AreOffDuringTheCommandAndBackAfter) {
+  geompreferences.snap2d = 1;
+  geompreferences.geomSnap = 1;
+  zqtest::runCommand(L"TRIM", db_, [] {
+    EXPECT_EQ(geompreferences.snap2d, 0);
+    EXPECT_EQ(geompreferences.geomSnap, 0);
+    return Acad::eOk;
+  }, GetParam().end);
+  EXPECT_EQ(geompreferences.snap2d, 1);
+  EXPECT_EQ(geompreferences.geomSnap, 1);
+  zqtest::runCommand(L"trim", db_, [] {
+    EXPECT_EQ(geompreferences.snap2d, 1) << "a name in lower case is not the command";
+    return Acad::eOk;
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, TrimSnaps,
+                         ::testing::Values(TrimCase{"ended", CommandEnd::kEnded},
+                                           TrimCase{"cancelled", CommandEnd::kCancelled},
+                                           TrimCase{"failed", CommandEnd::kFailed}),
+                         zqtest::caseNames);
+
+TEST_F(CloneTest, CommandsUndoAsOneGroupAndListUnderARead) {
+  AcDbDatabase* dest = newDrawing();
+  AcDbObjectIdArray ids;
+  ids.append(string_);
+  const int before = dest->undoManager().numUndoGroups();
+  ASSERT_EQ(zqtest::pasteCommand(ids, dest), Acad::eOk);
+  EXPECT_EQ(dest->undoManager().numUndoGroups(), before + 1);
+  EXPECT_EQ(zqtest::undoCommand(dest), 1);
+  EXPECT_EQ(zqtest::redoCommand(dest), 1);
+  EXPECT_EQ(zqtest::listCommand(string_), Acad::eOk);
+  AcDbObjectId block;
+  EXPECT_EQ(zqtest::insertCommand(dest, block, L"SOURCE", db_), Acad::eOk);
+  EXPECT_FALSE(block.isNull());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CloneTest, WholeDrawingWblockCarriesOnlyTheListedDefinitions) {
+  // The definition makes no clone of its own: a whole-drawing wblock leaves it out (the stand-in keeps its
+  // dictionary entry, without an object) ...
+  AcDbDatabase* out = nullptr;
+  ASSERT_EQ(zqtest::wblockCommand(db_, out), Acad::eOk);
+  std::unique_ptr<AcDbDatabase> bare(out);
+  EXPECT_TRUE(storedId(out, L"KERB").isNull());
+  custDatabase.closeDatabase(out);
+  // ... and the reactor copies it when a cloned string lists it, over that empty entry.
+  filler_.ids.append(macro_);
+  ASSERT_EQ(zqtest::wblockCommand(db_, out), Acad::eOk);
+  std::unique_ptr<AcDbDatabase> carried(out);
+  const AcDbObjectId copied = storedId(out, L"KERB");
+  ASSERT_FALSE(copied.isNull());
+  AcDbObject* obj = nullptr;
+  ASSERT_EQ(acdbOpenObject(obj, copied, AcDb::kForRead), Acad::eOk);
+  EXPECT_NE(TELKMacro::cast(obj), nullptr);
+  obj->close();
+  custDatabase.closeDatabase(out);
+}
+
+}  // namespace
