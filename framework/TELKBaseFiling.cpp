@@ -123,15 +123,15 @@ Acad::ErrorStatus TELKBase::dwgInFields(AcDbDwgFiler* filer) {
   Acad::ErrorStatus es = zqfiling::readThenAdopt(in, read, [](zqfiling::DwgIn& f, BaseRecord& r) { fields(f, r); },
                                                  [&](BaseRecord& r) {
     if (in.carriesAddress()) return adoptSource(static_cast<const TELKBase*>(r.source));
+    modelIndex = r.modelIndex;
+    std::memcpy(drawingObject, r.drawingObject, kNameSize);
+    std::memcpy(stringName, r.stringName, kNameSize);
     if (in.undo()) {
-      std::string model = getCustDatabase()->getDatabase(e->database())->data.getModelName(r.modelIndex);
-      withoutNotify(notifyEnabled, [&] { setModel(model.c_str()); });
-      setDrawingObject(r.drawingObject);
-      setStringName(r.stringName);
-    } else {
-      modelIndex = r.modelIndex;
-      std::memcpy(drawingObject, r.drawingObject, kNameSize);
-      std::memcpy(stringName, r.stringName, kNameSize);
+      // An undo or a cancel gives back the object as it was recorded, whole: no pending name survives,
+      // and nothing is asked of or announced to the reactors (a veto must not keep a name undone).
+      replacePending(pendingModel, nullptr);
+      replacePending(pendingDrawingObject, nullptr);
+      replacePending(pendingStringName, nullptr);
     }
     modified = r.modified;
     if (in.undo()) adoptUndoMarks(r.mark, r.suspend);

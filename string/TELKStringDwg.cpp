@@ -15,6 +15,9 @@ Acad::ErrorStatus TELKString::dwgOutFields(AcDbDwgFiler* filer) const {
   if ((es = TELKBase::dwgOutFields(filer)) != Acad::eOk) return es;
   zqfiling::DwgOut out(filer);
   fields(out, *this);
+  if (out.status() == Acad::eOk && !telkstring::carriesReferencesOnly(filer->filerType()) &&
+      !telkstring::fitsLayout(*this))
+    return Acad::eFilerError;
   return out.status();
 }
 

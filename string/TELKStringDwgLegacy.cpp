@@ -11,9 +11,13 @@
 // TELKBase version 0: two Int16 after the segments, the second non-zero for feature type 64 (else 2);
 // versions 1 to 5: 4 bytes, the first with bit 0x2 or 0x4 for feature type 64 (else 2).
 // TELKBase version 0: text items as 121-byte fields. Versions 0 to 2: symbol blocks by name (80 bytes in
-// version 0, 10 bytes in 1 and 2) followed by an unused Int32.
+// version 0, 10 bytes in 1 and 2) followed by an unused Int32; read from a drawing container, whose block
+// table is set up after its objects, the names are looked up once the whole drawing is read.
 #include <climits>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "StringConv.h"
 #include "TELKStringDwgLegacy.h"
@@ -21,12 +25,21 @@
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbHostApplicationServices.h"
+#include "db/files/DwgContainer.h"
 
 using namespace telkstring;
 using zqfiling::DwgIn;
 using zqfiling::kNoGroup;
 
 namespace telkstring {
+
+bool blockTableKnown(AcDbDatabase* db) {
+  if (db == nullptr) db = acdbHostApplicationServices()->workingDatabase();
+  AcDbBlockTable* table = nullptr;
+  if (db == nullptr || db->getBlockTable(table, AcDb::kForRead) != Acad::eOk) return false;
+  table->close();
+  return true;
+}
 
 AcDbObjectId blockByName(AcDbDatabase* db, const char* name) {
   AcDbObjectId id;
@@ -125,13 +138,29 @@ void TELKStringLegacyDwg::readFeatureType(TELKString& str, DwgIn& in, int baseVe
 
 void TELKStringLegacyDwg::readNamedSymbolGroups(TELKString& str, DwgIn& in, int baseVersion) {
   AcDbDatabase* db = in.filer()->database() ? in.filer()->database() : str.database();
-  entries(in, str.symbols, W::kInt32, kNoGroup, 4, [db, baseVersion](DwgIn& f, TelkSymbol& group) {
+  // Names looked up before the drawing's block table is known (a container read sets it up last).
+  std::vector<std::pair<int, std::string>> unresolved;
+  const bool tableKnown = blockTableKnown(db);
+  int index = 0;
+  entries(in, str.symbols, W::kInt32, kNoGroup, 4, [&](DwgIn& f, TelkSymbol& group) {
     char name[81] = {};
     f.bytes(name, baseVersion == 0 ? 80 : 10);
     name[80] = '\0';
     group.blockId = blockByName(db, name);
+    if (!tableKnown && f.ok()) unresolved.emplace_back(index, name);
+    ++index;
     Adesk::Int32 unused = 0;
     f.num(unused, W::kInt32);
     symbolRest(f, group);
+  });
+  if (unresolved.empty() || !in.ok()) return;
+  // The string read is the object itself (the legacy reader reads in place); the names are looked up once
+  // the whole drawing is read.
+  AcDbDwgContainer::deferUntilRead(&str, [unresolved = std::move(unresolved)](AcDbObject* obj) {
+    TELKString* read = TELKString::cast(obj);
+    if (read == nullptr) return;
+    for (const auto& [k, name] : unresolved)
+      if (k < read->symbols.length() && read->symbols.data[k].blockId.isNull())
+        read->symbols.data[k].blockId = blockByName(read->database(), name.c_str());
   });
 }

@@ -9,6 +9,8 @@ class AcDbDatabase;
 namespace telkstring {
 // The id of the block called name in db's block table (null db: the working drawing); null when none.
 AcDbObjectId blockByName(AcDbDatabase* db, const char* name);
+// Whether db (null: the working drawing) has a block table to look names up in.
+bool blockTableKnown(AcDbDatabase* db);
 }  // namespace telkstring
 
 struct TELKStringLegacyDwg {

@@ -32,6 +32,7 @@ Acad::ErrorStatus TELKString::dxfOutFields(AcDbDxfFiler* filer) const {
   out.subclass(subclassMarker(out.oldFormat()));
   if ((es = TELKBase::dxfOutFields(filer)) != Acad::eOk) return es;
   fields(out, *this);
+  if (out.status() == Acad::eOk && !telkstring::fitsLayout(*this)) return Acad::eFilerError;
   return out.status();
 }
 

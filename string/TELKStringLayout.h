@@ -32,6 +32,8 @@
 //
 // Filer types (DWG): the copy, id-translation, deep-clone and wblock filers carry the source's id stub and
 // address, the copy filer nothing more; those and the id and purge filers then carry only the references.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "TELKString.h"
@@ -59,11 +61,16 @@ void damaged(F& f) {
   f.fail(filer->filerStatus());
 }
 
-// A count of width w (Int16 or Int32). Writers file length and answer it. Readers answer the count read (a
-// 16-bit one as unsigned), or 0 with the walk ended when the record cannot hold that many entries of at
-// least perEntry items each.
+// The most entries a count of width w files (a 16-bit count is read unsigned).
+constexpr long long mostCounted(W w) { return w == W::kInt16 ? 0xFFFF : 0x7FFFFFFF; }
+
+// A count of width w (Int16 or Int32). Writers file length, or the most the width holds when the list is
+// longer (its first entries only are then filed, so the record stays readable; the string's writers answer
+// eFilerError for it), and answer what they filed. Readers answer the count read (a 16-bit one as unsigned),
+// or 0 with the walk ended when the record cannot hold that many entries of at least perEntry items each.
 template <class F>
 long long count(F& f, long long length, W w, int code, int perEntry) {
+  if constexpr (!F::kReading) length = std::min(length, mostCounted(w));
   long long n = length;
   if (w == W::kInt16) {
     Adesk::Int16 v = static_cast<Adesk::Int16>(length);
@@ -262,6 +269,21 @@ void symbolGroups(F& f, Self& self) {
   } else {
     entries(f, self.symbols, W::kInt32, 90, 4, group);
   }
+}
+
+// Whether the string fits its layout: segments and each segment's breaks are counted in 16 bits and a break
+// is an Int16. A string that does not is filed only in part (or with a wrong break), and its writers answer
+// eFilerError.
+template <class Self>
+bool fitsLayout(const Self& self) {
+  if (self.styles.length() > mostCounted(W::kInt16)) return false;
+  for (int i = 0; i < self.styles.length(); ++i) {
+    const auto& breaks = self.styles.data[i].discontinuities;
+    if (breaks.length() > mostCounted(W::kInt16)) return false;
+    for (int k = 0; k < breaks.length(); ++k)
+      if (breaks[k] < INT16_MIN || breaks[k] > INT16_MAX) return false;
+  }
+  return true;
 }
 
 // The current layout of the string's data.

@@ -224,8 +224,8 @@ class DwgIn : public DwgWalk {
   void bytes(void* p, std::size_t n) {
     if (ok()) check(filer_->readBytes(p, n));
   }
-  // A block of bytes (UInt32 length, the bytes); data becomes a new[] block the caller owns. A block is read
-  // in pieces, so a damaged length cannot ask for gigabytes before the record is known to hold them.
+  // A block of bytes (UInt32 length, the bytes as one item); data becomes a new[] block the caller owns. The
+  // length is checked against the item the record holds before anything is allocated for it.
   void block(unsigned char*& data, Adesk::UInt32& length);
   void address(const void*& p) {
     void* read = nullptr;

@@ -18,8 +18,6 @@ bool oldFormatOf(const Filer* filer) {
   return AcDb::isOldFormat(ver);
 }
 
-// Blocks are read in pieces of this size at most (see DwgIn::block).
-constexpr Adesk::UInt32 kReadPiece = 1u << 16;
 }  // namespace
 
 bool isOldFormat(const AcDbDwgFiler* filer) { return oldFormatOf(filer); }
@@ -62,14 +60,18 @@ void DwgIn::block(unsigned char*& data, Adesk::UInt32& length) {
   num(n, W::kUInt32);
   if (!ok()) return;
   std::unique_ptr<unsigned char[]> block;
-  Adesk::UInt32 have = 0;
-  while (have < n) {
-    const Adesk::UInt32 piece = std::min(kReadPiece, n - have);
-    std::unique_ptr<unsigned char[]> grown(new unsigned char[have + piece]);
-    if (have) std::memcpy(grown.get(), block.get(), have);
-    if (!check(filer_->readBytes(grown.get() + have, piece))) return;
-    block = std::move(grown);
-    have += piece;
+  if (n > 0) {
+    // The block is the one bytes item that follows: a length the record cannot hold fails before anything
+    // is allocated for it (filers that cannot tell are trusted to fail the read).
+    const Adesk::Int64 held = filer_->nextBytesLength();
+    if (!holds(1, 1)) return;
+    if (held != AcDbDwgFiler::kItemsLeftUnknown && held != static_cast<Adesk::Int64>(n)) {
+      if (filer_->filerStatus() == Acad::eOk) filer_->setFilerStatus(Acad::eFilerError);
+      fail(filer_->filerStatus());
+      return;
+    }
+    block.reset(new unsigned char[n]);
+    if (!check(filer_->readBytes(block.get(), n))) return;
   }
   data = block.release();
   length = n;

@@ -45,6 +45,9 @@ class ZQ_EXPORT AcDbDwgFiler : public AcRxObject {
   // it (S). A filer that cannot tell answers kItemsLeftUnknown and fails its reads past the end instead.
   static constexpr Adesk::Int64 kItemsLeftUnknown = -1;
   virtual Adesk::Int64 itemsLeft() const { return kItemsLeftUnknown; }
+  // The length of the bytes item the record holds next (0 when the next item is none), so that a reader can
+  // check a filed length before it allocates for it (S); kItemsLeftUnknown when the filer cannot tell.
+  virtual Adesk::Int64 nextBytesLength() const { return kItemsLeftUnknown; }
 
   virtual Acad::ErrorStatus readHardOwnershipId(AcDbHardOwnershipId* id) = 0;
   virtual Acad::ErrorStatus writeHardOwnershipId(const AcDbHardOwnershipId& id) = 0;
@@ -196,6 +199,11 @@ class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
   Acad::ErrorStatus seek(Adesk::Int64 offset, int method) override;
   Adesk::Int64 tell() const override { return static_cast<Adesk::Int64>(pos_); }
   Adesk::Int64 itemsLeft() const override { return static_cast<Adesk::Int64>(remaining()); }
+  Adesk::Int64 nextBytesLength() const override {
+    return pos_ < items_.size() && items_[pos_].tag == AcDbDwgItem::kBytes
+               ? static_cast<Adesk::Int64>(items_[pos_].bytes.size())
+               : 0;
+  }
 
   // The tape itself, for tests, proxies and the drawing container.
   const std::vector<AcDbDwgItem>& items() const { return items_; }

@@ -16,6 +16,26 @@
 #include "rx/AcRxClass.h"
 
 namespace {
+
+// The container reads in progress, by database, with the work their objects left until the end.
+struct DeferredWork {
+  AcDbObject* obj;
+  std::function<void(AcDbObject*)> work;
+};
+std::map<AcDbDatabase*, std::vector<DeferredWork>>& readsInProgress() {
+  static std::map<AcDbDatabase*, std::vector<DeferredWork>> reads;
+  return reads;
+}
+struct ReadInProgress {
+  AcDbDatabase* db;
+  explicit ReadInProgress(AcDbDatabase* d) : db(d) { readsInProgress()[db].clear(); }
+  ~ReadInProgress() { readsInProgress().erase(db); }
+  std::vector<DeferredWork>& work() { return readsInProgress()[db]; }
+  void drop(const AcDbObject* obj) {
+    std::vector<DeferredWork>& w = work();
+    std::erase_if(w, [obj](const DeferredWork& d) { return d.obj == obj; });
+  }
+};
 constexpr char kMagic[4] = {'S', 'D', 'W', 'G'};
 constexpr char kTrailer[4] = {'S', 'E', 'N', 'D'};
 constexpr Adesk::UInt32 kContainerVersion = 1;
@@ -237,6 +257,7 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
   if (c.pos != c.end) return fail("bytes left after the object table");
 
   // Every handle gets its stub before any object is read, so references resolve whatever their order.
+  ReadInProgress reading(db);
   db->undoManager().disableUndoRecording(true);
   for (ObjectRecord& r : records) {
     AcDbObjectId id;
@@ -267,6 +288,7 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
           AcDbDatabase::Access::endRead(obj);
           return;
         }
+        reading.drop(obj);
         AcDbDatabase::Access::dropRead(obj);
       }
       delete obj;
@@ -323,6 +345,21 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
   db->setLunits(lunits);
   db->setLuprec(luprec);
   AcDbDatabase::Access::setFileVersion(db, static_cast<AcDb::AcDbDwgVersion>(ver));
+  // The tables are known now: the work the objects' readers left (work left by this work is dropped).
+  std::vector<DeferredWork> left = std::move(reading.work());
+  reading.work().clear();
+  for (DeferredWork& d : left) {
+    AcDbStub* stub = d.obj->objectId().stub();
+    if (stub != nullptr && stub->object == d.obj) d.work(d.obj);
+  }
   db->undoManager().disableUndoRecording(!recording);
   return Acad::eOk;
+}
+
+bool AcDbDwgContainer::deferUntilRead(AcDbObject* obj, std::function<void(AcDbObject*)> work) {
+  if (obj == nullptr || !work) return false;
+  auto it = readsInProgress().find(obj->database());
+  if (it == readsInProgress().end()) return false;
+  it->second.push_back(DeferredWork{obj, std::move(work)});
+  return true;
 }

@@ -14,6 +14,7 @@
 // Erased objects are not saved. Reading makes a stub for every handle first, then reads each object when it
 // is first opened (or in handle order); an unknown class, a refused read (eMakeMeProxy or any failure) or a
 // tape not read to its end makes a proxy that keeps the tape.
+#include <functional>
 #include <string>
 
 #include "db/AcDbDatabase.h"
@@ -23,4 +24,10 @@ ZQ_EXPORT Acad::ErrorStatus write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver, st
 // Reads into db (emptied first; left empty on failure). verifyChecksum false skips the CRC (fuzzing).
 ZQ_EXPORT Acad::ErrorStatus read(AcDbDatabase* db, const std::string& bytes, std::string& why,
                                  bool verifyChecksum = true);
+// The drawing's tables are set up only once every object is read. An object whose reader needs them (a
+// symbol-table lookup by name) leaves that work here while read() is reading its database: read() runs it,
+// with the tables known, just before it answers eOk, for each object that is still the one read (not
+// replaced by a proxy), and drops it when the read fails. Answers false when no container read of obj's
+// database is in progress; the caller then does without.
+ZQ_EXPORT bool deferUntilRead(AcDbObject* obj, std::function<void(AcDbObject*)> work);
 }  // namespace AcDbDwgContainer

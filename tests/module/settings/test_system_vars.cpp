@@ -1,4 +1,5 @@
 #include <cstring>
+#include <vector>
 
 #include "CaseNames.h"
 #include "SettingsFixture.h"
@@ -7,6 +8,7 @@
 #include "ZQAcSystemVars.h"
 #include "db/AcDbDictionary.h"
 #include "db/AcDbUndoManager.h"
+#include "db/files/DwgContainer.h"
 
 namespace {
 
@@ -118,6 +120,73 @@ TEST_F(SystemVars, DpfDataWithALengthBeyondTheRecordFails) {
   unsigned char* got = nullptr;
   data.getData(n, got);
   EXPECT_EQ(n, 0u);
+}
+
+// A block is filed as one bytes item and read back as that one item, whatever its size.
+TEST_F(SystemVars, DpfDataOver64KiBReadsBackThroughTheFileFilerAndTheContainer) {
+  std::vector<unsigned char> bytes(200 * 1024);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 7 + (i >> 9));
+  auto expectBytes = [&](const ZQAcDpfData& got) {
+    unsigned long n = 0;
+    unsigned char* p = nullptr;
+    got.getData(n, p);
+    ASSERT_EQ(n, bytes.size());
+    EXPECT_EQ(std::memcmp(p, bytes.data(), n), 0);
+  };
+  ZQAcDpfData data, fromTape;
+  data.setData(bytes.size(), bytes.data());
+  ASSERT_EQ(dwgRoundTrip(data, fromTape, AcDb::kDHL_CURRENT), Acad::eOk);
+  expectBytes(fromTape);
+
+  AcDbDictionary* nod = nullptr;
+  ASSERT_EQ(db_->getNamedObjectsDictionary(nod, AcDb::kForWrite), Acad::eOk);
+  auto* filed = new ZQAcDpfData;
+  filed->setData(bytes.size(), bytes.data());
+  AcDbObjectId id;
+  ASSERT_EQ(nod->setAt(L"DPFTEST", filed, id), Acad::eOk);
+  filed->close();
+  nod->close();
+  std::string file, why;
+  ASSERT_EQ(AcDbDwgContainer::write(db_.get(), AcDb::kDHL_CURRENT, file, why), Acad::eOk) << why;
+  AcDbDatabase back(false, true);
+  ASSERT_EQ(AcDbDwgContainer::read(&back, file, why), Acad::eOk) << why;
+  ASSERT_EQ(back.getNamedObjectsDictionary(nod), Acad::eOk);
+  AcDbObject* obj = nullptr;
+  ASSERT_EQ(nod->getAt(L"DPFTEST", obj, AcDb::kForRead), Acad::eOk);
+  nod->close();
+  ZQAcDpfData* read = ZQAcDpfData::cast(obj);
+  ASSERT_NE(read, nullptr) << "read as the class, not kept as a proxy";
+  expectBytes(*read);
+  obj->close();
+}
+
+// A filed length that is not the length of the bytes item that follows (or with no item left) fails the
+// read before anything is allocated for it, and leaves the object as it was.
+TEST_F(SystemVars, DpfDataWithADamagedLengthFailsAndChangesNothing) {
+  struct Case {
+    const char* name;
+    Adesk::UInt32 length;
+    int itemBytes;  // -1: no bytes item follows
+  };
+  for (const Case& c : {Case{"longer", 300 * 1024, 200 * 1024}, Case{"shorter", 3, 5}, Case{"huge", 0xFFFFFFF0u, 3},
+                        Case{"no item", 70000, -1}}) {
+    SCOPED_TRACE(c.name);
+    AcDbTapeDwgFiler tape;
+    ZQAcDpfData().AcDbObject::dwgOutFields(&tape);
+    tape.writeUInt16(1);
+    tape.writeUInt32(c.length);
+    if (c.itemBytes >= 0) tape.writeBytes(std::vector<unsigned char>(c.itemBytes, 9).data(), c.itemBytes);
+    tape.rewind();
+    unsigned char mine[] = {4, 5, 6};
+    ZQAcDpfData data;
+    data.setData(sizeof mine, mine);
+    EXPECT_NE(data.dwgInFields(&tape), Acad::eOk);
+    unsigned long n = 0;
+    unsigned char* got = nullptr;
+    data.getData(n, got);
+    ASSERT_EQ(n, sizeof mine);
+    EXPECT_EQ(std::memcmp(got, mine, n), 0);
+  }
 }
 
 TEST_F(SystemVars, UndoMarkerAnswersTheRecordedValueOnce) {

@@ -212,6 +212,42 @@ TEST_F(StringDrawings, LegacyNamesOpenAsTheStringAndSaveUnderTheCurrentNames) {
   }
 }
 
+// The block of each symbol group of the first string in model space, by name ("" for a null id).
+std::vector<std::wstring> symbolBlockNames(AcDbDatabase* db) {
+  std::vector<std::wstring> names;
+  for (AcDbObjectId id : modelSpaceEntities(db)) {
+    TELKString* str = nullptr;
+    if (acdbOpenObject(str, id, AcDb::kForRead) != Acad::eOk) continue;
+    for (int k = 0; k < str->symbols.length(); ++k) {
+      AcDbBlockTableRecord* block = nullptr;
+      AcString name;
+      if (acdbOpenObject(block, str->symbols.data[k].blockId, AcDb::kForRead) == Acad::eOk) {
+        block->getName(name);
+        block->close();
+      }
+      names.push_back(name.str());
+    }
+    str->close();
+    break;
+  }
+  return names;
+}
+
+// Strings at TELKBase version 2 and below name their symbol blocks; read from the container, whose block
+// table is set up after its objects, the names must still find their blocks, as they do from DXF.
+TEST_F(StringDrawings, NamedSymbolBlocksOfOldRecordsAreFoundInTheContainerAsInDxf) {
+  for (const char* stem : {"string-base0", "string-base2"}) {
+    const std::string frozen = std::string(ZQ_SOURCE_DIR) + "/tests/data/frozen/" + stem;
+    AcDbDatabase fromDxf(false, true), fromSdwg(false, true);
+    ASSERT_EQ(fromDxf.dxfIn(wideOf(frozen + ".dxf").c_str()), Acad::eOk) << fromDxf.lastFileError();
+    ASSERT_EQ(fromSdwg.readDwgFile(wideOf(frozen + ".sdwg").c_str()), Acad::eOk) << fromSdwg.lastFileError();
+    const std::vector<std::wstring> expected = symbolBlockNames(&fromDxf);
+    ASSERT_FALSE(expected.empty()) << stem;
+    for (const std::wstring& name : expected) EXPECT_FALSE(name.empty()) << stem;
+    EXPECT_EQ(symbolBlockNames(&fromSdwg), expected) << stem;
+  }
+}
+
 TEST_F(StringDrawings, NewerRecordStaysAProxyAndIsWrittenBackUnchanged) {
   auto original = makeFullString(refs_);
   original->setFeatureType(0x5A5A5A5A);  // marks where TELKBase's part ends in the record

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "CaseNames.h"
 #include "EditorReactor.h"
@@ -436,6 +437,55 @@ TEST_F(StringDwg, UndoReadClearsTheChangedBitOnlyDuringASave) {
     }
   }
   saveInProgress = 0;
+}
+
+// Segments and each segment's breaks are counted in 16 bits (read unsigned), and a break is an Int16. A
+// string with more, or with a break beyond that range, files the most the count holds, so the record still
+// reads back item for item, and its writers answer eFilerError (a save fails rather than drop the rest or
+// file a wrong break); up to those limits nothing changes.
+TEST_F(StringDwg, ListsLongerThanTheirCountsFileACountedRecordAndFail) {
+  struct Case {
+    const char* name;
+    int segments;
+    int points;                // in the first segment
+    std::vector<int> breaks;   // in the first segment
+    bool fits;
+    int segmentsBack;
+  };
+  const std::vector<int> tooManyBreaks(65537, 5), lastBreak{32767}, breakBeyond{35000};
+  for (const Case& c : {Case{"most segments", 65535, 2, {}, true, 65535},
+                        Case{"too many segments", 65537, 2, {}, false, 65535},
+                        Case{"too many breaks", 1, 10, tooManyBreaks, false, 1},
+                        Case{"break at the last vertex the breaks can name", 1, 32768, lastBreak, true, 1},
+                        Case{"break beyond it", 1, 40000, breakBeyond, false, 1}}) {
+    SCOPED_TRACE(c.name);
+    TELKString str;
+    for (int i = 0; i < c.segments; ++i) str.styles.at(i);
+    TelkStyleIndex& first = str.styles.at(0);
+    for (int p = 0; p < c.points; ++p) first.points.append(AcGePoint3d(p, 0, 0));
+    for (int b : c.breaks) first.discontinuities.append(b);
+    const Acad::ErrorStatus expected = c.fits ? Acad::eOk : Acad::eFilerError;
+    {
+      AcDbTapeDwgFiler tape(AcDb::kUndoFiler, kNew);
+      EXPECT_EQ(str.dwgOutFields(&tape), expected);
+      tape.rewind();
+      TELKString back;
+      ASSERT_EQ(back.dwgInFields(&tape), Acad::eOk);
+      EXPECT_EQ(tape.remaining(), 0u) << "the record reads back item for item";
+      EXPECT_EQ(back.styles.length(), c.segmentsBack);
+      if (c.fits) EXPECT_EQ(back.styles.data[0].discontinuities.length(), static_cast<int>(c.breaks.size()));
+    }
+    {
+      AcDbTapeDwgFiler tape(AcDb::kFileFiler, kNew);
+      EXPECT_EQ(str.dwgOutFields(&tape), expected);
+    }
+    AcDbMemoryDxfFiler dxf(AcDb::kFileFiler, kNew);
+    EXPECT_EQ(str.dxfOutFields(&dxf), expected);
+    dxf.rewind();
+    TELKString back;
+    ASSERT_EQ(back.dxfInFields(&dxf), Acad::eOk);
+    EXPECT_EQ(dxf.itemsLeft(), 0) << "the sequence reads back group for group";
+  }
 }
 
 // ---- DXF ----

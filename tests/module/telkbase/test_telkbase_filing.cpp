@@ -338,12 +338,44 @@ TEST_F(TELKBaseFiling, UndoRestoresTheNamesWithoutAnnouncingThem) {
   EXPECT_EQ(e->value, 12.5);
   EXPECT_EQ(e->notifyEnabled, 1);  // given back at the replay's close
   e->close();
-  // The hub heard the restored string name (the undo read sets it with notifications as they are) but no
-  // model change and, notifications being suspended by the record, nothing at the replay's close.
+  // The hub heard nothing: the undo read restores the names directly, and notifications are suspended
+  // by the record until the replay's close.
   Events hub;
   for (const std::string& ev : events())
     if (ev.rfind("cust", 0) != 0) hub.push_back(ev);
-  EXPECT_EQ(hub, (Events{"nameChanging MC10", "nameChanged MC10"}));
+  EXPECT_EQ(hub, Events{});
+}
+
+TEST_F(TELKBaseFiling, UndoRestoresTheWholeObjectDespiteARenameVetoAndAnnouncesNothing) {
+  AcDbObjectId id = append(new TestTELKEntity("Road", "MC10", "CL01"));
+  AcDbUndoManager& undo = db.undoManager();
+  undo.beginGroup(L"RENAME");
+  TestTELKEntity* e = open(id);
+  e->setValue(1.0);  // the undo record is taken here
+  e->setStringName("ZZ99");
+  e->setDrawingObject("DD99");
+  e->close();
+  undo.endGroup();
+
+  EventLog veto;
+  veto.vetoNames = 1;
+  TELKreact.addReactor(&veto, 1, nullptr);
+  clearEvents();
+  ASSERT_EQ(undo.undo(1), 1);
+  TELKreact.removeReactor(&veto);
+  e = open(id, AcDb::kForRead);
+  EXPECT_STREQ(e->getStringName(), "MC10");
+  EXPECT_STREQ(e->getDrawingObject(), "CL01");
+  EXPECT_STREQ(e->getModel(), "Road");
+  EXPECT_EQ(e->value, 0.0);
+  EXPECT_EQ(e->pendingStringName, nullptr);
+  EXPECT_EQ(e->pendingDrawingObject, nullptr);
+  e->close();
+  EXPECT_EQ(veto.events, Events{});
+  Events hub;
+  for (const std::string& ev : events())
+    if (ev.rfind("cust", 0) != 0) hub.push_back(ev);
+  EXPECT_EQ(hub, Events{});
 }
 
 TEST_F(TELKBaseFiling, DeepCloneWithinADrawingGivesFreshNames) {

@@ -183,26 +183,21 @@ TEST_F(TELKBaseTest, ObjectsOfAnotherDrawingReachNoNotifier) {
   getCustDatabase()->closeDatabase(&other);
 }
 
-TEST_F(TELKBaseTest, CancelAnnouncesNothingAndLeavesTheNamesForALaterClose) {
+TEST_F(TELKBaseTest, CancelAnnouncesNothingAndGivesBackTheNamesOfTheOpensStart) {
   AcDbObjectId id = append(new TestTELKEntity("Road", "MC10", "CL01"));
   TestTELKEntity* e = open(id);
   e->setStringName("MC12");
   clearEvents();
   e->cancel();
-  // The cancel restores the state of the open's start (through the undo filer), so the name pending now
-  // is the old one; the close part of the cancel announced nothing.
-  const Events atCancel = events();
-  for (const char* ev : {"custRenamed", "modified", "custModified"})
-    EXPECT_EQ(std::count(atCancel.begin(), atCancel.end(), ev), 0) << ev;
+  // The cancel restores the state of the open's start through the undo filer: the committed names, with
+  // nothing left pending; neither the read nor the close part of the cancel announced anything.
+  EXPECT_EQ(events(), Events{});
   EXPECT_STREQ(e->stringName, "MC10");
-  ASSERT_NE(e->pendingStringName, nullptr);
-  clearEvents();
+  EXPECT_EQ(e->pendingStringName, nullptr);
   e = open(id);
   e->close();
   EXPECT_STREQ(e->stringName, "MC10");
-  EXPECT_EQ(e->pendingStringName, nullptr);
-  ASSERT_FALSE(events().empty());
-  EXPECT_EQ(events().front(), "custRenamed");
+  EXPECT_EQ(events(), Events{});
 }
 
 TEST_F(TELKBaseTest, GoodbyeAnnouncesTheRemovalOfAnnouncedObjectsOnly) {
