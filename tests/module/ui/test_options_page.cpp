@@ -218,6 +218,17 @@ TEST_F(OptionsPage, F1AlwaysOpensRofcustWithThePagesHelpId) {
   EXPECT_EQ(winstub::helpCalls()[0].data, 800126308u);
 }
 
+TEST_F(OptionsPage, F1WithTheEngineRunningIsSentToTheEngine) {
+  FakeSuite suite(suiteWithoutLibraries());
+  HWND engine = suite.startEngine();
+  HWND w = open(somePreferences());
+  winstub::setKeyDown(VK_F1, true);
+  uistub::helpOver(w, kEdit);
+  EXPECT_EQ(winstub::sentTexts(engine),
+            std::vector<std::wstring>{L"HH," + wide(suite.helpFolder()) + L",zqfnacad.chm,800126308"});
+  EXPECT_TRUE(winstub::helpCalls().empty());
+}
+
 TEST_F(OptionsPage, TheHelpButtonOverASliderOrAnotherControlOpensTheSystemHelpWithItsIds) {
   FakeSuite suite(suiteWithoutLibraries());
   HWND w = open(somePreferences());
