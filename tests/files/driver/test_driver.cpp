@@ -65,7 +65,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DriverCase{"list", 2,
                                  "zqhost list: FILE is missing\nusage: zqhost [--dbx-only] [--home DIR] list FILE\n"},
                       DriverCase{"new", 2, "zqhost new: FILE is missing\nusage: zqhost"},
-                      DriverCase{"settings", 2, "zqhost settings: FILE is missing\nusage: zqhost"}),
+                      DriverCase{"settings", 2, "zqhost settings: FILE is missing\nusage: zqhost"},
+                      DriverCase{"options", 0, "tab \"ZQ Custom\" dialog 201\n  page \"16308:ZQ Custom\" help 800126308\n"
+                                               "  1007 static \"Null Levels Displayed as\"\n"},
+                      DriverCase{"options extra", 2, "zqhost options: unexpected argument extra\n"},
+                      DriverCase{"--dbx-only options", 1, "needs the full host"}),
     zqtest::caseNamesBy(&DriverCase::args));
 
 TEST(Driver, OutThatIsAFolderNamesTheCauseOfTheFailedRename) {
