@@ -1,9 +1,10 @@
-// The match-properties extension and the raster entity plug in here; until the raster classes are part of
-// the module, attaching the raster service registers nothing of theirs.
+// The match-properties extension and the raster entity plug in here.
 #include "AppEventCatcher.h"
 #include "MatchProperties.h"
+#include "TELKRaster.h"
 #include "TELKString.h"
 #include "rx/AcRxClass.h"
+#include "rx/AcRxDictionary.h"
 #include "rx/AcRxService.h"
 #include "rx/acrx_abort.h"
 
@@ -30,5 +31,28 @@ void unregisterMatchProperties(AcRxObject* service) {
   if (auto* svc = AcRxService::cast(service)) svc->removeDependency();
 }
 
-bool registerRasterClasses() { return false; }
-AcRxClass* rasterClassDesc() { return nullptr; }
+namespace {
+// The raster class entered in TELKBase's class list, kept so its removal takes out the very entry it made.
+AcRxClass* gRasterBaseClass = nullptr;
+}  // namespace
+
+bool registerRasterClasses() {
+  TELKRaster::rxInit();
+  if (gRasterBaseClass != nullptr) TELKBase::RemoveTELKBaseClass(gRasterBaseClass);
+  gRasterBaseClass = TELKRaster::desc();
+  if (gRasterBaseClass != nullptr) TELKBase::AddTELKBaseClass(gRasterBaseClass, &TELKRaster::getTELKBase);
+  return gRasterBaseClass != nullptr;
+}
+
+AcRxClass* rasterClassDesc() { return gRasterBaseClass; }
+
+// Once the class names have left the class dictionary, TELKBase's list names the class no more and a later
+// registration starts afresh.
+void forgetRasterClasses() {
+  AcRxDictionary* classes = acrxGetClassDictionary();
+  for (AcRxClass* cls : {TELKRaster::gpDesc, TELKRaster::gpDescOld})
+    if (cls != nullptr && classes->at(cls->name()) == cls) classes->remove(cls->name());
+  if (gRasterBaseClass != nullptr) TELKBase::RemoveTELKBaseClass(gRasterBaseClass);
+  gRasterBaseClass = nullptr;
+  TELKRaster::resetClassPointers();
+}
