@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DriverCase{"convert in.dxf --version 23", 2, "zqhost convert: OUT is missing\nusage: zqhost"},
                       DriverCase{"convert a.dxf b.dxf c.dxf", 2, "zqhost convert: unexpected argument c.dxf\n"},
                       DriverCase{"list", 2,
-                                 "zqhost list: FILE is missing\nusage: zqhost [--dbx-only] [--home DIR] list FILE\n"},
+                                 "zqhost list: FILE is missing\nusage: zqhost [--dbx-only] [--home DIR] list FILE [HANDLE]\n"},
+                      DriverCase{"list a.dxf 2A extra", 2, "zqhost list: unexpected argument extra\n"},
                       DriverCase{"new", 2, "zqhost new: FILE is missing\nusage: zqhost"},
                       DriverCase{"settings", 2, "zqhost settings: FILE is missing\nusage: zqhost"}),
     zqtest::caseNamesBy(&DriverCase::args));
