@@ -4,7 +4,6 @@
 #include "TELKRaster.h"
 #include "TELKString.h"
 #include "rx/AcRxClass.h"
-#include "rx/AcRxDictionary.h"
 #include "rx/AcRxService.h"
 #include "rx/acrx_abort.h"
 
@@ -46,13 +45,14 @@ bool registerRasterClasses() {
 
 AcRxClass* rasterClassDesc() { return gRasterBaseClass; }
 
-// Once the class names have left the class dictionary, TELKBase's list names the class no more and a later
-// registration starts afresh.
+// When the raster classes go (the service left, the module unloads or the host quits): TELKBase's list names
+// them no more, both registrations are deleted, and a later registration starts afresh.
 void forgetRasterClasses() {
-  AcRxDictionary* classes = acrxGetClassDictionary();
-  for (AcRxClass* cls : {TELKRaster::gpDesc, TELKRaster::gpDescOld})
-    if (cls != nullptr && classes->at(cls->name()) == cls) classes->remove(cls->name());
   if (gRasterBaseClass != nullptr) TELKBase::RemoveTELKBaseClass(gRasterBaseClass);
   gRasterBaseClass = nullptr;
+  AcRxClass* current = TELKRaster::gpDesc;
+  AcRxClass* legacy = TELKRaster::gpDescOld;
   TELKRaster::resetClassPointers();
+  deleteAcRxClass(current);
+  if (legacy != current) deleteAcRxClass(legacy);
 }
