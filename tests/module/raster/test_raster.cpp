@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -270,6 +272,16 @@ TEST_F(RasterTest, ATransformWithNotificationsOffSetsNothing) {
   r->close();
 }
 
+TEST_F(RasterTest, BothNamesDeriveFromTheHostsRasterImage) {
+  for (AcRxClass* cls : {TELKRaster::gpDesc, TELKRaster::gpDescOld}) {
+    ASSERT_NE(cls, nullptr);
+    EXPECT_EQ(cls->myParent(), AcDbRasterImage::desc());
+    EXPECT_TRUE(cls->isDerivedFrom(AcDbEntity::desc()));
+  }
+  EXPECT_STREQ(TELKRaster::gpDesc->dxfName(), L"ZQACRASTER");
+  EXPECT_STREQ(TELKRaster::gpDescOld->dxfName(), L"TELKRaster");
+}
+
 TEST_F(RasterTest, OnlyAnAcceptedOrientationMarksTheImageChanged) {
   auto r = makeRaster();
   EXPECT_EQ(r->setOrientation(AcGePoint3d(), AcGeVector3d(1, 0, 0), AcGeVector3d(2, 0, 0)), Acad::eInvalidInput);
@@ -373,6 +385,15 @@ TEST_P(RasterService, WithoutTheServiceRastersLoadAsProxiesAndAreWrittenBackUnch
     EXPECT_TRUE(e->isAProxy());
     e->close();
     ASSERT_EQ(save(db, second), Acad::eOk);
+  }
+
+  // DXF text is deterministic: the proxy writes back the very file it came from.
+  if (GetParam().dxf) {
+    auto slurp = [](const std::wstring& path) {
+      std::ifstream in(std::filesystem::path(path), std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(slurp(first), slurp(second));
   }
 
   // The service back: the class registers again and the proxy's record reads as the raster it was.
