@@ -334,7 +334,7 @@ AcDbEntity* firstEntity(AcDbDatabase& db) {
 }
 
 std::wstring outputPath(const char* name) {
-  const std::filesystem::path dir = std::filesystem::path(TestHost::binFolder()) / "raster-out";
+  const std::filesystem::path dir = std::filesystem::path(TestHost::binFolder()).parent_path() / "test-output" / "raster";
   std::filesystem::create_directories(dir);
   return (dir / name).wstring();
 }
