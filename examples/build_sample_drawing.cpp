@@ -13,6 +13,7 @@
 #include "CTELKARXDatabaseInfo.h"
 #include "DrawingBuilders.h"
 #include "TELKMacro.h"
+#include "TELKRaster.h"
 #include "TELKString.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDictionary.h"
@@ -228,6 +229,21 @@ bool addLinetypeDefinitions(AcDbDatabase& db) {
   return stored && !appendToModelSpace(db, ditch).isNull();
 }
 
+// The survey photograph under the design model's road, as the suite places its imagery: a raster with the
+// model's identity, shown in plan as its frame. False when the raster class is missing or it cannot be added.
+bool addSurveyImage(AcDbDatabase& db) {
+  if (TELKRaster::desc() == nullptr) return false;
+  auto* image = new TELKRaster;
+  if (image->setOrientation(AcGePoint3d(270, 180, 0), AcGeVector3d(140, 0, 0), AcGeVector3d(0, 130, 0)) != Acad::eOk) {
+    delete image;
+    return false;
+  }
+  image->setModel("DESIGN");
+  image->setStringName("IM01");
+  image->setDrawingObject("PHOT");
+  return !appendToModelSpace(db, image).isNull();
+}
+
 std::string ownFolder() {
   std::error_code ec;
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -275,6 +291,7 @@ int main(int argc, char** argv) {
     built = built && !appendToModelSpace(db, channel(s)).isNull();
     built = built && addGeometryStrings(db);
     built = built && addLinetypeDefinitions(db);
+    built = built && addSurveyImage(db);
     getCustDatabase()->beginSave(&db);
     const std::wstring sdwg = winstub::windowsPathFromLinux(out + "/sample.sdwg");
     const std::wstring dxf = winstub::windowsPathFromLinux(out + "/sample.dxf");

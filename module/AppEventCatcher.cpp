@@ -51,6 +51,7 @@ void AppEventCatcher::detachServices(bool whenGone) {
         if (auto* cls = dynamic_cast<AcRxClass*>(it.object()); cls && cls->isDerivedFrom(raster))
           classes->remove(it.key());
     }
+    forgetRasterClasses();
     rasterFlag = 0;
     holdsRasterDependency = 0;  // the service went, and its count with it
   }

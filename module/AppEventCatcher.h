@@ -32,5 +32,6 @@ bool registerMatchProperties(AcRxObject* service);
 void unregisterMatchProperties(AcRxObject* service);
 bool registerRasterClasses();
 AcRxClass* rasterClassDesc();
+void forgetRasterClasses();
 
 extern AppEventCatcher* gAppEventCatcher;

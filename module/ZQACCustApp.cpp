@@ -53,6 +53,7 @@ static void removeRasterClassNames() {
   AcRxDictionary* classes = acrxGetClassDictionary();
   classes->remove(L"TELKRaster");
   classes->remove(L"ZQACRaster");
+  forgetRasterClasses();
 }
 
 // The dependency is dropped once for each time it was taken, so quit followed by unload, or a raster

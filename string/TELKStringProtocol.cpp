@@ -1,5 +1,5 @@
 // TELKString's part in the host's object protocol: the property setters that announce their changes, erase,
-// close, hand-over, goodbye, listing, its automation class id and its clones.
+// close, hand-over, goodbye, its automation class id and its clones (the listing is in TELKStringList.cpp).
 #include "TELKReactor.h"
 #include "TELKString.h"
 #include "db/clone/AcDbIdMapping.h"
@@ -121,12 +121,6 @@ Acad::ErrorStatus TELKString::subHandOverTo(AcDbObject* newObject) {
 void TELKString::goodbye(const AcDbObject* dbObj) {
   TELKBase::goodbye(dbObj);
   AcDbCurve::goodbye(dbObj);
-}
-
-// The host's listing, then the string's identity.
-void TELKString::list() const {
-  AcDbCurve::list();
-  TELKBase::list();
 }
 
 Acad::ErrorStatus TELKString::deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,

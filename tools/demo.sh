@@ -27,6 +27,9 @@ if [ -x "$bin/zqhost" ]; then
     echo "== sample drawing"; "$bin/zq_sample_drawing" "$build/demo"
     echo "== zqhost list sample.sdwg"; "$bin/zqhost" --home "$home" list "$build/demo/sample.sdwg"
     echo "== zqhost list sample.dxf"; "$bin/zqhost" --home "$home" list "$build/demo/sample.dxf"
+    # What the host's LIST command prints for the sample's first string.
+    string=$("$bin/zqhost" --home "$home" list "$build/demo/sample.sdwg" | awk -F'\t' '$2 == "ZQACString" { print $1; exit }')
+    echo "== zqhost list sample.sdwg $string"; "$bin/zqhost" --home "$home" list "$build/demo/sample.sdwg" "$string"
     # What the sample's model space draws, in plan, as SVG.
     echo "== zqhost render sample.sdwg"; "$bin/zqhost" --home "$home" render "$build/demo/sample.sdwg" "$build/demo/sample.svg"
   fi

@@ -4,6 +4,7 @@
 
 #include "db/AcDbHostApplicationServices.h"
 #include "db/AcDbMatchProperties.h"
+#include "db/AcDbRasterImage.h"
 #include "ed/AcApDocManager.h"
 #include "ed/AcEditor.h"
 #include "rx/AcRxClass.h"
@@ -17,24 +18,22 @@ HostOptions gOptions;
 bool gRunning = false;
 AcEditor* gEditor = nullptr;
 
-// A built-in application that registers one protocol class and one service, and takes both away at unload.
-template <const wchar_t* Service, const wchar_t* ClassName, const wchar_t* Parent>
-AcRx::AppRetCode serviceApp(AcRx::AppMsgCode msg, void*) {
+constexpr wchar_t kIsm[] = L"ISM";
+constexpr wchar_t kMatch[] = L"MatchProperties";
+
+// The raster-image application registers the image entity class and its service, and takes both away.
+AcRx::AppRetCode rasterImageApp(AcRx::AppMsgCode msg, void*) {
   if (msg == AcRx::kInitAppMsg) {
-    if (!acrxGetClassDictionary()->has(ClassName)) newAcRxClass(ClassName, Parent);
+    AcDbRasterImage::rxInit();
     acrxBuildClassHierarchy();
-    acrxRegisterService(Service);
+    acrxRegisterService(kIsm);
   } else if (msg == AcRx::kUnloadAppMsg) {
-    delete acrxGetServiceDictionary()->remove(Service);
-    if (auto* cls = dynamic_cast<AcRxClass*>(acrxGetClassDictionary()->at(ClassName))) deleteAcRxClass(cls);
+    delete acrxGetServiceDictionary()->remove(kIsm);
+    if (AcRxClass* cls = AcDbRasterImage::desc()) deleteAcRxClass(cls);
+    AcDbRasterImage::gpDesc = nullptr;
   }
   return AcRx::kRetOK;
 }
-
-constexpr wchar_t kIsm[] = L"ISM";
-constexpr wchar_t kRasterClass[] = L"AcDbRasterImage";
-constexpr wchar_t kRasterParent[] = L"AcDbImage";
-constexpr wchar_t kMatch[] = L"MatchProperties";
 
 // The match-properties application registers the protocol class itself, so extensions can derive from it.
 AcRx::AppRetCode matchPropertiesApp(AcRx::AppMsgCode msg, void*) {
@@ -56,7 +55,7 @@ struct BuiltIn {
   AcRxEntryPointFunc entry;
 };
 const BuiltIn kBuiltIns[] = {
-    {kIsm, HOST_RASTER_APP, &serviceApp<kIsm, kRasterClass, kRasterParent>},
+    {kIsm, HOST_RASTER_APP, &rasterImageApp},
     {kMatch, HOST_MATCHPROP_APP, &matchPropertiesApp},
 };
 

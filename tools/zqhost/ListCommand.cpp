@@ -1,10 +1,15 @@
 // zqhost list FILE: one line per object in handle order: handle, class name, DXF name, owner handle
 // (tab-separated; a proxy shows "proxy:" before its original class name).
+// zqhost list FILE HANDLE: what the host's LIST command prints for that entity (its list() under a read
+// open, with the drawing as the working one, so distances print with its LUPREC).
 #include <cstdio>
 
 #include "DrawingIo.h"
 #include "HostSession.h"
+#include "db/AcDbEntity.h"
+#include "db/AcDbHostApplicationServices.h"
 #include "db/AcDbObject.h"
+#include "db/acutPrintf.h"
 #include "db/AcDbProxy.h"
 #include "rx/AcRxClass.h"
 #include "win/CodePage.h"
@@ -12,13 +17,43 @@
 namespace {
 std::string text(const std::wstring& w) { return winstub::wideToUtf8(w); }
 
+std::wstring wideOf(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+// The host's LIST of one entity, found by its handle.
+int listEntity(AcDbDatabase& db, const std::string& handleText) {
+  const AcDbHandle handle(wideOf(handleText).c_str());
+  AcDbObjectId id;
+  if (handle.isNull() || db.getAcDbObjectId(id, false, handle) != Acad::eOk || id.isNull())
+    return zqhostFail("no object with handle " + handleText);
+  AcDbObject* obj = nullptr;
+  if (acdbOpenAcDbObject(obj, id, AcDb::kForRead) != Acad::eOk) return zqhostFail("cannot open " + handleText);
+  AcDbEntity* ent = AcDbEntity::cast(obj);
+  if (ent == nullptr) {
+    obj->close();
+    return zqhostFail(handleText + " is not an entity");
+  }
+  AcDbHostApplicationServices* services = acdbHostApplicationServices();
+  AcDbDatabase* working = services->workingDatabase();
+  services->setWorkingDatabase(&db);
+  acutPrintfClear();
+  ent->list();
+  ent->close();
+  services->setWorkingDatabase(working);
+  std::fputs(text(acutPrintfOutput()).c_str(), stdout);
+  std::fputs("\n", stdout);
+  acutPrintfClear();
+  return 0;
+}
+
 int list(ZqhostContext& ctx, const std::vector<std::string>& args) {
-  if (!zqhostOperands("list", args, {"FILE"})) return 2;
+  const bool one = args.size() >= 2;
+  if (!(one ? zqhostOperands("list", args, {"FILE", "HANDLE"}) : zqhostOperands("list", args, {"FILE"}))) return 2;
   HostSession session(ctx);
   if (!session.start()) return zqhostFail(session.error());
   AcDbDatabase db(false, true);
   std::string why;
   if (!zqhostReadDrawing(db, args[0], why)) return zqhostFail(why);
+  if (one) return listEntity(db, args[1]);
   for (AcDbStub* stub : db.stubsInHandleOrder()) {
     AcDbObject* obj = nullptr;
     if (acdbOpenAcDbObject(obj, AcDbObjectId(stub), AcDb::kForRead) != Acad::eOk) continue;
@@ -37,5 +72,8 @@ int list(ZqhostContext& ctx, const std::vector<std::string>& args) {
   return 0;
 }
 
-const ZqhostCommand kList("list", "FILE: the drawing's objects in handle order (handle, class, DXF name, owner)", &list);
+const ZqhostCommand kList("list",
+                          "FILE [HANDLE]: the drawing's objects in handle order (handle, class, DXF name, owner), "
+                          "or what LIST prints for the entity HANDLE",
+                          &list);
 }  // namespace

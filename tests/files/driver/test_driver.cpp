@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -63,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DriverCase{"convert in.dxf --version 23", 2, "zqhost convert: OUT is missing\nusage: zqhost"},
                       DriverCase{"convert a.dxf b.dxf c.dxf", 2, "zqhost convert: unexpected argument c.dxf\n"},
                       DriverCase{"list", 2,
-                                 "zqhost list: FILE is missing\nusage: zqhost [--dbx-only] [--home DIR] list FILE\n"},
+                                 "zqhost list: FILE is missing\nusage: zqhost [--dbx-only] [--home DIR] list FILE [HANDLE]\n"},
+                      DriverCase{"list a.dxf 2A extra", 2, "zqhost list: unexpected argument extra\n"},
                       DriverCase{"new", 2, "zqhost new: FILE is missing\nusage: zqhost"},
                       DriverCase{"settings", 2, "zqhost settings: FILE is missing\nusage: zqhost"},
                       DriverCase{"options", 0, "tab \"ZQ Custom\" dialog 201\n  page \"16308:ZQ Custom\" help 800126308\n"
@@ -102,6 +104,59 @@ TEST(Driver, RegistryShowsTheAutomationServerAfterAFullStart) {
                            "ObjectDBX\\ActiveXCLSID\\TELKString\\CLSID = {18D337F5-DE19-11D2-B0B7-00600857EB90}",
                            "TypeLib\\{770472E4-02E5-4932-9B07-25FA6E9A1DE6}\\1.0\\0\\win32\\@ = "})
     EXPECT_NE(r.out.find(line), std::string::npos) << line;
+}
+
+// The handle of the first object of a class in the one-argument listing ("" when there is none).
+std::string firstHandleOf(const std::string& listing, const std::string& cls) {
+  std::size_t at = 0;
+  while (at < listing.size()) {
+    std::size_t end = listing.find('\n', at);
+    if (end == std::string::npos) end = listing.size();
+    const std::string line = listing.substr(at, end - at);
+    const std::size_t tab = line.find('\t');
+    if (tab != std::string::npos && line.compare(tab + 1, cls.size() + 1, cls + "\t") == 0) return line.substr(0, tab);
+    at = end + 1;
+  }
+  return "";
+}
+
+// The two-argument form prints what LIST prints for one entity of the sample drawing.
+TEST(Driver, ListOfOneHandlePrintsTheEntitysListing) {
+  const std::string dir = std::filesystem::temp_directory_path() / ("zqhost-list-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  const std::string build = TestHost::binFolder() + "/zq_sample_drawing " + dir + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(build.c_str()), 0);
+  const std::string sample = dir + "/sample.sdwg";
+  const DriverRun all = zqhost("list " + sample);
+  ASSERT_EQ(all.code, 0) << all.out;
+
+  const std::string string = firstHandleOf(all.out, "ZQACString");
+  ASSERT_FALSE(string.empty()) << all.out;
+  DriverRun r = zqhost("list " + sample + " " + string);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out.rfind("\n        ZQACSTRING    Layer: \"0\"\n", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("Handle = " + string + "\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n  1 - X = "), std::string::npos) << r.out;
+
+  const std::string raster = firstHandleOf(all.out, "ZQACRaster");
+  ASSERT_FALSE(raster.empty()) << all.out;
+  r = zqhost("list " + sample + " " + raster);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("ZQACRASTER"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Origin: X = 270.0000 , Y = 180.0000 , Z = 0.0000   \n"), std::string::npos) << r.out;
+
+  const std::string dictionary = firstHandleOf(all.out, "AcDbDictionary");
+  ASSERT_FALSE(dictionary.empty());
+  r = zqhost("list " + sample + " " + dictionary);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "zqhost: " + dictionary + " is not an entity\n");
+  r = zqhost("list " + sample + " FFFF");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "zqhost: no object with handle FFFF\n");
+  r = zqhost("list " + sample + " not-hex");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "zqhost: no object with handle not-hex\n");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
