@@ -2,6 +2,7 @@
 #include <string>
 
 #include "CZQACCustApp.h"
+#include "CZQACString.h"
 #include "CZQACStringStyle.h"
 #include "RegistryScripts.h"
 #include "TypeLibrary.h"
@@ -22,6 +23,7 @@ std::vector<AtlObjMapEntry> buildObjectMap() {
     const ComClassRegistration& c = kComClasses[i];
     HRESULT (*create)(REFIID, void**) = nullptr;
     if (*c.clsid == CLSID_ZQACCustApp) create = &CZQACCustApp::CreateFactory;
+    if (*c.clsid == CLSID_ZQACString) create = &CZQACString::CreateFactory;
     if (*c.clsid == CLSID_ZQACStringStyle) create = &CZQACStringStyle::CreateFactory;
     map.push_back({c.clsid, create, &registryScript(i)});
   }
