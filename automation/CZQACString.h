@@ -8,6 +8,7 @@
 #include "TELKString.h"
 #include "TypeLibrary.h"
 #include "WrapperFrame.h"
+#include "ax/AcOpmPalette.h"
 #include "ax/AcadObject.h"
 #include "com/atl/AtlDispatch.h"
 
@@ -51,7 +52,11 @@ class CZQACString : public CComObjectRootEx<CComSingleThreadModel>,
                     public CComCoClass<CZQACString, &CLSID_ZQACString>,
                     public ISupportErrorInfoImpl<CZQACString>,
                     public IDispatchImpl<CZQACString, IZQACString, &IID_IZQACString>,
-                    public zqcom::ObjectFrame<CZQACString, TELKString> {
+                    public zqcom::ObjectFrame<CZQACString, TELKString>,
+                    public ICategorizeProperties,
+                    public IPerPropertyBrowsing,
+                    public IOPMPropertyExtension,
+                    public IOPMPropertyExpander {
  public:
   DECLARE_NOT_AGGREGATABLE(CZQACString)
   BEGIN_COM_MAP(CZQACString)
@@ -63,6 +68,10 @@ class CZQACString : public CComObjectRootEx<CComSingleThreadModel>,
   COM_INTERFACE_ENTRY(IAcadBaseObject)
   COM_INTERFACE_ENTRY(IAcadBaseObject2)
   COM_INTERFACE_ENTRY(IRetrieveApplication)
+  COM_INTERFACE_ENTRY(ICategorizeProperties)
+  COM_INTERFACE_ENTRY(IPerPropertyBrowsing)
+  COM_INTERFACE_ENTRY(IOPMPropertyExtension)
+  COM_INTERFACE_ENTRY(IOPMPropertyExpander)
   END_COM_MAP()
   static const IID& errorInterface() { return IID_IZQACString; }
   static constexpr const wchar_t* kCreateText = L"Failed to create TELKString";
@@ -119,7 +128,33 @@ class CZQACString : public CComObjectRootEx<CComSingleThreadModel>,
   // segment, so no index fits).
   virtual HRESULT GetPoint(int style, int index, VARIANT* out);
 
+  // The Properties palette (CZQACStringPalette.cpp): the names and feature type in the category "ZQ", the
+  // feature type as named values, and the string's points (else its symbol placements, else its text
+  // items) as a group of X, Y, Z, rotation and text elements, the cookie naming item (cookie / 5) and
+  // element (cookie % 5).
+  static const ACAD_OPMPROPMAP_ENTRY* GetOPMPropertyMap();
+  // Shared by every string wrapper: how many times the palette asked about Points since the last reset.
+  static int visibilityCounter;
+
+  STDMETHODIMP MapPropertyToCategory(DISPID dispid, PROPCAT* category) override;
+  STDMETHODIMP GetCategoryName(PROPCAT category, LCID lcid, BSTR* name) override;
+  STDMETHODIMP GetDisplayString(DISPID dispid, BSTR* text) override;
+  STDMETHODIMP MapPropertyToPage(DISPID dispid, CLSID* page) override;
+  STDMETHODIMP GetPredefinedStrings(DISPID dispid, CALPOLESTR* strings, CADWORD* cookies) override;
+  STDMETHODIMP GetPredefinedValue(DISPID dispid, DWORD cookie, VARIANT* value) override;
+  STDMETHODIMP GetDisplayName(DISPID dispid, BSTR* name) override;
+  STDMETHODIMP Editable(DISPID dispid, BOOL* editable) override;
+  STDMETHODIMP ShowProperty(DISPID dispid, BOOL* show) override;
+  STDMETHODIMP GetElementValue(DISPID dispid, DWORD cookie, VARIANT* value) override;
+  STDMETHODIMP SetElementValue(DISPID dispid, DWORD cookie, VARIANT value) override;
+  STDMETHODIMP GetElementStrings(DISPID dispid, CALPOLESTR* strings, CADWORD* cookies) override;
+  STDMETHODIMP GetElementGrouping(DISPID dispid, short* grouping) override;
+  STDMETHODIMP GetGroupCount(DISPID dispid, long* count) override;
+
  private:
+  // The palette's read and write: as the member protocol, with "Failed to open object" for a failure.
+  template <class Work>
+  HRESULT paletteMember(AcDb::OpenMode mode, bool takeLock, Work&& work);
   template <class F>
   HRESULT section(LONG index, F&& field);
 };

@@ -58,10 +58,14 @@ class StringWrapper : public ::testing::Test {
     IAcadBaseObject2* creation = nullptr;
     ASSERT_EQ(string_->QueryInterface(IID_IAcadBaseObject2, reinterpret_cast<void**>(&creation)), S_OK);
     ASSERT_EQ(creation->CreateObject(AcDbObjectId::kNull, nullptr), S_OK);
+    AcDbObject* made = nullptr;
+    ASSERT_EQ(creation->GetObject(made), S_OK);
+    prepare(*static_cast<TELKString*>(made));
     AcDbObjectId id;
     wchar_t key[] = L"STRING";
     ASSERT_EQ(creation->AddToDb(id, db_->namedObjectsDictionaryId(), key), S_OK);
     creation->Release();
+    id_ = id;
     acDocManager->clearLockLog();
     SetErrorInfo(0, nullptr);
   }
@@ -72,6 +76,8 @@ class StringWrapper : public ::testing::Test {
     comstub::resetActivation();
     host_.reset();
   }
+  // The new string before it is added (its members reached through the header only).
+  virtual void prepare(TELKString&) {}
   int segments() {
     int n = -1;
     EXPECT_EQ(string_->numOfStyles(&n), S_OK);
@@ -100,6 +106,7 @@ class StringWrapper : public ::testing::Test {
   std::unique_ptr<TestHost> host_ = std::make_unique<TestHost>();
   std::unique_ptr<AcDbDatabase> db_;
   IZQACString* string_ = nullptr;
+  AcDbObjectId id_;
 };
 
 struct NameCase {
