@@ -27,6 +27,8 @@ if [ -x "$bin/zqhost" ]; then
     echo "== sample drawing"; "$bin/zq_sample_drawing" "$build/demo"
     echo "== zqhost list sample.sdwg"; "$bin/zqhost" --home "$home" list "$build/demo/sample.sdwg"
     echo "== zqhost list sample.dxf"; "$bin/zqhost" --home "$home" list "$build/demo/sample.dxf"
+    # The first string's Properties palette, through its automation wrapper.
+    echo "== zqhost props sample.sdwg 1A"; "$bin/zqhost" --home "$home" props "$build/demo/sample.sdwg" 1A
     # What the sample's model space draws, in plan, as SVG.
     echo "== zqhost render sample.sdwg"; "$bin/zqhost" --home "$home" render "$build/demo/sample.sdwg" "$build/demo/sample.svg"
   fi
