@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -65,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DriverCase{"list", 2,
                                  "zqhost list: FILE is missing\nusage: zqhost [--dbx-only] [--home DIR] list FILE\n"},
                       DriverCase{"new", 2, "zqhost new: FILE is missing\nusage: zqhost"},
-                      DriverCase{"settings", 2, "zqhost settings: FILE is missing\nusage: zqhost"}),
+                      DriverCase{"settings", 2, "zqhost settings: FILE is missing\nusage: zqhost"},
+                      DriverCase{"props a.sdwg", 2, "zqhost props: HANDLE is missing\nusage: zqhost"}),
     zqtest::caseNamesBy(&DriverCase::args));
 
 TEST(Driver, OutThatIsAFolderNamesTheCauseOfTheFailedRename) {
@@ -98,6 +100,29 @@ TEST(Driver, RegistryShowsTheAutomationServerAfterAFullStart) {
                            "ObjectDBX\\ActiveXCLSID\\TELKString\\CLSID = {18D337F5-DE19-11D2-B0B7-00600857EB90}",
                            "TypeLib\\{770472E4-02E5-4932-9B07-25FA6E9A1DE6}\\1.0\\0\\win32\\@ = "})
     EXPECT_NE(r.out.find(line), std::string::npos) << line;
+}
+
+// The palette of the sample's first string through its wrapper: the host's members, the names in "ZQ",
+// the feature type by its name, the points item by item; a handle that names nothing is refused.
+TEST(Driver, PropsPrintsAStringsPalette) {
+  std::string dir = std::filesystem::temp_directory_path() / ("zqhost-props-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(std::system((TestHost::binFolder() + "/zq_sample_drawing " + dir + " > /dev/null").c_str()), 0);
+  DriverRun r = zqhost("props " + dir + "/sample.sdwg 1A");
+  EXPECT_EQ(r.code, 0) << r.out;
+  for (const char* line : {"Properties of 1A (IZQACString)\n", "General\tLayer\t\"0\"\teditable\n",
+                           "ZQ\tStringName\t\"KB01\"\teditable\n", "ZQ\tDrawingObject\t", "\tread-only\n",
+                           "Misc\tPoints\t6 items\teditable\n\t  [0] X=100 Y=200 Z=10.25\n",
+                           "ZQ\tFeatureType\tFeature\tread-only\n"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  EXPECT_EQ(r.out.find("SectionCount"), std::string::npos);  // hidden
+  DriverRun none = zqhost("props " + dir + "/sample.sdwg FFFFFF");
+  EXPECT_EQ(none.code, 1);
+  EXPECT_EQ(none.out, "zqhost: no object with handle FFFFFF\n");
+  DriverRun table = zqhost("props " + dir + "/sample.sdwg 1");
+  EXPECT_EQ(table.code, 1);
+  EXPECT_NE(table.out.find("has no automation wrapper"), std::string::npos) << table.out;
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
