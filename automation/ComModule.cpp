@@ -2,6 +2,8 @@
 #include <string>
 
 #include "CZQACCustApp.h"
+#include "CZQACString.h"
+#include "CZQACStringStyle.h"
 #include "RegistryScripts.h"
 #include "TypeLibrary.h"
 #include "ax/AcadObject.h"
@@ -19,7 +21,10 @@ std::vector<AtlObjMapEntry> buildObjectMap() {
   std::vector<AtlObjMapEntry> map;
   for (int i = 0; i < 9; ++i) {
     const ComClassRegistration& c = kComClasses[i];
-    auto create = *c.clsid == CLSID_ZQACCustApp ? &CZQACCustApp::CreateFactory : nullptr;
+    HRESULT (*create)(REFIID, void**) = nullptr;
+    if (*c.clsid == CLSID_ZQACCustApp) create = &CZQACCustApp::CreateFactory;
+    if (*c.clsid == CLSID_ZQACString) create = &CZQACString::CreateFactory;
+    if (*c.clsid == CLSID_ZQACStringStyle) create = &CZQACStringStyle::CreateFactory;
     map.push_back({c.clsid, create, &registryScript(i)});
   }
   return map;

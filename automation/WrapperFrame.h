@@ -5,7 +5,8 @@
 // (erased objects allowed) for read or write, the member's work done, the object closed and the lock
 // released on every path. A host status raised on the way answers E_FAIL with "Failed to open object.";
 // an HRESULT raised (a conversion) answers that HRESULT with "Invalid argument.". The caller answers
-// E_POINTER for a null result pointer before calling it.
+// E_POINTER for a null result pointer before calling it. A member that does not lock (readUnlocked) opens
+// and closes in the same way without the lock.
 //
 // Creation protocol: CreateObject makes a new object outside any drawing; AddToDb locks the owner's
 // document (a failing lock is refused), opens the owner for write as a dictionary, adds the object under
@@ -14,6 +15,7 @@
 //
 // A wrapper names the frame's FinalRelease as its own (`void FinalRelease() { ObjectFrame::FinalRelease(); }`):
 // CComObject calls it at the last release, and the object root's one would otherwise be as near.
+#include <optional>
 #include <utility>
 
 #include "ax/AcAxDocLock.h"
@@ -30,10 +32,11 @@ inline constexpr const wchar_t* kFailedToOpen = L"Failed to open object.";
 inline constexpr const wchar_t* kInvalidArgument = L"Invalid argument.";
 
 template <class DbClass, class Work>
-HRESULT runMember(REFCLSID clsid, REFIID iid, const AcDbObjectId& id, AcDb::OpenMode mode, Work&& work) {
+HRESULT runMember(REFCLSID clsid, REFIID iid, const AcDbObjectId& id, AcDb::OpenMode mode, Work&& work,
+                  bool takeLock = true) {
   try {
-    AcAxDocLock lock(id);
-    acax::check(lock.lockStatus());
+    std::optional<AcAxDocLock> lock;
+    if (takeLock) acax::check(lock.emplace(id).lockStatus());
     DbClass* object = nullptr;
     acax::check(acdbOpenObject(object, id, mode, true));
     struct Closer {
@@ -63,6 +66,11 @@ class ObjectFrame : public IAcadBaseObject, public IAcadBaseObject2, public IRet
   template <class Work>
   HRESULT readMember(Work&& work) {
     return runMember<DbClass>(T::GetObjectCLSID(), T::errorInterface(), id_, AcDb::kForRead, std::forward<Work>(work));
+  }
+  template <class Work>
+  HRESULT readUnlocked(Work&& work) {
+    return runMember<DbClass>(T::GetObjectCLSID(), T::errorInterface(), id_, AcDb::kForRead, std::forward<Work>(work),
+                              false);
   }
   template <class Work>
   HRESULT writeMember(Work&& work) {

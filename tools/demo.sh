@@ -30,6 +30,8 @@ if [ -x "$bin/zqhost" ]; then
     # What the host's LIST command prints for the sample's first string.
     string=$("$bin/zqhost" --home "$home" list "$build/demo/sample.sdwg" | awk -F'\t' '$2 == "ZQACString" { print $1; exit }')
     echo "== zqhost list sample.sdwg $string"; "$bin/zqhost" --home "$home" list "$build/demo/sample.sdwg" "$string"
+    # The same string's Properties palette, through its automation wrapper.
+    echo "== zqhost props sample.sdwg $string"; "$bin/zqhost" --home "$home" props "$build/demo/sample.sdwg" "$string"
     # What the sample's model space draws, in plan, as SVG.
     echo "== zqhost render sample.sdwg"; "$bin/zqhost" --home "$home" render "$build/demo/sample.sdwg" "$build/demo/sample.svg"
   fi

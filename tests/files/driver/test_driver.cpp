@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DriverCase{"options", 0, "tab \"ZQ Custom\" dialog 201\n  page \"16308:ZQ Custom\" help 800126308\n"
                                                "  1007 static \"Null Levels Displayed as\"\n"},
                       DriverCase{"options extra", 2, "zqhost options: unexpected argument extra\n"},
-                      DriverCase{"--dbx-only options", 1, "needs the full host"}),
+                      DriverCase{"--dbx-only options", 1, "needs the full host"},
+                      DriverCase{"props a.sdwg", 2, "zqhost props: HANDLE is missing\nusage: zqhost"}),
     zqtest::caseNamesBy(&DriverCase::args));
 
 TEST(Driver, OutThatIsAFolderNamesTheCauseOfTheFailedRename) {
@@ -156,6 +157,32 @@ TEST(Driver, ListOfOneHandlePrintsTheEntitysListing) {
   r = zqhost("list " + sample + " not-hex");
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.out, "zqhost: no object with handle not-hex\n");
+  std::filesystem::remove_all(dir);
+}
+
+// The palette of the sample's first string through its wrapper: the host's members, the names in "ZQ",
+// the feature type by its name, the points item by item; a handle that names nothing is refused.
+TEST(Driver, PropsPrintsAStringsPalette) {
+  std::string dir = std::filesystem::temp_directory_path() / ("zqhost-props-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(std::system((TestHost::binFolder() + "/zq_sample_drawing " + dir + " > /dev/null").c_str()), 0);
+  const std::string string = firstHandleOf(zqhost("list " + dir + "/sample.sdwg").out, "ZQACString");
+  ASSERT_FALSE(string.empty());
+  DriverRun r = zqhost("props " + dir + "/sample.sdwg " + string);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("Properties of " + string + " (IZQACString)\n"), std::string::npos) << r.out;
+  for (const char* line : {"General\tLayer\t\"0\"\teditable\n",
+                           "ZQ\tStringName\t\"KB01\"\teditable\n", "ZQ\tDrawingObject\t", "\tread-only\n",
+                           "Misc\tPoints\t6 items\teditable\n\t  [0] X=100 Y=200 Z=10.25\n",
+                           "ZQ\tFeatureType\tFeature\tread-only\n"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  EXPECT_EQ(r.out.find("SectionCount"), std::string::npos);  // hidden
+  DriverRun none = zqhost("props " + dir + "/sample.sdwg FFFFFF");
+  EXPECT_EQ(none.code, 1);
+  EXPECT_EQ(none.out, "zqhost: no object with handle FFFFFF\n");
+  DriverRun table = zqhost("props " + dir + "/sample.sdwg 1");
+  EXPECT_EQ(table.code, 1);
+  EXPECT_NE(table.out.find("has no automation wrapper"), std::string::npos) << table.out;
   std::filesystem::remove_all(dir);
 }
 

@@ -240,9 +240,10 @@ TEST_F(AutomationHost, SettingsObjectIsCreatedThroughItsRegistryKeyAndTheModuleU
   EXPECT_EQ(canUnload(), S_OK);
 }
 
+// The string wrapper and the string-style object are built; the other wrapper classes not yet.
 TEST_F(AutomationHost, WrapperClassesAreRegisteredButNotYetCreatable) {
   for (const ComClass& c : kClasses) {
-    if (c.activeX == nullptr) continue;
+    if (c.activeX == nullptr || std::wstring(c.coclass) == L"ZQACString") continue;
     CLSID clsid{};
     ASSERT_EQ(CLSIDFromProgID(progId(c).c_str(), &clsid), S_OK) << c.name;
     IUnknown* u = nullptr;
@@ -250,6 +251,18 @@ TEST_F(AutomationHost, WrapperClassesAreRegisteredButNotYetCreatable) {
               CLASS_E_CLASSNOTAVAILABLE)
         << c.name;
     EXPECT_EQ(u, nullptr);
+  }
+}
+
+TEST_F(AutomationHost, StringClassesAreCreatable) {
+  for (const wchar_t* coclass : {L"ZQACString", L"ZQACStringStyle"}) {
+    CLSID clsid{};
+    ASSERT_EQ(CLSIDFromProgID((std::wstring(L"ZQACCUSTCOM.") + coclass + L".1").c_str(), &clsid), S_OK);
+    IDispatch* d = nullptr;
+    EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&d)),
+              S_OK);
+    ASSERT_NE(d, nullptr);
+    d->Release();
   }
 }
 

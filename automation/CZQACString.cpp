@@ -1,0 +1,341 @@
+#include "CZQACString.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "ax/AcAxPoint.h"
+#include "com/Activation.h"
+#include "com/Bstr.h"
+#include "geoment.h"
+#include "win/CodePage.h"
+
+namespace {
+
+// A BSTR as a narrow string of the ANSI code page; a null BSTR is the empty string.
+std::string narrowOf(BSTR s) {
+  if (s == nullptr || s[0] == 0) return {};
+  int n = WideCharToMultiByte(CP_ACP, 0, s, -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 1) return {};
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, s, -1, out.data(), n, nullptr, nullptr);
+  out.resize(static_cast<std::size_t>(n - 1));
+  return out;
+}
+BSTR bstrOf(const char* s) {
+  if (s == nullptr || s[0] == 0) return SysAllocString(L"");
+  int n = MultiByteToWideChar(CP_ACP, 0, s, -1, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 1), L'\0');
+  if (n > 0) MultiByteToWideChar(CP_ACP, 0, s, -1, wide.data(), n);
+  return SysAllocString(wide.c_str());
+}
+
+HRESULT invalidArgument() {
+  return AtlReportError(CLSID_ZQACString, zqcom::kInvalidArgument, IID_IZQACString, E_INVALIDARG);
+}
+
+// Segment number of a put: refused when negative or when it would grow the list past the cap.
+void checkSegmentToWrite(int number) {
+  if (number < 0 || number >= CZQACString::kMaxSegments) acax::raise(E_INVALIDARG);
+}
+
+// Segments up to number - 1 made explicit default segments (slots past the end may hold stale records).
+void extendWithDefaults(TELKString* s, int number) {
+  for (int k = s->numStyles(); k < number; ++k) s->setStyleIndex(k, TelkStyleIndex());
+}
+
+}  // namespace
+
+std::span<const DispatchEntry<CZQACString>> CZQACString::dispatchMap() {
+  using T = CZQACString;
+  static const DispatchEntry<T> map[] = {
+      DISP_GET(kDispHandle, T, get_Handle),
+      DISP_GET(kDispObjectName, T, get_ObjectName),
+      DISP_GET(kDispObjectID, T, get_ObjectID),
+      DISP_GET(kDispOwnerID, T, get_OwnerID),
+      DISP_METHOD(kDispErase, T, Erase),
+      DISP_GET(kDispLayer, T, get_Layer),
+      DISP_PUT(kDispLayer, T, put_Layer),
+      DISP_GET(kDispVisible, T, get_Visible),
+      DISP_PUT(kDispVisible, T, put_Visible),
+      DISP_GET(1, T, get_ModelName),
+      DISP_PUT(1, T, put_ModelName),
+      DISP_GET(2, T, get_StringName),
+      DISP_PUT(2, T, put_StringName),
+      DISP_GET(3, T, get_DrawingObject),
+      DISP_PUT(3, T, put_DrawingObject),
+      DISP_METHOD_RET(4, T, numOfStyles),
+      DISP_GET(5, T, get_Points),
+      DISP_PUT(5, T, put_Points),
+      DISP_GET(6, T, get_FeatureType),
+      DISP_PUT(6, T, put_FeatureType),
+      DISP_GET(7, T, get_Style),
+      DISP_PUT(7, T, put_Style),
+      DISP_GET(8, T, get_SectionCount),
+      DISP_METHOD(9, T, SetSectionData),
+      DISP_GET(10, T, get_SectionStartChainage),
+      DISP_GET(11, T, get_SectionEndChainage),
+      DISP_GET(12, T, get_SectionPoints),
+      DISP_GET(13, T, get_SectionType),
+      DISP_GET(14, T, get_SectionStartTPC),
+      DISP_GET(15, T, get_SectionEndTPC),
+      DISP_GET(16, T, get_SectionStartRadius),
+      DISP_GET(17, T, get_SectionEndRadius),
+      DISP_GET(18, T, get_SectionStartPoint),
+      DISP_GET(19, T, get_SectionEndPoint),
+      DISP_GET(20, T, get_SectionStartBearing),
+      DISP_GET(21, T, get_SectionEndBearing),
+      DISP_GET(22, T, get_HorizAlignInfo),
+      DISP_GET(23, T, get_VertAlignInfo),
+  };
+  return map;
+}
+
+// Host members
+
+STDMETHODIMP CZQACString::get_Handle(BSTR* out) {
+  if (out == nullptr) return E_POINTER;
+  return readMember([&](TELKString* s) {
+    AcDbHandle h;
+    s->getAcDbHandle(h);
+    *out = SysAllocString(h.toString().c_str());
+  });
+}
+STDMETHODIMP CZQACString::get_ObjectName(BSTR* out) {
+  if (out == nullptr) return E_POINTER;
+  return readMember([&](TELKString*) { *out = SysAllocString(L"TELKString"); });
+}
+STDMETHODIMP CZQACString::get_ObjectID(LONG* out) {
+  if (out == nullptr) return E_POINTER;
+  *out = objectId().asOldId();
+  return S_OK;
+}
+STDMETHODIMP CZQACString::get_OwnerID(LONG* out) {
+  if (out == nullptr) return E_POINTER;
+  return readMember([&](TELKString* s) { *out = s->ownerId().asOldId(); });
+}
+STDMETHODIMP CZQACString::Erase() {
+  return writeMember([&](TELKString* s) { acax::check(s->erase()); });
+}
+STDMETHODIMP CZQACString::get_Layer(BSTR* out) {
+  if (out == nullptr) return E_POINTER;
+  return readMember([&](TELKString* s) {
+    ACHAR* name = s->layer();
+    *out = SysAllocString(name ? name : L"");
+    delete[] name;
+  });
+}
+STDMETHODIMP CZQACString::put_Layer(BSTR layer) {
+  return writeMember([&](TELKString* s) { acax::check(s->setLayer(layer ? layer : L"")); });
+}
+STDMETHODIMP CZQACString::get_Visible(VARIANT_BOOL* out) {
+  if (out == nullptr) return E_POINTER;
+  return readMember([&](TELKString* s) { *out = s->visibility() == AcDb::kVisible ? VARIANT_TRUE : VARIANT_FALSE; });
+}
+STDMETHODIMP CZQACString::put_Visible(VARIANT_BOOL visible) {
+  return writeMember([&](TELKString* s) { acax::check(s->setVisibility(visible ? AcDb::kVisible : AcDb::kInvisible)); });
+}
+
+// Names
+
+STDMETHODIMP CZQACString::get_ModelName(BSTR* out) {
+  if (out == nullptr) return E_POINTER;
+  return readUnlocked([&](TELKString* s) { *out = bstrOf(s->getModel()); });
+}
+STDMETHODIMP CZQACString::put_ModelName(BSTR value) {
+  std::string name = narrowOf(value);
+  return writeMember([&](TELKString* s) { s->setModel(name.c_str()); });
+}
+STDMETHODIMP CZQACString::get_StringName(BSTR* out) {
+  if (out == nullptr) return E_POINTER;
+  return readUnlocked([&](TELKString* s) { *out = bstrOf(s->getStringName()); });
+}
+// Upper-cased byte by byte as unsigned char (code-page bytes from 0x80 are negative as char), cut after
+// the fourth character.
+STDMETHODIMP CZQACString::put_StringName(BSTR value) {
+  std::string name = narrowOf(value);
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (name.size() > 4) name.resize(4);
+  return writeMember([&](TELKString* s) { s->setStringName(name.c_str()); });
+}
+STDMETHODIMP CZQACString::get_DrawingObject(BSTR* out) {
+  if (out == nullptr) return E_POINTER;
+  return readUnlocked([&](TELKString* s) { *out = bstrOf(s->getDrawingObject()); });
+}
+STDMETHODIMP CZQACString::put_DrawingObject(BSTR value) {
+  std::string name = narrowOf(value);
+  return writeMember([&](TELKString* s) { s->setDrawingObject(name.c_str()); });
+}
+
+// Segments
+
+STDMETHODIMP CZQACString::numOfStyles(int* out) {
+  if (out == nullptr) return E_POINTER;
+  return readUnlocked([&](TELKString* s) { *out = s->numStyles(); });
+}
+
+// number may be the segment count, which gives an empty array.
+STDMETHODIMP CZQACString::get_Points(int number, VARIANT* out) {
+  if (out == nullptr) return E_POINTER;
+  return readUnlocked([&](TELKString* s) {
+    if (number < 0 || number > s->numStyles()) acax::raise(E_INVALIDARG);
+    AcAxPoint3dArray points;
+    if (number < s->numStyles()) static_cast<AcGePoint3dArray&>(points) = s->styles[number].points;
+    points.setVariant(*out);
+  });
+}
+STDMETHODIMP CZQACString::put_Points(int number, VARIANT* value) {
+  if (value == nullptr) return E_POINTER;
+  return writeMember([&](TELKString* s) {
+    checkSegmentToWrite(number);
+    AcAxPoint3dArray points;
+    points.append(*value);
+    extendWithDefaults(s, number);
+    s->setPoints(points, number);
+  });
+}
+
+STDMETHODIMP CZQACString::get_FeatureType(LONG* out) {
+  if (out == nullptr) return E_POINTER;
+  return readMember([&](TELKString* s) { *out = static_cast<LONG>(s->featureType()); });
+}
+STDMETHODIMP CZQACString::put_FeatureType(LONG value) {
+  return writeMember([&](TELKString* s) { s->setFeatureType(static_cast<Adesk::UInt32>(value)); });
+}
+
+// A detached copy of segment min(number, last); a string without segments has none to copy.
+STDMETHODIMP CZQACString::get_Style(int number, IDispatch** out) {
+  if (out == nullptr) return E_POINTER;
+  *out = nullptr;
+  IZQACStringStyle* style = nullptr;
+  HRESULT hr = CoCreateInstance(CLSID_ZQACStringStyle, nullptr, CLSCTX_INPROC_SERVER, IID_IZQACStringStyle,
+                                reinterpret_cast<void**>(&style));
+  if (FAILED(hr)) return hr;
+  TelkStyleIndex* segment = CZQACStringStyle::segmentOf(style);
+  hr = readMember([&](TELKString* s) {
+    if (number < 0 || s->numStyles() == 0 || segment == nullptr) acax::raise(E_INVALIDARG);
+    *segment = s->styles[number < s->numStyles() ? number : s->numStyles() - 1];
+  });
+  if (FAILED(hr)) {
+    style->Release();
+    return hr;
+  }
+  *out = style;
+  return S_OK;
+}
+// Only this module's string-style objects carry a segment to copy.
+STDMETHODIMP CZQACString::put_Style(int number, IDispatch* value) {
+  IZQACStringStyle* style = nullptr;
+  if (value == nullptr ||
+      FAILED(value->QueryInterface(IID_IZQACStringStyle, reinterpret_cast<void**>(&style))))
+    return invalidArgument();
+  TelkStyleIndex* segment = CZQACStringStyle::segmentOf(style);
+  TelkStyleIndex copy;
+  if (segment) copy = *segment;
+  style->Release();
+  if (segment == nullptr) return invalidArgument();
+  return writeMember([&](TELKString* s) {
+    checkSegmentToWrite(number);
+    extendWithDefaults(s, number);
+    s->setStyleIndex(number, copy);
+  });
+}
+
+// Geometry elements
+
+STDMETHODIMP CZQACString::get_SectionCount(LONG* out) {
+  if (out == nullptr) return E_POINTER;
+  return readMember([&](TELKString* s) { *out = s->getMasterStringInfo(); });
+}
+STDMETHODIMP CZQACString::SetSectionData() {
+  return readMember([&](TELKString* s) { s->setGeomentList(); });
+}
+
+// One field of horizontal element index; an index outside the elements built is refused.
+template <class F>
+HRESULT CZQACString::section(LONG index, F&& field) {
+  return readMember([&](TELKString* s) {
+    if (index < 0 || index >= s->getMasterStringInfo()) acax::raise(E_INVALIDARG);
+    geoment element;
+    s->getGeometryAtIndex(index, element);
+    field(element);
+  });
+}
+STDMETHODIMP CZQACString::get_SectionStartChainage(LONG index, double* out) {
+  if (out == nullptr) return E_POINTER;
+  return section(index, [&](const geoment& g) { *out = g.startChainage; });
+}
+STDMETHODIMP CZQACString::get_SectionEndChainage(LONG index, double* out) {
+  if (out == nullptr) return E_POINTER;
+  return section(index, [&](const geoment& g) { *out = g.endChainage; });
+}
+STDMETHODIMP CZQACString::get_SectionPoints(LONG index, VARIANT* out) {
+  if (out == nullptr) return E_POINTER;
+  return section(index, [&](const geoment& g) { static_cast<const AcAxPoint3dArray&>(g.points).setVariant(*out); });
+}
+STDMETHODIMP CZQACString::get_SectionType(LONG index, LONG* out) {
+  if (out == nullptr) return E_POINTER;
+  return section(index, [&](const geoment& g) { *out = g.type; });
+}
+STDMETHODIMP CZQACString::get_SectionStartTPC(LONG index, BSTR* out) {
+  if (out == nullptr) return E_POINTER;
+  return section(index, [&](const geoment& g) {
+    char code[5] = {};
+    std::memcpy(code, g.startCode, 4);
+    *out = bstrOf(code);
+  });
+}
+STDMETHODIMP CZQACString::get_SectionEndTPC(LONG index, BSTR* out) {
+  if (out == nullptr) return E_POINTER;
+  return section(index, [&](const geoment& g) {
+    char code[5] = {};
+    std::memcpy(code, g.endCode, 4);
+    *out = bstrOf(code);
+  });
+}
+STDMETHODIMP CZQACString::get_SectionStartRadius(int index, double* out) {
+  if (out == nullptr) return E_POINTER;
+  return section(index, [&](const geoment& g) { *out = g.startRadius; });
+}
+STDMETHODIMP CZQACString::get_SectionEndRadius(int index, double* out) {
+  if (out == nullptr) return E_POINTER;
+  return section(index, [&](const geoment& g) { *out = g.endRadius; });
+}
+STDMETHODIMP CZQACString::get_SectionStartPoint(int index, VARIANT* out) {
+  if (out == nullptr) return E_POINTER;
+  return section(index, [&](const geoment& g) { AcAxPoint3d(g.startPoint).setVariant(*out); });
+}
+STDMETHODIMP CZQACString::get_SectionEndPoint(int index, VARIANT* out) {
+  if (out == nullptr) return E_POINTER;
+  return section(index, [&](const geoment& g) { AcAxPoint3d(g.endPoint).setVariant(*out); });
+}
+STDMETHODIMP CZQACString::get_SectionStartBearing(int index, double* out) {
+  if (out == nullptr) return E_POINTER;
+  return section(index, [&](const geoment& g) { *out = g.startBearing; });
+}
+STDMETHODIMP CZQACString::get_SectionEndBearing(int index, double* out) {
+  if (out == nullptr) return E_POINTER;
+  return section(index, [&](const geoment& g) { *out = g.endBearing; });
+}
+
+// The alignment-information collections are not built yet.
+STDMETHODIMP CZQACString::get_HorizAlignInfo(IDispatch** out) {
+  if (out == nullptr) return E_POINTER;
+  *out = nullptr;
+  return E_NOTIMPL;
+}
+STDMETHODIMP CZQACString::get_VertAlignInfo(IDispatch** out) {
+  if (out == nullptr) return E_POINTER;
+  *out = nullptr;
+  return E_NOTIMPL;
+}
+
+HRESULT CZQACString::GetPoint(int style, int index, VARIANT* out) {
+  if (out == nullptr) return E_POINTER;
+  return readUnlocked([&](TELKString* s) {
+    if (style < 0 || style > s->numStyles()) acax::raise(E_INVALIDARG);
+    int count = style < s->numStyles() ? s->styles[style].points.logicalLength() : 0;
+    if (index < 0 || index >= count) acax::raise(E_INVALIDARG);
+    AcAxPoint3d(s->styles[style].points[index]).setVariant(*out);
+  });
+}

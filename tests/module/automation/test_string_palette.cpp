@@ -1,0 +1,228 @@
+// The string wrapper in the Properties palette: categories, the feature type's named values, editability
+// and visibility by feature type, and the points group over points, symbol placements and their rotations.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "CZQACString.h"
+#include "HostFixture.h"
+#include "com/Activation.h"
+#include "com/ErrorInfo.h"
+#include "com/SafeArray.h"
+#include "db/AcDbDatabase.h"
+#include "ed/AcApDocManager.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979;
+
+class StringPalette : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host_->load(ZQ_OBJECT_MODULE));
+    db_ = std::make_unique<AcDbDatabase>();
+    acDocManager->appendDocument(db_.get());
+    ASSERT_EQ(CoCreateInstance(CLSID_ZQACString, nullptr, CLSCTX_INPROC_SERVER, IID_IZQACString,
+                               reinterpret_cast<void**>(&string_)),
+              S_OK);
+    IAcadBaseObject2* creation = nullptr;
+    ASSERT_EQ(string_->QueryInterface(IID_IAcadBaseObject2, reinterpret_cast<void**>(&creation)), S_OK);
+    ASSERT_EQ(creation->CreateObject(AcDbObjectId::kNull, nullptr), S_OK);
+    AcDbObject* made = nullptr;
+    ASSERT_EQ(creation->GetObject(made), S_OK);
+    prepare(*static_cast<TELKString*>(made));
+    wchar_t key[] = L"STRING";
+    ASSERT_EQ(creation->AddToDb(id_, db_->namedObjectsDictionaryId(), key), S_OK);
+    creation->Release();
+    string_->QueryInterface(IID_IOPMPropertyExtension, reinterpret_cast<void**>(&ext_));
+    string_->QueryInterface(IID_IOPMPropertyExpander, reinterpret_cast<void**>(&expander_));
+    string_->QueryInterface(IID_IPerPropertyBrowsing, reinterpret_cast<void**>(&browsing_));
+    string_->QueryInterface(IID_ICategorizeProperties, reinterpret_cast<void**>(&categories_));
+    ASSERT_TRUE(ext_ && expander_ && browsing_ && categories_);
+    acDocManager->clearLockLog();
+  }
+  void TearDown() override {
+    for (IUnknown* u : std::initializer_list<IUnknown*>{ext_, expander_, browsing_, categories_, string_})
+      if (u) u->Release();
+    acDocManager->closeAll();
+    db_.reset();
+    comstub::resetActivation();
+    host_.reset();
+  }
+  virtual void prepare(TELKString&) {}
+  // The string as the drawing holds it, for a look at what the palette stored.
+  template <class F>
+  void inspect(F&& look) {
+    AcDbObject* o = nullptr;
+    ASSERT_EQ(acdbOpenObject(o, id_, AcDb::kForRead, true), Acad::eOk);
+    look(*static_cast<TELKString*>(o));
+    o->close();
+  }
+  double element(DWORD cookie) {
+    VARIANT v;
+    VariantInit(&v);
+    EXPECT_EQ(expander_->GetElementValue(5, cookie, &v), S_OK);
+    EXPECT_EQ(v.vt, VT_R8);
+    return v.dblVal;
+  }
+  HRESULT setElement(DWORD cookie, double d) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_R8;
+    v.dblVal = d;
+    return expander_->SetElementValue(5, cookie, v);
+  }
+  std::vector<bool> walk(std::vector<DISPID> order) {
+    std::vector<bool> shown;
+    for (const AcOpmShownProperty& p : acopmWalkPalette(string_, order)) shown.push_back(p.shown);
+    return shown;
+  }
+  std::unique_ptr<TestHost> host_ = std::make_unique<TestHost>();
+  std::unique_ptr<AcDbDatabase> db_;
+  IZQACString* string_ = nullptr;
+  IOPMPropertyExtension* ext_ = nullptr;
+  IOPMPropertyExpander* expander_ = nullptr;
+  IPerPropertyBrowsing* browsing_ = nullptr;
+  ICategorizeProperties* categories_ = nullptr;
+  AcDbObjectId id_;
+};
+
+TEST_F(StringPalette, CategoriesAndFeatureTypeNames) {
+  BSTR name = nullptr;
+  EXPECT_EQ(categories_->GetCategoryName(1, 0x409, &name), S_OK);
+  EXPECT_STREQ(name, L"ZQ");
+  SysFreeString(name);
+  name = nullptr;
+  EXPECT_EQ(categories_->GetCategoryName(PROPCAT_Misc, 0x409, &name), S_FALSE);
+  EXPECT_EQ(name, nullptr);
+  PROPCAT cat = 0;
+  EXPECT_EQ(categories_->MapPropertyToCategory(5, &cat), S_OK);
+  EXPECT_EQ(cat, PROPCAT_Misc);
+  EXPECT_EQ(categories_->MapPropertyToCategory(6, &cat), S_OK);
+  EXPECT_EQ(cat, 1);
+
+  CALPOLESTR strings;
+  CADWORD cookies;
+  ASSERT_EQ(browsing_->GetPredefinedStrings(6, &strings, &cookies), S_OK);
+  ASSERT_EQ(strings.cElems, 19u);
+  EXPECT_STREQ(strings.pElems[0], L"None");
+  EXPECT_STREQ(strings.pElems[13], L"Geometry");
+  EXPECT_EQ(cookies.pElems[13], 4096u);
+  EXPECT_STREQ(strings.pElems[18], L"SLDMaster");
+  EXPECT_EQ(cookies.pElems[18], 131072u);
+  acopmFreeStrings(&strings, &cookies);
+  VARIANT v;
+  VariantInit(&v);
+  EXPECT_EQ(browsing_->GetPredefinedValue(6, 4096, &v), S_OK);
+  EXPECT_EQ(v.vt, VT_I4);
+  EXPECT_EQ(v.lVal, 4096);
+  EXPECT_EQ(browsing_->GetPredefinedStrings(1, &strings, &cookies), E_NOTIMPL);  // the host's default
+}
+
+TEST_F(StringPalette, SurveyIsReadOnlyAndContourOnlyItsTwoFields) {
+  BOOL editable = TRUE, show = TRUE;
+  string_->put_FeatureType(8);
+  for (DISPID id : {1, 2, 3, 5, 6, 0x500}) {
+    editable = TRUE;
+    EXPECT_EQ(ext_->Editable(id, &editable), S_OK) << id;
+    EXPECT_FALSE(editable) << id;
+  }
+  EXPECT_EQ(ext_->ShowProperty(5, &show), S_OK);
+  EXPECT_FALSE(show);
+
+  string_->put_FeatureType(1);
+  acDocManager->clearLockLog();
+  for (DISPID id : {3, 6}) {
+    editable = TRUE;
+    EXPECT_EQ(ext_->Editable(id, &editable), S_OK);
+    EXPECT_FALSE(editable);
+  }
+  EXPECT_EQ(ext_->Editable(1, &editable), E_NOTIMPL);
+  EXPECT_EQ(ext_->Editable(5, &editable), E_NOTIMPL);
+  for (DISPID id : {7, 12, 22}) {
+    show = TRUE;
+    EXPECT_EQ(ext_->ShowProperty(id, &show), S_OK);
+    EXPECT_FALSE(show) << id;
+  }
+  // None of these takes the document lock.
+  EXPECT_TRUE(acDocManager->lockLog().empty());
+}
+
+// The counter is shared and reset only by DISPIDs 22 and 1280; without points the limit is 4, so Points shows
+// five times after a reset and hides from the sixth.
+TEST_F(StringPalette, PointsVisibilityCountsTheQueries) {
+  EXPECT_EQ(walk({22, 5, 5, 5, 5, 5, 5}), (std::vector<bool>{false, true, true, true, true, true, false}));
+  EXPECT_EQ(walk({5}), std::vector<bool>{false});
+  EXPECT_EQ(walk({0x500, 5}), (std::vector<bool>{true, true}));
+}
+
+class StringPalettePoints : public StringPalette {
+  void prepare(TELKString& s) override {
+    s.styles.at(0).points.append(AcGePoint3d(1, 2, 3));
+    s.styles.at(0).points.append(AcGePoint3d(4, 5, 6));
+  }
+};
+
+TEST_F(StringPalettePoints, PointItemsAndTheLimitOfThree) {
+  long count = 0;
+  EXPECT_EQ(expander_->GetGroupCount(5, &count), S_OK);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(element(5 + 1), 5.0);
+  VARIANT untouched;
+  VariantInit(&untouched);
+  untouched.vt = VT_I2;
+  EXPECT_EQ(expander_->GetElementValue(5, 3, &untouched), S_OK);  // a point has no rotation
+  EXPECT_EQ(untouched.vt, VT_I2);
+  EXPECT_EQ(setElement(5 + 2, 9.5), S_OK);
+  EXPECT_GT(acDocManager->lockLog().size(), 0u);  // the set locks
+  inspect([](TELKString& s) { EXPECT_EQ(s.styles[0].points[1].z, 9.5); });
+  EXPECT_EQ(walk({22, 5, 5, 5, 5, 5}), (std::vector<bool>{false, true, true, true, true, false}));
+}
+
+// Three placements in two groups, the first rotated a quarter turn, the third -7 half turns.
+class StringPaletteSymbols : public StringPalette {
+  void prepare(TELKString& s) override {
+    auto place = [](TelkSymbol& g, double x, double rotation) {
+      TelkSymbolElement& e = g.elements.at(g.elements.length());
+      e.position = AcGePoint3d(x, x + 1, x + 2);
+      e.rotation = rotation;
+    };
+    place(s.symbols.at(0), 10, kPi / 2);
+    place(s.symbols.at(0), 20, 0);
+    place(s.symbols.at(1), 30, -7 * kPi);
+  }
+};
+
+TEST_F(StringPaletteSymbols, PlacementsInGroupOrder) {
+  long count = 0;
+  EXPECT_EQ(expander_->GetGroupCount(5, &count), S_OK);
+  EXPECT_EQ(count, 3);
+  short grouping = 0;
+  EXPECT_EQ(expander_->GetElementGrouping(5, &grouping), S_OK);
+  EXPECT_EQ(grouping, 5);
+  CALPOLESTR strings;
+  CADWORD cookies;
+  ASSERT_EQ(expander_->GetElementStrings(5, &strings, &cookies), S_OK);
+  ASSERT_EQ(strings.cElems, 5u);
+  EXPECT_STREQ(strings.pElems[3], L"Rotation");
+  acopmFreeStrings(&strings, &cookies);
+
+  EXPECT_EQ(element(10), 30.0);  // item 2, element X
+  EXPECT_NEAR(element(3), 90.0, 1e-12);
+  EXPECT_NEAR(element(13), 180.0, 1e-9);  // -1260 degrees brought into [0, 360)
+  EXPECT_EQ(setElement(3, 450), S_OK);
+  inspect([](TELKString& s) { EXPECT_EQ(s.symbols[0].elements.data[0]->rotation, 7.853981633974475); });
+  EXPECT_EQ(setElement(5, 7), S_OK);
+  inspect([](TELKString& s) { EXPECT_EQ(s.symbols[0].elements.data[1]->position.x, 7.0); });
+
+  SetErrorInfo(0, nullptr);
+  VARIANT v;
+  VariantInit(&v);
+  EXPECT_EQ(expander_->GetElementValue(5, 15, &v), E_FAIL);  // item 3 of three
+  EXPECT_EQ(comstub::currentErrorDescription(), L"Failed to open object");
+  EXPECT_EQ(setElement(15, 1), E_FAIL);
+}
+
+}  // namespace
