@@ -46,6 +46,9 @@ class ZQ_EXPORT AcDbBlockTableRecord : public AcDbSymbolTableRecord, public AcGi
   Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
   Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
   Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+  Acad::ErrorStatus applyPartialUndo(AcDbDwgFiler* undoFiler, AcRxClass* classObj) override;
+  Acad::ErrorStatus subOpen(AcDb::OpenMode mode) override;
+  Acad::ErrorStatus subClose() override;
 
   // The drawing files' view of the record.
   struct FileParts {
@@ -58,7 +61,9 @@ class ZQ_EXPORT AcDbBlockTableRecord : public AcDbSymbolTableRecord, public AcGi
 
  private:
   struct Layout;  // the filed layout, in the .cpp
+  void dropOpenAppends();
   std::vector<AcDbObjectId> entities_;
+  std::vector<AcDbObjectId> openAppends_;  // appended during the current write open (cancel drops them)
   AcGePoint3d origin_;
   std::wstring comments_;
   FileParts parts_;
