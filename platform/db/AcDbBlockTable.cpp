@@ -65,9 +65,8 @@ void AcDbBlockTableRecord::dropOpenAppends() {
   }
 }
 
-void AcDbBlockTableRecord::attachFromFile(AcDbObjectId entityId) {
-  for (const AcDbObjectId& e : entities_)
-    if (e == entityId) return;
+void AcDbBlockTableRecord::attachFromFile(AcDbObjectId entityId, bool check) {
+  if (check && std::find(entities_.begin(), entities_.end(), entityId) != entities_.end()) return;
   entities_.push_back(entityId);
 }
 

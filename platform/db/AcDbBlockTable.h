@@ -57,7 +57,8 @@ class ZQ_EXPORT AcDbBlockTableRecord : public AcDbSymbolTableRecord, public AcGi
   const FileParts& fileParts() const { return parts_; }
   void setFileParts(const FileParts& p) { parts_ = p; }
   void setOriginFromFile(const AcGePoint3d& origin) { origin_ = origin; }
-  void attachFromFile(AcDbObjectId entityId);
+  // Joins an entity read from a file; check: skip one the list holds already (a scan of the list).
+  void attachFromFile(AcDbObjectId entityId, bool check = true);
 
  private:
   struct Layout;  // the filed layout, in the .cpp

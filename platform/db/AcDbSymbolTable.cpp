@@ -130,9 +130,8 @@ void AcDbSymbolTable::dropOpenAdds() {
 
 void AcDbSymbolTable::recordAdded(AcDbSymbolTableRecord*) {}
 
-void AcDbSymbolTable::attachFromFile(AcDbObjectId recordId) {
-  for (const AcDbObjectId& r : records_)
-    if (r == recordId) return;
+void AcDbSymbolTable::attachFromFile(AcDbObjectId recordId, bool check) {
+  if (check && std::find(records_.begin(), records_.end(), recordId) != records_.end()) return;
   records_.push_back(recordId);
 }
 

@@ -53,7 +53,8 @@ class ZQ_EXPORT AcDbSymbolTable : public AcDbObject {
   Acad::ErrorStatus subClose() override;
 
   // A record that a DXF file lists after this table (the record names the table as its owner).
-  void attachFromFile(AcDbObjectId recordId);
+  // check: skip a record the list holds already (a scan of the list).
+  void attachFromFile(AcDbObjectId recordId, bool check = true);
 
  protected:
   virtual void recordAdded(AcDbSymbolTableRecord* rec);

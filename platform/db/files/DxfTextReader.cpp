@@ -1,6 +1,10 @@
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "db/AcDbBlockTable.h"
@@ -19,9 +23,10 @@
 
 namespace {
 
+// A group of the file as its two lines: the value's bytes stay in the file's buffer.
 struct Line {
   int code;
-  std::string raw;
+  std::string_view raw;
   std::size_t line;  // of the code
 };
 
@@ -30,14 +35,17 @@ struct Group {
   std::size_t line;
 };
 
-// What a record of the file is, before its object exists.
+// What a record of the file is, before its object exists: its groups are [begin, end) of the reader's
+// groups, less the handle and table-name groups the record takes for itself (skip).
 struct Record {
   std::wstring type;
   std::wstring tableName;  // TABLE records
   AcDbHandle handle;
-  std::vector<AcDbDxfValue> groups;
+  std::size_t begin = 0, end = 0;
+  std::size_t skip[2] = {SIZE_MAX, SIZE_MAX};
   std::size_t line = 0;
   bool entitySection = false;
+  bool skips(std::size_t k) const { return k == skip[0] || k == skip[1]; }
 };
 
 struct ClassEntry {
@@ -70,9 +78,10 @@ std::string shown(const std::string& bytes, std::size_t cut = std::string::npos)
   }
   return out;
 }
+std::string shown(std::string_view bytes, std::size_t cut) { return shown(std::string(bytes.substr(0, cut))); }
 std::string shown(const std::wstring& text) { return shown(AcDbDxfTextFormat::narrow(text)); }
 
-bool parseInt(const std::string& s, long long& out) {
+bool parseInt(std::string_view s, long long& out) {
   std::size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
   if (b == std::string::npos) return false;
   const char* first = s.data() + b;
@@ -81,7 +90,7 @@ bool parseInt(const std::string& s, long long& out) {
   return res.ec == std::errc() && res.ptr == last;
 }
 
-bool parseReal(const std::string& s, double& out) {
+bool parseReal(std::string_view s, double& out) {
   std::size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
   if (b == std::string::npos) return false;
   const char* first = s.data() + b;
@@ -91,7 +100,7 @@ bool parseReal(const std::string& s, double& out) {
   return res.ec == std::errc() && res.ptr == last;
 }
 
-bool parseHex(const std::string& s, Adesk::UInt64& out) {
+bool parseHex(std::string_view s, Adesk::UInt64& out) {
   std::size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
   if (b == std::string::npos) return false;
   return AcDbHandle::parse(std::wstring(s.begin() + b, s.begin() + e + 1), out);
@@ -115,6 +124,11 @@ class Reader {
   void readObject(AcDbStub* stub);
   void attach(AcDbObjectId owner, AcDbObjectId child);
   void attachAll();
+  template <class F>
+  void forGroups(const Record& r, F f) const {
+    for (std::size_t k = r.begin; k < r.end; ++k)
+      if (!r.skips(k)) f(groups_[k].v);
+  }
 
   AcDbDatabase* db_;
   const std::string& bytes_;
@@ -126,27 +140,35 @@ class Reader {
   std::map<std::wstring, std::vector<AcDbDxfValue>> header_;
   std::map<std::wstring, ClassEntry> classes_;
   std::vector<Record> records_;
-  std::map<Adesk::UInt64, std::size_t> byHandle_;
+  std::unordered_map<Adesk::UInt64, std::size_t> byHandle_;
   std::vector<BlockInfo> blocks_;
   std::map<std::wstring, AcDbObjectId> tables_;
   AcDbObjectId nod_;
   std::set<std::wstring> announced_;
   std::vector<std::pair<AcDbObjectId, AcDbObjectId>> attach_;  // (container, member) in file order
+  struct PairHash {
+    std::size_t operator()(const std::pair<AcDbStub*, AcDbStub*>& p) const {
+      return std::hash<const void*>()(p.first) * 31 + std::hash<const void*>()(p.second);
+    }
+  };
+  std::unordered_set<std::pair<AcDbStub*, AcDbStub*>, PairHash> attached_;  // (container, member) joined
 };
 
 bool Reader::tokenize() {
   std::size_t pos = 0, lineNo = 0;
-  auto next = [&](std::string& out) {
-    if (pos >= bytes_.size()) return false;
-    std::size_t nl = bytes_.find('\n', pos);
-    std::size_t end = nl == std::string::npos ? bytes_.size() : nl;
-    out.assign(bytes_, pos, end - pos);
-    if (!out.empty() && out.back() == '\r') out.pop_back();
-    pos = nl == std::string::npos ? bytes_.size() : nl + 1;
+  const std::string_view all(bytes_);
+  auto next = [&](std::string_view& out) {
+    if (pos >= all.size()) return false;
+    std::size_t nl = all.find('\n', pos);
+    std::size_t end = nl == std::string_view::npos ? all.size() : nl;
+    out = all.substr(pos, end - pos);
+    if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
+    pos = nl == std::string_view::npos ? all.size() : nl + 1;
     ++lineNo;
     return true;
   };
-  std::string codeText, value;
+  lines_.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) / 2 + 1);
+  std::string_view codeText, value;
   while (next(codeText)) {
     std::size_t at = lineNo;
     long long code;
@@ -169,7 +191,7 @@ bool Reader::tokenize() {
 bool Reader::findVersion() {
   for (std::size_t i = 0; i + 1 < lines_.size(); ++i)
     if (lines_[i].code == 9 && lines_[i].raw == "$ACADVER") {
-      std::wstring name = AcDbDxfTextFormat::decode(lines_[i + 1].raw, false);
+      std::wstring name = AcDbDxfTextFormat::decode(std::string(lines_[i + 1].raw), false);
       ver_ = AcDbDrawingFiles::versionOfDxfName(name);
       if (ver_ == AcDb::kDHL_Unknown) return fail(where(lines_[i + 1].line) + ": unknown version \"" + shown(lines_[i + 1].raw, 20) + "\"");
       utf8_ = ver_ >= AcDb::kDHL_1021;
@@ -187,7 +209,7 @@ bool Reader::toGroups() {
       return fail(where(l.line + 1) + ": group " + std::to_string(l.code) + ": " + what);
     };
     switch (v.kind) {
-      case AcDbGroupKind::kString: v.s = AcDbDxfTextFormat::decode(l.raw, utf8_); break;
+      case AcDbGroupKind::kString: v.s = AcDbDxfTextFormat::decode(std::string(l.raw), utf8_); break;
       case AcDbGroupKind::kHandle:
         if (!parseHex(l.raw, v.handle)) return bad("not a handle");
         v.s = AcDbHandle(v.handle).toString();
@@ -213,8 +235,8 @@ bool Reader::toGroups() {
         break;
       }
       case AcDbGroupKind::kBinary: {
-        std::string hex = l.raw;
-        while (!hex.empty() && (hex.back() == ' ' || hex.back() == '\t')) hex.pop_back();
+        std::string_view hex = l.raw;
+        while (!hex.empty() && (hex.back() == ' ' || hex.back() == '\t')) hex.remove_suffix(1);
         if (hex.size() % 2) return bad("odd binary chunk");
         for (std::size_t k = 0; k < hex.size(); k += 2) {
           unsigned byte = 0;
@@ -238,7 +260,7 @@ bool Reader::toGroups() {
     }
     groups_.push_back(Group{std::move(v), l.line});
   }
-  lines_.clear();
+  std::vector<Line>().swap(lines_);
   return true;
 }
 
@@ -246,20 +268,24 @@ bool Reader::takeRecord(std::size_t& i, Record& rec, bool needHandle) {
   rec.type = groups_[i].v.s;
   rec.line = groups_[i].line;
   ++i;
+  rec.begin = i;
   bool haveHandle = false;
+  int skipped = 0;
   for (; i < groups_.size() && groups_[i].v.code != 0; ++i) {
     const AcDbDxfValue& v = groups_[i].v;
     if (!haveHandle && (v.code == 5 || v.code == 105)) {
       rec.handle = AcDbHandle(v.handle);
       haveHandle = true;
+      rec.skip[skipped++] = i;
       continue;
     }
     if (rec.type == L"TABLE" && v.code == 2 && rec.tableName.empty() && !haveHandle) {
       rec.tableName = v.s;
+      rec.skip[skipped++] = i;
       continue;
     }
-    rec.groups.push_back(v);
   }
+  rec.end = i;
   if (needHandle && (!haveHandle || rec.handle.isNull()))
     return fail(where(rec.line) + ": " + shown(rec.type) + " record without a handle");
   return true;
@@ -289,14 +315,14 @@ bool Reader::sections() {
         if (!takeRecord(i, r, false)) return false;
         std::wstring dxf;
         ClassEntry c;
-        for (const AcDbDxfValue& v : r.groups) {
+        forGroups(r, [&](const AcDbDxfValue& v) {
           if (v.code == 1) dxf = v.s;
           else if (v.code == 2) c.className = v.s;
           else if (v.code == 3) c.appName = v.s;
           else if (v.code == 90) c.flags = static_cast<Adesk::Int32>(v.i);
           else if (v.code == 281) c.isEntity = v.i != 0;
           else if (v.code == 280) c.wasProxy = v.i != 0;
-        }
+        });
         if (!dxf.empty() && !c.className.empty()) classes_[dxf] = c;
       }
     } else if (name == L"TABLES" || name == L"BLOCKS" || name == L"ENTITIES" || name == L"OBJECTS") {
@@ -325,10 +351,10 @@ bool Reader::sections() {
             if (inBlock) return fail(where(r.line) + ": BLOCK inside a block");
             BlockInfo b;
             b.begin = r.handle;
-            for (const AcDbDxfValue& v : r.groups) {
+            forGroups(r, [&](const AcDbDxfValue& v) {
               if (v.code == 330) b.owner = v.id;
               if (v.code == 10) b.origin.set(v.v[0], v.v[1], v.dims == 3 ? v.v[2] : 0.0);
-            }
+            });
             blocks_.push_back(b);
             inBlock = true;
           } else {
@@ -379,10 +405,15 @@ void Reader::readObject(AcDbStub* stub) {
   } else {
     cls = AcDbDrawingFiles::classOfDxfName(r.type);
   }
+  // Each record is read once: its groups move into the filer, and back out of it for a proxy.
+  std::vector<AcDbDxfValue> items;
+  items.reserve(r.end - r.begin);
+  for (std::size_t k = r.begin; k < r.end; ++k)
+    if (!r.skips(k)) items.push_back(std::move(groups_[k].v));
   auto newFiler = [&] {
     auto f = std::make_unique<AcDbMemoryDxfFiler>(AcDb::kFileFiler, ver_);
     f->setDatabase(db_);
-    f->items() = r.groups;
+    f->items() = std::move(items);
     return f;
   };
   AcDbObject* placed = nullptr;
@@ -396,6 +427,7 @@ void Reader::readObject(AcDbStub* stub) {
       if (es == Acad::eOk && filer->filerStatus() == Acad::eOk && filer->atEOF()) {
         placed = obj;
       } else {
+        items = std::move(filer->items());
         AcDbDatabase::Access::dropRead(obj);
         delete obj;
       }
@@ -427,10 +459,13 @@ void Reader::attach(AcDbObjectId owner, AcDbObjectId child) {
   AcDbObject* o = owner.stub()->object;
   AcDbObject* c = child.stub()->object;
   if (o == nullptr || c == nullptr) return;
-  if (auto* table = dynamic_cast<AcDbSymbolTable*>(o); table && c->isKindOf(table->recordClass()))
-    table->attachFromFile(child);
-  else if (auto* btr = dynamic_cast<AcDbBlockTableRecord*>(o); btr && c->isKindOf(AcDbEntity::desc()))
-    btr->attachFromFile(child);
+  auto* table = dynamic_cast<AcDbSymbolTable*>(o);
+  auto* btr = table ? nullptr : dynamic_cast<AcDbBlockTableRecord*>(o);
+  bool fits = table ? c->isKindOf(table->recordClass()) : btr && c->isKindOf(AcDbEntity::desc());
+  // A container read from the file starts with no members, so the set of joined pairs finds every repeat.
+  if (!fits || !attached_.emplace(owner.stub(), child.stub()).second) return;
+  if (table) table->attachFromFile(child, false);
+  else btr->attachFromFile(child, false);
 }
 
 void Reader::attachAll() {
@@ -449,6 +484,7 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   };
   if (!tokenize() || !findVersion()) return failed(Acad::eBadDxfSequence);
   if (!toGroups() || !sections()) return failed(Acad::eBadDxfSequence);
+  byHandle_.reserve(records_.size());
   db_->undoManager().disableUndoRecording(true);
   for (const Record& r : records_) {
     AcDbObjectId id;
@@ -466,6 +502,8 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   }
   AcDbDatabase::Access::setPendingReader(db_, nullptr);
   attachAll();
+  std::vector<Group>().swap(groups_);
+  attached_ = {};
 
   auto kind = [](AcDbObjectId id, AcRxClass* cls) {
     AcRxClass* c = id.objectClass();
