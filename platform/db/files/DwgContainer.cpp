@@ -1,7 +1,9 @@
 #include "db/files/DwgContainer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <set>
 #include <vector>
 
@@ -223,7 +225,8 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
   Adesk::UInt32 nObjects;
   if (!c.u32(nObjects) || nObjects > (c.end - c.pos) / 16) return fail("damaged object table");
   std::vector<ObjectRecord> records(nObjects);
-  std::map<Adesk::UInt64, std::size_t> byHandle;
+  std::unordered_map<Adesk::UInt64, std::size_t> byHandle;
+  byHandle.reserve(nObjects);
   for (Adesk::UInt32 k = 0; k < nObjects; ++k) {
     ObjectRecord& r = records[k];
     Adesk::UInt64 h;
@@ -235,6 +238,11 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
     if (!c.tape(r.items, why)) return fail("damaged object " + hex(r.handle) + ": " + why);
   }
   if (c.pos != c.end) return fail("bytes left after the object table");
+  // Objects are read in handle order.
+  std::vector<Adesk::UInt64> handleOrder;
+  handleOrder.reserve(nObjects);
+  for (const ObjectRecord& r : records) handleOrder.push_back(r.handle.value());
+  std::sort(handleOrder.begin(), handleOrder.end());
 
   // Every handle gets its stub before any object is read, so references resolve whatever their order.
   db->undoManager().disableUndoRecording(true);
@@ -249,11 +257,12 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
     if (it == byHandle.end()) return;
     ObjectRecord& r = records[it->second];
     const AcDbProxyClassInfo& info = classes[r.classIndex];
+    // Each object is read once: its parsed items move into the tape, and back out of it for a proxy.
     auto newTape = [&] {
       auto t = std::make_unique<AcDbTapeDwgFiler>(AcDb::kFileFiler, static_cast<AcDb::AcDbDwgVersion>(ver),
                                                   static_cast<AcDb::MaintenanceReleaseVersion>(maint));
       t->setHandleDatabase(db);
-      t->items() = r.items;
+      t->items() = std::move(r.items);
       return t;
     };
     if (AcRxClass* cls = AcDbDrawingFiles::resolveClass(info.className, info.appName)) {
@@ -267,6 +276,7 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
           AcDbDatabase::Access::endRead(obj);
           return;
         }
+        r.items = std::move(tape->items());
         AcDbDatabase::Access::dropRead(obj);
       }
       delete obj;
@@ -298,7 +308,7 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
   if (header.filerStatus() != Acad::eOk || header.remaining() != 0)
     return fail("damaged header: " + (header.errorText().empty() ? std::string("items left over") : header.errorText()));
 
-  for (const auto& [h, k] : byHandle) {
+  for (Adesk::UInt64 h : handleOrder) {
     AcDbObjectId id;
     db->getAcDbObjectId(id, false, AcDbHandle(h));
     AcDbDatabase::Access::readPending(id.stub());
