@@ -23,16 +23,12 @@
 
 namespace {
 
-// A group of the file as its two lines: the value's bytes stay in the file's buffer.
+// A group of the file as its two lines: the value's bytes stay in the file's buffer (at most 1 GiB, so
+// offsets and line numbers fit 32 bits).
 struct Line {
   int code;
-  std::string_view raw;
-  std::size_t line;  // of the code
-};
-
-struct Group {
-  AcDbDxfValue v;
-  std::size_t line;
+  std::uint32_t line;  // of the code
+  std::uint32_t off, len;  // the value's bytes
 };
 
 // What a record of the file is, before its object exists: its groups are [begin, end) of the reader's
@@ -116,25 +112,30 @@ class Reader {
     why_ = what;
     return false;
   }
+  std::string_view raw(const Line& l) const { return std::string_view(bytes_).substr(l.off, l.len); }
   bool tokenize();
   bool findVersion();
   bool toGroups();
+  bool convert(std::size_t& i, AcDbDxfValue& v, bool check);
+  AcDbDxfValue value(std::size_t k);
+  int code(std::size_t k) const { return lines_[groups_[k]].code; }
+  std::size_t lineOf(std::size_t k) const { return lines_[groups_[k]].line; }
   bool sections();
   bool takeRecord(std::size_t& i, Record& rec, bool needHandle);
   void readObject(AcDbStub* stub);
   void attach(AcDbObjectId owner, AcDbObjectId child);
   void attachAll();
   template <class F>
-  void forGroups(const Record& r, F f) const {
+  void forGroups(const Record& r, F f) {
     for (std::size_t k = r.begin; k < r.end; ++k)
-      if (!r.skips(k)) f(groups_[k].v);
+      if (!r.skips(k)) f(value(k));
   }
 
   AcDbDatabase* db_;
   const std::string& bytes_;
   std::string why_;
   std::vector<Line> lines_;
-  std::vector<Group> groups_;
+  std::vector<std::uint32_t> groups_;  // the first line of each group
   bool utf8_ = true;
   AcDb::AcDbDwgVersion ver_ = AcDb::kDHL_Unknown;
   std::map<std::wstring, std::vector<AcDbDxfValue>> header_;
@@ -167,6 +168,7 @@ bool Reader::tokenize() {
     ++lineNo;
     return true;
   };
+  if (all.size() >= UINT32_MAX) return fail("larger than 4 GiB");  // offsets are 32 bits (files stop at 1 GiB)
   lines_.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) / 2 + 1);
   std::string_view codeText, value;
   while (next(codeText)) {
@@ -180,75 +182,78 @@ bool Reader::tokenize() {
     }
     if (!next(value)) return fail(where(at) + ": group " + std::to_string(code) + " has no value (truncated)");
     if (code == 999) continue;
-    lines_.push_back(Line{static_cast<int>(code), value, at});
+    lines_.push_back(Line{static_cast<int>(code), static_cast<std::uint32_t>(at),
+                          static_cast<std::uint32_t>(value.data() - all.data()), static_cast<std::uint32_t>(value.size())});
   }
   // A file cut short anywhere reads as cut, not as whatever its last record looks like.
-  if (lines_.empty() || lines_.back().code != 0 || lines_.back().raw != "EOF")
+  if (lines_.empty() || lines_.back().code != 0 || raw(lines_.back()) != "EOF")
     return fail("truncated: the file ends before its 0 EOF group");
   return true;
 }
 
 bool Reader::findVersion() {
   for (std::size_t i = 0; i + 1 < lines_.size(); ++i)
-    if (lines_[i].code == 9 && lines_[i].raw == "$ACADVER") {
-      std::wstring name = AcDbDxfTextFormat::decode(std::string(lines_[i + 1].raw), false);
+    if (lines_[i].code == 9 && raw(lines_[i]) == "$ACADVER") {
+      std::wstring name = AcDbDxfTextFormat::decode(std::string(raw(lines_[i + 1])), false);
       ver_ = AcDbDrawingFiles::versionOfDxfName(name);
-      if (ver_ == AcDb::kDHL_Unknown) return fail(where(lines_[i + 1].line) + ": unknown version \"" + shown(lines_[i + 1].raw, 20) + "\"");
+      if (ver_ == AcDb::kDHL_Unknown) return fail(where(lines_[i + 1].line) + ": unknown version \"" + shown(raw(lines_[i + 1]), 20) + "\"");
       utf8_ = ver_ >= AcDb::kDHL_1021;
       return true;
     }
   return fail("no $ACADVER in the header");
 }
 
-bool Reader::toGroups() {
-  groups_.reserve(lines_.size());
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
+// The value of the group whose first line is lines_[i] (i moves to its last line). check: only look for
+// damage, leaving texts undecoded and making no stubs.
+bool Reader::convert(std::size_t& i, AcDbDxfValue& v, bool check) {
+  {
     const Line& l = lines_[i];
-    AcDbDxfValue v(l.code);
     auto bad = [&](const char* what) {
       return fail(where(l.line + 1) + ": group " + std::to_string(l.code) + ": " + what);
     };
     switch (v.kind) {
-      case AcDbGroupKind::kString: v.s = AcDbDxfTextFormat::decode(std::string(l.raw), utf8_); break;
+      case AcDbGroupKind::kString:
+        if (!check) v.s = AcDbDxfTextFormat::decode(std::string(raw(l)), utf8_);
+        break;
       case AcDbGroupKind::kHandle:
-        if (!parseHex(l.raw, v.handle)) return bad("not a handle");
-        v.s = AcDbHandle(v.handle).toString();
+        if (!parseHex(raw(l), v.handle)) return bad("not a handle");
+        if (!check) v.s = AcDbHandle(v.handle).toString();
         break;
       case AcDbGroupKind::kId: {
-        if (!parseHex(l.raw, v.handle)) return bad("not a handle");
-        if (v.handle != 0) db_->getAcDbObjectId(v.id, true, AcDbHandle(v.handle));
+        if (!parseHex(raw(l), v.handle)) return bad("not a handle");
+        if (v.handle != 0 && !check) db_->getAcDbObjectId(v.id, true, AcDbHandle(v.handle));
         v.handle = 0;
         break;
       }
       case AcDbGroupKind::kReal:
-        if (!parseReal(l.raw, v.v[0])) return bad("not a number");
+        if (!parseReal(raw(l), v.v[0])) return bad("not a number");
         break;
       case AcDbGroupKind::kPoint: {
-        if (!parseReal(l.raw, v.v[0])) return bad("not a number");
+        if (!parseReal(raw(l), v.v[0])) return bad("not a number");
         if (i + 1 >= lines_.size() || lines_[i + 1].code != l.code + 10) return bad("a point without its y group");
-        if (!parseReal(lines_[++i].raw, v.v[1])) return bad("not a number");
+        if (!parseReal(raw(lines_[++i]), v.v[1])) return bad("not a number");
         v.dims = 2;
         if (i + 1 < lines_.size() && lines_[i + 1].code == l.code + 20) {
-          if (!parseReal(lines_[++i].raw, v.v[2])) return bad("not a number");
+          if (!parseReal(raw(lines_[++i]), v.v[2])) return bad("not a number");
           v.dims = 3;
         }
         break;
       }
       case AcDbGroupKind::kBinary: {
-        std::string_view hex = l.raw;
+        std::string_view hex = raw(l);
         while (!hex.empty() && (hex.back() == ' ' || hex.back() == '\t')) hex.remove_suffix(1);
         if (hex.size() % 2) return bad("odd binary chunk");
         for (std::size_t k = 0; k < hex.size(); k += 2) {
           unsigned byte = 0;
           auto res = std::from_chars(hex.data() + k, hex.data() + k + 2, byte, 16);
           if (res.ec != std::errc() || res.ptr != hex.data() + k + 2) return bad("not hex");
-          v.bin.push_back(static_cast<Adesk::UInt8>(byte));
+          if (!check) v.bin.push_back(static_cast<Adesk::UInt8>(byte));
         }
         break;
       }
       default: {
         long long n;
-        if (!parseInt(l.raw, n)) return bad("not an integer");
+        if (!parseInt(raw(l), n)) return bad("not an integer");
         bool fits = v.kind == AcDbGroupKind::kInt8    ? n >= -128 && n <= 255
                     : v.kind == AcDbGroupKind::kInt16 ? n >= -32768 && n <= 65535
                     : v.kind == AcDbGroupKind::kInt32 ? n >= INT32_MIN && n <= static_cast<long long>(UINT32_MAX)
@@ -258,29 +263,46 @@ bool Reader::toGroups() {
         break;
       }
     }
-    groups_.push_back(Group{std::move(v), l.line});
   }
-  std::vector<Line>().swap(lines_);
   return true;
 }
 
+// Checks every group in file order (the first damage is the one reported) and notes where each starts;
+// values are made from the lines when a record is read.
+bool Reader::toGroups() {
+  groups_.reserve(lines_.size());
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    groups_.push_back(static_cast<std::uint32_t>(i));
+    AcDbDxfValue v(lines_[i].code);
+    if (!convert(i, v, true)) return false;
+  }
+  return true;
+}
+
+AcDbDxfValue Reader::value(std::size_t k) {
+  std::size_t i = groups_[k];
+  AcDbDxfValue v(lines_[i].code);
+  convert(i, v, false);
+  return v;
+}
+
 bool Reader::takeRecord(std::size_t& i, Record& rec, bool needHandle) {
-  rec.type = groups_[i].v.s;
-  rec.line = groups_[i].line;
+  rec.type = value(i).s;
+  rec.line = lineOf(i);
   ++i;
   rec.begin = i;
   bool haveHandle = false;
   int skipped = 0;
-  for (; i < groups_.size() && groups_[i].v.code != 0; ++i) {
-    const AcDbDxfValue& v = groups_[i].v;
-    if (!haveHandle && (v.code == 5 || v.code == 105)) {
-      rec.handle = AcDbHandle(v.handle);
+  for (; i < groups_.size() && code(i) != 0; ++i) {
+    const int c = code(i);
+    if (!haveHandle && (c == 5 || c == 105)) {
+      rec.handle = AcDbHandle(value(i).handle);
       haveHandle = true;
       rec.skip[skipped++] = i;
       continue;
     }
-    if (rec.type == L"TABLE" && v.code == 2 && rec.tableName.empty() && !haveHandle) {
-      rec.tableName = v.s;
+    if (rec.type == L"TABLE" && c == 2 && rec.tableName.empty() && !haveHandle) {
+      rec.tableName = value(i).s;
       rec.skip[skipped++] = i;
       continue;
     }
@@ -293,21 +315,24 @@ bool Reader::takeRecord(std::size_t& i, Record& rec, bool needHandle) {
 
 bool Reader::sections() {
   std::size_t i = 0;
+  std::size_t starts = 0;  // records are sized once: at most one per 0 group
+  for (std::size_t k = 0; k < groups_.size(); ++k) starts += code(k) == 0;
+  records_.reserve(starts);
   auto is = [&](std::size_t k, int code, const wchar_t* s) {
-    return k < groups_.size() && groups_[k].v.code == code && groups_[k].v.s == s;
+    return k < groups_.size() && this->code(k) == code && value(k).s == s;
   };
   while (true) {
     if (i >= groups_.size()) return fail("truncated: no EOF");
     if (is(i, 0, L"EOF")) break;
-    if (!is(i, 0, L"SECTION") || i + 1 >= groups_.size() || groups_[i + 1].v.code != 2)
-      return fail(where(groups_[i].line) + ": a SECTION was expected");
-    std::wstring name = groups_[i + 1].v.s;
+    if (!is(i, 0, L"SECTION") || i + 1 >= groups_.size() || code(i + 1) != 2)
+      return fail(where(lineOf(i)) + ": a SECTION was expected");
+    std::wstring name = value(i + 1).s;
     i += 2;
     if (name == L"HEADER") {
       std::wstring var;
-      for (; i < groups_.size() && groups_[i].v.code != 0; ++i) {
-        if (groups_[i].v.code == 9) var = groups_[i].v.s;
-        else if (!var.empty()) header_[var].push_back(groups_[i].v);
+      for (; i < groups_.size() && code(i) != 0; ++i) {
+        if (code(i) == 9) var = value(i).s;
+        else if (!var.empty()) header_[var].push_back(value(i));
       }
     } else if (name == L"CLASSES") {
       while (is(i, 0, L"CLASS")) {
@@ -328,12 +353,12 @@ bool Reader::sections() {
     } else if (name == L"TABLES" || name == L"BLOCKS" || name == L"ENTITIES" || name == L"OBJECTS") {
       bool skipping = false;  // records of a table the stand-in does not keep
       bool inBlock = false;
-      while (i < groups_.size() && groups_[i].v.code == 0 && !is(i, 0, L"ENDSEC")) {
+      while (i < groups_.size() && code(i) == 0 && !is(i, 0, L"ENDSEC")) {
         Record r;
         if (is(i, 0, L"ENDTAB")) {
           ++i;
           skipping = false;
-          for (; i < groups_.size() && groups_[i].v.code != 0; ++i) {}
+          for (; i < groups_.size() && code(i) != 0; ++i) {}
           continue;
         }
         if (!takeRecord(i, r, true)) return false;
@@ -375,7 +400,7 @@ bool Reader::sections() {
     } else {
       for (; i < groups_.size() && !is(i, 0, L"ENDSEC"); ++i) {}  // a section the stand-in does not keep
     }
-    if (!is(i, 0, L"ENDSEC")) return fail(i < groups_.size() ? where(groups_[i].line) + ": ENDSEC expected" : "truncated: no ENDSEC");
+    if (!is(i, 0, L"ENDSEC")) return fail(i < groups_.size() ? where(lineOf(i)) + ": ENDSEC expected" : "truncated: no ENDSEC");
     ++i;
   }
   return true;
@@ -405,11 +430,12 @@ void Reader::readObject(AcDbStub* stub) {
   } else {
     cls = AcDbDrawingFiles::classOfDxfName(r.type);
   }
-  // Each record is read once: its groups move into the filer, and back out of it for a proxy.
+  // Each record is read once: its values are made from its lines into the filer, and move back out of it
+  // for a proxy.
   std::vector<AcDbDxfValue> items;
   items.reserve(r.end - r.begin);
   for (std::size_t k = r.begin; k < r.end; ++k)
-    if (!r.skips(k)) items.push_back(std::move(groups_[k].v));
+    if (!r.skips(k)) items.push_back(value(k));
   auto newFiler = [&] {
     auto f = std::make_unique<AcDbMemoryDxfFiler>(AcDb::kFileFiler, ver_);
     f->setDatabase(db_);
@@ -502,7 +528,8 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   }
   AcDbDatabase::Access::setPendingReader(db_, nullptr);
   attachAll();
-  std::vector<Group>().swap(groups_);
+  std::vector<std::uint32_t>().swap(groups_);
+  std::vector<Line>().swap(lines_);
   attached_ = {};
 
   auto kind = [](AcDbObjectId id, AcRxClass* cls) {
