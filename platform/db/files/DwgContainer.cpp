@@ -44,11 +44,13 @@ void putU32(std::string& out, Adesk::UInt32 v) {
 void putU64(std::string& out, Adesk::UInt64 v) {
   for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
 }
+// The tape's byte form after its length, both appended in place.
 void putTape(std::string& out, const AcDbTapeDwgFiler& tape) {
-  std::string body;
-  AcDbTapeBytes::append(tape.items(), body);
-  putU32(out, static_cast<Adesk::UInt32>(body.size()));
-  out += body;
+  const std::size_t at = out.size();
+  putU32(out, 0);
+  AcDbTapeBytes::append(tape.items(), out);
+  const auto len = static_cast<Adesk::UInt32>(out.size() - at - 4);
+  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((len >> (8 * i)) & 0xff);
 }
 
 // A bounded reader over the file's bytes.
@@ -107,7 +109,11 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
   std::map<std::wstring, Adesk::UInt32> classIndex;
   std::string objects;
   Adesk::UInt32 count = 0;
-  for (AcDbStub* stub : db->stubsInHandleOrder()) {
+  const std::vector<AcDbStub*> stubs = db->stubsInHandleOrder();
+  objects.reserve(stubs.size() * 256);
+  AcDbTapeDwgFiler tape(AcDb::kFileFiler, ver, AcDb::kMReleaseCurrent);  // one tape, cleared for each object
+  tape.setHandleDatabase(db);
+  for (AcDbStub* stub : stubs) {
     if (stub->object == nullptr || stub->erased) continue;
     AcDbObject* obj = nullptr;
     if (Acad::ErrorStatus es = acdbOpenAcDbObject(obj, AcDbObjectId(stub), AcDb::kForRead); es != Acad::eOk) {
@@ -117,8 +123,7 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
     AcDbProxyClassInfo info = AcDbDrawingFiles::classInfoOf(obj);
     auto [it, added] = classIndex.emplace(info.className, static_cast<Adesk::UInt32>(classes.size()));
     if (added) classes.push_back(info);
-    AcDbTapeDwgFiler tape(AcDb::kFileFiler, ver, AcDb::kMReleaseCurrent);
-    tape.setHandleDatabase(db);
+    tape.clear();
     Acad::ErrorStatus es = obj->dwgOutFields(&tape);
     obj->close();
     if (es == Acad::eOk) es = tape.filerStatus();
@@ -132,7 +137,9 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
     ++count;
   }
 
-  bytes.assign(kMagic, 4);
+  bytes.clear();
+  bytes.reserve(objects.size() + 4096);
+  bytes.append(kMagic, 4);
   putU32(bytes, kContainerVersion);
   putU32(bytes, static_cast<Adesk::UInt32>(ver));
   putU32(bytes, AcDb::kMReleaseCurrent);
