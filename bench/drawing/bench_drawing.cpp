@@ -13,7 +13,8 @@
 //   growth       10^5 against 10^6 two-vertex strings, each side its own time (ratio: 10x the entities)
 //   peak memory  bytes per vertex of the peak resident size reading each file, each in a process of its own
 //
-// Usage: bench_drawing [--dir D] [--quick] [--skip-big] [--runs N] [Google Benchmark flags]
+// Usage: bench_drawing [--dir D] [--quick] [--skip-big] [--no-growth-build] [--only TEXT] [--runs N] [--gbench]
+//                      [Google Benchmark flags]
 //        bench_drawing --peak dxf|sdwg FILE        (the child process of the peak measure)
 //        bench_drawing --dxfin FILE                (seconds of one dxfIn, for ezdxf_compare.py)
 // --quick: 10^3/10^4 strings of 50 and 10^4/10^5 of 2 (for a first look); --skip-big: no 10^5 x 50 rows.
@@ -199,7 +200,10 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+std::string only;  // --only TEXT: just the rows whose name holds TEXT
+
 void measure(const std::string& name, const std::function<void()>& ours, const std::function<void()>& bound) {
+  if (!only.empty() && name.find(only) == std::string::npos) return;
   Row r{name, {}, {}};
   ours();  // warm the file cache and the allocator
   bound();
@@ -382,6 +386,7 @@ int main(int argc, char** argv) {
     else if (a == "--skip-big") skipBig = true;
     else if (a == "--gbench") gbench = true;
     else if (a == "--no-growth-build") skipGrowthBuild = true;
+    else if (a == "--only" && i + 1 < argc) only = argv[++i];
     else rest.push_back(argv[i]);
   }
   std::filesystem::create_directories(dir);
@@ -390,13 +395,17 @@ int main(int argc, char** argv) {
   if (getloadavg(load, 3) > 0) std::printf("load average at start: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   std::printf("%-34s  %s  (seconds: ours/bound for each run)\n", "measure", "runs");
   const int a = quick ? 1000 : 10000, b = quick ? 10000 : 100000;
-  fileRows(a, 50);
-  if (!skipBig) fileRows(b, 50);
-  buildRow(a, 50);
-  if (!skipBig) buildRow(b, 50);
-  growthRows(quick ? 10000 : 100000, quick ? 100000 : 1000000);
-  peakRows(a, 50);
-  if (!skipBig) peakRows(b, 50);
+  auto wants = [](const char* group) { return only.empty() || only.find(group) != std::string::npos; };
+  const bool fileGroup = only.empty() || !(wants("growth") || wants("build") || wants("peak"));
+  if (fileGroup) fileRows(a, 50);
+  if (fileGroup && !skipBig) fileRows(b, 50);
+  if (wants("build")) buildRow(a, 50);
+  if (wants("build") && !skipBig) buildRow(b, 50);
+  if (wants("growth")) growthRows(quick ? 10000 : 100000, quick ? 100000 : 1000000);
+  if (only.empty() || only == "peak") {
+    peakRows(a, 50);
+    if (!skipBig) peakRows(b, 50);
+  }
   if (getloadavg(load, 3) > 0) std::printf("load average at end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   if (gbench) {
     int n = static_cast<int>(rest.size());
