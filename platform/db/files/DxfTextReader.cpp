@@ -99,7 +99,17 @@ bool parseReal(std::string_view s, double& out) {
 bool parseHex(std::string_view s, Adesk::UInt64& out) {
   std::size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
   if (b == std::string::npos) return false;
-  return AcDbHandle::parse(std::wstring(s.begin() + b, s.begin() + e + 1), out);
+  // As AcDbHandle::parse, on the bytes in place: 1 to 16 hex digits.
+  std::string_view hex = s.substr(b, e + 1 - b);
+  if (hex.size() > 16) return false;
+  Adesk::UInt64 v = 0;
+  for (char c : hex) {
+    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (d < 0) return false;
+    v = (v << 4) | static_cast<Adesk::UInt64>(d);
+  }
+  out = v;
+  return true;
 }
 
 class Reader {
