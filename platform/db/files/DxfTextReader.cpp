@@ -129,6 +129,16 @@ class Reader {
   bool convert(std::size_t& i, AcDbDxfValue& v, bool check);
   AcDbDxfValue value(std::size_t k);
   int code(std::size_t k) const { return lines_[groups_[k]].code; }
+  // Whether text group k reads as s (ASCII s); plain ASCII bytes are compared in place.
+  bool textIs(std::size_t k, const wchar_t* s) {
+    std::string_view r = raw(lines_[groups_[k]]);
+    bool plain = std::all_of(r.begin(), r.end(), [](char c) { return c != '\\' && static_cast<unsigned char>(c) < 0x80; });
+    if (!plain) return value(k).s == s;
+    std::size_t n = 0;
+    for (; s[n] != 0; ++n)
+      if (n >= r.size() || static_cast<wchar_t>(r[n]) != s[n]) return false;
+    return n == r.size();
+  }
   std::size_t lineOf(std::size_t k) const { return lines_[groups_[k]].line; }
   bool sections();
   bool takeRecord(std::size_t& i, Record& rec, bool needHandle);
@@ -329,7 +339,7 @@ bool Reader::sections() {
   for (std::size_t k = 0; k < groups_.size(); ++k) starts += code(k) == 0;
   records_.reserve(starts);
   auto is = [&](std::size_t k, int code, const wchar_t* s) {
-    return k < groups_.size() && this->code(k) == code && value(k).s == s;
+    return k < groups_.size() && this->code(k) == code && textIs(k, s);
   };
   while (true) {
     if (i >= groups_.size()) return fail("truncated: no EOF");
