@@ -1,10 +1,13 @@
 #include "db/AcDbBlockTable.h"
 
+#include <algorithm>
+
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDwgFields.h"
 #include "db/AcDbDxfFieldTable.h"
 #include "db/AcDbEntity.h"
 #include "db/AcDbHostClass.h"
+#include "db/AcDbUndoManager.h"
 #include "win/CaseFold.h"
 
 ZQ_DB_CLASS(AcDbBlockTable, AcDbSymbolTable, L"TABLE");
@@ -24,18 +27,46 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbE
   AcDbDatabase* db = database();
   if (db == nullptr) return Acad::eNoDatabase;
   if (entity->database() != nullptr) return Acad::eAlreadyInDb;
-  assertWriteEnabled();
+  // Only the list grows: the undo record is the one appended id, not a snapshot of the whole list.
+  AcDbDatabase::Access::assertMemberChange(this);
   if (Acad::ErrorStatus es = db->addAcDbObject(id, entity); es != Acad::eOk) return es;
   entity->setOwnerId(objectId());
   if (entity->layerId().isNull()) entity->setLayer(db->clayer());
   if (entity->linetypeId().isNull() && !db->celtype().isNull()) entity->setLinetype(db->celtype());
+  AcDbMemberUndo::record(this, desc(), AcDbMemberUndo::kAppended, id, entities_.size());
   entities_.push_back(id);
+  if (!objectId().isNull()) openAppends_.push_back(id);
   return Acad::eOk;
 }
 
-void AcDbBlockTableRecord::attachFromFile(AcDbObjectId entityId) {
-  for (const AcDbObjectId& e : entities_)
-    if (e == entityId) return;
+Acad::ErrorStatus AcDbBlockTableRecord::applyPartialUndo(AcDbDwgFiler* filer, AcRxClass* cls) {
+  if (cls != desc()) return AcDbSymbolTableRecord::applyPartialUndo(filer, cls);
+  AcDbDatabase::Access::assertMemberChange(this);
+  return AcDbMemberUndo::apply(this, desc(), filer, entities_) ? Acad::eOk : Acad::eInvalidInput;
+}
+
+Acad::ErrorStatus AcDbBlockTableRecord::subOpen(AcDb::OpenMode mode) {
+  if (mode == AcDb::kForWrite) openAppends_.clear();
+  return AcDbSymbolTableRecord::subOpen(mode);
+}
+
+Acad::ErrorStatus AcDbBlockTableRecord::subClose() {
+  if (isCancelling()) dropOpenAppends();
+  else openAppends_.clear();
+  return AcDbSymbolTableRecord::subClose();
+}
+
+// A cancelled open leaves the list as it was: the ids appended during it go (a snapshot taken after them
+// restores them, so the restore drops them again).
+void AcDbBlockTableRecord::dropOpenAppends() {
+  for (auto it = openAppends_.rbegin(); it != openAppends_.rend(); ++it) {
+    auto found = std::find(entities_.rbegin(), entities_.rend(), *it);
+    if (found != entities_.rend()) entities_.erase(std::next(found).base());
+  }
+}
+
+void AcDbBlockTableRecord::attachFromFile(AcDbObjectId entityId, bool check) {
+  if (check && std::find(entities_.begin(), entities_.end(), entityId) != entities_.end()) return;
   entities_.push_back(entityId);
 }
 
@@ -89,7 +120,9 @@ Acad::ErrorStatus AcDbBlockTableRecord::dwgOutFields(AcDbDwgFiler* filer) const 
 }
 
 Acad::ErrorStatus AcDbBlockTableRecord::dwgInFields(AcDbDwgFiler* filer) {
-  return acdbDwgReadAfter<AcDbSymbolTableRecord, Layout>(*this, filer);
+  Acad::ErrorStatus es = acdbDwgReadAfter<AcDbSymbolTableRecord, Layout>(*this, filer);
+  if (isCancelling()) dropOpenAppends();
+  return es;
 }
 
 Acad::ErrorStatus AcDbBlockTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {

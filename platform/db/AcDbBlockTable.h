@@ -46,6 +46,9 @@ class ZQ_EXPORT AcDbBlockTableRecord : public AcDbSymbolTableRecord, public AcGi
   Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
   Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
   Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+  Acad::ErrorStatus applyPartialUndo(AcDbDwgFiler* undoFiler, AcRxClass* classObj) override;
+  Acad::ErrorStatus subOpen(AcDb::OpenMode mode) override;
+  Acad::ErrorStatus subClose() override;
 
   // The drawing files' view of the record.
   struct FileParts {
@@ -54,11 +57,14 @@ class ZQ_EXPORT AcDbBlockTableRecord : public AcDbSymbolTableRecord, public AcGi
   const FileParts& fileParts() const { return parts_; }
   void setFileParts(const FileParts& p) { parts_ = p; }
   void setOriginFromFile(const AcGePoint3d& origin) { origin_ = origin; }
-  void attachFromFile(AcDbObjectId entityId);
+  // Joins an entity read from a file; check: skip one the list holds already (a scan of the list).
+  void attachFromFile(AcDbObjectId entityId, bool check = true);
 
  private:
   struct Layout;  // the filed layout, in the .cpp
+  void dropOpenAppends();
   std::vector<AcDbObjectId> entities_;
+  std::vector<AcDbObjectId> openAppends_;  // appended during the current write open (cancel drops them)
   AcGePoint3d origin_;
   std::wstring comments_;
   FileParts parts_;

@@ -222,6 +222,14 @@ Acad::ErrorStatus AcDbDatabase::Access::addWithHandle(AcDbDatabase* db, AcDbObje
   return Acad::eOk;
 }
 
+void acdbOpenStateViolation(const AcDbObject* obj, const char* what);
+
+void AcDbDatabase::Access::assertMemberChange(AcDbObject* obj) {
+  if (obj->id_.isNull()) return;
+  if (obj->writeOpens_ == 0) acdbOpenStateViolation(obj, "write");
+  obj->modified_ = true;
+}
+
 void AcDbDatabase::Access::endRead(AcDbObject* obj) {
   obj->opens_.clear();
   obj->readOpens_ = obj->writeOpens_ = obj->notifyOpens_ = 0;

@@ -160,6 +160,10 @@ struct ZQ_EXPORT AcDbDatabase::Access {
   // Drops an object a reader could not use from its stub (the caller deletes it).
   static void dropRead(AcDbObject* obj);
   static void clear(AcDbDatabase* db) { db->clearContents(); }
+  // Asserts a write open for a change that only appends to or removes from the object's member list: no
+  // full-state snapshot is taken (its cost grows with the list); the object records the change itself
+  // through undoFiler() (AcDbMemberUndo).
+  static void assertMemberChange(AcDbObject* obj);
   static void setHeaderIds(AcDbDatabase* db, AcDbObjectId clayer, AcDbObjectId celtype, AcDbObjectId textstyle) {
     db->clayer_ = clayer;
     db->celtype_ = celtype;

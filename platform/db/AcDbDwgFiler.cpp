@@ -308,21 +308,37 @@ int doubleCount(AcDbDwgItem::Tag t) {
 }  // namespace
 
 void AcDbTapeBytes::append(const std::vector<AcDbDwgItem>& items, std::string& out) {
+  // Each item's fixed part goes through a small buffer and one append (the bytes are as put* writes them).
+  auto le = [](char* p, Adesk::UInt64 v, int n) {
+    for (int i = 0; i < n; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xff);
+  };
   putU32(out, static_cast<Adesk::UInt32>(items.size()));
+  char buf[1 + 3 * 8];
   for (const AcDbDwgItem& it : items) {
-    out.push_back(static_cast<char>(it.tag));
+    buf[0] = static_cast<char>(it.tag);
     if (int n = doubleCount(it.tag)) {
-      for (int i = 0; i < n; ++i) putDouble(out, it.v[i]);
+      for (int i = 0; i < n; ++i) {
+        Adesk::UInt64 v;
+        std::memcpy(&v, &it.v[i], 8);
+        le(buf + 1 + 8 * i, v, 8);
+      }
+      out.append(buf, 1 + 8 * static_cast<std::size_t>(n));
     } else if (it.tag == AcDbDwgItem::kBytes) {
-      putU32(out, static_cast<Adesk::UInt32>(it.bytes.size()));
+      le(buf + 1, it.bytes.size(), 4);
+      out.append(buf, 5);
       out.append(reinterpret_cast<const char*>(it.bytes.data()), it.bytes.size());
     } else if (it.tag == AcDbDwgItem::kString) {
-      putU32(out, static_cast<Adesk::UInt32>(it.text.size()));
-      for (wchar_t c : it.text) putU32(out, static_cast<Adesk::UInt32>(c));
-    } else if (AcDbDwgItem::isId(it.tag)) {
-      putU64(out, it.id.isNull() ? it.bits : it.id.handle().value());
+      le(buf + 1, it.text.size(), 4);
+      out.append(buf, 5);
+      std::size_t at = out.size();
+      out.resize(at + 4 * it.text.size());
+      for (wchar_t c : it.text) {
+        le(&out[at], static_cast<Adesk::UInt32>(c), 4);
+        at += 4;
+      }
     } else {
-      putU64(out, it.bits);
+      le(buf + 1, AcDbDwgItem::isId(it.tag) ? (it.id.isNull() ? it.bits : it.id.handle().value()) : it.bits, 8);
+      out.append(buf, 9);
     }
   }
 }

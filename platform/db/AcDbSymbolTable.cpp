@@ -1,11 +1,13 @@
 #include "db/AcDbSymbolTable.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDwgFields.h"
 #include "db/AcDbDxfFieldTable.h"
 #include "db/AcDbHostClass.h"
+#include "db/AcDbUndoManager.h"
 #include "win/CaseFold.h"
 
 ZQ_DB_CLASS(AcDbSymbolTable, AcDbObject, nullptr);
@@ -88,20 +90,48 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& recordId, AcDbSymbolTableRe
   if (!rec->isKindOf(recordClass())) return Acad::eWrongObjectType;
   if (rec->database() != nullptr) return Acad::eAlreadyInDb;
   if (rec->nameText().empty() && !allowsEmptyNames()) return Acad::eInvalidSymbolTableName;
-  assertWriteEnabled();
+  // Only the list grows: the undo record is the one added id, not a snapshot of the whole list.
+  AcDbDatabase::Access::assertMemberChange(this);
   if (!find(rec->nameText(), false).isNull()) return Acad::eDuplicateRecordName;
   if (Acad::ErrorStatus es = db->addAcDbObject(recordId, rec); es != Acad::eOk) return es;
   rec->setOwnerId(objectId());
+  AcDbMemberUndo::record(this, AcDbSymbolTable::desc(), AcDbMemberUndo::kAppended, recordId, records_.size());
   records_.push_back(recordId);
+  if (!objectId().isNull()) openAdds_.push_back(recordId);
   recordAdded(rec);
   return Acad::eOk;
 }
 
+Acad::ErrorStatus AcDbSymbolTable::applyPartialUndo(AcDbDwgFiler* filer, AcRxClass* cls) {
+  if (cls != AcDbSymbolTable::desc()) return AcDbObject::applyPartialUndo(filer, cls);
+  AcDbDatabase::Access::assertMemberChange(this);
+  return AcDbMemberUndo::apply(this, AcDbSymbolTable::desc(), filer, records_) ? Acad::eOk : Acad::eInvalidInput;
+}
+
+Acad::ErrorStatus AcDbSymbolTable::subOpen(AcDb::OpenMode mode) {
+  if (mode == AcDb::kForWrite) openAdds_.clear();
+  return AcDbObject::subOpen(mode);
+}
+
+Acad::ErrorStatus AcDbSymbolTable::subClose() {
+  if (isCancelling()) dropOpenAdds();
+  else openAdds_.clear();
+  return AcDbObject::subClose();
+}
+
+// A cancelled open leaves the list as it was: the ids added during it go (a snapshot taken after them
+// restores them, so the restore drops them again).
+void AcDbSymbolTable::dropOpenAdds() {
+  for (auto it = openAdds_.rbegin(); it != openAdds_.rend(); ++it) {
+    auto found = std::find(records_.rbegin(), records_.rend(), *it);
+    if (found != records_.rend()) records_.erase(std::next(found).base());
+  }
+}
+
 void AcDbSymbolTable::recordAdded(AcDbSymbolTableRecord*) {}
 
-void AcDbSymbolTable::attachFromFile(AcDbObjectId recordId) {
-  for (const AcDbObjectId& r : records_)
-    if (r == recordId) return;
+void AcDbSymbolTable::attachFromFile(AcDbObjectId recordId, bool check) {
+  if (check && std::find(records_.begin(), records_.end(), recordId) != records_.end()) return;
   records_.push_back(recordId);
 }
 
@@ -136,7 +166,9 @@ Acad::ErrorStatus AcDbSymbolTable::dwgOutFields(AcDbDwgFiler* filer) const {
 }
 
 Acad::ErrorStatus AcDbSymbolTable::dwgInFields(AcDbDwgFiler* filer) {
-  return acdbDwgReadAfter<AcDbObject, Layout>(*this, filer);
+  Acad::ErrorStatus es = acdbDwgReadAfter<AcDbObject, Layout>(*this, filer);
+  if (isCancelling()) dropOpenAdds();
+  return es;
 }
 
 Acad::ErrorStatus AcDbSymbolTable::dxfOutFields(AcDbDxfFiler* filer) const {

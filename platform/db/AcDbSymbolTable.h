@@ -48,9 +48,13 @@ class ZQ_EXPORT AcDbSymbolTable : public AcDbObject {
   Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
   Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
   Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+  Acad::ErrorStatus applyPartialUndo(AcDbDwgFiler* undoFiler, AcRxClass* classObj) override;
+  Acad::ErrorStatus subOpen(AcDb::OpenMode mode) override;
+  Acad::ErrorStatus subClose() override;
 
   // A record that a DXF file lists after this table (the record names the table as its owner).
-  void attachFromFile(AcDbObjectId recordId);
+  // check: skip a record the list holds already (a scan of the list).
+  void attachFromFile(AcDbObjectId recordId, bool check = true);
 
  protected:
   virtual void recordAdded(AcDbSymbolTableRecord* rec);
@@ -59,7 +63,9 @@ class ZQ_EXPORT AcDbSymbolTable : public AcDbObject {
   friend class AcDbSymbolTableRecord;
   struct Layout;  // the filed layout, in the .cpp
   AcDbObjectId find(const std::wstring& name, bool getErased, AcDbObjectId except = AcDbObjectId::kNull) const;
+  void dropOpenAdds();
   std::vector<AcDbObjectId> records_;
+  std::vector<AcDbObjectId> openAdds_;  // added during the current write open (cancel drops them)
 };
 
 class ZQ_EXPORT AcDbSymbolTableRecord : public AcDbObject {

@@ -1,5 +1,7 @@
 #include "db/AcDbUndoManager.h"
 
+#include <algorithm>
+
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDwgFiler.h"
 #include "db/AcDbObject.h"
@@ -26,6 +28,59 @@ void AcDbUndoManager::clear() {
   undo_.clear();
   redo_.clear();
   groupOpen_ = false;
+}
+
+std::size_t AcDbUndoManager::newestGroupItems() const {
+  std::size_t n = 0;
+  if (!undo_.empty())
+    for (const Record& r : undo_.back()->records)
+      if (r.tape) n += r.tape->items().size();
+  return n;
+}
+
+void AcDbMemberUndo::record(AcDbObject* owner, AcRxClass* cls, Op op, AcDbObjectId id, std::size_t index) {
+  auto* f = static_cast<AcDbTapeDwgFiler*>(owner->undoFiler());
+  if (f == nullptr) return;
+  if (f->items().empty()) f->writeAddress(cls);
+  f->writeInt16(op);
+  f->writeHardPointerId(AcDbHardPointerId(id));
+  f->writeInt64(static_cast<Adesk::Int64>(index));
+}
+
+bool AcDbMemberUndo::apply(AcDbObject* owner, AcRxClass* cls, AcDbDwgFiler* filer, std::vector<AcDbObjectId>& ids) {
+  struct Entry {
+    Adesk::Int16 op;
+    AcDbObjectId id;
+    Adesk::Int64 index;
+  };
+  std::vector<Entry> entries;
+  while (filer->itemsLeft() > 0) {
+    Entry e{};
+    AcDbHardPointerId id;
+    filer->readInt16(&e.op);
+    filer->readHardPointerId(&id);
+    filer->readInt64(&e.index);
+    if (filer->filerStatus() != Acad::eOk || (e.op != kAppended && e.op != kRemoved)) return false;
+    e.id = id;
+    entries.push_back(e);
+  }
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    std::size_t at = it->index < 0 ? ids.size() : std::min<std::size_t>(static_cast<std::size_t>(it->index), ids.size());
+    if (it->op == kAppended) {
+      // The id is normally at its index; a list changed under the record is searched.
+      if (at >= ids.size() || ids[at] != it->id) {
+        auto found = std::find(ids.begin(), ids.end(), it->id);
+        if (found == ids.end()) continue;
+        at = static_cast<std::size_t>(found - ids.begin());
+      }
+      ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(at));
+      record(owner, cls, kRemoved, it->id, at);
+    } else {
+      ids.insert(ids.begin() + static_cast<std::ptrdiff_t>(at), it->id);
+      record(owner, cls, kAppended, it->id, at);
+    }
+  }
+  return true;
 }
 
 int AcDbUndoManager::numUndoGroups() const { return static_cast<int>(undo_.size()); }

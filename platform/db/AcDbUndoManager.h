@@ -24,6 +24,21 @@ class AcDbDatabase;
 class AcDbObject;
 class AcDbTapeDwgFiler;
 
+class AcDbDwgFiler;
+class AcRxClass;
+
+// Partial undo records of a member list (the ids a symbol table or a block record owns). Each change is
+// one entry (appended or removed, the id, its index), of a fixed size whatever the list holds; the entries
+// of one write open share that open's undo filer, after the class descriptor's address.
+namespace AcDbMemberUndo {
+enum Op : Adesk::Int16 { kAppended = 1, kRemoved = 2 };
+// Records a change of owner's list (nothing when undo is not recording).
+ZQ_EXPORT void record(AcDbObject* owner, AcRxClass* cls, Op op, AcDbObjectId id, std::size_t index);
+// Reads the entries of a record (after its address) and reverses them on ids, last first, recording the
+// opposite changes for the reverse replay. False when the record is damaged (ids then stay as they are).
+ZQ_EXPORT bool apply(AcDbObject* owner, AcRxClass* cls, AcDbDwgFiler* filer, std::vector<AcDbObjectId>& ids);
+}  // namespace AcDbMemberUndo
+
 class ZQ_EXPORT AcDbUndoManager {
  public:
   explicit AcDbUndoManager(AcDbDatabase* db);
@@ -40,6 +55,8 @@ class ZQ_EXPORT AcDbUndoManager {
   int numUndoGroups() const;
   int numRedoGroups() const { return static_cast<int>(redo_.size()); }
   void clear();
+  // Items held by the records of the newest undo group (for tests of record sizes).
+  std::size_t newestGroupItems() const;
 
   // Used by the objects.
   void recordState(AcDbObject* obj, std::shared_ptr<AcDbTapeDwgFiler> tape, bool erased);

@@ -1,7 +1,9 @@
 #include "db/files/DwgContainer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <set>
 #include <vector>
 
@@ -62,11 +64,13 @@ void putU32(std::string& out, Adesk::UInt32 v) {
 void putU64(std::string& out, Adesk::UInt64 v) {
   for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
 }
+// The tape's byte form after its length, both appended in place.
 void putTape(std::string& out, const AcDbTapeDwgFiler& tape) {
-  std::string body;
-  AcDbTapeBytes::append(tape.items(), body);
-  putU32(out, static_cast<Adesk::UInt32>(body.size()));
-  out += body;
+  const std::size_t at = out.size();
+  putU32(out, 0);
+  AcDbTapeBytes::append(tape.items(), out);
+  const auto len = static_cast<Adesk::UInt32>(out.size() - at - 4);
+  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((len >> (8 * i)) & 0xff);
 }
 
 // A bounded reader over the file's bytes.
@@ -125,7 +129,11 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
   std::map<std::wstring, Adesk::UInt32> classIndex;
   std::string objects;
   Adesk::UInt32 count = 0;
-  for (AcDbStub* stub : db->stubsInHandleOrder()) {
+  const std::vector<AcDbStub*> stubs = db->stubsInHandleOrder();
+  objects.reserve(stubs.size() * 256);
+  AcDbTapeDwgFiler tape(AcDb::kFileFiler, ver, AcDb::kMReleaseCurrent);  // one tape, cleared for each object
+  tape.setHandleDatabase(db);
+  for (AcDbStub* stub : stubs) {
     if (stub->object == nullptr || stub->erased) continue;
     AcDbObject* obj = nullptr;
     if (Acad::ErrorStatus es = acdbOpenAcDbObject(obj, AcDbObjectId(stub), AcDb::kForRead); es != Acad::eOk) {
@@ -135,8 +143,7 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
     AcDbProxyClassInfo info = AcDbDrawingFiles::classInfoOf(obj);
     auto [it, added] = classIndex.emplace(info.className, static_cast<Adesk::UInt32>(classes.size()));
     if (added) classes.push_back(info);
-    AcDbTapeDwgFiler tape(AcDb::kFileFiler, ver, AcDb::kMReleaseCurrent);
-    tape.setHandleDatabase(db);
+    tape.clear();
     Acad::ErrorStatus es = obj->dwgOutFields(&tape);
     obj->close();
     if (es == Acad::eOk) es = tape.filerStatus();
@@ -150,7 +157,9 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
     ++count;
   }
 
-  bytes.assign(kMagic, 4);
+  bytes.clear();
+  bytes.reserve(objects.size() + 4096);
+  bytes.append(kMagic, 4);
   putU32(bytes, kContainerVersion);
   putU32(bytes, static_cast<Adesk::UInt32>(ver));
   putU32(bytes, AcDb::kMReleaseCurrent);
@@ -243,7 +252,8 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
   Adesk::UInt32 nObjects;
   if (!c.u32(nObjects) || nObjects > (c.end - c.pos) / 16) return fail("damaged object table");
   std::vector<ObjectRecord> records(nObjects);
-  std::map<Adesk::UInt64, std::size_t> byHandle;
+  std::unordered_map<Adesk::UInt64, std::size_t> byHandle;
+  byHandle.reserve(nObjects);
   for (Adesk::UInt32 k = 0; k < nObjects; ++k) {
     ObjectRecord& r = records[k];
     Adesk::UInt64 h;
@@ -255,6 +265,11 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
     if (!c.tape(r.items, why)) return fail("damaged object " + hex(r.handle) + ": " + why);
   }
   if (c.pos != c.end) return fail("bytes left after the object table");
+  // Objects are read in handle order.
+  std::vector<Adesk::UInt64> handleOrder;
+  handleOrder.reserve(nObjects);
+  for (const ObjectRecord& r : records) handleOrder.push_back(r.handle.value());
+  std::sort(handleOrder.begin(), handleOrder.end());
 
   // Every handle gets its stub before any object is read, so references resolve whatever their order.
   ReadInProgress reading(db);
@@ -270,11 +285,12 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
     if (it == byHandle.end()) return;
     ObjectRecord& r = records[it->second];
     const AcDbProxyClassInfo& info = classes[r.classIndex];
+    // Each object is read once: its parsed items move into the tape, and back out of it for a proxy.
     auto newTape = [&] {
       auto t = std::make_unique<AcDbTapeDwgFiler>(AcDb::kFileFiler, static_cast<AcDb::AcDbDwgVersion>(ver),
                                                   static_cast<AcDb::MaintenanceReleaseVersion>(maint));
       t->setHandleDatabase(db);
-      t->items() = r.items;
+      t->items() = std::move(r.items);
       return t;
     };
     if (AcRxClass* cls = AcDbDrawingFiles::resolveClass(info.className, info.appName)) {
@@ -289,6 +305,7 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
           return;
         }
         reading.drop(obj);
+        r.items = std::move(tape->items());
         AcDbDatabase::Access::dropRead(obj);
       }
       delete obj;
@@ -320,7 +337,7 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
   if (header.filerStatus() != Acad::eOk || header.remaining() != 0)
     return fail("damaged header: " + (header.errorText().empty() ? std::string("items left over") : header.errorText()));
 
-  for (const auto& [h, k] : byHandle) {
+  for (Adesk::UInt64 h : handleOrder) {
     AcDbObjectId id;
     db->getAcDbObjectId(id, false, AcDbHandle(h));
     AcDbDatabase::Access::readPending(id.stub());

@@ -1,5 +1,6 @@
 #include "db/files/DxfTextFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -11,31 +12,46 @@ namespace AcDbDxfTextFormat {
 
 std::string narrow(const std::wstring& w) { return wideToUtf8(w); }
 
-std::string formatReal(double d) {
-  if (!std::isfinite(d)) return "0.0";
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, d);
-  std::string s(buf, res.ptr);
-  if (s.find_first_of(".eE") == std::string::npos) s += ".0";
-  return s;
-}
-
-void Out::code(int c) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%3d\n", c);
-  bytes += buf;
-}
-
 namespace {
+// The shortest text of a finite double, with ".0" when it would read as an integer; answers its end.
+char* realText(char* buf, std::size_t size, double d) {
+  if (!std::isfinite(d)) return std::copy_n("0.0", 3, buf);
+  char* end = std::to_chars(buf, buf + size - 2, d).ptr;
+  if (std::find_if(buf, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end) {
+    *end++ = '.';
+    *end++ = '0';
+  }
+  return end;
+}
+
 void escape(std::string& out, unsigned c) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "\\U+%04X", c);
-  out += buf;
+  static const char* kHex = "0123456789ABCDEF";
+  char buf[16] = {'\\', 'U', '+'};
+  int n = 0;
+  for (unsigned v = c; v != 0 || n < 4; v >>= 4) ++n;  // at least four digits, as %04X
+  for (int k = 0; k < n; ++k) buf[3 + k] = kHex[(c >> (4 * (n - 1 - k))) & 15];
+  out.append(buf, 3 + n);
 }
 }  // namespace
 
+std::string formatReal(double d) {
+  char buf[64];
+  return std::string(buf, realText(buf, sizeof buf, d));
+}
+
+// The code right-aligned in three columns ("%3d"), then the line end.
+void Out::code(int c) {
+  char buf[16];
+  char* end = std::to_chars(buf, buf + sizeof buf, c).ptr;
+  std::size_t n = static_cast<std::size_t>(end - buf);
+  if (n < 3) bytes.append(3 - n, ' ');
+  bytes.append(buf, n);
+  bytes.push_back('\n');
+}
+
 std::string Out::encode(const std::wstring& s) const {
   std::string out;
+  out.reserve(s.size());
   std::wstring pending;
   auto flush = [&] {
     if (!pending.empty()) out += wideToUtf8(pending);
@@ -67,23 +83,34 @@ std::string Out::encode(const std::wstring& s) const {
 
 void Out::text(int c, const std::wstring& s) {
   code(c);
-  bytes += encode(s);
-  bytes += '\n';
+  // Printable ASCII is the same bytes in every encoding.
+  if (std::all_of(s.begin(), s.end(), [](wchar_t ch) { return ch >= 0x20 && ch < 0x7f; })) {
+    for (wchar_t ch : s) bytes.push_back(static_cast<char>(ch));
+  } else {
+    bytes += encode(s);
+  }
+  bytes.push_back('\n');
 }
 void Out::handle(int c, const AcDbHandle& h) {
   code(c);
-  bytes += narrow(h.toString());
-  bytes += '\n';
+  char buf[24];
+  char* end = std::to_chars(buf, buf + sizeof buf, h.value(), 16).ptr;
+  for (char* p = buf; p != end; ++p)
+    if (*p >= 'a' && *p <= 'f') *p = static_cast<char>(*p - 'a' + 'A');
+  bytes.append(buf, end);
+  bytes.push_back('\n');
 }
 void Out::real(int c, double d) {
   code(c);
-  bytes += formatReal(d);
-  bytes += '\n';
+  char buf[64];
+  bytes.append(buf, realText(buf, sizeof buf, d));
+  bytes.push_back('\n');
 }
 void Out::integer(int c, long long v) {
   code(c);
-  bytes += std::to_string(v);
-  bytes += '\n';
+  char buf[24];
+  bytes.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+  bytes.push_back('\n');
 }
 
 void Out::value(const AcDbDxfValue& v, AcDbDatabase* db) {

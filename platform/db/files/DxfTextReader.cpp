@@ -1,6 +1,10 @@
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "db/AcDbBlockTable.h"
@@ -19,25 +23,25 @@
 
 namespace {
 
+// A group of the file as its two lines: the value's bytes stay in the file's buffer (at most 1 GiB, so
+// offsets and line numbers fit 32 bits).
 struct Line {
   int code;
-  std::string raw;
-  std::size_t line;  // of the code
+  std::uint32_t line;  // of the code
+  std::uint32_t off, len;  // the value's bytes
 };
 
-struct Group {
-  AcDbDxfValue v;
-  std::size_t line;
-};
-
-// What a record of the file is, before its object exists.
+// What a record of the file is, before its object exists: its groups are [begin, end) of the reader's
+// groups, less the handle and table-name groups the record takes for itself (skip).
 struct Record {
   std::wstring type;
   std::wstring tableName;  // TABLE records
   AcDbHandle handle;
-  std::vector<AcDbDxfValue> groups;
+  std::size_t begin = 0, end = 0;
+  std::size_t skip[2] = {SIZE_MAX, SIZE_MAX};
   std::size_t line = 0;
   bool entitySection = false;
+  bool skips(std::size_t k) const { return k == skip[0] || k == skip[1]; }
 };
 
 struct ClassEntry {
@@ -70,9 +74,10 @@ std::string shown(const std::string& bytes, std::size_t cut = std::string::npos)
   }
   return out;
 }
+std::string shown(std::string_view bytes, std::size_t cut) { return shown(std::string(bytes.substr(0, cut))); }
 std::string shown(const std::wstring& text) { return shown(AcDbDxfTextFormat::narrow(text)); }
 
-bool parseInt(const std::string& s, long long& out) {
+bool parseInt(std::string_view s, long long& out) {
   std::size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
   if (b == std::string::npos) return false;
   const char* first = s.data() + b;
@@ -81,7 +86,7 @@ bool parseInt(const std::string& s, long long& out) {
   return res.ec == std::errc() && res.ptr == last;
 }
 
-bool parseReal(const std::string& s, double& out) {
+bool parseReal(std::string_view s, double& out) {
   std::size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
   if (b == std::string::npos) return false;
   const char* first = s.data() + b;
@@ -91,10 +96,20 @@ bool parseReal(const std::string& s, double& out) {
   return res.ec == std::errc() && res.ptr == last;
 }
 
-bool parseHex(const std::string& s, Adesk::UInt64& out) {
+bool parseHex(std::string_view s, Adesk::UInt64& out) {
   std::size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
   if (b == std::string::npos) return false;
-  return AcDbHandle::parse(std::wstring(s.begin() + b, s.begin() + e + 1), out);
+  // As AcDbHandle::parse, on the bytes in place: 1 to 16 hex digits.
+  std::string_view hex = s.substr(b, e + 1 - b);
+  if (hex.size() > 16) return false;
+  Adesk::UInt64 v = 0;
+  for (char c : hex) {
+    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    if (d < 0) return false;
+    v = (v << 4) | static_cast<Adesk::UInt64>(d);
+  }
+  out = v;
+  return true;
 }
 
 class Reader {
@@ -107,46 +122,75 @@ class Reader {
     why_ = what;
     return false;
   }
+  std::string_view raw(const Line& l) const { return std::string_view(bytes_).substr(l.off, l.len); }
   bool tokenize();
   bool findVersion();
   bool toGroups();
+  bool convert(std::size_t& i, AcDbDxfValue& v, bool check);
+  AcDbDxfValue value(std::size_t k);
+  int code(std::size_t k) const { return lines_[groups_[k]].code; }
+  // Whether text group k reads as s (ASCII s); plain ASCII bytes are compared in place.
+  bool textIs(std::size_t k, const wchar_t* s) {
+    std::string_view r = raw(lines_[groups_[k]]);
+    bool plain = std::all_of(r.begin(), r.end(), [](char c) { return c != '\\' && static_cast<unsigned char>(c) < 0x80; });
+    if (!plain) return value(k).s == s;
+    std::size_t n = 0;
+    for (; s[n] != 0; ++n)
+      if (n >= r.size() || static_cast<wchar_t>(r[n]) != s[n]) return false;
+    return n == r.size();
+  }
+  std::size_t lineOf(std::size_t k) const { return lines_[groups_[k]].line; }
   bool sections();
   bool takeRecord(std::size_t& i, Record& rec, bool needHandle);
   void readObject(AcDbStub* stub);
   void attach(AcDbObjectId owner, AcDbObjectId child);
   void attachAll();
+  template <class F>
+  void forGroups(const Record& r, F f) {
+    for (std::size_t k = r.begin; k < r.end; ++k)
+      if (!r.skips(k)) f(value(k));
+  }
 
   AcDbDatabase* db_;
   const std::string& bytes_;
   std::string why_;
   std::vector<Line> lines_;
-  std::vector<Group> groups_;
+  std::vector<std::uint32_t> groups_;  // the first line of each group
   bool utf8_ = true;
   AcDb::AcDbDwgVersion ver_ = AcDb::kDHL_Unknown;
   std::map<std::wstring, std::vector<AcDbDxfValue>> header_;
   std::map<std::wstring, ClassEntry> classes_;
   std::vector<Record> records_;
-  std::map<Adesk::UInt64, std::size_t> byHandle_;
+  std::unordered_map<Adesk::UInt64, std::size_t> byHandle_;
   std::vector<BlockInfo> blocks_;
   std::map<std::wstring, AcDbObjectId> tables_;
   AcDbObjectId nod_;
   std::set<std::wstring> announced_;
   std::vector<std::pair<AcDbObjectId, AcDbObjectId>> attach_;  // (container, member) in file order
+  struct PairHash {
+    std::size_t operator()(const std::pair<AcDbStub*, AcDbStub*>& p) const {
+      return std::hash<const void*>()(p.first) * 31 + std::hash<const void*>()(p.second);
+    }
+  };
+  std::unordered_set<std::pair<AcDbStub*, AcDbStub*>, PairHash> attached_;  // (container, member) joined
 };
 
 bool Reader::tokenize() {
   std::size_t pos = 0, lineNo = 0;
-  auto next = [&](std::string& out) {
-    if (pos >= bytes_.size()) return false;
-    std::size_t nl = bytes_.find('\n', pos);
-    std::size_t end = nl == std::string::npos ? bytes_.size() : nl;
-    out.assign(bytes_, pos, end - pos);
-    if (!out.empty() && out.back() == '\r') out.pop_back();
-    pos = nl == std::string::npos ? bytes_.size() : nl + 1;
+  const std::string_view all(bytes_);
+  auto next = [&](std::string_view& out) {
+    if (pos >= all.size()) return false;
+    std::size_t nl = all.find('\n', pos);
+    std::size_t end = nl == std::string_view::npos ? all.size() : nl;
+    out = all.substr(pos, end - pos);
+    if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
+    pos = nl == std::string_view::npos ? all.size() : nl + 1;
     ++lineNo;
     return true;
   };
-  std::string codeText, value;
+  if (all.size() >= UINT32_MAX) return fail("larger than 4 GiB");  // offsets are 32 bits (files stop at 1 GiB)
+  lines_.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) / 2 + 1);
+  std::string_view codeText, value;
   while (next(codeText)) {
     std::size_t at = lineNo;
     long long code;
@@ -158,75 +202,78 @@ bool Reader::tokenize() {
     }
     if (!next(value)) return fail(where(at) + ": group " + std::to_string(code) + " has no value (truncated)");
     if (code == 999) continue;
-    lines_.push_back(Line{static_cast<int>(code), value, at});
+    lines_.push_back(Line{static_cast<int>(code), static_cast<std::uint32_t>(at),
+                          static_cast<std::uint32_t>(value.data() - all.data()), static_cast<std::uint32_t>(value.size())});
   }
   // A file cut short anywhere reads as cut, not as whatever its last record looks like.
-  if (lines_.empty() || lines_.back().code != 0 || lines_.back().raw != "EOF")
+  if (lines_.empty() || lines_.back().code != 0 || raw(lines_.back()) != "EOF")
     return fail("truncated: the file ends before its 0 EOF group");
   return true;
 }
 
 bool Reader::findVersion() {
   for (std::size_t i = 0; i + 1 < lines_.size(); ++i)
-    if (lines_[i].code == 9 && lines_[i].raw == "$ACADVER") {
-      std::wstring name = AcDbDxfTextFormat::decode(lines_[i + 1].raw, false);
+    if (lines_[i].code == 9 && raw(lines_[i]) == "$ACADVER") {
+      std::wstring name = AcDbDxfTextFormat::decode(std::string(raw(lines_[i + 1])), false);
       ver_ = AcDbDrawingFiles::versionOfDxfName(name);
-      if (ver_ == AcDb::kDHL_Unknown) return fail(where(lines_[i + 1].line) + ": unknown version \"" + shown(lines_[i + 1].raw, 20) + "\"");
+      if (ver_ == AcDb::kDHL_Unknown) return fail(where(lines_[i + 1].line) + ": unknown version \"" + shown(raw(lines_[i + 1]), 20) + "\"");
       utf8_ = ver_ >= AcDb::kDHL_1021;
       return true;
     }
   return fail("no $ACADVER in the header");
 }
 
-bool Reader::toGroups() {
-  groups_.reserve(lines_.size());
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
+// The value of the group whose first line is lines_[i] (i moves to its last line). check: only look for
+// damage, leaving texts undecoded and making no stubs.
+bool Reader::convert(std::size_t& i, AcDbDxfValue& v, bool check) {
+  {
     const Line& l = lines_[i];
-    AcDbDxfValue v(l.code);
     auto bad = [&](const char* what) {
       return fail(where(l.line + 1) + ": group " + std::to_string(l.code) + ": " + what);
     };
     switch (v.kind) {
-      case AcDbGroupKind::kString: v.s = AcDbDxfTextFormat::decode(l.raw, utf8_); break;
+      case AcDbGroupKind::kString:
+        if (!check) v.s = AcDbDxfTextFormat::decode(std::string(raw(l)), utf8_);
+        break;
       case AcDbGroupKind::kHandle:
-        if (!parseHex(l.raw, v.handle)) return bad("not a handle");
-        v.s = AcDbHandle(v.handle).toString();
+        if (!parseHex(raw(l), v.handle)) return bad("not a handle");
+        if (!check) v.s = AcDbHandle(v.handle).toString();
         break;
       case AcDbGroupKind::kId: {
-        if (!parseHex(l.raw, v.handle)) return bad("not a handle");
-        if (v.handle != 0) db_->getAcDbObjectId(v.id, true, AcDbHandle(v.handle));
+        if (!parseHex(raw(l), v.handle)) return bad("not a handle");
+        if (v.handle != 0 && !check) db_->getAcDbObjectId(v.id, true, AcDbHandle(v.handle));
         v.handle = 0;
         break;
       }
       case AcDbGroupKind::kReal:
-        if (!parseReal(l.raw, v.v[0])) return bad("not a number");
+        if (!parseReal(raw(l), v.v[0])) return bad("not a number");
         break;
       case AcDbGroupKind::kPoint: {
-        if (!parseReal(l.raw, v.v[0])) return bad("not a number");
+        if (!parseReal(raw(l), v.v[0])) return bad("not a number");
         if (i + 1 >= lines_.size() || lines_[i + 1].code != l.code + 10) return bad("a point without its y group");
-        if (!parseReal(lines_[++i].raw, v.v[1])) return bad("not a number");
+        if (!parseReal(raw(lines_[++i]), v.v[1])) return bad("not a number");
         v.dims = 2;
         if (i + 1 < lines_.size() && lines_[i + 1].code == l.code + 20) {
-          if (!parseReal(lines_[++i].raw, v.v[2])) return bad("not a number");
+          if (!parseReal(raw(lines_[++i]), v.v[2])) return bad("not a number");
           v.dims = 3;
         }
         break;
       }
       case AcDbGroupKind::kBinary: {
-        std::string hex = l.raw;
-        while (!hex.empty() && (hex.back() == ' ' || hex.back() == '\t')) hex.pop_back();
+        std::string_view hex = raw(l);
+        while (!hex.empty() && (hex.back() == ' ' || hex.back() == '\t')) hex.remove_suffix(1);
         if (hex.size() % 2) return bad("odd binary chunk");
         for (std::size_t k = 0; k < hex.size(); k += 2) {
           unsigned byte = 0;
           auto res = std::from_chars(hex.data() + k, hex.data() + k + 2, byte, 16);
           if (res.ec != std::errc() || res.ptr != hex.data() + k + 2) return bad("not hex");
-          v.bin.push_back(static_cast<Adesk::UInt8>(byte));
+          if (!check) v.bin.push_back(static_cast<Adesk::UInt8>(byte));
         }
         break;
       }
       default: {
         long long n;
-        if (!parseInt(l.raw, n)) return bad("not an integer");
+        if (!parseInt(raw(l), n)) return bad("not an integer");
         bool fits = v.kind == AcDbGroupKind::kInt8    ? n >= -128 && n <= 255
                     : v.kind == AcDbGroupKind::kInt16 ? n >= -32768 && n <= 65535
                     : v.kind == AcDbGroupKind::kInt32 ? n >= INT32_MIN && n <= static_cast<long long>(UINT32_MAX)
@@ -236,30 +283,51 @@ bool Reader::toGroups() {
         break;
       }
     }
-    groups_.push_back(Group{std::move(v), l.line});
   }
-  lines_.clear();
   return true;
 }
 
-bool Reader::takeRecord(std::size_t& i, Record& rec, bool needHandle) {
-  rec.type = groups_[i].v.s;
-  rec.line = groups_[i].line;
-  ++i;
-  bool haveHandle = false;
-  for (; i < groups_.size() && groups_[i].v.code != 0; ++i) {
-    const AcDbDxfValue& v = groups_[i].v;
-    if (!haveHandle && (v.code == 5 || v.code == 105)) {
-      rec.handle = AcDbHandle(v.handle);
-      haveHandle = true;
-      continue;
-    }
-    if (rec.type == L"TABLE" && v.code == 2 && rec.tableName.empty() && !haveHandle) {
-      rec.tableName = v.s;
-      continue;
-    }
-    rec.groups.push_back(v);
+// Checks every group in file order (the first damage is the one reported) and notes where each starts;
+// values are made from the lines when a record is read.
+bool Reader::toGroups() {
+  groups_.reserve(lines_.size());
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    groups_.push_back(static_cast<std::uint32_t>(i));
+    AcDbDxfValue v(lines_[i].code);
+    if (!convert(i, v, true)) return false;
   }
+  return true;
+}
+
+AcDbDxfValue Reader::value(std::size_t k) {
+  std::size_t i = groups_[k];
+  AcDbDxfValue v(lines_[i].code);
+  convert(i, v, false);
+  return v;
+}
+
+bool Reader::takeRecord(std::size_t& i, Record& rec, bool needHandle) {
+  rec.type = value(i).s;
+  rec.line = lineOf(i);
+  ++i;
+  rec.begin = i;
+  bool haveHandle = false;
+  int skipped = 0;
+  for (; i < groups_.size() && code(i) != 0; ++i) {
+    const int c = code(i);
+    if (!haveHandle && (c == 5 || c == 105)) {
+      rec.handle = AcDbHandle(value(i).handle);
+      haveHandle = true;
+      rec.skip[skipped++] = i;
+      continue;
+    }
+    if (rec.type == L"TABLE" && c == 2 && rec.tableName.empty() && !haveHandle) {
+      rec.tableName = value(i).s;
+      rec.skip[skipped++] = i;
+      continue;
+    }
+  }
+  rec.end = i;
   if (needHandle && (!haveHandle || rec.handle.isNull()))
     return fail(where(rec.line) + ": " + shown(rec.type) + " record without a handle");
   return true;
@@ -267,21 +335,24 @@ bool Reader::takeRecord(std::size_t& i, Record& rec, bool needHandle) {
 
 bool Reader::sections() {
   std::size_t i = 0;
+  std::size_t starts = 0;  // records are sized once: at most one per 0 group
+  for (std::size_t k = 0; k < groups_.size(); ++k) starts += code(k) == 0;
+  records_.reserve(starts);
   auto is = [&](std::size_t k, int code, const wchar_t* s) {
-    return k < groups_.size() && groups_[k].v.code == code && groups_[k].v.s == s;
+    return k < groups_.size() && this->code(k) == code && textIs(k, s);
   };
   while (true) {
     if (i >= groups_.size()) return fail("truncated: no EOF");
     if (is(i, 0, L"EOF")) break;
-    if (!is(i, 0, L"SECTION") || i + 1 >= groups_.size() || groups_[i + 1].v.code != 2)
-      return fail(where(groups_[i].line) + ": a SECTION was expected");
-    std::wstring name = groups_[i + 1].v.s;
+    if (!is(i, 0, L"SECTION") || i + 1 >= groups_.size() || code(i + 1) != 2)
+      return fail(where(lineOf(i)) + ": a SECTION was expected");
+    std::wstring name = value(i + 1).s;
     i += 2;
     if (name == L"HEADER") {
       std::wstring var;
-      for (; i < groups_.size() && groups_[i].v.code != 0; ++i) {
-        if (groups_[i].v.code == 9) var = groups_[i].v.s;
-        else if (!var.empty()) header_[var].push_back(groups_[i].v);
+      for (; i < groups_.size() && code(i) != 0; ++i) {
+        if (code(i) == 9) var = value(i).s;
+        else if (!var.empty()) header_[var].push_back(value(i));
       }
     } else if (name == L"CLASSES") {
       while (is(i, 0, L"CLASS")) {
@@ -289,25 +360,25 @@ bool Reader::sections() {
         if (!takeRecord(i, r, false)) return false;
         std::wstring dxf;
         ClassEntry c;
-        for (const AcDbDxfValue& v : r.groups) {
+        forGroups(r, [&](const AcDbDxfValue& v) {
           if (v.code == 1) dxf = v.s;
           else if (v.code == 2) c.className = v.s;
           else if (v.code == 3) c.appName = v.s;
           else if (v.code == 90) c.flags = static_cast<Adesk::Int32>(v.i);
           else if (v.code == 281) c.isEntity = v.i != 0;
           else if (v.code == 280) c.wasProxy = v.i != 0;
-        }
+        });
         if (!dxf.empty() && !c.className.empty()) classes_[dxf] = c;
       }
     } else if (name == L"TABLES" || name == L"BLOCKS" || name == L"ENTITIES" || name == L"OBJECTS") {
       bool skipping = false;  // records of a table the stand-in does not keep
       bool inBlock = false;
-      while (i < groups_.size() && groups_[i].v.code == 0 && !is(i, 0, L"ENDSEC")) {
+      while (i < groups_.size() && code(i) == 0 && !is(i, 0, L"ENDSEC")) {
         Record r;
         if (is(i, 0, L"ENDTAB")) {
           ++i;
           skipping = false;
-          for (; i < groups_.size() && groups_[i].v.code != 0; ++i) {}
+          for (; i < groups_.size() && code(i) != 0; ++i) {}
           continue;
         }
         if (!takeRecord(i, r, true)) return false;
@@ -325,10 +396,10 @@ bool Reader::sections() {
             if (inBlock) return fail(where(r.line) + ": BLOCK inside a block");
             BlockInfo b;
             b.begin = r.handle;
-            for (const AcDbDxfValue& v : r.groups) {
+            forGroups(r, [&](const AcDbDxfValue& v) {
               if (v.code == 330) b.owner = v.id;
               if (v.code == 10) b.origin.set(v.v[0], v.v[1], v.dims == 3 ? v.v[2] : 0.0);
-            }
+            });
             blocks_.push_back(b);
             inBlock = true;
           } else {
@@ -349,7 +420,7 @@ bool Reader::sections() {
     } else {
       for (; i < groups_.size() && !is(i, 0, L"ENDSEC"); ++i) {}  // a section the stand-in does not keep
     }
-    if (!is(i, 0, L"ENDSEC")) return fail(i < groups_.size() ? where(groups_[i].line) + ": ENDSEC expected" : "truncated: no ENDSEC");
+    if (!is(i, 0, L"ENDSEC")) return fail(i < groups_.size() ? where(lineOf(i)) + ": ENDSEC expected" : "truncated: no ENDSEC");
     ++i;
   }
   return true;
@@ -379,10 +450,16 @@ void Reader::readObject(AcDbStub* stub) {
   } else {
     cls = AcDbDrawingFiles::classOfDxfName(r.type);
   }
+  // Each record is read once: its values are made from its lines into the filer, and move back out of it
+  // for a proxy.
+  std::vector<AcDbDxfValue> items;
+  items.reserve(r.end - r.begin);
+  for (std::size_t k = r.begin; k < r.end; ++k)
+    if (!r.skips(k)) items.push_back(value(k));
   auto newFiler = [&] {
     auto f = std::make_unique<AcDbMemoryDxfFiler>(AcDb::kFileFiler, ver_);
     f->setDatabase(db_);
-    f->items() = r.groups;
+    f->items() = std::move(items);
     return f;
   };
   AcDbObject* placed = nullptr;
@@ -396,6 +473,7 @@ void Reader::readObject(AcDbStub* stub) {
       if (es == Acad::eOk && filer->filerStatus() == Acad::eOk && filer->atEOF()) {
         placed = obj;
       } else {
+        items = std::move(filer->items());
         AcDbDatabase::Access::dropRead(obj);
         delete obj;
       }
@@ -427,10 +505,13 @@ void Reader::attach(AcDbObjectId owner, AcDbObjectId child) {
   AcDbObject* o = owner.stub()->object;
   AcDbObject* c = child.stub()->object;
   if (o == nullptr || c == nullptr) return;
-  if (auto* table = dynamic_cast<AcDbSymbolTable*>(o); table && c->isKindOf(table->recordClass()))
-    table->attachFromFile(child);
-  else if (auto* btr = dynamic_cast<AcDbBlockTableRecord*>(o); btr && c->isKindOf(AcDbEntity::desc()))
-    btr->attachFromFile(child);
+  auto* table = dynamic_cast<AcDbSymbolTable*>(o);
+  auto* btr = table ? nullptr : dynamic_cast<AcDbBlockTableRecord*>(o);
+  bool fits = table ? c->isKindOf(table->recordClass()) : btr && c->isKindOf(AcDbEntity::desc());
+  // A container read from the file starts with no members, so the set of joined pairs finds every repeat.
+  if (!fits || !attached_.emplace(owner.stub(), child.stub()).second) return;
+  if (table) table->attachFromFile(child, false);
+  else btr->attachFromFile(child, false);
 }
 
 void Reader::attachAll() {
@@ -449,6 +530,7 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   };
   if (!tokenize() || !findVersion()) return failed(Acad::eBadDxfSequence);
   if (!toGroups() || !sections()) return failed(Acad::eBadDxfSequence);
+  byHandle_.reserve(records_.size());
   db_->undoManager().disableUndoRecording(true);
   for (const Record& r : records_) {
     AcDbObjectId id;
@@ -466,6 +548,9 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   }
   AcDbDatabase::Access::setPendingReader(db_, nullptr);
   attachAll();
+  std::vector<std::uint32_t>().swap(groups_);
+  std::vector<Line>().swap(lines_);
+  attached_ = {};
 
   auto kind = [](AcDbObjectId id, AcRxClass* cls) {
     AcRxClass* c = id.objectClass();

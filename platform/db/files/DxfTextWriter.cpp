@@ -2,7 +2,9 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <algorithm>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "db/AcDbBlockTable.h"
@@ -83,11 +85,20 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
   auto* blocks = peek<AcDbBlockTable>(db->blockTableId());
   if (blocks == nullptr) return why = "the drawing has no block table", Acad::eNoDatabase;
   // A handle that an object or another block's record has already (a damaged file) is replaced too.
-  std::set<Adesk::UInt64> used;
-  for (AcDbStub* s : db->stubsInHandleOrder()) used.insert(s->handle.value());
+  const std::vector<AcDbStub*> stubs = db->stubsInHandleOrder();
+  std::unordered_set<Adesk::UInt64> used;
+  used.reserve(stubs.size() + 2 * blocks->recordIds().size());
+  Adesk::UInt64 maxUsed = 0;
+  for (AcDbStub* s : stubs) {
+    used.insert(s->handle.value());
+    maxUsed = std::max(maxUsed, s->handle.value());
+  }
+  // Room for the text at a typical record's size; it grows past that as it must.
+  w.out.bytes.reserve(stubs.size() * 96 + 4096);
   auto fresh = [&](AcDbHandle h) {
     while (h.isNull() || used.count(h.value())) h = AcDbDatabase::Access::takeHandle(db);
     used.insert(h.value());
+    maxUsed = std::max(maxUsed, h.value());
     return h;
   };
   std::vector<AcDbObjectId> blockIds;
@@ -99,8 +110,8 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
       p.end = fresh(p.end);
       btr->setFileParts(p);
     }
-  if (!used.empty() && *used.rbegin() >= db->handseed().value())
-    AcDbDatabase::Access::setHandseed(db, AcDbHandle(*used.rbegin() + 1));
+  if (!used.empty() && maxUsed >= db->handseed().value())
+    AcDbDatabase::Access::setHandseed(db, AcDbHandle(maxUsed + 1));
 
   // Sort the live objects: tables and their records, entities, and the rest.
   std::set<AcDbStub*> inTables;
