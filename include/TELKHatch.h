@@ -1,0 +1,82 @@
+#pragma once
+// A hatch style of the suite: line (cross) hatching with one or two families of parallel lines, symbol
+// hatching with a block placed on a grid or scattered at random, or a solid fill. Stored under "TELKDict" /
+// "TELKHatch" keyed by its name; a hatched string segment refers to it by object id.
+//
+// symbolId not null selects symbol hatching; the id of raw value 1 (telkNoSymbolId()) is a symbol style that
+// draws nothing. It is filed as a pointer to the style itself, which reads back as that id.
+#include "TwoNameClass.h"
+#include "adesk/AcArray.h"
+#include "db/AcDbObject.h"
+#include "db/AcDbObjectId.h"
+#include "ge/AcGePoint3d.h"
+
+class AcDbDatabase;
+
+// The id of raw value 1: a symbol style without a symbol.
+AcDbObjectId telkNoSymbolId();
+inline bool telkIsNoSymbol(const AcDbObjectId& id) { return id.asOldId() == 1; }
+
+struct TelkHatchStyle {
+  AcDbObjectId symbolId;   // null: line hatching or solid fill; else the symbol block
+  double spacing1 = 0.0;   // first family / rows (0: random scatter); below 0.0011 a solid fill
+  double spacing2 = 0.0;   // second family (none below 1e-8) / symbols along a row, scatter cell (x 10)
+  double width = 0.0;      // symbol width at scale 1
+  double height = 0.0;     // symbol height at scale 1
+  double angle1 = 0.0;     // first family / rows (radians)
+  double angle2 = 0.0;     // second family / symbol rotation (both 0: random per symbol)
+};
+
+class TELKHatch : public AcDbObject {
+ public:
+  ZQ_DECLARE_TWO_NAME_MEMBERS(TELKHatch);
+
+  static constexpr int kNameSize = 11;  // 10 characters and the terminator
+
+  TELKHatch();
+  TELKHatch(const char* name, TelkHatchStyle style);
+  TELKHatch(const TELKHatch& other);
+  TELKHatch& operator=(const TELKHatch& other);
+  ~TELKHatch() override;
+
+  TelkHatchStyle getHatchDefinition() const;
+  void setHatchDefinition(TelkHatchStyle style);
+  // The name, at most 10 characters; the field is zero-filled and terminated.
+  const char* getName() const;
+  void setName(const char* name);
+
+  // Stores hatch in db's (null: the working drawing's) "TELKDict" / "TELKHatch" under its name, replacing an
+  // entry of that name (the old entry's id kept when it hands over). The hatch stays open; the caller closes
+  // it.
+  static Acad::ErrorStatus addToDictionary(TELKHatch*& hatch, AcDbDatabase* db = nullptr);
+
+  // Within one drawing the host's default cloning. Into another drawing the clone is stored in the
+  // destination's dictionary (replacing a style of the same name), closed and mapped as cloned; its symbol
+  // block goes along through the clone's references. wblockClone hands the clone back, deepClone null.
+  Acad::ErrorStatus deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                              Adesk::Boolean isPrimary = true) const override;
+  Acad::ErrorStatus wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                Adesk::Boolean isPrimary = true) const override;
+
+  Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+  Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+  char name[kNameSize] = {};
+  TelkHatchStyle style;
+  unsigned char legacyFormat = 0;  // nothing sets it; while set, a read takes the layout without a version
+
+  // The filed layout, described once for the four filers (framework/filing).
+  enum { kVersion = 1 };
+  template <class F, class Self>
+  static void fields(F& f, Self& self, const AcDbObjectId& symbolOut, bool legacy);
+
+ private:
+  Acad::ErrorStatus cloneInto(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap, bool wblock) const;
+  // addToDictionary, using held as it is when it is one of the dictionaries on the way (a clone's owner
+  // that the clone operation holds open).
+  static Acad::ErrorStatus store(TELKHatch* hatch, AcDbDatabase* db, AcDbObject* held);
+  template <class In>
+  Acad::ErrorStatus readFrom(In in);
+};
