@@ -5,10 +5,12 @@
 //
 // symbolId not null selects symbol hatching; the id of raw value 1 (telkNoSymbolId()) is a symbol style that
 // draws nothing. It is filed as a pointer to the style itself, which reads back as that id.
+#include "ArrayClass.h"
 #include "TwoNameClass.h"
 #include "adesk/AcArray.h"
 #include "db/AcDbObject.h"
 #include "db/AcDbObjectId.h"
+#include "ge/AcGeArrays.h"
 #include "ge/AcGePoint3d.h"
 
 class AcDbDatabase;
@@ -57,6 +59,11 @@ class TELKHatch : public AcDbObject {
                               Adesk::Boolean isPrimary = true) const override;
   Acad::ErrorStatus wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
                                 Adesk::Boolean isPrimary = true) const override;
+
+  // The boundary as simple closed loops in plan (z 0), each repeating its first point, appended to loops;
+  // answers the number of loops held afterwards. The boundary is closed and cleaned of repeated points in
+  // place. Together the loops cover the boundary's even-odd area.
+  int getLoops(AcGePoint3dArray& boundary, ArrayPtrClass<AcGePoint3dArray>& loops) const;
 
   Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
