@@ -14,10 +14,27 @@
 #include "ge/AcGePoint3d.h"
 
 class AcDbDatabase;
+class AcGiCommonDraw;
+class TELKString;
 
 // The id of raw value 1: a symbol style without a symbol.
 AcDbObjectId telkNoSymbolId();
 inline bool telkIsNoSymbol(const AcDbObjectId& id) { return id.asOldId() == 1; }
+
+// 1 when p lies inside the polygon's plan ring (even-odd; the ring is closed here, a repeated last point
+// is allowed), else 0.
+int pointInPolygon(const AcGePoint3d& p, const AcGePoint3d* polygon, int count);
+
+// The settings a hatched segment's line scale carries.
+struct TelkHatchSettings {
+  int color = 0;         // 0: the entity's colour
+  double scale = 1.0;    // x when 0.00001 < x < 100, else the packed low word / 10000
+  double rotation = 0.0; // 0, or the packed high word / 10000 (radians)
+};
+TelkHatchSettings telkHatchSettings(const TELKString* string, int styleIndex);
+
+// Symbols placed by one drawing are capped at this many (grid points or random tries).
+constexpr long long kMaxHatchSymbols = 1000000;
 
 struct TelkHatchStyle {
   AcDbObjectId symbolId;   // null: line hatching or solid fill; else the symbol block
@@ -64,6 +81,15 @@ class TELKHatch : public AcDbObject {
   // answers the number of loops held afterwards. The boundary is closed and cleaned of repeated points in
   // place. Together the loops cover the boundary's even-odd area.
   int getLoops(AcGePoint3dArray& boundary, ArrayPtrClass<AcGePoint3dArray>& loops) const;
+
+  // Drawing one hatched segment's fill inside its boundary (styles/TELKHatchDraw.cpp). styleIndex is the
+  // segment's index; its line scale carries the colour (y) and the scale and rotation (x). A scale, spacing
+  // or symbol size of 0 or less draws nothing; counts come from the boundary's extents and are capped.
+  // Symbol hatching answers eInvalidInput without a string; the solid fill takes the entity's colour then.
+  Acad::ErrorStatus drawSymbolHatching(AcGiCommonDraw* draw, const AcGePoint3d* points, int count,
+                                       TELKString* string, int styleIndex) const;
+  Acad::ErrorStatus drawPlainHatching(AcGiCommonDraw* draw, const AcGePoint3d* points, int count,
+                                      TELKString* string, int styleIndex) const;
 
   Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;

@@ -1,0 +1,205 @@
+// Drawing hatch fills: the solid fill's triangles, symbols on a grid and at random, the settings a segment's
+// line scale carries, and the inputs that draw nothing.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "CaseNames.h"
+#include "HatchFixture.h"
+#include "RecordingDraw.h"
+#include "TELKString.h"
+
+namespace {
+
+using gitest::Kind;
+
+double packed(Adesk::Int32 low, Adesk::Int32 high) {
+  Adesk::Int32 words[2] = {low, high};
+  double x;
+  std::memcpy(&x, words, sizeof x);
+  return x;
+}
+
+TEST(HatchPointInPolygon, ClosesTheRingAndCountsAVertexLevelPointOnce) {
+  const AcGePoint3d open[] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+  const AcGePoint3d closed[] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}};
+  for (const AcGePoint3d* ring : {open, closed}) {
+    const int n = ring == open ? 4 : 5;
+    EXPECT_EQ(pointInPolygon({5, 5, 0}, ring, n), 1);
+    EXPECT_EQ(pointInPolygon({11, 5, 0}, ring, n), 0);
+  }
+  const AcGePoint3d diamond[] = {{0, -5, 0}, {5, 0, 0}, {0, 5, 0}, {-5, 0, 0}};
+  EXPECT_EQ(pointInPolygon({0, 0, 0}, diamond, 4), 1) << "level with two vertices";
+  EXPECT_EQ(pointInPolygon({-6, 0, 0}, diamond, 4), 0);
+  EXPECT_EQ(pointInPolygon({0, 0, 0}, diamond, 2), 0);
+}
+
+struct SettingsCase {
+  const char* name;
+  double x, y;
+  int color;
+  double scale, rotation;
+};
+
+class HatchSettings : public HatchTest, public ::testing::WithParamInterface<SettingsCase> {};
+
+TEST_P(HatchSettings, DecodeColourScaleAndRotation) {
+  TELKString str;
+  str.appendPoint({0, 0, 0});
+  str.appendPoint({1, 0, 0});
+  str.styles.data[0].lineScale = AcGeScale2d(GetParam().x, GetParam().y);
+  const TelkHatchSettings s = telkHatchSettings(&str, 0);
+  EXPECT_EQ(s.color, GetParam().color);
+  EXPECT_DOUBLE_EQ(s.scale, GetParam().scale);
+  EXPECT_DOUBLE_EQ(s.rotation, GetParam().rotation);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineScales, HatchSettings,
+    ::testing::Values(SettingsCase{"plain", 1, 3, 3, 1, 0}, SettingsCase{"y_minus_one", 1, -1, 0, 1, 0},
+                      SettingsCase{"y_minus_three", 1, -3, 2, 1, 0}, SettingsCase{"y_minus_half", 1, -0.5, 0, 1, 0},
+                      SettingsCase{"x_half", 0.5, 0, 0, 0.5, 0}, SettingsCase{"x_200_scale_0", 200, 0, 0, 0, 0x40690000 / 10000.0},
+                      SettingsCase{"x_packed", packed(25000, 7854), 1, 1, 2.5, 0.7854}),
+    zqtest::caseNames);
+
+TEST(HatchSettingsIndex, OutOfRangeIsOneOne) {
+  TELKString str;
+  str.appendPoint({0, 0, 0});
+  str.appendPoint({1, 0, 0});
+  str.styles.data[0].lineScale = AcGeScale2d(5, 5);
+  for (int i : {-1, 7}) {
+    const TelkHatchSettings s = telkHatchSettings(&str, i);
+    EXPECT_EQ(s.color, 1);
+    EXPECT_EQ(s.scale, 1);
+  }
+}
+
+double triangleArea(const std::vector<AcGePoint3d>& v) {
+  return std::fabs((v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (v[1].y - v[0].y)) / 2;
+}
+
+struct FillCase {
+  const char* name;
+  std::vector<AcGePoint3d> boundary;
+  double area;
+};
+
+class HatchSolidFill : public HatchTest, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(HatchSolidFill, GivesNMinusTwoInsideTrianglesSummingToTheArea) {
+  const auto& b = GetParam().boundary;
+  TELKHatch hatch("SOLID", lines(0.001, 0));
+  gitest::RecordingDraw rec;
+  ASSERT_EQ(hatch.drawPlainHatching(rec.world(), b.data(), static_cast<int>(b.size()), nullptr, 0), Acad::eOk);
+  const auto polygons = rec.ofKind(Kind::kPolygon);
+  EXPECT_EQ(polygons.size(), b.size() - 2);
+  double area = 0;
+  for (const auto* p : polygons) {
+    ASSERT_EQ(p->points.size(), 4u);
+    EXPECT_EQ(p->points[3], p->points[0]);
+    EXPECT_EQ(p->traits.fill, kAcGiFillAlways);
+    area += triangleArea(p->points);
+    const AcGePoint3d c((p->points[0].x + p->points[1].x + p->points[2].x) / 3,
+                        (p->points[0].y + p->points[1].y + p->points[2].y) / 3, 0);
+    EXPECT_EQ(pointInPolygon(c, b.data(), static_cast<int>(b.size())), 1);
+  }
+  EXPECT_NEAR(area, GetParam().area, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boundaries, HatchSolidFill,
+    ::testing::Values(FillCase{"square", {{0, 0, 1}, {10, 0, 1}, {10, 10, 1}, {0, 10, 1}}, 100},
+                      FillCase{"notched_octagon",
+                               {{1, 0, 0}, {3, 0, 0}, {4, 1, 0}, {4, 3, 0}, {3, 4, 0}, {2, 1, 0}, {1, 4, 0}, {0, 3, 0},
+                                {0, 1, 0}},
+                               14 - 3}),
+    zqtest::caseNames);
+
+class HatchSymbols : public HatchTest {
+ protected:
+  void SetUp() override {
+    HatchTest::SetUp();
+    block_ = addBlock(db_, L"TREE");
+    str_.appendPoint({0, 0, 0});
+    str_.appendPoint({1, 0, 0});
+    str_.styles.data[0].lineScale = AcGeScale2d(1, 0);
+  }
+  std::vector<const gitest::Primitive*> draws(TELKHatch& hatch, const std::vector<AcGePoint3d>& b,
+                                              Acad::ErrorStatus expected = Acad::eOk) {
+    rec_.expandDraws = false;
+    rec_.log.clear();
+    EXPECT_EQ(hatch.drawSymbolHatching(rec_.world(), b.data(), static_cast<int>(b.size()), &str_, 0), expected);
+    return rec_.ofKind(Kind::kDraw);
+  }
+  TelkHatchStyle symbols(double spacing1, double spacing2, double angle1 = 0, double angle2 = 0) {
+    TelkHatchStyle s = lines(spacing1, angle1, spacing2, angle2);
+    s.symbolId = block_;
+    s.width = s.height = 1;
+    return s;
+  }
+  AcDbObjectId block_;
+  TELKString str_;
+  gitest::RecordingDraw rec_;
+  const std::vector<AcGePoint3d> square_{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+};
+
+TEST_F(HatchSymbols, TheGridCoversTheWholeBoundaryAtMultiplesOfTheSpacing) {
+  TELKHatch hatch("GRID", symbols(1, 1, 0, 0.5));
+  const std::vector<AcGePoint3d> shifted{{0.5, 0.5, 0}, {10.5, 0.5, 0}, {10.5, 10.5, 0}, {0.5, 10.5, 0}};
+  const auto d = draws(hatch, shifted);
+  EXPECT_EQ(d.size(), 100u) << "one symbol in every unit cell";
+  for (const auto* p : d) {
+    const AcGePoint3d at = AcGePoint3d(0, 0, 0).transformBy(p->transform);
+    EXPECT_NEAR(at.x, std::round(at.x), 1e-9);
+    EXPECT_NEAR(at.y, std::round(at.y), 1e-9);
+  }
+}
+
+TEST_F(HatchSymbols, RowsAtAnAngleCoverTheSquare) {
+  TELKHatch hatch("SLANT", symbols(1, 0.25, -0.3, 0.1));
+  const auto d = draws(hatch, square_);
+  ASSERT_FALSE(d.empty());
+  // Every point of the square lies within a row spacing of some row: its distance across the rows.
+  const double nx = std::sin(-0.3), ny = -std::cos(-0.3);
+  std::vector<long> rows;
+  for (const auto* p : d) {
+    const AcGePoint3d at = AcGePoint3d(0, 0, 0).transformBy(p->transform);
+    const double across = at.x * nx + at.y * ny;
+    EXPECT_NEAR(across, std::round(across), 1e-9) << "rows pass at multiples of the spacing";
+    rows.push_back(std::lround(across));
+  }
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  EXPECT_EQ(rows.size(), 13u) << "every row that crosses the square, 12.5 spacings across";
+}
+
+TEST_F(HatchSymbols, RandomScatterTriesAreTheBoxOverTheCellSquared) {
+  TELKHatch hatch("SCATTER", symbols(0, 1, 0, 0));
+  const std::vector<AcGePoint3d> box{{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}};
+  const auto d = draws(hatch, box);
+  EXPECT_LE(d.size(), 100u);
+  EXPECT_GE(d.size(), 90u) << "almost every try lies inside";
+}
+
+TEST_F(HatchSymbols, InputsThatDrawNothing) {
+  TELKHatch none("NONE", symbols(1, 1));
+  none.style.symbolId = telkNoSymbolId();
+  EXPECT_TRUE(draws(none, square_).empty()) << "the symbol of raw value 1";
+  TELKHatch grid("GRID", symbols(1, 1));
+  for (double x : {200.0, packed(0, 0), packed(-10000, 0)}) {
+    str_.styles.data[0].lineScale = AcGeScale2d(x, 0);
+    EXPECT_TRUE(draws(grid, square_).empty()) << "a scale of 0 or less, x " << x;
+  }
+  str_.styles.data[0].lineScale = AcGeScale2d(1, 0);
+  for (TelkHatchStyle s : {symbols(-1, 1), symbols(1, 0), symbols(0, 0), symbols(0, -1)}) {
+    TELKHatch h("ZERO", s);
+    EXPECT_TRUE(draws(h, square_).empty()) << s.spacing1 << " " << s.spacing2;
+  }
+  rec_.log.clear();
+  EXPECT_EQ(grid.drawSymbolHatching(rec_.world(), square_.data(), 4, nullptr, 0), Acad::eInvalidInput);
+  str_.styles.data[0].lineScale = AcGeScale2d(0.5, 0);
+  EXPECT_EQ(draws(grid, square_).size(), 400u) << "x 0.5 halves the spacings";
+}
+
+}  // namespace
