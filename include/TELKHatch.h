@@ -86,10 +86,18 @@ class TELKHatch : public AcDbObject {
   // segment's index; its line scale carries the colour (y) and the scale and rotation (x). A scale, spacing
   // or symbol size of 0 or less draws nothing; counts come from the boundary's extents and are capped.
   // Symbol hatching answers eInvalidInput without a string; the solid fill takes the entity's colour then.
+  // The dispatcher: symbol hatching when symbolId is not null, else a solid fill when spacing1 is below
+  // 0.0011, else cross hatching.
+  Acad::ErrorStatus drawHatching(AcGiCommonDraw* draw, const AcGePoint3d* points, int count, const TELKString* string,
+                                 int styleIndex) const;
+  // One or two families of lines at z 0, evaluated by a temporary host hatch; answers the first family's
+  // failure, else the last family's status. eInvalidInput without a string.
+  Acad::ErrorStatus drawCrossHatching(AcGiCommonDraw* draw, const AcGePoint3d* points, int count,
+                                      const TELKString* string, int styleIndex) const;
   Acad::ErrorStatus drawSymbolHatching(AcGiCommonDraw* draw, const AcGePoint3d* points, int count,
-                                       TELKString* string, int styleIndex) const;
+                                       const TELKString* string, int styleIndex) const;
   Acad::ErrorStatus drawPlainHatching(AcGiCommonDraw* draw, const AcGePoint3d* points, int count,
-                                      TELKString* string, int styleIndex) const;
+                                      const TELKString* string, int styleIndex) const;
 
   Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;

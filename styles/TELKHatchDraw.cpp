@@ -11,6 +11,7 @@
 #include "ZQTriangle.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbExtents.h"
+#include "db/AcDbHatch.h"
 #include "gi/AcGi.h"
 #include "gi/AcGiCommonDraw.h"
 #include "gi/AcGiGeometry.h"
@@ -99,7 +100,7 @@ std::vector<AcGePoint3d> gridPoints(const AcGePoint3d* points, int count, double
 }  // namespace
 
 Acad::ErrorStatus TELKHatch::drawSymbolHatching(AcGiCommonDraw* draw, const AcGePoint3d* points, int count,
-                                                TELKString* string, int styleIndex) const {
+                                                const TELKString* string, int styleIndex) const {
   assertReadEnabled();
   if (draw == nullptr || string == nullptr || points == nullptr || count < 1) return Acad::eInvalidInput;
   if (telkIsNoSymbol(style.symbolId)) return Acad::eOk;
@@ -157,7 +158,7 @@ Acad::ErrorStatus TELKHatch::drawSymbolHatching(AcGiCommonDraw* draw, const AcGe
 }
 
 Acad::ErrorStatus TELKHatch::drawPlainHatching(AcGiCommonDraw* draw, const AcGePoint3d* points, int count,
-                                               TELKString* string, int styleIndex) const {
+                                               const TELKString* string, int styleIndex) const {
   assertReadEnabled();
   if (draw == nullptr || points == nullptr || count < 3) return Acad::eOk;
   AcGiSubEntityTraits& traits = draw->subEntityTraits();
@@ -196,4 +197,52 @@ Acad::ErrorStatus TELKHatch::drawPlainHatching(AcGiCommonDraw* draw, const AcGeP
   }
   traits.setFillType(savedFill);
   return Acad::eOk;
+}
+
+Acad::ErrorStatus TELKHatch::drawCrossHatching(AcGiCommonDraw* draw, const AcGePoint3d* points, int count,
+                                               const TELKString* string, int styleIndex) const {
+  assertReadEnabled();
+  if (draw == nullptr || string == nullptr || points == nullptr || count < 1) return Acad::eInvalidInput;
+  const TelkHatchSettings set = telkHatchSettings(string, styleIndex);
+  if (!(set.scale > 0)) return Acad::eOk;
+
+  AcDbHatch hatch;
+  hatch.setNormal(AcGeVector3d(0, 0, 1));
+  hatch.setElevation(0);
+  hatch.setAssociative(true);
+  AcGePoint2dArray loop;
+  AcGeDoubleArray bulges;
+  for (int i = 0; i < count; ++i) loop.append(AcGePoint2d(points[i].x, points[i].y));
+  hatch.appendLoop(0x40, loop, bulges);
+
+  AcGiSubEntityTraits& traits = draw->subEntityTraits();
+  setColor(traits, set.color, string);
+  const int families = style.spacing2 >= 1e-8 ? 2 : 1;
+  Acad::ErrorStatus answer = Acad::eOk;
+  for (int f = 0; f < families; ++f) {
+    const double spacing = f == 0 ? style.spacing1 : style.spacing2;
+    const double angle = f == 0 ? style.angle1 : style.angle2;
+    hatch.setPatternSpace(set.scale * spacing);
+    hatch.setPatternAngle(set.rotation + angle);
+    hatch.setPattern(AcDbHatch::kUserDefined, L"");
+    const Acad::ErrorStatus es = hatch.evaluateHatch(false);
+    if (es != Acad::eOk) {
+      if (answer == Acad::eOk) answer = es;  // the first failing family
+      continue;
+    }
+    for (int i = 0; i < hatch.numHatchLines(); ++i) {
+      AcGePoint2d a, b;
+      if (hatch.getHatchLineDataAt(i, a, b) != Acad::eOk) continue;
+      const AcGePoint3d line[2] = {AcGePoint3d(a.x, a.y, 0), AcGePoint3d(b.x, b.y, 0)};
+      draw->geometry().polyline(2, line, nullptr, -1);
+    }
+  }
+  return answer;
+}
+
+Acad::ErrorStatus TELKHatch::drawHatching(AcGiCommonDraw* draw, const AcGePoint3d* points, int count,
+                                          const TELKString* string, int styleIndex) const {
+  if (!style.symbolId.isNull()) return drawSymbolHatching(draw, points, count, string, styleIndex);
+  if (style.spacing1 < 0.0011) return drawPlainHatching(draw, points, count, string, styleIndex);
+  return drawCrossHatching(draw, points, count, string, styleIndex);
 }

@@ -203,3 +203,118 @@ TEST_F(HatchSymbols, InputsThatDrawNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class HatchCross : public HatchSymbols {};
+
+TEST_F(HatchCross, OneOrTwoFamiliesOfLinesAtZeroClippedToTheBoundary) {
+  std::vector<AcGePoint3d> raised = square_;
+  for (auto& p : raised) p.z = 7;
+  for (double spacing2 : {0.0, 0.5e-8, 2.0}) {
+    SCOPED_TRACE(spacing2);
+    TELKHatch hatch("CROSS", lines(1, 0, spacing2, 1.5707963267948966));
+    rec_.log.clear();
+    ASSERT_EQ(hatch.drawHatching(rec_.world(), raised.data(), 4, &str_, 0), Acad::eOk);
+    const auto lines = rec_.ofKind(Kind::kPolyline);
+    // Lines at 0 .. 9 (one lying along an edge belongs to the side it bounds from below only), then 6 more
+    // across at spacing 2.
+    const std::size_t expected = spacing2 >= 1e-8 ? 10u + 6u : 10u;
+    EXPECT_EQ(lines.size(), expected);
+    for (const auto* l : lines) {
+      ASSERT_EQ(l->points.size(), 2u);
+      EXPECT_EQ(l->points[0].z, 0);
+      EXPECT_EQ(l->baseMarker, -1);
+      for (const auto& p : l->points) {
+        EXPECT_GE(p.x, -1e-9);
+        EXPECT_LE(p.x, 10 + 1e-9);
+        EXPECT_GE(p.y, -1e-9);
+        EXPECT_LE(p.y, 10 + 1e-9);
+      }
+    }
+  }
+}
+
+TEST_F(HatchCross, AnswersTheFirstFailingFamilyAndNeedsAString) {
+  TELKHatch hatch("CROSS", lines(1, 0, 1, 0.5));
+  hatch.style.spacing2 = 1e-8;  // drawn by the host hatch: fine
+  EXPECT_EQ(hatch.drawCrossHatching(rec_.world(), square_.data(), 4, nullptr, 0), Acad::eInvalidInput);
+  TELKHatch bad("BAD", lines(1, 0, 1, 0));
+  bad.style.spacing1 = -1;
+  rec_.log.clear();
+  EXPECT_EQ(bad.drawCrossHatching(rec_.world(), square_.data(), 4, &str_, 0), Acad::eInvalidInput);
+  EXPECT_EQ(rec_.ofKind(Kind::kPolyline).size(), 10u) << "the second family still draws";
+}
+
+TEST_F(HatchCross, TheDispatcherChoosesByTheSymbolAndTheFirstSpacing) {
+  struct Row {
+    double spacing1;
+    bool symbol;
+    Kind kind;
+  };
+  for (const Row& r : {Row{0.001, false, Kind::kPolygon}, Row{0.0011, false, Kind::kPolyline},
+                       Row{0.0005, true, Kind::kDraw}}) {
+    TelkHatchStyle s = lines(r.spacing1 == 0.0011 ? 1 : r.spacing1, 0);
+    if (r.symbol) s = symbols(1, 1);
+    TELKHatch hatch("ANY", s);
+    rec_.log.clear();
+    rec_.expandDraws = false;
+    hatch.drawHatching(rec_.world(), square_.data(), 4, &str_, 0);
+    EXPECT_FALSE(rec_.ofKind(r.kind).empty()) << r.spacing1;
+  }
+}
+
+// A string's hatched segments: filled through their style (a fallback of lines 0.1 apart when it does not
+// open), the outline only for a negative y, and filled also when the last break is a gap at the end.
+class HatchedString : public HatchSymbols {
+ protected:
+  AcDbObjectId addString(AcDbObjectId style, double y, bool gapAtEnd = false) {
+    auto* str = new TELKString;
+    for (const auto& p : square_) str->appendPoint(p);
+    str->appendPoint(square_[0]);
+    str->styles.data[0].hatching = 1;
+    str->styles.data[0].macroId = style;
+    str->styles.data[0].lineScale = AcGeScale2d(1, y);
+    if (gapAtEnd) str->appendDiscontinuity(5);
+    AcDbBlockTableRecord* space = nullptr;
+    AcDbObjectId id;
+    EXPECT_EQ(acdbOpenObject(space, db_->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+    EXPECT_EQ(space->appendAcDbEntity(id, str), Acad::eOk);
+    str->close();
+    space->close();
+    return id;
+  }
+  std::vector<gitest::Primitive> drawn(AcDbObjectId id) {
+    AcDbEntity* ent = nullptr;
+    EXPECT_EQ(acdbOpenAcDbEntity(ent, id, AcDb::kForRead), Acad::eOk);
+    const gitest::RegenResult r = gitest::regen(ent, {gitest::View::plan()});
+    ent->close();
+    std::vector<gitest::Primitive> all = r.world;
+    for (const auto& v : r.viewports) all.insert(all.end(), v.begin(), v.end());
+    return all;
+  }
+  static std::size_t count(const std::vector<gitest::Primitive>& prims, Kind kind, std::size_t points) {
+    return std::count_if(prims.begin(), prims.end(),
+                         [&](const gitest::Primitive& p) { return p.kind == kind && p.points.size() == points; });
+  }
+};
+
+TEST_F(HatchedString, FillsThroughItsStyleWithTheOutlineOnlyForANegativeY) {
+  const AcDbObjectId style = store(new TELKHatch("CROSS", lines(1, 0)));
+  const auto plain = drawn(addString(style, 0));
+  EXPECT_EQ(count(plain, Kind::kPolyline, 2), 10u);
+  EXPECT_EQ(count(plain, Kind::kPolyline, 5), 0u) << "no outline";
+  const auto outlined = drawn(addString(style, -1));
+  EXPECT_EQ(count(outlined, Kind::kPolyline, 2), 10u);
+  EXPECT_EQ(count(outlined, Kind::kPolyline, 5), 1u) << "the outline";
+  const auto solid = drawn(addString(store(new TELKHatch("SOLID", lines(0.001, 0))), 0));
+  EXPECT_EQ(count(solid, Kind::kPolygon, 4), 2u);
+}
+
+TEST_F(HatchedString, AGapAtTheEndStillFillsAndAStyleThatDoesNotOpenFallsBack) {
+  const AcDbObjectId style = store(new TELKHatch("CROSS", lines(1, 0)));
+  EXPECT_EQ(count(drawn(addString(style, 0, true)), Kind::kPolyline, 2), 10u);
+  EXPECT_EQ(count(drawn(addString(AcDbObjectId(), 0)), Kind::kPolyline, 2), 100u) << "lines 0.1 apart";
+}
+
+}  // namespace
