@@ -69,7 +69,8 @@ class TELKHatch : public AcDbObject {
   // it.
   static Acad::ErrorStatus addToDictionary(TELKHatch*& hatch, AcDbDatabase* db = nullptr);
 
-  // Within one drawing the host's default cloning. Into another drawing the clone is stored in the
+  // Within one drawing, or as an entry of its dictionary cloned along (a whole-drawing wblock), the host's
+  // default cloning. Otherwise, into another drawing, the clone is stored in the
   // destination's dictionary (replacing a style of the same name), closed and mapped as cloned; its symbol
   // block goes along through the clone's references. wblockClone hands the clone back, deepClone null.
   Acad::ErrorStatus deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,

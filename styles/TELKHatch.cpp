@@ -198,12 +198,24 @@ Acad::ErrorStatus TELKHatch::cloneInto(AcRxObject* owner, AcDbObject*& clone, Ac
   return Acad::eOk;
 }
 
+namespace {
+// owner is the clone of the dictionary that holds the style: the dictionary is cloned along with its
+// entries (a whole-drawing wblock), and the host's cloning puts the style under its key there.
+bool ownerIsMyDictionarysClone(const AcDbObject& self, AcRxObject* owner, AcDbIdMapping& idMap) {
+  auto* dict = AcDbDictionary::cast(owner);
+  if (dict == nullptr || self.ownerId().isNull()) return false;
+  AcDbIdPair pair(self.ownerId(), AcDbObjectId::kNull, false);
+  return idMap.compute(pair) && pair.value() == dict->objectId();
+}
+}  // namespace
+
 Acad::ErrorStatus TELKHatch::deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
                                        Adesk::Boolean isPrimary) const {
   clone = nullptr;
   AcDbDatabase* dest = nullptr;
   idMap.destDb(dest);
-  if (dest == nullptr || dest == database()) return AcDbObject::deepClone(owner, clone, idMap, isPrimary);
+  if (dest == nullptr || dest == database() || ownerIsMyDictionarysClone(*this, owner, idMap))
+    return AcDbObject::deepClone(owner, clone, idMap, isPrimary);
   Acad::ErrorStatus es = cloneInto(owner, clone, idMap, false);
   clone = nullptr;
   return es;
@@ -219,7 +231,8 @@ Acad::ErrorStatus TELKHatch::wblockClone(AcRxObject* owner, AcDbObject*& clone, 
     else if (AcDbObject* ownerObj = AcDbObject::cast(owner)) dest = ownerObj->database();
     if (dest != nullptr && dest != database()) idMap.setDestDb(dest);
   }
-  if (dest == nullptr || dest == database()) return AcDbObject::wblockClone(owner, clone, idMap, isPrimary);
+  if (dest == nullptr || dest == database() || ownerIsMyDictionarysClone(*this, owner, idMap))
+    return AcDbObject::wblockClone(owner, clone, idMap, isPrimary);
   return cloneInto(owner, clone, idMap, true);
 }
 

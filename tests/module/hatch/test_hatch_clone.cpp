@@ -198,3 +198,20 @@ TEST_F(HatchClone, TheReactorsCopyFindsTheBlockByNameOrKeepsASymbolStyle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HatchClone, WholeDrawingWblockLeavesOneEntryWithItsBlock) {
+  AcDbDatabase* out = nullptr;
+  ASSERT_EQ(zqtest::wblockCommand(db_, out), Acad::eOk);
+  ASSERT_NE(out, nullptr);
+  std::unique_ptr<AcDbDatabase> owned(out);
+  ASSERT_EQ(entries(out).size(), 1u);
+  const TelkHatchStyle s = styleOf(storedId(out, L"TREES"));
+  EXPECT_EQ(s.spacing1, 2);
+  EXPECT_FALSE(blockNamed(out, L"TREE").isNull());
+  EXPECT_EQ(s.symbolId, blockNamed(out, L"TREE"));
+  custDatabase.closeDatabase(out);
+}
+
+}  // namespace
