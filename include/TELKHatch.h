@@ -100,6 +100,17 @@ class TELKHatch : public AcDbObject {
   Acad::ErrorStatus drawPlainHatching(AcGiCommonDraw* draw, const AcGePoint3d* points, int count,
                                       const TELKString* string, int styleIndex) const;
 
+  // Exploding one hatched segment (styles/TELKHatchExplode.cpp): host hatches appended to entities (the
+  // caller owns them), their loops from getLoops on a copy of the boundary (loop type 0, elevation 0), the
+  // segment's x used directly as the scale. A boundary without loops adds nothing; a family whose
+  // evaluation fails is not added and its status is answered (the first such).
+  Acad::ErrorStatus explodeHatching(AcArray<void*>& entities, AcGePoint3dArray& boundary, const TELKString* string,
+                                    int styleIndex) const;
+  Acad::ErrorStatus explodeCrossHatching(AcArray<void*>& entities, AcGePoint3dArray& boundary,
+                                         const TELKString* string, int styleIndex) const;
+  Acad::ErrorStatus explodePlainHatching(AcArray<void*>& entities, AcGePoint3dArray& boundary,
+                                         const TELKString* string, int styleIndex) const;
+
   Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
   Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
