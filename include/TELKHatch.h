@@ -110,6 +110,11 @@ class TELKHatch : public AcDbObject {
                                          const TELKString* string, int styleIndex) const;
   Acad::ErrorStatus explodePlainHatching(AcArray<void*>& entities, AcGePoint3dArray& boundary,
                                          const TELKString* string, int styleIndex) const;
+  // Block references of the symbol placed along the lines of one (grid) or four (random scatter) line
+  // families at scale (x, x, 1), rotated by the family's angle. A step of 0 or less places nothing and
+  // answers eInvalidInput; more than kMaxHatchSymbols placements answer eGeneralModelingFailure.
+  Acad::ErrorStatus explodeSymbolHatching(AcArray<void*>& entities, AcGePoint3dArray& boundary,
+                                          const TELKString* string, int styleIndex) const;
 
   Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;

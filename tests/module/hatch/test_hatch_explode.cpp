@@ -1,11 +1,14 @@
 // Exploding hatched segments into host hatches: the thresholds that choose SOLID or line families, colour,
 // scale, loops, and the inputs that add nothing.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "CaseNames.h"
 #include "HatchFixture.h"
 #include "TELKString.h"
+#include "db/AcDbBlockReference.h"
 #include "db/AcDbHatch.h"
 
 namespace {
@@ -80,6 +83,107 @@ TEST_F(HatchTest, ABoundaryWithoutLoopsAddsNothing) {
   TELKHatch solid("SOLID", lines(0.001, 0));
   EXPECT_EQ(solid.explodeHatching(out, flat, nullptr, 0), Acad::eOk);
   EXPECT_EQ(out.length(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class HatchSymbolExplode : public HatchTest {
+ protected:
+  void SetUp() override {
+    HatchTest::SetUp();
+    block_ = addBlock(db_, L"TREE");
+    str_.appendPoint({0, 0, 0});
+    str_.appendPoint({1, 0, 0});
+    str_.setColorIndex(4);
+    str_.styles.data[0].lineScale = AcGeScale2d(1, 0);
+    for (const AcGePoint3d& p : {AcGePoint3d(0, 0, 0), AcGePoint3d(20, 0, 0), AcGePoint3d(20, 20, 0), AcGePoint3d(0, 20, 0)})
+      square_.append(p);
+  }
+  void TearDown() override {
+    for (int i = 0; i < out_.length(); ++i) delete static_cast<AcDbEntity*>(out_[i]);
+    HatchTest::TearDown();
+  }
+  std::vector<AcDbBlockReference*> refs() const {
+    std::vector<AcDbBlockReference*> r;
+    for (int i = 0; i < out_.length(); ++i) r.push_back(AcDbBlockReference::cast(static_cast<AcDbEntity*>(out_[i])));
+    return r;
+  }
+  AcDbObjectId block_;
+  TELKString str_;
+  AcGePoint3dArray square_;
+  AcArray<void*> out_;
+};
+
+// The distances along the longest line of a family (references of its rotation sharing one line), from the
+// first reference on it; the steps from there do not depend on the shift of odd lines.
+std::vector<double> alongLongestLine(const std::vector<AcDbBlockReference*>& refs, double angle) {
+  const double ux = std::cos(angle), uy = std::sin(angle);
+  std::vector<std::pair<double, double>> all;  // across, along
+  for (auto* r : refs)
+    if (std::fabs(r->rotation() - angle) < 1e-12)
+      all.emplace_back(r->position().x * -uy + r->position().y * ux, r->position().x * ux + r->position().y * uy);
+  std::vector<double> best;
+  for (const auto& [across, along] : all) {
+    std::vector<double> line;
+    for (const auto& [a2, b2] : all)
+      if (std::fabs(a2 - across) < 1e-9) line.push_back(b2);
+    if (line.size() > best.size()) best = line;
+  }
+  std::sort(best.begin(), best.end());
+  for (std::size_t i = best.size(); i-- > 0;) best[i] -= best[0];
+  return best;
+}
+
+TEST_F(HatchSymbolExplode, RandomScatterStepsCycleAlongFamilyOne) {
+  TelkHatchStyle s = lines(0, 0, 1, 0);
+  s.symbolId = block_;
+  TELKHatch hatch("SCATTER", s);
+  ASSERT_EQ(hatch.explodeHatching(out_, square_, &str_, 0), Acad::eOk);
+  const auto r = refs();
+  ASSERT_FALSE(r.empty());
+  for (auto* ref : r) {
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(ref->blockTableRecord(), block_);
+    EXPECT_EQ(ref->scaleFactors().sx, 1);
+    EXPECT_EQ(ref->scaleFactors().sz, 1);
+    EXPECT_EQ(ref->colorIndex(), 4);
+    EXPECT_EQ(ref->position().z, 0);
+  }
+  const std::vector<double> d = alongLongestLine(r, 0.6545);
+  const double expected[] = {0, 1.52, 3.22, 4.845, 6.365};
+  ASSERT_GE(d.size(), 5u);
+  for (int i = 0; i < 5; ++i) EXPECT_NEAR(d[i], expected[i], 1e-9) << i;
+}
+
+TEST_F(HatchSymbolExplode, GridStepsAreATenthTheSpacingLessATenthAndATenth) {
+  TelkHatchStyle s = lines(2, 0, 1, 1.5707963267948966);
+  s.symbolId = block_;
+  TELKHatch hatch("GRID", s);
+  ASSERT_EQ(hatch.explodeHatching(out_, square_, &str_, 0), Acad::eOk);
+  const std::vector<double> d = alongLongestLine(refs(), 0);
+  const double expected[] = {0, 0.1, 2, 2.1, 2.2, 4.1};
+  ASSERT_GE(d.size(), 6u);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(d[i], expected[i], 1e-9) << i;
+}
+
+TEST_F(HatchSymbolExplode, StepsOfZeroOrLessAndSymbolsThatDoNotOpenPlaceNothing) {
+  TelkHatchStyle s = lines(0.05, 0, 1, 1.5707963267948966);  // the middle step 0.05 - 0.1 is negative
+  s.symbolId = block_;
+  TELKHatch negative("NEG", s);
+  EXPECT_EQ(negative.explodeHatching(out_, square_, &str_, 0), Acad::eInvalidInput);
+  EXPECT_EQ(out_.length(), 0);
+  s.spacing1 = 2;
+  s.symbolId = telkNoSymbolId();
+  TELKHatch none("NONE", s);
+  EXPECT_EQ(none.explodeHatching(out_, square_, &str_, 0), Acad::eOk);
+  EXPECT_EQ(out_.length(), 0);
+  s.symbolId = block_;
+  str_.styles.data[0].lineScale = AcGeScale2d(0, 0);
+  TELKHatch zero("ZERO", s);
+  EXPECT_EQ(zero.explodeHatching(out_, square_, &str_, 0), Acad::eInvalidInput) << "x 0: no line spacing";
+  EXPECT_EQ(out_.length(), 0);
 }
 
 }  // namespace
