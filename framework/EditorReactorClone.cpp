@@ -3,7 +3,9 @@
 #include "CTELKARXDatabaseInfo.h"
 #include "EditorReactor.h"
 #include "StringConv.h"
+#include "TELKHatch.h"
 #include "TELKMacro.h"
+#include "db/AcDbBlockTable.h"
 #include "db/AcDbDictionary.h"
 #include "db/AcDbLinetypeTable.h"
 #include "db/clone/AcDbIdMapping.h"
@@ -48,6 +50,24 @@ AcString destinationName(const TELKMacro& macro, AcDbIdMapping* idMap) {
   return key;
 }
 
+// The block of dest named as symbol is (symbol itself when it is not a block of another drawing); the symbol
+// that draws nothing when dest has none of that name, so the copy stays a symbol style.
+AcDbObjectId sameNamedBlock(const AcDbObjectId& symbol, AcDbDatabase* dest) {
+  if (symbol.isNull() || telkIsNoSymbol(symbol) || symbol.database() == dest) return symbol;
+  AcDbObjectId found = telkNoSymbolId();
+  AcDbBlockTableRecord* block = nullptr;
+  if (acdbOpenObject(block, symbol, AcDb::kForRead) != Acad::eOk) return found;
+  const ACHAR* name = nullptr;
+  AcDbBlockTable* table = nullptr;
+  if (block->getName(name) == Acad::eOk && name != nullptr && dest->getBlockTable(table, AcDb::kForRead) == Acad::eOk) {
+    AcDbObjectId named;
+    if (table->getAt(name, named) == Acad::eOk && !named.isNull()) found = named;
+    table->close();
+  }
+  block->close();
+  return found;
+}
+
 void copyOne(const AcDbObjectId& id, AcDbDatabase* dest, AcDbIdMapping* idMap) {
   AcDbObject* obj = nullptr;
   if (acdbOpenObject(obj, id, AcDb::kForRead) != Acad::eOk) return;
@@ -67,8 +87,17 @@ void copyOne(const AcDbObjectId& id, AcDbDatabase* dest, AcDbIdMapping* idMap) {
   } else if (auto* macro = TELKMacro::cast(obj)) {
     const AcString name = destinationName(*macro, idMap);
     if (!name.isEmpty()) storeCopy(*macro, name.constPtr(), dest);
+  } else if (auto* hatch = TELKHatch::cast(obj)) {
+    // A style the clone itself took along is already there, under the id the cloned strings name.
+    AcDbIdPair pair(id, AcDbObjectId(), false);
+    const bool cloned = idMap != nullptr && idMap->compute(pair) && !pair.value().isNull();
+    if (!cloned) {
+      TELKHatch* copy = new TELKHatch(*hatch);
+      copy->style.symbolId = sameNamedBlock(hatch->style.symbolId, dest);
+      if (TELKHatch::addToDictionary(copy, dest) == Acad::eOk || !copy->objectId().isNull()) copy->close();
+      else delete copy;
+    }
   }
-  // Hatch styles are copied by their own class once it is part of the module; other objects are not copied.
   obj->close();
 }
 

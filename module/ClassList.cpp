@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "TELKData.h"
+#include "TELKHatch.h"
 #include "TELKMacro.h"
 #include "TELKString.h"
 #include "TELKUndo.h"
@@ -17,7 +18,8 @@
 // TELKXSectionStyle, TELKXSection.
 const std::vector<ModuleClass>& moduleClasses() {
   static const std::vector<ModuleClass> classes = {
-      ZQ_TWO_NAMES(TELKMacro), ZQ_ONE_NAME(ZQAcSystemVars), ZQ_ONE_NAME(ZQAcDpfData), ZQ_TWO_NAMES(TELKData), ZQ_TWO_NAMES(TELKUndo),
+      ZQ_TWO_NAMES(TELKMacro), ZQ_ONE_NAME(ZQAcSystemVars), ZQ_ONE_NAME(ZQAcDpfData), ZQ_TWO_NAMES(TELKData), ZQ_TWO_NAMES(TELKHatch),
+      ZQ_TWO_NAMES(TELKUndo),
       ZQ_TWO_NAMES(TELKString),
   };
   return classes;

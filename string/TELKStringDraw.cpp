@@ -104,8 +104,7 @@ int TELKString::drawPolyline(AcGiCommonDraw* draw, AcGiViewportDraw* viewport, d
     traits.setColor(seg.lineColour != 0 ? static_cast<Adesk::UInt16>(seg.lineColour) : call.entityColour);
     traits.setLineWeight(seg.lineThickness != -2 ? static_cast<AcDb::LineWeight>(seg.lineThickness) : entityWeight);
 
-    // Hatched segments are drawn as plain ones until hatch styles draw.
-    const bool hatched = false;
+    const bool hatched = seg.hatching != 0;
     auto drawPiece = [&](Piece piece) {
       const AcGePoint3d* at = points + piece.first;
       int count = piece.count;
@@ -145,10 +144,9 @@ int TELKString::drawPolyline(AcGiCommonDraw* draw, AcGiViewportDraw* viewport, d
       drawPiece({start, at - start, runningMarker + start});
       start = next;
     }
-    if (start < n - 1) {
-      if (hatched) drawHatching(call, points, n, s);
-      drawPiece({start, n - start, runningMarker + start});
-    }
+    // A hatched segment is filled once, also when its last break leaves no last piece.
+    if (hatched) drawHatching(call, points, n, s);
+    if (start < n - 1) drawPiece({start, n - start, runningMarker + start});
     runningMarker += n - 1;
   }
 

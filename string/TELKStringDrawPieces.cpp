@@ -1,5 +1,6 @@
 // Drawing one piece of a segment: through the style object of its linetype, or as a plain polyline, whole or
 // span by span along the smoothed points.
+#include "TELKHatch.h"
 #include "TELKMacro.h"
 #include "TELKString.h"
 #include "db/AcDbLinetypeTable.h"
@@ -82,7 +83,22 @@ Acad::ErrorStatus TELKString::drawLine(const DrawCall& call, int plan, const AcG
   return Acad::eOk;
 }
 
-Acad::ErrorStatus TELKString::drawHatching(const DrawCall&, const AcGePoint3d*, int, int) const {
-  // Hatch styles do not draw yet; hatched segments take the plain path (drawPolyline).
-  return Acad::eOk;
+Acad::ErrorStatus TELKString::drawHatching(const DrawCall& call, const AcGePoint3d* points, int count,
+                                          int styleIndex) const {
+  const AcDbObjectId id = styleIndex >= 0 && styleIndex < styles.length() ? styles[styleIndex].macroId : AcDbObjectId();
+  const Adesk::UInt16 colour = call.traits.color();  // the outline keeps the segment's colour
+  Acad::ErrorStatus es = Acad::eStyleOpenFailed;
+  TELKHatch* hatch = nullptr;
+  if (acdbOpenObject(hatch, id, AcDb::kForRead) == Acad::eOk) {
+    es = hatch->drawHatching(call.draw, points, count, this, styleIndex);
+    hatch->close();
+  } else {
+    // A style that does not open: lines 0.1 apart instead.
+    TelkHatchStyle fallback;
+    fallback.spacing1 = 0.1;
+    TELKHatch stand(nullptr, fallback);
+    stand.drawHatching(call.draw, points, count, this, styleIndex);
+  }
+  call.traits.setColor(colour);
+  return es;
 }
