@@ -3,41 +3,20 @@
 // table whose last column is the cost of the dispatch read over the direct one.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <string>
 
 #include "CZQACCustApp.h"
+#include "LoadedHost.h"
 #include "com/Activation.h"
-#include "host/HostStandIn.h"
-#include "rx/AcRxDynamicLinker.h"
-#include "win/Registry.h"
-#include "win/WinPath.h"
 
 namespace {
 
 constexpr int kReads = 1000000;
 
-template <class F>
-double secondsFor(F&& read) {
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kReads; ++i) read();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 }  // namespace
 
 int main() {
-  const std::string bin = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-  registryReset();
-  HostOptions options;
-  options.moduleFolders = {bin};
-  hostStart(options);
-  if (!acrxLoadModule(winstub::windowsPathFromLinux(bin + "/ZQACCust17.dbx").c_str(), false, false)) {
-    std::fprintf(stderr, "the object module did not load from %s\n", bin.c_str());
-    return 1;
-  }
+  if (!zqbench::startHostWithModule()) return 1;
   IZQACCustApp* app = nullptr;
   if (FAILED(CoCreateInstance(CLSID_ZQACCustApp, nullptr, CLSCTX_INPROC_SERVER, IID_IZQACCustApp,
                               reinterpret_cast<void**>(&app)))) {
@@ -47,14 +26,14 @@ int main() {
   app->put_nullElevation(-999.0);
 
   double sum = 0;
-  const double direct = secondsFor([&] {
+  const double direct = zqbench::secondsFor(kReads, [&] {
     double v = 0;
     app->get_nullElevation(&v);
     sum += v;
     benchmark::DoNotOptimize(sum);
   });
   DISPPARAMS none{nullptr, nullptr, 0, 0};
-  const double dispatched = secondsFor([&] {
+  const double dispatched = zqbench::secondsFor(kReads, [&] {
     VARIANT v;
     VariantInit(&v);
     app->Invoke(5, IID_NULL, 0x409, DISPATCH_PROPERTYGET, &none, &v, nullptr, nullptr);

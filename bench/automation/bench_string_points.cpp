@@ -2,45 +2,24 @@
 // doubles, close) against copying its vertices straight from the open string. Prints both and the ratio.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <string>
 
 #include "CZQACString.h"
+#include "LoadedHost.h"
 #include "com/Activation.h"
 #include "com/SafeArray.h"
 #include "db/AcDbDatabase.h"
 #include "ed/AcApDocManager.h"
-#include "host/HostStandIn.h"
-#include "rx/AcRxDynamicLinker.h"
-#include "win/Registry.h"
-#include "win/WinPath.h"
 
 namespace {
 
 constexpr int kPoints = 1000000;
 constexpr int kReads = 20;
 
-template <class F>
-double secondsFor(F&& read) {
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kReads; ++i) read();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 }  // namespace
 
 int main() {
-  const std::string bin = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-  registryReset();
-  HostOptions options;
-  options.moduleFolders = {bin};
-  hostStart(options);
-  if (!acrxLoadModule(winstub::windowsPathFromLinux(bin + "/ZQACCust17.dbx").c_str(), false, false)) {
-    std::fprintf(stderr, "the object module did not load from %s\n", bin.c_str());
-    return 1;
-  }
+  if (!zqbench::startHostWithModule()) return 1;
   int rc = 0;
   {
     AcDbDatabase db;
@@ -66,7 +45,7 @@ int main() {
     creation->Release();
 
     double sum = 0;
-    const double wrapped = secondsFor([&] {
+    const double wrapped = zqbench::secondsFor(kReads, [&] {
       VARIANT v;
       VariantInit(&v);
       wrapper->get_Points(0, &v);
@@ -77,7 +56,7 @@ int main() {
       VariantClear(&v);
       benchmark::DoNotOptimize(sum);
     });
-    const double copied = secondsFor([&] {
+    const double copied = zqbench::secondsFor(kReads, [&] {
       AcDbObject* o = nullptr;
       acdbOpenObject(o, id, AcDb::kForRead);
       AcGePoint3dArray copy = static_cast<TELKString*>(o)->styles[0].points;

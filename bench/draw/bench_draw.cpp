@@ -4,38 +4,24 @@
 //
 // Prints Google Benchmark's rows, then a table whose last column is the ratio ours / the copy.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <cstdio>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "BenchTable.h"
 #include "CountingDraw.h"
-#include "HostFixture.h"
+#include "ModuleWorld.h"
 #include "TELKString.h"
-#include "db/AcDbBlockTable.h"
-#include "db/AcDbDatabase.h"
-#include "ed/AcApDocManager.h"
-#include "ClassList.h"
-#include "EditorHooks.h"
 
 namespace {
 
 constexpr int kPoints = 1000000;
 
-struct World {
-  TestHost host;
-  std::unique_ptr<AcDbDatabase> db;
+struct World : zqbench::ModuleWorld {
   AcDbObjectId plain, withNull;
 
   World() {
-    for (const ModuleClass& c : moduleClasses()) c.rxInit();
-    acrxBuildClassHierarchy();
-    registerTELKBaseClasses();
-    db = std::make_unique<AcDbDatabase>();
-    acDocManager->appendDocument(db.get());
     plain = add(false);
     withNull = add(true);
   }
@@ -46,13 +32,7 @@ struct World {
     for (int i = 0; i < kPoints; ++i) pts.append(AcGePoint3d(i * 0.5, (i % 7) * 0.25, 10 + (i % 3)));
     if (nullLevel) pts[kPoints / 2].z = -999;
     s->setPoints(pts);
-    AcDbBlockTableRecord* ms = nullptr;
-    acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite);
-    AcDbObjectId id;
-    ms->appendAcDbEntity(id, s);
-    s->close();
-    ms->close();
-    return id;
+    return addToModelSpace(s);
   }
 };
 
@@ -93,26 +73,14 @@ void BM_CopyVertices(benchmark::State& state) {
 BENCHMARK(BM_DrawString)->Arg(0)->Arg(1)->ArgName("nullLevel")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyVertices)->Arg(0)->Arg(1)->ArgName("nullLevel")->Unit(benchmark::kMillisecond);
 
-// Keeps each run's time per iteration for the table.
-class TableReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> ms;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (!r.error_occurred) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  // As in bench_fitting: keep the 24 MB blocks in the heap, so the rows measure the code, not page faults.
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  // The 24 MB blocks stay in the heap, so the rows measure the code, not page faults.
+  zqbench::keepLargeBlocksInHeap();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  TableReporter reporter;
+  zqbench::TableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n%-28s %12s %12s %12s\n", "10^6-point string", "draw ms", "copy ms", "draw / copy");
   for (int nullLevel = 0; nullLevel < 2; ++nullLevel) {

@@ -1,46 +1,18 @@
 // Fitting and smoothing of long survey strings. The cost per point should stay flat from 10^5 to 10^6
 // points: compare the "per point" counters of the two sizes.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "BenchTable.h"
 #include "CurveSmoothing.h"
 #include "GeometryFitting.h"
+#include "SurveyString.h"
 
 namespace {
 
-// A road-like alignment at survey coordinates: straights, curves of several radii and rough stretches,
-// sampled every 2 to 5 m with millimetre noise.
-std::vector<AcGePoint3d> surveyString(int n) {
-  std::vector<AcGePoint3d> pts;
-  pts.reserve(n);
-  unsigned seed = 99;
-  auto next = [&seed] {
-    seed = seed * 1664525u + 1013904223u;
-    return (seed >> 8) / double(1u << 24);
-  };
-  double x = 512345.0, y = 6123456.0, z = 120.0, dir = 0.3;
-  int k = 0;
-  while (k < n) {
-    int kind = k / 250 % 4;
-    int run = 250;
-    double radius = 300.0 + 200.0 * (k / 1000 % 3);
-    for (int j = 0; j < run && k < n; ++j, ++k) {
-      double step = 2.0 + 3.0 * next();
-      if (kind == 1) dir += step / radius;
-      if (kind == 3) dir -= step / radius;
-      if (kind == 2 && j % 20 < 5) dir += (next() - 0.5) * 0.6;  // a rough stretch
-      x += step * std::sin(dir);
-      y += step * std::cos(dir);
-      z += (next() - 0.5) * 0.1;
-      pts.emplace_back(x + (next() - 0.5) * 0.002, y + (next() - 0.5) * 0.002, z);
-    }
-  }
-  return pts;
-}
+using zqbench::surveyString;
 
 void perPoint(benchmark::State& state, int n) {
   state.SetItemsProcessed(state.iterations() * n);
@@ -100,10 +72,9 @@ BENCHMARK(BM_Smoothing)
     ->ArgNames({"points", "arcMode"})
     ->Unit(benchmark::kMillisecond);
 
-// glibc hands blocks above 32 MB straight back to the kernel, so the 10^6-point output (reserved anew on each
-// call, as the smoothing does) would pay fresh page faults on every iteration while the 10^5-point one reuses
-// the heap. Keeping large blocks in the heap measures the routines rather than the allocator's threshold;
-// pass --fresh-pages to measure with glibc's defaults.
+// The 10^6-point output is reserved anew on each call, as the smoothing does; large blocks stay in the heap
+// so that it does not pay fresh page faults while the 10^5-point one reuses the heap. Pass --fresh-pages to
+// measure with glibc's defaults.
 int main(int argc, char** argv) {
   bool freshPages = false;
   for (int k = 1; k < argc; ++k)
@@ -113,10 +84,7 @@ int main(int argc, char** argv) {
       --argc;
       break;
     }
-  if (!freshPages) {
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  }
+  if (!freshPages) zqbench::keepLargeBlocksInHeap();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -5,21 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <memory>
 #include <string>
-#include <vector>
 
-#include "ClassList.h"
+#include "BenchTable.h"
 #include "CountingDraw.h"
-#include "EditorHooks.h"
-#include "HostFixture.h"
+#include "ModuleWorld.h"
 #include "TELKMacro.h"
 #include "TELKString.h"
-#include "db/AcDbBlockTable.h"
-#include "db/AcDbDatabase.h"
 #include "db/AcDbLinetypeTable.h"
-#include "ed/AcApDocManager.h"
 
 namespace {
 
@@ -27,17 +20,10 @@ constexpr int kVertices = 100000;
 
 enum Style { kPlain, kMacro, kDash };
 
-struct World {
-  TestHost host;
-  std::unique_ptr<AcDbDatabase> db;
+struct World : zqbench::ModuleWorld {
   AcDbObjectId strings[3];
 
   World() {
-    for (const ModuleClass& c : moduleClasses()) c.rxInit();
-    acrxBuildClassHierarchy();
-    registerTELKBaseClasses();
-    db = std::make_unique<AcDbDatabase>();
-    acDocManager->appendDocument(db.get());
     AcArray<int> kerb;
     for (int v : {0, 0, 3, 100, 0, 2, 50, 0, 3, 50, -25, 2, 100, 0, -1}) kerb.append(v);
     AcArray<double> ticked;
@@ -69,13 +55,7 @@ struct World {
     s->setPoints(pts);
     s->styles.data[0].macroId = style;
     s->styles.data[0].lineScale = AcGeScale2d(1.5, 1);
-    AcDbBlockTableRecord* ms = nullptr;
-    acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite);
-    AcDbObjectId id;
-    ms->appendAcDbEntity(id, s);
-    s->close();
-    ms->close();
-    return id;
+    return addToModelSpace(s);
   }
 };
 
@@ -101,22 +81,12 @@ void BM_DrawString(benchmark::State& state) {
 
 BENCHMARK(BM_DrawString)->Arg(kPlain)->Arg(kMacro)->Arg(kDash)->ArgName("style")->Unit(benchmark::kMillisecond);
 
-class TableReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> ms;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (!r.error_occurred) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  TableReporter reporter;
+  zqbench::TableReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto at = [&](int style) {
     const auto it = reporter.ms.find("BM_DrawString/style:" + std::to_string(style));

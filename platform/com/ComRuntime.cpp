@@ -7,6 +7,7 @@
 
 #include "com/Activation.h"
 #include "com/ErrorInfo.h"
+#include "com/HeapObject.h"
 #include "com/TaskMem.h"
 #include "win/Modules.h"
 #include "win/Registry.h"
@@ -21,7 +22,7 @@ void CoTaskMemFree(void* block) { std::free(block); }
 
 namespace {
 
-class ErrorObject final : public IErrorInfo, public ICreateErrorInfo {
+class ErrorObject final : public HeapObject<1, IErrorInfo, ICreateErrorInfo> {
  public:
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
     if (out == nullptr) return E_POINTER;
@@ -35,12 +36,6 @@ class ErrorObject final : public IErrorInfo, public ICreateErrorInfo {
     }
     AddRef();
     return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
   }
   STDMETHODIMP GetGUID(GUID* g) override { return g ? (*g = guid_, S_OK) : E_INVALIDARG; }
   STDMETHODIMP GetSource(BSTR* s) override { return give(source_, s); }
@@ -61,7 +56,6 @@ class ErrorObject final : public IErrorInfo, public ICreateErrorInfo {
     *out = SysAllocStringLen(text.c_str(), static_cast<UINT>(text.size()));
     return S_OK;
   }
-  ULONG refs_ = 1;
   GUID guid_ = GUID_NULL;
   std::wstring source_, description_, helpFile_;
   DWORD helpContext_ = 0;

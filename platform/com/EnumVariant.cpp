@@ -1,8 +1,9 @@
 #include "com/EnumVariant.h"
+#include "com/HeapObject.h"
 
 namespace {
 
-class VariantEnumerator final : public IEnumVARIANT {
+class VariantEnumerator final : public HeapObject<1, IEnumVARIANT> {
  public:
   ~VariantEnumerator() {
     for (VARIANT& v : items_) VariantClear(&v);
@@ -23,12 +24,6 @@ class VariantEnumerator final : public IEnumVARIANT {
     *out = static_cast<IEnumVARIANT*>(this);
     AddRef();
     return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
   }
   STDMETHODIMP Next(ULONG count, VARIANT* out, ULONG* fetched) override {
     if (out == nullptr || (count > 1 && fetched == nullptr)) return E_POINTER;
@@ -64,7 +59,6 @@ class VariantEnumerator final : public IEnumVARIANT {
   }
 
  private:
-  ULONG refs_ = 1;
   std::vector<VARIANT> items_;
   std::size_t pos_ = 0;
 };

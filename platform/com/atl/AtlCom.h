@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "com/HeapObject.h"
 #include "com/Registrar.h"
 #include "com/TypeLib.h"
 #include "com/atl/AtlBase.h"
@@ -105,7 +106,7 @@ class CComObject final : public Base {
 // An aggregated object: the inner object's interfaces delegate their IUnknown to the outer one; this
 // object's own IUnknown is the non-delegating one the outer object holds.
 template <class Base>
-class CComAggObject final : public IUnknown {
+class CComAggObject final : public HeapObject<0, IUnknown> {
  public:
   class Contained final : public Base {
    public:
@@ -122,12 +123,6 @@ class CComAggObject final : public IUnknown {
   ~CComAggObject() {
     contained_.FinalRelease();
     --atlModuleLocks();
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
   }
   STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override {
     if (ppv == nullptr) return E_POINTER;
@@ -153,12 +148,11 @@ class CComAggObject final : public IUnknown {
   Base& inner() { return contained_; }
 
  private:
-  ULONG refs_ = 0;
   Contained contained_;
 };
 
 template <class T>
-class CComClassFactory final : public IClassFactory {
+class CComClassFactory final : public HeapObject<0, IClassFactory> {
  public:
   CComClassFactory() { ++atlModuleLocks(); }
   ~CComClassFactory() { --atlModuleLocks(); }
@@ -169,12 +163,6 @@ class CComClassFactory final : public IClassFactory {
     *ppv = static_cast<IClassFactory*>(this);
     AddRef();
     return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    ULONG n = --refs_;
-    if (n == 0) delete this;
-    return n;
   }
   STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** ppv) override {
     if (ppv == nullptr) return E_POINTER;
@@ -199,9 +187,6 @@ class CComClassFactory final : public IClassFactory {
     atlModuleLocks() += lock ? 1 : -1;
     return S_OK;
   }
-
- private:
-  ULONG refs_ = 0;
 };
 
 // A class's factory and identity.

@@ -8,6 +8,7 @@
 
 #include "CZQACString.h"
 #include "HostFixture.h"
+#include "StringWrapperFixture.h"
 #include "com/Activation.h"
 #include "com/ErrorInfo.h"
 #include "com/SafeArray.h"
@@ -18,24 +19,11 @@ namespace {
 
 constexpr double kPi = 3.14159265358979;
 
-class StringPalette : public ::testing::Test {
+class StringPalette : public zqtest::WrappedStringTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(host_->load(ZQ_OBJECT_MODULE));
-    db_ = std::make_unique<AcDbDatabase>();
-    acDocManager->appendDocument(db_.get());
-    ASSERT_EQ(CoCreateInstance(CLSID_ZQACString, nullptr, CLSCTX_INPROC_SERVER, IID_IZQACString,
-                               reinterpret_cast<void**>(&string_)),
-              S_OK);
-    IAcadBaseObject2* creation = nullptr;
-    ASSERT_EQ(string_->QueryInterface(IID_IAcadBaseObject2, reinterpret_cast<void**>(&creation)), S_OK);
-    ASSERT_EQ(creation->CreateObject(AcDbObjectId::kNull, nullptr), S_OK);
-    AcDbObject* made = nullptr;
-    ASSERT_EQ(creation->GetObject(made), S_OK);
-    prepare(*static_cast<TELKString*>(made));
-    wchar_t key[] = L"STRING";
-    ASSERT_EQ(creation->AddToDb(id_, db_->namedObjectsDictionaryId(), key), S_OK);
-    creation->Release();
+    WrappedStringTest::SetUp();
+    if (HasFatalFailure()) return;
     string_->QueryInterface(IID_IOPMPropertyExtension, reinterpret_cast<void**>(&ext_));
     string_->QueryInterface(IID_IOPMPropertyExpander, reinterpret_cast<void**>(&expander_));
     string_->QueryInterface(IID_IPerPropertyBrowsing, reinterpret_cast<void**>(&browsing_));
@@ -44,14 +32,10 @@ class StringPalette : public ::testing::Test {
     acDocManager->clearLockLog();
   }
   void TearDown() override {
-    for (IUnknown* u : std::initializer_list<IUnknown*>{ext_, expander_, browsing_, categories_, string_})
+    for (IUnknown* u : std::initializer_list<IUnknown*>{ext_, expander_, browsing_, categories_})
       if (u) u->Release();
-    acDocManager->closeAll();
-    db_.reset();
-    comstub::resetActivation();
-    host_.reset();
+    WrappedStringTest::TearDown();
   }
-  virtual void prepare(TELKString&) {}
   // The string as the drawing holds it, for a look at what the palette stored.
   template <class F>
   void inspect(F&& look) {
@@ -79,14 +63,10 @@ class StringPalette : public ::testing::Test {
     for (const AcOpmShownProperty& p : acopmWalkPalette(string_, order)) shown.push_back(p.shown);
     return shown;
   }
-  std::unique_ptr<TestHost> host_ = std::make_unique<TestHost>();
-  std::unique_ptr<AcDbDatabase> db_;
-  IZQACString* string_ = nullptr;
   IOPMPropertyExtension* ext_ = nullptr;
   IOPMPropertyExpander* expander_ = nullptr;
   IPerPropertyBrowsing* browsing_ = nullptr;
   ICategorizeProperties* categories_ = nullptr;
-  AcDbObjectId id_;
 };
 
 TEST_F(StringPalette, CategoriesAndFeatureTypeNames) {

@@ -7,6 +7,7 @@
 
 #include "CZQACStringStyle.h"
 #include "CaseNames.h"
+#include "StringWrapperFixture.h"
 #include "HostFixture.h"
 #include "com/Activation.h"
 #include "com/ErrorInfo.h"
@@ -16,27 +17,8 @@
 
 namespace {
 
-VARIANT doubles(std::vector<double> values, VARTYPE vt = VT_R8) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_ARRAY | vt;
-  v.parray = SafeArrayCreateVector(vt, 0, static_cast<ULONG>(values.size()));
-  for (LONG i = 0; i < static_cast<LONG>(values.size()); ++i) SafeArrayPutElement(v.parray, &i, &values[i]);
-  return v;
-}
-std::vector<double> doublesOf(const VARIANT& v) {
-  std::vector<double> out;
-  if (v.vt != (VT_ARRAY | VT_R8)) return out;
-  LONG lo = 0, hi = -1;
-  SafeArrayGetLBound(v.parray, 1, &lo);
-  SafeArrayGetUBound(v.parray, 1, &hi);
-  for (LONG i = lo; i <= hi; ++i) {
-    double d = 0;
-    SafeArrayGetElement(v.parray, &i, &d);
-    out.push_back(d);
-  }
-  return out;
-}
+using zqtest::doubles;
+using zqtest::doublesOf;
 
 class StringStyle : public ::testing::Test {
  protected:

@@ -10,6 +10,7 @@
 
 #include "CZQACString.h"
 #include "CaseNames.h"
+#include "StringWrapperFixture.h"
 #include "HostFixture.h"
 #include "com/Activation.h"
 #include "com/ErrorInfo.h"
@@ -19,65 +20,21 @@
 
 namespace {
 
-VARIANT doubles(std::vector<double> values) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_ARRAY | VT_R8;
-  v.parray = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(values.size()));
-  for (LONG i = 0; i < static_cast<LONG>(values.size()); ++i) SafeArrayPutElement(v.parray, &i, &values[i]);
-  return v;
-}
-std::vector<double> doublesOf(const VARIANT& v) {
-  std::vector<double> out;
-  if (v.vt != (VT_ARRAY | VT_R8)) return out;
-  LONG lo = 0, hi = -1;
-  SafeArrayGetLBound(v.parray, 1, &lo);
-  SafeArrayGetUBound(v.parray, 1, &hi);
-  for (LONG i = lo; i <= hi; ++i) {
-    double d = 0;
-    SafeArrayGetElement(v.parray, &i, &d);
-    out.push_back(d);
-  }
-  return out;
-}
+using zqtest::doubles;
+using zqtest::doublesOf;
 std::wstring text(BSTR b) {
   std::wstring s = b ? b : L"";
   SysFreeString(b);
   return s;
 }
 
-class StringWrapper : public ::testing::Test {
+class StringWrapper : public zqtest::WrappedStringTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(host_->load(ZQ_OBJECT_MODULE));
-    db_ = std::make_unique<AcDbDatabase>();
-    acDocManager->appendDocument(db_.get());
-    ASSERT_EQ(CoCreateInstance(CLSID_ZQACString, nullptr, CLSCTX_INPROC_SERVER, IID_IZQACString,
-                               reinterpret_cast<void**>(&string_)),
-              S_OK);
-    IAcadBaseObject2* creation = nullptr;
-    ASSERT_EQ(string_->QueryInterface(IID_IAcadBaseObject2, reinterpret_cast<void**>(&creation)), S_OK);
-    ASSERT_EQ(creation->CreateObject(AcDbObjectId::kNull, nullptr), S_OK);
-    AcDbObject* made = nullptr;
-    ASSERT_EQ(creation->GetObject(made), S_OK);
-    prepare(*static_cast<TELKString*>(made));
-    AcDbObjectId id;
-    wchar_t key[] = L"STRING";
-    ASSERT_EQ(creation->AddToDb(id, db_->namedObjectsDictionaryId(), key), S_OK);
-    creation->Release();
-    id_ = id;
-    acDocManager->clearLockLog();
+    WrappedStringTest::SetUp();
+    if (HasFatalFailure()) return;
     SetErrorInfo(0, nullptr);
   }
-  void TearDown() override {
-    if (string_) string_->Release();
-    acDocManager->closeAll();
-    db_.reset();
-    comstub::resetActivation();
-    host_.reset();
-  }
-  // The new string before it is added (its members reached through the header only).
-  virtual void prepare(TELKString&) {}
   int segments() {
     int n = -1;
     EXPECT_EQ(string_->numOfStyles(&n), S_OK);
@@ -103,10 +60,6 @@ class StringWrapper : public ::testing::Test {
     if (d) d->QueryInterface(IID_IZQACStringStyle, reinterpret_cast<void**>(&s)), d->Release();
     return s;
   }
-  std::unique_ptr<TestHost> host_ = std::make_unique<TestHost>();
-  std::unique_ptr<AcDbDatabase> db_;
-  IZQACString* string_ = nullptr;
-  AcDbObjectId id_;
 };
 
 struct NameCase {

@@ -10,32 +10,26 @@
 #include "EditorHooks.h"
 #include "EditorReactor.h"
 #include "HostFixture.h"
+#include "ModuleEditorFixture.h"
 #include "db/AcDbDatabase.h"
 #include "ed/AcApDocManager.h"
 #include "rx/AcRxClass.h"
 
-class EditorReactorTest : public ::testing::Test {
+class EditorReactorTest : public zqtest::ModuleEditorTest {
  protected:
   void SetUp() override {
-    for (const ModuleClass& c : moduleClasses()) c.rxInit();
-    acrxBuildClassHierarchy();
-    registerTELKBaseClasses();
-    editor_ = acedEditorOrNull();
-    ASSERT_NE(editor_, nullptr);
-    addEditorReactor(editor_);
+    ModuleEditorTest::SetUp();
+    if (HasFatalFailure()) return;
     db_ = std::make_unique<AcDbDatabase>();
     acDocManager->appendDocument(db_.get());
   }
   void TearDown() override {
-    removeEditorReactor(editor_);
-    removeTELKBaseClasses();
+    ModuleEditorTest::TearDown();
     custDatabase.closeDatabase(db_.get());
     acDocManager->closeAll();
     db_.reset();
     saveInProgress = 0;
   }
 
-  TestHost host_;
-  AcEditor* editor_ = nullptr;
   std::unique_ptr<AcDbDatabase> db_;
 };

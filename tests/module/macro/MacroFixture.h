@@ -11,6 +11,7 @@
 #include "EditorHooks.h"
 #include "EditorReactor.h"
 #include "HostFixture.h"
+#include "ModuleEditorFixture.h"
 #include "TELKMacro.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDictionary.h"
@@ -18,20 +19,15 @@
 #include "ed/AcApDocManager.h"
 #include "ed/AcEditor.h"
 
-class MacroTest : public ::testing::Test {
+class MacroTest : public zqtest::ModuleEditorTest {
  protected:
   void SetUp() override {
-    for (const ModuleClass& c : moduleClasses()) c.rxInit();
-    acrxBuildClassHierarchy();
-    registerTELKBaseClasses();
-    editor_ = acedEditorOrNull();
-    ASSERT_NE(editor_, nullptr);
-    addEditorReactor(editor_);
+    ModuleEditorTest::SetUp();
+    if (HasFatalFailure()) return;
     db_ = newDrawing();
   }
   void TearDown() override {
-    removeEditorReactor(editor_);
-    removeTELKBaseClasses();
+    ModuleEditorTest::TearDown();
     for (auto& db : dbs_) custDatabase.closeDatabase(db.get());
     acDocManager->closeAll();
     dbs_.clear();
@@ -79,8 +75,6 @@ class MacroTest : public ::testing::Test {
     return id;
   }
 
-  TestHost host_;
-  AcEditor* editor_ = nullptr;
   std::vector<std::unique_ptr<AcDbDatabase>> dbs_;
   AcDbDatabase* db_ = nullptr;
 };
