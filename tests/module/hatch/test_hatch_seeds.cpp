@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "CaseNames.h"
+#include "FuzzSeeds.h"
 #include "HatchFixture.h"
 #include "db/AcDbDwgFiler.h"
 #include "db/AcDbDxfFiler.h"
@@ -68,7 +69,6 @@ struct SeedCase {
   std::function<void(HatchTest&, AcDbDatabase*)> fill;
   std::vector<Entry> entries;
 };
-std::string caseName(const SeedCase& c) { return c.name; }
 
 void put(TELKHatch* h, AcDbDatabase* db) {
   EXPECT_EQ(TELKHatch::addToDictionary(h, db), Acad::eOk);
@@ -97,14 +97,7 @@ std::vector<SeedCase> seedCases() {
   };
 }
 
-std::string seedPath(const std::string& file) { return std::string(ZQ_SOURCE_DIR) + "/fuzz/corpus/" + file; }
-
-std::string readSeed(const std::string& file) {
-  std::ifstream in(seedPath(file), std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using zqtest::readSeed;
 
 class HatchSeeds : public HatchTest, public ::testing::WithParamInterface<SeedCase> {};
 
@@ -112,11 +105,8 @@ TEST_P(HatchSeeds, WriteWhenAsked) {
   if (std::getenv("ZQ_WRITE_HATCH_SEEDS") == nullptr) GTEST_SKIP() << "set ZQ_WRITE_HATCH_SEEDS=1 to rewrite the seeds";
   AcDbDatabase* db = newDrawing();
   GetParam().fill(*this, db);
-  std::string bytes, why;
-  ASSERT_EQ(AcDbDwgContainer::write(db, AcDb::kDHL_CURRENT, bytes, why), Acad::eOk) << why;
-  std::ofstream(seedPath(std::string("sdwg/") + GetParam().name + ".sdwg"), std::ios::binary) << bytes;
-  ASSERT_EQ(AcDbDxfText::write(db, AcDb::kDHL_CURRENT, bytes, why), Acad::eOk) << why;
-  std::ofstream(seedPath(std::string("dxf/") + GetParam().name + ".dxf"), std::ios::binary) << bytes;
+  std::string why;
+  ASSERT_TRUE(zqtest::writeSeeds(db, GetParam().name, AcDb::kDHL_CURRENT, why)) << why;
 }
 
 TEST_P(HatchSeeds, ReadIntoTheClassOrStayProxies) {
@@ -142,8 +132,12 @@ TEST_P(HatchSeeds, ReadIntoTheClassOrStayProxies) {
       EXPECT_EQ(obj->isAProxy(), e.proxy);
       if (TELKHatch* h = TELKHatch::cast(obj)) {
         EXPECT_EQ(h->name[TELKHatch::kNameSize - 1], '\0');
-        if (std::wstring(e.key) == L"ELEVEN") EXPECT_STREQ(h->getName(), "ELEVENCHAR");
-        if (std::wstring(e.key) == L"NOSYMBOL") EXPECT_TRUE(telkIsNoSymbol(h->getHatchDefinition().symbolId));
+        if (std::wstring(e.key) == L"ELEVEN") {
+          EXPECT_STREQ(h->getName(), "ELEVENCHAR");
+        }
+        if (std::wstring(e.key) == L"NOSYMBOL") {
+          EXPECT_TRUE(telkIsNoSymbol(h->getHatchDefinition().symbolId));
+        }
         EXPECT_EQ(h->getHatchDefinition().angle1, 0.5);
       }
       obj->close();

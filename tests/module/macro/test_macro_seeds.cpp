@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "CaseNames.h"
+#include "FuzzSeeds.h"
 #include "MacroFixture.h"
 #include "db/AcDbDwgFiler.h"
 #include "db/AcDbDxfFiler.h"
@@ -77,7 +78,6 @@ struct SeedCase {
   std::function<void(MacroTest&, AcDbDatabase*)> fill;
   std::vector<Entry> entries;
 };
-std::string caseName(const SeedCase& c) { return c.name; }
 
 std::vector<SeedCase> seedCases() {
   auto put = [](const char* name, TELKMacro* m, AcDbDatabase* db) {
@@ -111,14 +111,7 @@ std::vector<SeedCase> seedCases() {
   };
 }
 
-std::string seedPath(const std::string& file) { return std::string(ZQ_SOURCE_DIR) + "/fuzz/corpus/" + file; }
-
-std::string readSeed(const std::string& file) {
-  std::ifstream in(seedPath(file), std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using zqtest::readSeed;
 
 class MacroSeeds : public MacroTest, public ::testing::WithParamInterface<SeedCase> {};
 
@@ -126,13 +119,10 @@ TEST_P(MacroSeeds, WriteWhenAsked) {
   if (std::getenv("ZQ_WRITE_MACRO_SEEDS") == nullptr) GTEST_SKIP() << "set ZQ_WRITE_MACRO_SEEDS=1 to rewrite the seeds";
   AcDbDatabase* db = newDrawing();
   GetParam().fill(*this, db);
-  std::string bytes, why;
-  ASSERT_EQ(AcDbDwgContainer::write(db, AcDb::kDHL_CURRENT, bytes, why), Acad::eOk) << why;
-  std::ofstream(seedPath(std::string("sdwg/") + GetParam().name + ".sdwg"), std::ios::binary) << bytes;
   // The current layout in a current file; the older ones in an R14 file, as the releases that wrote them.
   const bool current = std::string(GetParam().name) == "macro_v3";
-  ASSERT_EQ(AcDbDxfText::write(db, current ? AcDb::kDHL_CURRENT : AcDb::kDHL_1014, bytes, why), Acad::eOk) << why;
-  std::ofstream(seedPath(std::string("dxf/") + GetParam().name + ".dxf"), std::ios::binary) << bytes;
+  std::string why;
+  ASSERT_TRUE(zqtest::writeSeeds(db, GetParam().name, current ? AcDb::kDHL_CURRENT : AcDb::kDHL_1014, why)) << why;
 }
 
 TEST_P(MacroSeeds, ReadIntoTheClassOrStayProxies) {
