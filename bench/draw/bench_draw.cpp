@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BenchTable.h"
+#include "CopyVertices.h"
 #include "CountingDraw.h"
 #include "ModuleWorld.h"
 #include "TELKString.h"
@@ -56,18 +57,7 @@ void BM_DrawString(benchmark::State& state) {
 }
 
 void BM_CopyVertices(benchmark::State& state) {
-  const AcDbObjectId id = state.range(0) ? world().withNull : world().plain;
-  TELKString* s = nullptr;
-  acdbOpenObject(s, id, AcDb::kForRead);
-  const AcGePoint3dArray& pts = s->styles.data[0].points;
-  std::vector<AcGePoint3d> out(static_cast<std::size_t>(pts.length()));
-  for (auto _ : state) {
-    const AcGePoint3d* from = pts.asArrayPtr();
-    for (int i = 0; i < pts.length(); ++i) out[static_cast<std::size_t>(i)] = from[i];
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  s->close();
+  zqbench::copyVertices(state, state.range(0) ? world().withNull : world().plain);
 }
 
 BENCHMARK(BM_DrawString)->Arg(0)->Arg(1)->ArgName("nullLevel")->Unit(benchmark::kMillisecond);

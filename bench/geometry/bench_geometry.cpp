@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BenchTable.h"
+#include "CopyVertices.h"
 #include "ModuleWorld.h"
 #include "Preferences.h"
 #include "SurveyString.h"
@@ -71,17 +72,7 @@ void BM_GeometryCached(benchmark::State& state) {
 }
 
 void BM_CopyVertices(benchmark::State& state) {
-  TELKString* s = nullptr;
-  acdbOpenObject(s, world().strings[int(state.range(0))], AcDb::kForRead);
-  const AcGePoint3dArray& pts = s->styles.data[0].points;
-  std::vector<AcGePoint3d> out(static_cast<std::size_t>(pts.length()));
-  for (auto _ : state) {
-    const AcGePoint3d* from = pts.asArrayPtr();
-    for (int i = 0; i < pts.length(); ++i) out[static_cast<std::size_t>(i)] = from[i];
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  s->close();
+  zqbench::copyVertices(state, world().strings[int(state.range(0))]);
 }
 
 BENCHMARK(BM_GeometryCold)->Arg(10000)->Arg(100000)->ArgName("vertices")->Unit(benchmark::kMillisecond);

@@ -2,26 +2,11 @@
 // symbol block taken along, and copied once more by the editor reactor only when the clone did not take them.
 #include "CommandEmulators.h"
 #include "HatchFixture.h"
+#include "StyleIdsAtCloneStart.h"
 #include "TELKString.h"
 #include "db/clone/AcDbIdMapping.h"
 
 namespace {
-
-// Fills clonedStyleIds at the start of each clone, after the module's reactor has emptied it, as the
-// string's own clone members do.
-class StyleIdsAtCloneStart : public AcEditorReactor {
- public:
-  AcDbObjectIdArray ids;
-  void beginDeepClone(AcDbDatabase*, AcDbIdMapping&) override { fill(); }
-  void beginWblock(AcDbDatabase*, AcDbDatabase*) override { fill(); }
-  void beginWblock(AcDbDatabase*, AcDbDatabase*, AcDbObjectId) override { fill(); }
-  void beginWblock(AcDbDatabase*, AcDbDatabase*, const AcGePoint3d*&) override { fill(); }
-
- private:
-  void fill() {
-    for (int i = 0; i < ids.length(); ++i) clonedStyleIds.append(ids[i]);
-  }
-};
 
 class HatchClone : public HatchTest {
  protected:

@@ -4,6 +4,7 @@
 #include "CommandEmulators.h"
 #include "MacroFixture.h"
 #include "Preferences.h"
+#include "StyleIdsAtCloneStart.h"
 #include "TELKString.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbUndoManager.h"
@@ -11,22 +12,6 @@
 namespace {
 
 using zqtest::CommandEnd;
-
-// Fills clonedStyleIds at the start of each clone, after the module's reactor has emptied it, as the
-// string's own clone members will.
-class StyleIdsAtCloneStart : public AcEditorReactor {
- public:
-  AcDbObjectIdArray ids;
-  void beginDeepClone(AcDbDatabase*, AcDbIdMapping&) override { fill(); }
-  void beginWblock(AcDbDatabase*, AcDbDatabase*) override { fill(); }
-  void beginWblock(AcDbDatabase*, AcDbDatabase*, AcDbObjectId) override { fill(); }
-  void beginWblock(AcDbDatabase*, AcDbDatabase*, const AcGePoint3d*&) override { fill(); }
-
- private:
-  void fill() {
-    for (int i = 0; i < ids.length(); ++i) clonedStyleIds.append(ids[i]);
-  }
-};
 
 class CloneTest : public MacroTest {
  protected:
