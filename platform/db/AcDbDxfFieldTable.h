@@ -162,6 +162,20 @@ void acdbDxfReadFields(AcDbDxfFiler* filer, D& rec, Tables... tables) {
   acdbDxfReadGroups(filer, [&](const AcDbDxfValue& v) { (acdbDxfReadField(rec, tables, v) || ...); });
 }
 
+// For a class that must keep every group of what it reads (a host entity that another program may have
+// written with groups the class does not model): the groups up to the next subclass marker or the end, each
+// given to the first table that knows its code; a group no table knows makes the read answer eMakeMeProxy,
+// so the reader keeps the whole record as a proxy instead of losing that group.
+template <class D, class... Tables>
+Acad::ErrorStatus acdbDxfReadFieldsStrict(AcDbDxfFiler* filer, D& rec, Tables... tables) {
+  bool unknown = false;
+  acdbDxfReadGroups(filer, [&](const AcDbDxfValue& v) {
+    if (!(acdbDxfReadField(rec, tables, v) || ...)) unknown = true;
+  });
+  if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
+  return unknown ? Acad::eMakeMeProxy : Acad::eOk;
+}
+
 // The overrides' usual form: the base class's groups, the subclass marker, then the record's tables.
 template <class Base, class D, class... Tables>
 Acad::ErrorStatus acdbDxfWriteAfter(const D& rec, AcDbDxfFiler* filer, const ACHAR* subclass, Tables... tables) {
@@ -176,4 +190,11 @@ Acad::ErrorStatus acdbDxfReadAfter(D& rec, AcDbDxfFiler* filer, const ACHAR* sub
   if (!filer->atSubclassData(subclass)) return Acad::eBadDxfSequence;
   acdbDxfReadFields(filer, rec, tables...);
   return filer->filerStatus();
+}
+// acdbDxfReadAfter for a class that keeps every group (see acdbDxfReadFieldsStrict).
+template <class Base, class D, class... Tables>
+Acad::ErrorStatus acdbDxfReadAfterStrict(D& rec, AcDbDxfFiler* filer, const ACHAR* subclass, Tables... tables) {
+  if (Acad::ErrorStatus es = rec.Base::dxfInFields(filer); es != Acad::eOk) return es;
+  if (!filer->atSubclassData(subclass)) return Acad::eBadDxfSequence;
+  return acdbDxfReadFieldsStrict(filer, rec, tables...);
 }
