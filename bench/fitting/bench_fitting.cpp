@@ -1,8 +1,11 @@
-// Fitting and smoothing of long survey strings. The cost per point should stay flat from 10^5 to 10^6
-// points: compare the "per point" counters of the two sizes.
+// Fitting and smoothing of long survey strings, against one copy of the same points (the peer). The cost per
+// point should stay flat from 10^5 to 10^6 points: the closing table gives each measure's time against the
+// copy at both sizes.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "BenchTable.h"
@@ -63,8 +66,47 @@ void BM_Smoothing(benchmark::State& state) {
   perPoint(state, n);
 }
 
+// The peer: one copy of the survey points into a preallocated array.
+void BM_CopyPoints(benchmark::State& state) {
+  const int n = int(state.range(0));
+  std::vector<AcGePoint3d> pts = surveyString(n);
+  std::vector<AcGePoint3d> out(pts.size());
+  for (auto _ : state) {
+    std::memcpy(out.data(), pts.data(), pts.size() * sizeof(AcGePoint3d));
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  perPoint(state, n);
+}
+
+void printTable(const zqbench::TableReporter& reporter) {
+  const auto at = [&](const std::string& name) {
+    const auto it = reporter.ms.find(name);
+    return it == reporter.ms.end() ? -1.0 : it->second;
+  };
+  const struct {
+    const char* name;
+    const char* bench;
+  } rows[] = {{"fitting", "BM_Fitting/"},
+              {"fitting with parabolas", "BM_FittingWithParabolas/"},
+              {"smoothing, arcs", "BM_Smoothing/points:%d/arcMode:1"},
+              {"smoothing, chords", "BM_Smoothing/points:%d/arcMode:0"}};
+  std::printf("\n%-24s %10s %12s %12s %14s\n", "measure", "points", "ours ms", "copy ms", "ours / copy");
+  for (const auto& r : rows)
+    for (int n : {100000, 1000000}) {
+      char name[96];
+      if (std::strchr(r.bench, '%')) std::snprintf(name, sizeof name, r.bench, n);
+      else std::snprintf(name, sizeof name, "%s%d", r.bench, n);
+      const double ours = at(name);
+      const double copy = at("BM_CopyPoints/" + std::to_string(n));
+      if (ours < 0 || copy <= 0) continue;
+      std::printf("%-24s %10d %12.3f %12.4f %14.1f\n", r.name, n, ours, copy, ours / copy);
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_CopyPoints)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Fitting)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FittingWithParabolas)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Smoothing)
@@ -87,7 +129,9 @@ int main(int argc, char** argv) {
   if (!freshPages) zqbench::keepLargeBlocksInHeap();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
+  zqbench::TableReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  printTable(reporter);
   benchmark::Shutdown();
   return 0;
 }
