@@ -1,6 +1,13 @@
 # Helpers shared by the folders' CMake files.
 find_package(GTest REQUIRED)
 
+# The code under test is compiled by its own library's flags; a test program's own sources (mostly GoogleTest
+# expansions) are compiled lightly, which halves their build time: no full debug information (line tables
+# only, for sanitizer stack traces) and, in optimised builds, -O1.
+function(zq_light_test_flags name)
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1> $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+endfunction()
+
 # zq_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # One GoogleTest executable, registered with ctest; tests run from build/bin. A parameterised case is
 # registered under the name its generator gives (tests/support/CaseNames.h), never with its printed value,
@@ -10,6 +17,7 @@ function(zq_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+  zq_light_test_flags(${name})
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DTEST_PROGRAM=$<TARGET_FILE:${name}>
             -P ${PROJECT_SOURCE_DIR}/tests/support/CheckCaseNames.cmake
