@@ -11,6 +11,7 @@
 #include "CaseNames.h"
 #include "FuzzSeeds.h"
 #include "HatchFixture.h"
+#include "TELKString.h"
 #include "db/AcDbBlockReference.h"
 #include "db/AcDbDwgFiler.h"
 #include "db/AcDbHatch.h"
@@ -215,6 +216,54 @@ TEST_P(ForeignRecords, StayProxiesUnlessEveryGroupIsKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, ForeignRecords, ::testing::ValuesIn(foreignCases()), zqtest::caseNames);
+
+// What explode makes (host hatches of two families, a solid fill, block references of a symbol) saves and
+// reads back into the classes.
+TEST_F(HatchTest, ExplodedHatchesAndBlockReferencesAreSaved) {
+  const AcDbObjectId tree = addBlock(db_, L"TREE");
+  TELKString str;
+  for (const AcGePoint3d& p : {AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0), AcGePoint3d(10, 10, 0), AcGePoint3d(0, 10, 0)})
+    str.appendPoint(p);
+  str.styles.data[0].lineScale = AcGeScale2d(1, 3);
+  TelkHatchStyle symbols;
+  symbols.symbolId = tree;
+  symbols.spacing1 = 2, symbols.spacing2 = 2, symbols.width = symbols.height = 1;
+  TelkHatchStyle cross;
+  cross.spacing1 = 1, cross.angle1 = 0.25, cross.spacing2 = 2, cross.angle2 = 1.25;
+  TelkHatchStyle solid;
+  solid.spacing1 = 0.001;
+  AcArray<void*> made;
+  for (const TelkHatchStyle& s : {symbols, cross, solid}) {
+    AcGePoint3dArray boundary = str.styles.data[0].points;
+    ASSERT_EQ(TELKHatch("ANY", s).explodeHatching(made, boundary, &str, 0), Acad::eOk);
+  }
+  int refs = 0;
+  for (void* e : made) {
+    refs += AcDbBlockReference::cast(static_cast<AcDbEntity*>(e)) != nullptr;
+    append(db_, static_cast<AcDbEntity*>(e));
+  }
+  ASSERT_GT(refs, 0);
+  ASSERT_EQ(made.length() - refs, 3) << "two families and a solid fill";
+  std::string text, why;
+  ASSERT_EQ(AcDbDxfText::write(db_, AcDb::kDHL_CURRENT, text, why), Acad::eOk) << why;
+  std::ofstream(testOutput() + "/exploded.dxf", std::ios::binary) << text;
+  AcDbDatabase read(false, true);
+  ASSERT_EQ(AcDbDxfText::read(&read, text, why), Acad::eOk) << why;
+  AcDbBlockTableRecord* ms = nullptr;
+  ASSERT_EQ(acdbOpenObject(ms, read.modelSpaceId(), AcDb::kForRead), Acad::eOk);
+  const std::vector<AcDbObjectId> ids = ms->entityIds();
+  ms->close();
+  ASSERT_EQ(static_cast<int>(ids.size()), made.length());
+  int readRefs = 0;
+  for (const AcDbObjectId& id : ids) {
+    AcDbEntity* e = nullptr;
+    ASSERT_EQ(acdbOpenObject(e, id, AcDb::kForRead), Acad::eOk);
+    EXPECT_FALSE(e->isAProxy());
+    readRefs += AcDbBlockReference::cast(e) != nullptr;
+    e->close();
+  }
+  EXPECT_EQ(readRefs, refs);
+}
 
 // A DWG record whose loop count is negative, or larger than what follows, leaves the hatch as it was.
 TEST(HostHatchDwg, ABadLoopCountLeavesTheHatchAsItWas) {
