@@ -3,11 +3,13 @@
 // keep stays a proxy and is written back as it was read.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "DrawingBuilders.h"
+#include "FuzzSeeds.h"
 #include "StringFixture.h"
 #include "db/AcDb3dPolyline.h"
 #include "db/AcDbLine.h"
@@ -139,6 +141,25 @@ TEST_F(HostFileTest, RecordsWithGroupsTheClassDoesNotKeepStayProxies) {
   const std::string out = readText(again);
   EXPECT_NE(out.find(" 44\n7.5\n"), std::string::npos);
   EXPECT_NE(out.find("AcDb3dPolylineVertex\n 62\n3\n"), std::string::npos);
+}
+
+// The fuzz seeds of the four classes' layouts: written when asked, read back into the classes.
+TEST_F(HostFileTest, SeedsWriteWhenAsked) {
+  if (std::getenv("ZQ_WRITE_HOST_SEEDS") == nullptr) GTEST_SKIP() << "set ZQ_WRITE_HOST_SEEDS=1 to rewrite the seeds";
+  std::string why;
+  ASSERT_TRUE(zqtest::writeSeeds(db_.get(), "host_entities", AcDb::kDHL_CURRENT, why)) << why;
+}
+
+TEST_F(HostFileTest, SeedsReadIntoTheClasses) {
+  for (bool dxf : {false, true}) {
+    SCOPED_TRACE(dxf ? "dxf" : "sdwg");
+    const std::string bytes = zqtest::readSeed(dxf ? "dxf/host_entities.dxf" : "sdwg/host_entities.sdwg");
+    ASSERT_FALSE(bytes.empty());
+    AcDbDatabase back(false, true);
+    std::string why;
+    ASSERT_EQ(dxf ? AcDbDxfText::read(&back, bytes, why) : AcDbDwgContainer::read(&back, bytes, why), Acad::eOk) << why;
+    expectSameEntities(back);
+  }
 }
 
 }  // namespace
