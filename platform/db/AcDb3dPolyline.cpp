@@ -14,6 +14,8 @@ ZQ_DB_CLASS(AcDb3dPolyline, AcDbCurve, L"POLYLINE");
 AcDb3dPolyline::AcDb3dPolyline() = default;
 AcDb3dPolyline::AcDb3dPolyline(AcDb::Poly3dType, const AcGePoint3dArray& vertices, Adesk::Boolean closed)
     : points_(vertices), flags_(closed ? kClosed : 0) {}
+AcDb3dPolyline::AcDb3dPolyline(AcDb::Poly3dType, AcGePoint3dArray&& vertices, Adesk::Boolean closed)
+    : points_(std::move(vertices)), flags_(closed ? kClosed : 0) {}
 AcDb3dPolyline::~AcDb3dPolyline() = default;
 
 Acad::ErrorStatus AcDb3dPolyline::makeClosed() {

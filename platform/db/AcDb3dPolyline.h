@@ -23,6 +23,8 @@ class ZQ_EXPORT AcDb3dPolyline : public AcDbCurve {
   ACRX_DECLARE_MEMBERS(AcDb3dPolyline);
   AcDb3dPolyline();
   AcDb3dPolyline(AcDb::Poly3dType type, const AcGePoint3dArray& vertices, Adesk::Boolean closed = false);
+  // Takes the vertices over without a copy.
+  AcDb3dPolyline(AcDb::Poly3dType type, AcGePoint3dArray&& vertices, Adesk::Boolean closed = false);
   ~AcDb3dPolyline() override;
 
   AcDb::Poly3dType polyType() const { return AcDb::k3dSimplePoly; }
