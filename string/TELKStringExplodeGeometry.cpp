@@ -75,23 +75,22 @@ int TELKString::getElement(const AcGePoint3dArray& points, AcDbEntity*& entity, 
       k = next;
     } else if (code == kArc) {
       if (k + kArcCells > cells) break;
-      const double cx = value(k + 2), cy = value(k + 3), s = value(k + 5), a1 = value(k + 6);
-      const double end = value(k + 7);
+      const double cx = value(k + 2), cy = value(k + 3), s = value(k + 5), a1 = value(k + 6), a2 = value(k + 7);
       const int next = k + kArcCells;
       const bool last = next >= cells;
-      if (a1 == end) {
+      if (a1 == a2) {
         // A full circle: two half arcs in the order the string runs, then the circle's own closing vertex.
         if (s >= 0.0) {
           addArc(*pl, cx, cy, s, a1, a1 + kHalfTurn, false);
-          addArc(*pl, cx, cy, s, a1 + kHalfTurn, end, false);
+          addArc(*pl, cx, cy, s, a1 + kHalfTurn, a2, false);
         } else {
-          addArc(*pl, cx, cy, s, a1 + kHalfTurn, end, false);
+          addArc(*pl, cx, cy, s, a1 + kHalfTurn, a2, false);
           addArc(*pl, cx, cy, s, a1, a1 + kHalfTurn, false);
         }
         const double r = std::fabs(s);
         pl->addVertexAt(pl->numVerts(), AcGePoint2d(cx + r * std::cos(a1), cy + r * std::sin(a1)), 0.0);
       } else {
-        addArc(*pl, cx, cy, s, a1, end, last);
+        addArc(*pl, cx, cy, s, a1, a2, last);
       }
       k = next;
     } else {

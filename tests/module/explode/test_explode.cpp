@@ -42,6 +42,7 @@ class ExplodeTest : public StringTest {
   const std::vector<AcDbEntity*>& explode(const TELKString& str) {
     AcDbVoidPtrArray set;
     EXPECT_EQ(str.explode(set), Acad::eOk);
+    for (AcDbEntity* e : pieces_) delete e;
     pieces_.clear();
     for (int i = 0; i < set.length(); ++i) pieces_.push_back(static_cast<AcDbEntity*>(set[i]));
     return pieces_;
