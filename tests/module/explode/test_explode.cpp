@@ -217,6 +217,33 @@ TEST_F(ExplodeTest, TextsSymbolsAndPips) {
   EXPECT_NE(dynamic_cast<AcDbLine*>(out[3]), nullptr);
 }
 
+// A hatched segment gives its hatch's entities and, only when its line scale y is negative, its outline, which
+// keeps the string's linetype and linetype scale.
+TEST_F(ExplodeTest, HatchedSegmentGivesItsHatchAndItsOutlineWhenShown) {
+  for (double y : {-3.0, 5.0}) {
+    SCOPED_TRACE("y = " + std::to_string(y));
+    auto str = segmentString({P(0, 0, 1), P(4, 0, 1), P(4, 4, 1), P(0, 4, 1), P(0, 0, 1)});
+    str->setLinetypeScale(2.0);
+    str->styles.data[0].hatching = 1;  // its style does not open: lines 0.1 apart instead
+    str->styles.data[0].lineScale = AcGeScale2d(3.0, y);
+    str->styles.data[0].macroId = refs_.kerb;
+    const auto& out = explode(*str);
+    ASSERT_FALSE(out.empty());
+    const auto* outline = dynamic_cast<const AcDbPolyline*>(out.back());
+    if (y < 0) {
+      ASSERT_NE(outline, nullptr);
+      EXPECT_TRUE(outline->isClosed());
+      EXPECT_EQ(outline->numVerts(), 4u);
+      EXPECT_EQ(outline->linetypeScale(), 2.0);
+      EXPECT_EQ(outline->linetypeId(), str->linetypeId());
+    } else {
+      EXPECT_EQ(outline, nullptr);
+    }
+    for (std::size_t i = 0; i + (y < 0 ? 1 : 0) < out.size(); ++i)
+      EXPECT_EQ(dynamic_cast<const AcDbPolyline*>(out[i]), nullptr) << "the hatch's entities come first";
+  }
+}
+
 int gExploding = 0;
 int countExploding(custNotifyType type, TELKBase*) {
   if (type == custExploding) ++gExploding;
