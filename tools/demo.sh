@@ -34,5 +34,9 @@ if [ -x "$bin/zqhost" ]; then
     echo "== zqhost props sample.sdwg $string"; "$bin/zqhost" --home "$home" props "$build/demo/sample.sdwg" "$string"
     # What the sample's model space draws, in plan, as SVG.
     echo "== zqhost render sample.sdwg"; "$bin/zqhost" --home "$home" render "$build/demo/sample.sdwg" "$build/demo/sample.svg"
+    # The sample with every string exploded into host entities, as DXF, and what that draws.
+    echo "== zqhost explode sample.sdwg"; "$bin/zqhost" --home "$home" explode "$build/demo/sample.sdwg" "$build/demo/sample-exploded.dxf"
+    echo "== zqhost render sample-exploded.dxf"
+    "$bin/zqhost" --home "$home" render "$build/demo/sample-exploded.dxf" "$build/demo/sample-exploded.svg"
   fi
 fi
