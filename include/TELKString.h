@@ -276,6 +276,8 @@ class TELKString : public AcDbCurve, public TELKBase {
   // close, appends its points to the string holding its original's id and is erased.
   void takeOverTrimmed(TELKString* piece);
   void mergeTrimPiece();
+  // A piece going away leaves no record behind (its address may serve another string).
+  static void forgetTrimPiece(const TELKString* piece);
   // While the drawing's OFFSET or TRIM runs, the plane of the true-geometry polyline of segment 0's view
   // points; eNotApplicable otherwise (the plain answer follows).
   Acad::ErrorStatus trueGeometryPlane(AcGePlane& plane, AcDb::Planarity& planarity) const;

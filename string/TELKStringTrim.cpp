@@ -57,6 +57,8 @@ void TELKString::endTrimCommand() {
   handedOver().clear();
 }
 
+void TELKString::forgetTrimPiece(const TELKString* piece) { pieceOrigins().erase(piece); }
+
 Acad::ErrorStatus TELKString::getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curveSegments) const {
   assertReadEnabled();
   const databaseData_s* flags = custDatabase.getDatabase(database());
