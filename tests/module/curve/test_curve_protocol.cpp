@@ -295,3 +295,16 @@ TEST_F(CurveTest, PlaneFromTheViewPointsPassesThroughThem) {
 }
 
 }  // namespace
+
+namespace {
+// While OFFSET runs, the true-geometry polyline answers: a contour's plane lies at its level.
+TEST_F(CurveTest, PlaneDuringOffsetIsTheTrueGeometryPolylines) {
+  auto s = makeString({{0, 0, 5}, {10, 0, 5}, {10, 10, 5}}, 1);
+  AcGePlane plane;
+  AcDb::Planarity planarity = AcDb::kNonPlanar;
+  ASSERT_EQ(zqtest::runCommand(L"OFFSET", db_.get(), [&] { return s->getPlane(plane, planarity); }), Acad::eOk);
+  EXPECT_EQ(planarity, AcDb::kPlanar);
+  EXPECT_TRUE(plane.isOn({3, 7, 5}));
+  EXPECT_TRUE(plane.normal().isParallelTo(AcGeVector3d::kZAxis));
+}
+}  // namespace
