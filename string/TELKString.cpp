@@ -81,6 +81,7 @@ void TELKString::copyStringData(const TELKString& other) {
 
 TELKString::~TELKString() {
   releaseGeometryWatch();
+  forgetTrimPiece(this);
   delete_trim_ent(this);
 }
 
