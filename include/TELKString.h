@@ -131,6 +131,14 @@ class TELKString : public AcDbCurve, public TELKBase {
   // The first segment's stored points, the text and the symbol points; always eOk.
   Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
 
+  // Grips and stretch points (string/TELKStringGrips.cpp): segment 0's vertices for trimmable feature types
+  // outside DPF drawings, then symbol positions, then per text its position and (grips only) its end.
+  Acad::ErrorStatus getGripPoints(AcGePoint3dArray& grips, AcDbIntArray& osnapModes,
+                                  AcDbIntArray& geomIds) const override;
+  Acad::ErrorStatus moveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override;
+  Acad::ErrorStatus getStretchPoints(AcGePoint3dArray& points) const override;
+  Acad::ErrorStatus moveStretchPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override;
+
   // The design suite's geometry text: whether the string carries it, and its element lists.
   void getHasRealGeometryValue() const;
   int getHasRealGeometry() const;
@@ -214,6 +222,8 @@ class TELKString : public AcDbCurve, public TELKBase {
     geometryCache.clear();
     elementIndex.clear();
   }
+  // The moves of grips (stretch false) and stretch points.
+  Acad::ErrorStatus movePointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset, bool stretch);
   // Detaches and frees the watch of geometrySource.
   void releaseGeometryWatch();
   void announceProperty(void (TELKReactor::*event)(AcDbEntity*));
