@@ -224,6 +224,10 @@ class TELKString : public AcDbCurve, public TELKBase {
   }
   // The moves of grips (stretch false) and stretch points.
   Acad::ErrorStatus movePointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset, bool stretch);
+  // Cloning into another drawing (string/TELKStringClone.cpp): lists the style objects the string uses in
+  // clonedStyleIds and clones its hatch styles into the destination.
+  void collectStylesForClone(AcDbIdMapping& idMap, AcRxObject* owner, bool wblock) const;
+  AcDbObjectId effectiveLinetypeForClone() const;
   // Detaches and frees the watch of geometrySource.
   void releaseGeometryWatch();
   void announceProperty(void (TELKReactor::*event)(AcDbEntity*));
