@@ -175,6 +175,14 @@ class TELKString : public AcDbCurve, public TELKBase {
   };
   GeometrySource geometrySource;
 
+  // Explode (string/TELKStringExplode*.cpp): plain host entities in place of the string, appended to
+  // entitySet and owned by the caller. Transforms (string/TELKStringTransform*.cpp): every stored point moves
+  // with the null-level markers kept, and a small undo record holds the inverse matrix.
+  Acad::ErrorStatus explode(AcDbVoidPtrArray& entitySet) const override;
+  Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
+  Acad::ErrorStatus applyPartialUndo(AcDbDwgFiler* undoFiler, AcRxClass* classObj) override;
+  Acad::ErrorStatus getTransformedCopy(const AcGeMatrix3d& xform, AcDbEntity*& copy) const override;
+
   // Trimming state shared by the strings of one TRIM or BREAK.
   static int DontEraseBreak;
   static TELKString* main_trim;
@@ -205,6 +213,17 @@ class TELKString : public AcDbCurve, public TELKBase {
                              const AcArray<int>& elementStarts) const;
   // The hatch of one segment.
   Acad::ErrorStatus drawHatching(const DrawCall& call, const AcGePoint3d* points, int count, int styleIndex) const;
+  // Explode steps, each appending to entitySet and answering eOk. explodeLine makes one piece of segment
+  // styleIndex (fewer than two points: nothing).
+  Acad::ErrorStatus explodeLine(AcArray<void*>& entitySet, const AcGePoint3d* points, int count, int styleIndex) const;
+  Acad::ErrorStatus explodeHatching(AcArray<void*>& entitySet, const AcGePoint3d* points, int count,
+                                    int& styleIndex) const;
+  Acad::ErrorStatus explodeText(AcArray<void*>& entitySet) const;
+  Acad::ErrorStatus explodeSymbol(AcArray<void*>& entitySet) const;
+  Acad::ErrorStatus explodePips(AcArray<void*>& entitySet) const;
+  // Mode 1: a new AcDbPolyline of the whole string's true geometry (entity null when the geometry gives fewer
+  // than two vertices); points decide only its closure and level. Answers 1.
+  int getElement(const AcGePoint3dArray& points, AcDbEntity*& entity, int mode) const;
 
  private:
   // Segment i, the list extended with default segments up to it.
