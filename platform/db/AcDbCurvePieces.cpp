@@ -6,6 +6,8 @@
 
 #include "db/AcDbArc.h"
 #include "db/AcDbCircle.h"
+#include "db/AcDbLine.h"
+#include "db/AcDbPolyline.h"
 #include "db/AcDbRay.h"
 
 namespace {
@@ -140,6 +142,8 @@ AcDb::Intersect exchanged(AcDb::Intersect t) {
 }
 }  // namespace
 
+void acdbPolylinePieces(const AcDbPolyline& pl, std::vector<AcDbCurvePiece>& out);
+
 AcDbCurvePiece AcDbCurvePiece::segment(const AcGePoint3d& a, const AcGePoint3d& b) {
   AcDbCurvePiece p;
   p.kind = kSegment;
@@ -187,6 +191,14 @@ bool AcDbCurvePiece::onArc(double angle, double tol) const {
 }
 
 bool acdbCurvePieces(const AcDbEntity* ent, std::vector<AcDbCurvePiece>& out) {
+  if (const AcDbLine* l = AcDbLine::cast(ent)) {
+    out.push_back(AcDbCurvePiece::segment(l->startPoint(), l->endPoint()));
+    return true;
+  }
+  if (const AcDbPolyline* pl = AcDbPolyline::cast(ent)) {
+    acdbPolylinePieces(*pl, out);
+    return true;
+  }
   if (const AcDbArc* a = AcDbArc::cast(ent)) {
     out.push_back(AcDbCurvePiece::arc(a->center(), a->radius(), a->startAngle(), a->endAngle()));
     return true;
