@@ -1,12 +1,14 @@
 // TELKString's intersections, answered through temporary host entities: the true-geometry polyline or the
 // span's element where the string snaps to geometry, else lines for its spans and rays for its extended
 // ends. Points found take the string's level; the 2-D snap preference puts them at the null level.
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "Preferences.h"
 #include "TELKString.h"
 #include "TELKStringSpans.h"
+#include "db/AcDbExtents.h"
 #include "db/AcDbLine.h"
 #include "db/AcDbPolyline.h"
 #include "db/AcDbRay.h"
@@ -105,12 +107,26 @@ Acad::ErrorStatus TELKString::intersectString(const AcDbEntity* ent, AcDb::Inter
         probeWith(AcDbRay(e0, e0 - e1), r2);
       }
     }
-    for (int i = 0; i + 1 < n; ++i) {
-      if (thisMarker >= 1 && i != j) continue;
+    // In plan without extension of the other entity, a span whose box misses the other's box in x and y
+    // meets nothing: it is passed over without a probe.
+    AcDbExtents box;
+    const bool boxed = plane == nullptr && probeType == AcDb::kOnBothOperands && ent->getGeomExtents(box) == Acad::eOk &&
+                       box.minPoint().x <= box.maxPoint().x && box.minPoint().y <= box.maxPoint().y;
+    const double pad = boxed ? 1e-9 * (1.0 + box.maxPoint().asVector().length() + box.minPoint().asVector().length()) : 0;
+    auto missesBox = [&](const AcGePoint3d& a, const AcGePoint3d& b) {
+      return boxed && (std::fmax(a.x, b.x) < box.minPoint().x - pad || std::fmin(a.x, b.x) > box.maxPoint().x + pad ||
+                       std::fmax(a.y, b.y) < box.minPoint().y - pad || std::fmin(a.y, b.y) > box.maxPoint().y + pad);
+    };
+    // One probe line serves every span.
+    AcDbLine span;
+    for (int i = thisMarker >= 1 ? j : 0; i + 1 < n; ++i) {
+      if (thisMarker >= 1 && i != j) break;
       bool replaced = false;
       AcGePoint3d a = vertex(i, replaced), b = vertex(i + 1, replaced);
-      if (a.isEqualTo(b)) continue;
-      probeWith(AcDbLine(a, b), replaced);
+      if (a.isEqualTo(b) || missesBox(a, b)) continue;
+      span.setStartPoint(a);
+      span.setEndPoint(b);
+      probeWith(span, replaced);
     }
   }
   if (getGeompreferences()->snap2d)

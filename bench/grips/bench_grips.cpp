@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
   for (const auto& r : rows) {
     const auto o = reporter.ms.find(r.ours), l = reporter.ms.find(r.loop);
     if (o == reporter.ms.end() || l == reporter.ms.end()) continue;
-    std::printf("%-34s %12.3f %12.3f %12.2f\n", r.row, o->second, l->second, l->second > 0 ? o->second / l->second : 0.0);
+    std::printf("%-34s %12.3f %12.3f %12.4g\n", r.row, o->second, l->second, l->second > 0 ? o->second / l->second : 0.0);
   }
   benchmark::Shutdown();
   return 0;
