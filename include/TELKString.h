@@ -249,6 +249,9 @@ class TELKString : public AcDbCurve, public TELKBase {
   // The span of segment 0 nearest point in the view's x and y; status 3 without segments.
   Acad::ErrorStatus getStartIndex(const AcGePoint3d& point, int& span, const AcGeMatrix3d& viewXform) const;
   int getElement(AcGePoint3d point, AcDbEntity*& element, const AcGeMatrix3d& viewXform) const;
+  // explodeLine's work; trueGeometry chooses the true-geometry polyline over the plain piece.
+  Acad::ErrorStatus explodePiece(AcArray<void*>& entitySet, const AcGePoint3d* points, int count, int styleIndex,
+                                 bool trueGeometry) const;
 
  private:
   // Segment i, the list extended with default segments up to it.

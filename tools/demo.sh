@@ -38,5 +38,9 @@ if [ -x "$bin/zqhost" ]; then
     # then drawn: the strings look as they do in the sample.
     echo "== zqhost wblock sample.sdwg"; "$bin/zqhost" --home "$home" wblock "$build/demo/sample.sdwg" "$build/demo/sample-wblock.dxf"
     "$bin/zqhost" --home "$home" render "$build/demo/sample-wblock.dxf" "$build/demo/sample-wblock.svg"
+    # The sample with every string exploded into host entities, as DXF, and what that draws.
+    echo "== zqhost explode sample.sdwg"; "$bin/zqhost" --home "$home" explode "$build/demo/sample.sdwg" "$build/demo/sample-exploded.dxf"
+    echo "== zqhost render sample-exploded.dxf"
+    "$bin/zqhost" --home "$home" render "$build/demo/sample-exploded.dxf" "$build/demo/sample-exploded.svg"
   fi
 fi
