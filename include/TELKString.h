@@ -179,6 +179,32 @@ class TELKString : public AcDbCurve, public TELKBase {
   // The first segment's stored points, the text and the symbol points; always eOk.
   Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
 
+  // Grips and stretch points (string/TELKStringGrips.cpp): segment 0's vertices for trimmable feature types
+  // outside DPF drawings, then symbol positions, then per text its position and (grips only) its end.
+  Acad::ErrorStatus getGripPoints(AcGePoint3dArray& grips, AcDbIntArray& osnapModes,
+                                  AcDbIntArray& geomIds) const override;
+  Acad::ErrorStatus moveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override;
+  Acad::ErrorStatus getStretchPoints(AcGePoint3dArray& points) const override;
+  Acad::ErrorStatus moveStretchPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override;
+  // Snaps (string/TELKStringSnaps.cpp), subentities (TELKStringSubent.cpp) and intersections
+  // (TELKStringIntersect.cpp). Selection marker m names global span m - 1; -1 the texts, 0 the symbols.
+  Acad::ErrorStatus getOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
+                                   const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                   const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                                   AcDbIntArray& geomIds) const override;
+  Acad::ErrorStatus getSubentPathsAtGsMarker(AcDb::SubentType type, Adesk::GsMarker gsMark,
+                                             const AcGePoint3d& pickPoint, const AcGeMatrix3d& viewXform,
+                                             int& numPaths, AcDbFullSubentPath*& subentPaths, int numInserts = 0,
+                                             AcDbObjectId* entAndInsertStack = nullptr) const override;
+  Acad::ErrorStatus getGsMarkersAtSubentPath(const AcDbFullSubentPath& subPath,
+                                             AcArray<Adesk::GsMarker>& gsMarkers) const override;
+  AcDbEntity* subentPtr(const AcDbFullSubentPath& id) const override;
+  Acad::ErrorStatus intersectWith(const AcDbEntity* ent, AcDb::Intersect intType, AcGePoint3dArray& points,
+                                  Adesk::GsMarker thisGsMarker = 0, Adesk::GsMarker otherGsMarker = 0) const override;
+  Acad::ErrorStatus intersectWith(const AcDbEntity* ent, AcDb::Intersect intType, const AcGePlane& projPlane,
+                                  AcGePoint3dArray& points, Adesk::GsMarker thisGsMarker = 0,
+                                  Adesk::GsMarker otherGsMarker = 0) const override;
+
   // The design suite's geometry text: whether the string carries it, and its element lists.
   void getHasRealGeometryValue() const;
   int getHasRealGeometry() const;
@@ -267,6 +293,13 @@ class TELKString : public AcDbCurve, public TELKBase {
   // Mode 1: a new AcDbPolyline of the whole string's true geometry (entity null when the geometry gives fewer
   // than two vertices); points decide only its closure and level. Answers 1.
   int getElement(const AcGePoint3dArray& points, AcDbEntity*& entity, int mode) const;
+  // The host entity of a global span (new, owned by the caller): a line, or for segment 0 of a string that
+  // snaps to geometry the line, arc or circle of its geometry element. Answers the span's index inside its
+  // segment, or -1 with a null element past the last segment or when no element covers it.
+  int getElement(int spanIndex, AcDbEntity*& element) const;
+  // The span of segment 0 nearest point in the view's x and y; status 3 without segments.
+  Acad::ErrorStatus getStartIndex(const AcGePoint3d& point, int& span, const AcGeMatrix3d& viewXform) const;
+  int getElement(AcGePoint3d point, AcDbEntity*& element, const AcGeMatrix3d& viewXform) const;
   // explodeLine's work; trueGeometry chooses the true-geometry polyline over the plain piece.
   Acad::ErrorStatus explodePiece(AcArray<void*>& entitySet, const AcGePoint3d* points, int count, int styleIndex,
                                  bool trueGeometry) const;
@@ -296,6 +329,17 @@ class TELKString : public AcDbCurve, public TELKBase {
     geometryCache.clear();
     elementIndex.clear();
   }
+  // Fills elementIndex from the true-geometry stream: per element {vertex of segment 0, cell, piece}.
+  void buildElementIndex() const;
+  Acad::ErrorStatus intersectString(const AcDbEntity* ent, AcDb::Intersect type, const AcGePlane* plane,
+                                    AcGePoint3dArray& points, Adesk::GsMarker thisMarker,
+                                    Adesk::GsMarker otherMarker) const;
+  // The moves of grips (stretch false) and stretch points.
+  Acad::ErrorStatus movePointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset, bool stretch);
+  // Cloning into another drawing (string/TELKStringClone.cpp): lists the style objects the string uses in
+  // clonedStyleIds and clones its hatch styles into the destination.
+  void collectStylesForClone(AcDbIdMapping& idMap, AcRxObject* owner, bool wblock) const;
+  AcDbObjectId effectiveLinetypeForClone() const;
   // Detaches and frees the watch of geometrySource.
   void releaseGeometryWatch();
   void announceProperty(void (TELKReactor::*event)(AcDbEntity*));

@@ -28,6 +28,16 @@ class ZQ_EXPORT AcDbLine : public AcDbCurve {
   Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   void list() const override;
+  // Object snaps and intersections (AcDbCurveSnaps.cpp, on the pieces of db/AcDbCurvePieces.h).
+  Acad::ErrorStatus getOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
+                                   const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                   const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                                   AcDbIntArray& geomIds) const override;
+  Acad::ErrorStatus intersectWith(const AcDbEntity* ent, AcDb::Intersect intType, AcGePoint3dArray& points,
+                                  Adesk::GsMarker thisGsMarker = 0, Adesk::GsMarker otherGsMarker = 0) const override;
+  Acad::ErrorStatus intersectWith(const AcDbEntity* ent, AcDb::Intersect intType, const AcGePlane& projPlane,
+                                  AcGePoint3dArray& points, Adesk::GsMarker thisGsMarker = 0,
+                                  Adesk::GsMarker otherGsMarker = 0) const override;
 
   // The curve protocol, as far as a segment answers it simply.
   Adesk::Boolean isClosed() const override { return false; }
