@@ -29,6 +29,7 @@
 #include "SuiteLink.h"
 #include "ZQClassIds.h"
 #include "db/acutPrintf.h"
+#include "db/AcDbDxfValue.h"
 #include "filing/Layout.h"
 #include "win/wintypes.h"
 
@@ -391,6 +392,19 @@ Acad::ErrorStatus TELKTriangle::dwgInFields(AcDbDwgFiler* filer) {
 namespace {
 const ACHAR* subclassMarker(bool oldFormat) { return oldFormat ? L"TELKTriangle" : L"ZQACTriangle"; }
 
+void skipToMarker(AcDbDxfFiler* filer, const ACHAR* marker) {
+  AcDbDxfValue v;
+  while (!filer->atEOF()) {
+    if (filer->peekCode() == 100) {
+      filer->readValue(v);
+      const bool found = v.s == marker;
+      filer->pushBackItem();
+      if (found) return;
+    }
+    if (filer->readValue(v) != Acad::eOk) return;
+  }
+}
+
 // A reader's failure as the host sees it: the filer's own status, or the walk's when the filer has none.
 Acad::ErrorStatus readFailure(AcDbDxfFiler* filer, Acad::ErrorStatus es) {
   if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
@@ -414,6 +428,8 @@ Acad::ErrorStatus TELKTriangle::dxfInFields(AcDbDxfFiler* filer) {
   assertWriteEnabled();
   Acad::ErrorStatus es = TELKString::dxfInFields(filer);
   if (es != Acad::eOk) return readFailure(filer, es);
+  // The string's reader takes none of its own groups from a bag filer: they are passed over up to the marker.
+  if (filer->filerType() == AcDb::kBagFiler) skipToMarker(filer, subclassMarker(zqfiling::isOldFormat(filer)));
   zqfiling::DxfIn in(filer);
   in.subclass(subclassMarker(in.oldFormat()));
   if (in.stopped()) return readFailure(filer, Acad::eOk);
