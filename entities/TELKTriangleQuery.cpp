@@ -4,6 +4,7 @@
 // A face contains a point in plan when the point lies strictly on the right of its three edges, so only
 // faces whose vertices run clockwise contain points, and a point on an edge is in no face. Faces are tried in
 // order; collinear faces, and faces whose plane holds the projection direction, are skipped.
+#include <algorithm>
 #include <cmath>
 
 #include "CTELKARXDatabaseInfo.h"
@@ -11,6 +12,8 @@
 #include "TELKTriangleGeometry.h"
 #include "db/AcDbExtents.h"
 #include "db/AcDbFace.h"
+#include "db/AcDbLine.h"
+#include "ge/AcGePlane.h"
 #include "ge/AcGeMatrix3d.h"
 #include "ge/AcGeVector2d.h"
 
@@ -145,4 +148,63 @@ Acad::ErrorStatus TELKTriangle::explode(AcDbVoidPtrArray& entitySet) const {
     entitySet.append(face);
   }
   return Acad::eOk;
+}
+
+// Step by step: another surface gives nothing; each face whose plan box meets the other entity's (widened by
+// 0.01) is probed edge by edge with a host line; points this call found twice are kept once.
+Acad::ErrorStatus TELKTriangle::intersectFaces(const AcDbEntity* ent, const AcGePlane* plane, AcGePoint3dArray& points,
+                                               Adesk::GsMarker otherGsMarker) const {
+  AcDbExtents box;
+  const bool boxed = ent->getGeomExtents(box) == Acad::eOk;
+  const double x0 = box.minPoint().x - 0.01, y0 = box.minPoint().y - 0.01;
+  const double x1 = box.maxPoint().x + 0.01, y1 = box.maxPoint().y + 0.01;
+  const int first = points.length();
+  const int n = vertices.length() / 3;
+  for (int i = 0; i < n; ++i) {
+    const AcGePoint3d* v = &vertices[3 * i];
+    AcGeVector3d normal;
+    if (!faceNormal(v[0], v[1], v[2], normal)) continue;
+    if (boxed) {
+      const double fx0 = std::min({v[0].x, v[1].x, v[2].x}), fx1 = std::max({v[0].x, v[1].x, v[2].x});
+      const double fy0 = std::min({v[0].y, v[1].y, v[2].y}), fy1 = std::max({v[0].y, v[1].y, v[2].y});
+      if (fx1 < x0 || fx0 > x1 || fy1 < y0 || fy0 > y1) continue;
+    }
+    const int edges[3][2] = {{0, 1}, {2, 1}, {2, 0}};
+    for (const auto& e : edges) {
+      AcDbLine probe(v[e[0]], v[e[1]]);
+      const Acad::ErrorStatus es =
+          plane ? probe.intersectWith(ent, AcDb::kOnBothOperands, *plane, points, 0, otherGsMarker)
+                : probe.intersectWith(ent, AcDb::kOnBothOperands, points, 0, otherGsMarker);
+      if (es != Acad::eOk) return es;
+    }
+  }
+  // Only this call's points: a point equal to one found before it in this call goes.
+  for (int k = points.length() - 1; k > first; --k) {
+    for (int j = first; j < k; ++j) {
+      if (points[k].isEqualTo(points[j])) {
+        points.removeAt(k);
+        break;
+      }
+    }
+  }
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus TELKTriangle::intersectWith(const AcDbEntity* ent, AcDb::Intersect, AcGePoint3dArray& points,
+                                              Adesk::GsMarker thisGsMarker, Adesk::GsMarker otherGsMarker) const {
+  assertReadEnabled();
+  if (ent == nullptr) return Acad::eNullEntityPointer;
+  if (ent->isKindOf(TELKTriangle::desc())) return Acad::eOk;
+  if (Acad::ErrorStatus es = intersectFaces(ent, nullptr, points, otherGsMarker); es != Acad::eOk) return es;
+  return TELKString::intersectWith(ent, AcDb::kOnBothOperands, points, thisGsMarker, otherGsMarker);
+}
+
+Acad::ErrorStatus TELKTriangle::intersectWith(const AcDbEntity* ent, AcDb::Intersect, const AcGePlane& projPlane,
+                                              AcGePoint3dArray& points, Adesk::GsMarker thisGsMarker,
+                                              Adesk::GsMarker otherGsMarker) const {
+  assertReadEnabled();
+  if (ent == nullptr) return Acad::eNullEntityPointer;
+  if (ent->isKindOf(TELKTriangle::desc())) return Acad::eOk;
+  if (Acad::ErrorStatus es = intersectFaces(ent, &projPlane, points, otherGsMarker); es != Acad::eOk) return es;
+  return TELKString::intersectWith(ent, AcDb::kOnBothOperands, projPlane, points, thisGsMarker, otherGsMarker);
 }

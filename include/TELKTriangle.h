@@ -125,6 +125,13 @@ class TELKTriangle : public TELKString {
                                    const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
                                    const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
                                    AcDbIntArray& geomIds) const override;
+  // The crossings of the faces' edges with ent (none with another surface), each point once, then the
+  // string's own; the intersection type asked for is not used (both operands unextended).
+  Acad::ErrorStatus intersectWith(const AcDbEntity* ent, AcDb::Intersect intType, const AcGePlane& projPlane,
+                                  AcGePoint3dArray& points, Adesk::GsMarker thisGsMarker = 0,
+                                  Adesk::GsMarker otherGsMarker = 0) const override;
+  Acad::ErrorStatus intersectWith(const AcDbEntity* ent, AcDb::Intersect intType, AcGePoint3dArray& points,
+                                  Adesk::GsMarker thisGsMarker = 0, Adesk::GsMarker otherGsMarker = 0) const override;
   void list() const override;
   // The string part's entities, then one three-corner AcDbFace per face; nothing during the hatch command.
   Acad::ErrorStatus explode(AcDbVoidPtrArray& entitySet) const override;
@@ -157,6 +164,9 @@ class TELKTriangle : public TELKString {
   // The first face (vertices mapped by xform) that contains p in plan, and the point of its plane above p.
   bool pointOnSurface(const AcGePoint3d& p, const AcGeMatrix3d* xform, AcGePoint3d& onFace) const;
   void copySurface(const TELKTriangle& other);
+  // The faces' part of both intersectWith forms (plane null for the unprojected one).
+  Acad::ErrorStatus intersectFaces(const AcDbEntity* ent, const AcGePlane* plane, AcGePoint3dArray& points,
+                                   Adesk::GsMarker otherGsMarker) const;
 
   // Filing (entities/TELKTriangle.cpp): the record described once, read into a Filed copy that the object
   // takes only when the whole record was read.
