@@ -224,6 +224,9 @@ class TELKString : public AcDbCurve, public TELKBase {
   // Mode 1: a new AcDbPolyline of the whole string's true geometry (entity null when the geometry gives fewer
   // than two vertices); points decide only its closure and level. Answers 1.
   int getElement(const AcGePoint3dArray& points, AcDbEntity*& entity, int mode) const;
+  // explodeLine's work; trueGeometry chooses the true-geometry polyline over the plain piece.
+  Acad::ErrorStatus explodePiece(AcArray<void*>& entitySet, const AcGePoint3d* points, int count, int styleIndex,
+                                 bool trueGeometry) const;
 
  private:
   // Segment i, the list extended with default segments up to it.
