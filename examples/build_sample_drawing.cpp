@@ -290,16 +290,17 @@ int main(int argc, char** argv) {
     s.pit = addBlock(db, L"GULLY");
 
     TELKString* survey[] = {kerbLine(s), fenceLine(s), channel(s)};
-    // The survey surface of the three strings, built before they go into the drawing (where they close).
+    // The survey surface of the three strings, built before they go into the drawing (where they close) and
+    // added last.
     TELKTriangle* surface = surveySurface({survey[0], survey[1], survey[2]});
     bool built = !appendToModelSpace(db, survey[0]).isNull();
     built = built && !appendToModelSpace(db, survey[1]).isNull();
     built = built && !appendToModelSpace(db, survey[2]).isNull();
-    const bool surfaceBuilt = surface != nullptr && !appendToModelSpace(db, surface).isNull();
-    built = built && surfaceBuilt;
     built = built && addGeometryStrings(db);
     built = built && addLinetypeDefinitions(db);
     built = built && addSurveyImage(db);
+    const bool surfaceBuilt = surface != nullptr && !appendToModelSpace(db, surface).isNull();
+    built = built && surfaceBuilt;
     getCustDatabase()->beginSave(&db);
     const std::wstring sdwg = winstub::windowsPathFromLinux(out + "/sample.sdwg");
     const std::wstring dxf = winstub::windowsPathFromLinux(out + "/sample.dxf");
