@@ -1,7 +1,7 @@
 // Builds the sample drawing as the suite's programs do: the host starts and loads the object module, a
 // drawing gets two models, the linetypes, text style and symbol blocks the strings use, and strings with
-// several style segments, breaks, texts, symbols and pips, and the survey surface triangulated from them
-// (banded, with flow arrows); it is then saved as OUT/sample.sdwg and
+// several style segments, breaks, texts, symbols and pips, hatched strings, and the survey surface
+// triangulated from the first strings (banded, with flow arrows); it is then saved as OUT/sample.sdwg and
 // OUT/sample.dxf.
 //
 // Usage: zq_sample_drawing OUT_FOLDER
@@ -13,6 +13,7 @@
 
 #include "CTELKARXDatabaseInfo.h"
 #include "DrawingBuilders.h"
+#include "SampleHatches.h"
 #include "SurveySurface.h"
 #include "TELKMacro.h"
 #include "TELKRaster.h"
@@ -299,6 +300,7 @@ int main(int argc, char** argv) {
     built = built && addGeometryStrings(db);
     built = built && addLinetypeDefinitions(db);
     built = built && addSurveyImage(db);
+    built = built && addHatchedStrings(db);
     const bool surfaceBuilt = surface != nullptr && !appendToModelSpace(db, surface).isNull();
     built = built && surfaceBuilt;
     getCustDatabase()->beginSave(&db);

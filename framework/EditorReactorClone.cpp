@@ -50,22 +50,31 @@ AcString destinationName(const TELKMacro& macro, AcDbIdMapping* idMap) {
   return key;
 }
 
-// The block of dest named as symbol is (symbol itself when it is not a block of another drawing); the symbol
-// that draws nothing when dest has none of that name, so the copy stays a symbol style.
-AcDbObjectId sameNamedBlock(const AcDbObjectId& symbol, AcDbDatabase* dest) {
+// The block of dest named as symbol is (symbol itself when it is not a block of another drawing). When dest
+// has none of that name the block is wblock-cloned there (with its entities); the symbol that draws nothing
+// when that fails too, so the copy stays a symbol style.
+AcDbObjectId destinationBlock(const AcDbObjectId& symbol, AcDbDatabase* dest) {
   if (symbol.isNull() || telkIsNoSymbol(symbol) || symbol.database() == dest) return symbol;
-  AcDbObjectId found = telkNoSymbolId();
   AcDbBlockTableRecord* block = nullptr;
-  if (acdbOpenObject(block, symbol, AcDb::kForRead) != Acad::eOk) return found;
+  if (acdbOpenObject(block, symbol, AcDb::kForRead) != Acad::eOk) return telkNoSymbolId();
   const ACHAR* name = nullptr;
+  AcDbObjectId found;
   AcDbBlockTable* table = nullptr;
   if (block->getName(name) == Acad::eOk && name != nullptr && dest->getBlockTable(table, AcDb::kForRead) == Acad::eOk) {
-    AcDbObjectId named;
-    if (table->getAt(name, named) == Acad::eOk && !named.isNull()) found = named;
+    table->getAt(name, found);
     table->close();
   }
   block->close();
-  return found;
+  if (!found.isNull()) return found;
+  AcDbDatabase* source = symbol.database();
+  AcDbIdMapping map;
+  AcDbObjectIdArray ids;
+  ids.append(symbol);
+  AcDbIdPair pair(symbol, AcDbObjectId(), false);
+  if (source != nullptr && source->wblockCloneObjects(ids, dest->blockTableId(), map, AcDb::kDrcIgnore) == Acad::eOk &&
+      map.compute(pair) && !pair.value().isNull())
+    return pair.value();
+  return telkNoSymbolId();
 }
 
 void copyOne(const AcDbObjectId& id, AcDbDatabase* dest, AcDbIdMapping* idMap) {
@@ -93,7 +102,7 @@ void copyOne(const AcDbObjectId& id, AcDbDatabase* dest, AcDbIdMapping* idMap) {
     const bool cloned = idMap != nullptr && idMap->compute(pair) && !pair.value().isNull();
     if (!cloned) {
       TELKHatch* copy = new TELKHatch(*hatch);
-      copy->style.symbolId = sameNamedBlock(hatch->style.symbolId, dest);
+      copy->style.symbolId = destinationBlock(hatch->style.symbolId, dest);
       if (TELKHatch::addToDictionary(copy, dest) == Acad::eOk || !copy->objectId().isNull()) copy->close();
       else delete copy;
     }

@@ -54,6 +54,75 @@ TelkHatchSettings telkHatchSettings(const TELKString* string, int styleIndex) {
 
 namespace {
 
+// pointInPolygon for many points of one polygon: the edges are kept by horizontal slabs (each edge in every
+// slab its height range meets), so a point tests only the edges of its slab, with the same rule and the same
+// answer. A small polygon, or one whose edges would fill the slabs too often, is tested whole.
+class EvenOddIndex {
+ public:
+  EvenOddIndex(const AcGePoint3d* polygon, int count) : polygon_(polygon), count_(count) {
+    if (polygon == nullptr || count < 3) return;
+    ymin_ = ymax_ = polygon[0].y;
+    for (int i = 1; i < count; ++i) ymin_ = std::min(ymin_, polygon[i].y), ymax_ = std::max(ymax_, polygon[i].y);
+    if (count < 64 || !(ymax_ > ymin_) || !std::isfinite(ymax_ - ymin_)) return;
+    // Slabs as high as an edge on average: each edge then meets about two slabs.
+    double rise = 0;
+    for (int i = 0, j = count - 1; i < count; j = i++) rise += std::fabs(polygon[i].y - polygon[j].y);
+    const double slabs = rise > 0 && std::isfinite(rise) ? (ymax_ - ymin_) * count / rise : 1;
+    slabs_ = static_cast<int>(std::clamp(slabs, 1.0, static_cast<double>(count)));
+    height_ = (ymax_ - ymin_) / slabs_;
+    std::vector<int> first(static_cast<std::size_t>(slabs_) + 1, 0);
+    long long total = 0;
+    for (int i = 0, j = count - 1; i < count; j = i++) {
+      const auto [a, b] = slabRange(i, j);
+      total += b - a + 1;
+    }
+    if (total > 16LL * count) {  // slabs would hold too many edges: test the polygon whole
+      slabs_ = 0;
+      return;
+    }
+    for (int i = 0, j = count - 1; i < count; j = i++) {
+      const auto [a, b] = slabRange(i, j);
+      for (int k = a; k <= b; ++k) ++first[static_cast<std::size_t>(k) + 1];
+    }
+    for (int k = 0; k < slabs_; ++k) first[static_cast<std::size_t>(k) + 1] += first[static_cast<std::size_t>(k)];
+    start_ = first;
+    edges_.resize(static_cast<std::size_t>(total));
+    for (int i = 0, j = count - 1; i < count; j = i++) {
+      const auto [a, b] = slabRange(i, j);
+      for (int k = a; k <= b; ++k) edges_[static_cast<std::size_t>(first[static_cast<std::size_t>(k)]++)] = i;
+    }
+  }
+
+  bool inside(const AcGePoint3d& p) const {
+    if (slabs_ == 0) return pointInPolygon(p, polygon_, count_) != 0;
+    if (!(p.y >= ymin_ && p.y <= ymax_)) return false;  // no edge crosses the point's row
+    const int k = slabOf(p.y);
+    bool in = false;
+    for (int e = start_[static_cast<std::size_t>(k)]; e < start_[static_cast<std::size_t>(k) + 1]; ++e) {
+      const int i = edges_[static_cast<std::size_t>(e)], j = i == 0 ? count_ - 1 : i - 1;
+      const AcGePoint3d& a = polygon_[i];
+      const AcGePoint3d& b = polygon_[j];
+      if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+    }
+    return in;
+  }
+
+ private:
+  int slabOf(double y) const {
+    const double k = std::floor((y - ymin_) / height_);
+    if (!(k >= 0)) return 0;
+    return k >= slabs_ ? slabs_ - 1 : static_cast<int>(k);
+  }
+  std::pair<int, int> slabRange(int i, int j) const {
+    return {slabOf(std::min(polygon_[i].y, polygon_[j].y)), slabOf(std::max(polygon_[i].y, polygon_[j].y))};
+  }
+  const AcGePoint3d* polygon_;
+  int count_;
+  double ymin_ = 0, ymax_ = 0, height_ = 0;
+  int slabs_ = 0;
+  std::vector<int> start_, edges_;
+};
+
 void setColor(AcGiSubEntityTraits& traits, int color, const TELKString* string) {
   traits.setColor(static_cast<Adesk::UInt16>(color != 0 || string == nullptr ? color : string->colorIndex()));
 }
@@ -87,11 +156,12 @@ std::vector<AcGePoint3d> gridPoints(const AcGePoint3d* points, int count, double
   const double p0 = std::ceil(amin / pointSpacing), p1 = std::floor(amax / pointSpacing);
   if (!(r1 >= r0) || !(p1 >= p0)) return out;
   if ((r1 - r0 + 1) * (p1 - p0 + 1) > static_cast<double>(kMaxHatchSymbols)) return out;
+  const EvenOddIndex polygon(points, count);
   for (double r = r0; r <= r1; ++r) {
     for (double k = p0; k <= p1; ++k) {
       const double d = r * rowSpacing, a = k * pointSpacing;
       const AcGePoint3d p(a * ux + d * nx, a * uy + d * ny, 0);
-      if (pointInPolygon(p, points, count)) out.push_back(p);
+      if (polygon.inside(p)) out.push_back(p);
     }
   }
   return out;
@@ -114,10 +184,11 @@ Acad::ErrorStatus TELKHatch::drawSymbolHatching(AcGiCommonDraw* draw, const AcGe
     if (!(cell > 0)) return Acad::eOk;
     const double tries = (box.xmax - box.xmin) * (box.ymax - box.ymin) / (cell * cell);
     const long long n = std::isfinite(tries) ? std::min<long long>(static_cast<long long>(tries), kMaxHatchSymbols) : 0;
+    const EvenOddIndex polygon(points, count);
     for (long long i = 0; i < n; ++i) {
       const double r1 = std::rand() % 10000, r2 = std::rand() % 10000;
       const AcGePoint3d p(box.xmin + r1 / 10000 * (box.xmax - box.xmin), box.ymin + r2 / 10000 * (box.ymax - box.ymin), 0);
-      if (pointInPolygon(p, points, count)) kept.push_back(p);
+      if (polygon.inside(p)) kept.push_back(p);
     }
   } else {
     const double w = set.scale * style.spacing1, j = set.scale * style.spacing2;
@@ -176,6 +247,7 @@ Acad::ErrorStatus TELKHatch::drawPlainHatching(AcGiCommonDraw* draw, const AcGeP
   const int fill = 'F' | ('I' << 8) | ('L' << 16) | ('L' << 24);
   tin.insertString(copy.data(), static_cast<int>(copy.size()), ZQTriangle::kBreakline, fill);
 
+  const EvenOddIndex polygon(points, count);
   const AcGiFillType savedFill = traits.fillType();
   traits.setFillType(kAcGiFillAlways);
   for (int t = 0; t < tin.triangleCount(); ++t) {
@@ -191,7 +263,7 @@ Acad::ErrorStatus TELKHatch::drawPlainHatching(AcGiCommonDraw* draw, const AcGeP
     }
     if (!real) continue;
     const AcGePoint3d centroid((v[0].x + v[1].x + v[2].x) / 3, (v[0].y + v[1].y + v[2].y) / 3, 0);
-    if (!pointInPolygon(centroid, points, count)) continue;
+    if (!polygon.inside(centroid)) continue;
     v[3] = v[0];
     draw->geometry().polygon(4, v);
   }

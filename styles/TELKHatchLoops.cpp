@@ -9,6 +9,7 @@
 // back to a vertex of its own path, the closed part is cut off as a loop, so every loop is simple.
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "TELKHatch.h"
@@ -79,11 +80,27 @@ class Tracer {
     int a, b;
   };
 
+  // The first vertex within the tolerance of p (each coordinate), else a new one. Vertices are hashed by
+  // cells of the tolerance's size, so only p's cell and its neighbours hold candidates.
   int vertexOf(P2 p) {
-    for (std::size_t i = 0; i < vert_.size(); ++i)
-      if (std::fabs(vert_[i].x - p.x) <= tol_ && std::fabs(vert_[i].y - p.y) <= tol_) return static_cast<int>(i);
+    const long long cx = cellOf(p.x), cy = cellOf(p.y);
+    int found = -1;
+    for (long long i = cx - 1; i <= cx + 1; ++i)
+      for (long long j = cy - 1; j <= cy + 1; ++j) {
+        auto it = cells_.find(cellKey(i, j));
+        if (it == cells_.end()) continue;
+        for (int v : it->second)
+          if ((found < 0 || v < found) && std::fabs(vert_[v].x - p.x) <= tol_ && std::fabs(vert_[v].y - p.y) <= tol_)
+            found = v;
+      }
+    if (found >= 0) return found;
     vert_.push_back(p);
+    cells_[cellKey(cx, cy)].push_back(static_cast<int>(vert_.size() - 1));
     return static_cast<int>(vert_.size() - 1);
+  }
+  long long cellOf(double v) const { return static_cast<long long>(std::floor(v / tol_)); }
+  static unsigned long long cellKey(long long i, long long j) {
+    return static_cast<unsigned long long>(i) * 0x9E3779B97F4A7C15ULL ^ static_cast<unsigned long long>(j);
   }
 
   // Where on s (0..1) the point p lies, or -1 when it is not on s.
@@ -95,30 +112,47 @@ class Tracer {
     return std::hypot(ex, ey) <= tol_ ? t : -1;
   }
 
+  // The points of o on s (its ends, a crossing) as parameters along s, added to ts.
+  void hitsOn(const Seg& s, const Seg& o, std::vector<double>& ts) const {
+    for (P2 p : {o.a, o.b}) {
+      const double t = paramOn(s, p);
+      if (t > 0 && t < 1) ts.push_back(t);
+    }
+    const double rx = s.b.x - s.a.x, ry = s.b.y - s.a.y, qx = o.b.x - o.a.x, qy = o.b.y - o.a.y;
+    const double den = rx * qy - ry * qx;
+    if (std::fabs(den) <= 1e-12 * std::hypot(rx, ry) * std::hypot(qx, qy)) return;
+    const double wx = o.a.x - s.a.x, wy = o.a.y - s.a.y;
+    const double t = (wx * qy - wy * qx) / den, u = (wx * ry - wy * rx) / den;
+    if (t > 0 && t < 1 && u >= 0 && u <= 1) ts.push_back(t);
+  }
+
   void split() {
-    std::vector<std::pair<int, int>> pieces;
-    for (std::size_t i = 0; i < segs_.size(); ++i) {
-      const Seg& s = segs_[i];
-      std::vector<double> ts{0.0, 1.0};
-      for (std::size_t j = 0; j < segs_.size(); ++j) {
-        if (j == i) continue;
-        const Seg& o = segs_[j];
-        for (P2 p : {o.a, o.b}) {
-          const double t = paramOn(s, p);
-          if (t > 0 && t < 1) ts.push_back(t);
-        }
-        const double rx = s.b.x - s.a.x, ry = s.b.y - s.a.y, qx = o.b.x - o.a.x, qy = o.b.y - o.a.y;
-        const double den = rx * qy - ry * qx;
-        if (std::fabs(den) <= 1e-12 * std::hypot(rx, ry) * std::hypot(qx, qy)) continue;
-        const double wx = o.a.x - s.a.x, wy = o.a.y - s.a.y;
-        const double t = (wx * qy - wy * qx) / den, u = (wx * ry - wy * rx) / den;
-        if (t > 0 && t < 1 && u >= 0 && u <= 1) ts.push_back(t);
+    // Only segments whose boxes (grown by the tolerance) overlap can meet: a sweep along x over the
+    // segments sorted by their left ends finds those pairs.
+    const std::size_t n = segs_.size();
+    std::vector<std::vector<double>> ts(n, std::vector<double>{0.0, 1.0});
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    auto lo = [this](std::size_t i, bool x) { return x ? std::min(segs_[i].a.x, segs_[i].b.x) : std::min(segs_[i].a.y, segs_[i].b.y); };
+    auto hi = [this](std::size_t i, bool x) { return x ? std::max(segs_[i].a.x, segs_[i].b.x) : std::max(segs_[i].a.y, segs_[i].b.y); };
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lo(a, true) < lo(b, true); });
+    for (std::size_t k = 0; k < n; ++k) {
+      const std::size_t i = order[k];
+      for (std::size_t m = k + 1; m < n && lo(order[m], true) <= hi(i, true) + 2 * tol_; ++m) {
+        const std::size_t j = order[m];
+        if (lo(j, false) > hi(i, false) + 2 * tol_ || lo(i, false) > hi(j, false) + 2 * tol_) continue;
+        hitsOn(segs_[i], segs_[j], ts[i]);
+        hitsOn(segs_[j], segs_[i], ts[j]);
       }
-      std::sort(ts.begin(), ts.end());
+    }
+    std::vector<std::pair<int, int>> pieces;
+    for (std::size_t i = 0; i < n; ++i) {
+      const Seg& s = segs_[i];
+      std::sort(ts[i].begin(), ts[i].end());
       int prev = vertexOf(s.a);
-      for (std::size_t k = 1; k < ts.size(); ++k) {
-        const double t = ts[k];
-        const int v = k + 1 == ts.size() ? vertexOf(s.b) : vertexOf({s.a.x + t * (s.b.x - s.a.x), s.a.y + t * (s.b.y - s.a.y)});
+      for (std::size_t k = 1; k < ts[i].size(); ++k) {
+        const double t = ts[i][k];
+        const int v = k + 1 == ts[i].size() ? vertexOf(s.b) : vertexOf({s.a.x + t * (s.b.x - s.a.x), s.a.y + t * (s.b.y - s.a.y)});
         if (v != prev) pieces.emplace_back(std::min(prev, v), std::max(prev, v));
         prev = v;
       }
@@ -130,6 +164,11 @@ class Tracer {
       while (j < pieces.size() && pieces[j] == pieces[i]) ++j;
       if ((j - i) % 2 == 1) edges_.push_back({pieces[i].first, pieces[i].second});
       i = j;
+    }
+    at_.assign(vert_.size(), {});
+    for (std::size_t e = 0; e < edges_.size(); ++e) {
+      at_[edges_[e].a].push_back(static_cast<int>(e));
+      at_[edges_[e].b].push_back(static_cast<int>(e));
     }
   }
 
@@ -151,8 +190,8 @@ class Tracer {
   int nextEdge(int at, double back, const std::vector<bool>& used) const {
     int best = -1;
     double bestKey = 0;
-    for (std::size_t e = 0; e < edges_.size(); ++e) {
-      if (used[e] || (edges_[e].a != at && edges_[e].b != at)) continue;
+    for (int e : at_[at]) {
+      if (used[e]) continue;
       const int to = edges_[e].a == at ? edges_[e].b : edges_[e].a;
       const double dir = angleOf(vert_[at], vert_[to]);
       double key;
@@ -162,7 +201,7 @@ class Tracer {
         key = dir - back;
         while (key <= 1e-12) key += kTwoPi;  // (0, 2 pi]: going straight back comes last
       }
-      if (best < 0 || key < bestKey) best = static_cast<int>(e), bestKey = key;
+      if (best < 0 || key < bestKey) best = e, bestKey = key;
     }
     return best;
   }
@@ -193,6 +232,8 @@ class Tracer {
   std::vector<Seg> segs_;
   std::vector<P2> vert_;
   std::vector<Edge> edges_;
+  std::vector<std::vector<int>> at_;  // the edges at each vertex, in edge order
+  std::unordered_map<unsigned long long, std::vector<int>> cells_;
 };
 
 void extractLoops(AcGePoint3dArray& piece, ArrayPtrClass<AcGePoint3dArray>& loops, double minY, double maxY,

@@ -1,8 +1,10 @@
 #include "db/AcDbBlockReference.h"
 
+#include "db/AcDbDwgFields.h"
+#include "db/AcDbDxfFieldTable.h"
 #include "db/AcDbHostClass.h"
 
-ZQ_DB_CLASS(AcDbBlockReference, AcDbEntity, nullptr);
+ZQ_DB_CLASS(AcDbBlockReference, AcDbEntity, L"INSERT");
 
 AcDbBlockReference::AcDbBlockReference() = default;
 AcDbBlockReference::AcDbBlockReference(const AcGePoint3d& position, AcDbObjectId blockId)
@@ -28,4 +30,79 @@ Acad::ErrorStatus AcDbBlockReference::setRotation(double r) {
   assertWriteEnabled();
   rotation_ = r;
   return Acad::eOk;
+}
+Acad::ErrorStatus AcDbBlockReference::setNormal(const AcGeVector3d& normal) {
+  assertWriteEnabled();
+  normal_ = normal;
+  return Acad::eOk;
+}
+
+namespace {
+AcGePoint3d scaleAsPoint(const AcGeScale3d& s) { return {s.sx, s.sy, s.sz}; }
+AcGeScale3d pointAsScale(const AcGePoint3d& p) { return {p.x, p.y, p.z}; }
+AcGePoint3d vectorAsPoint(const AcGeVector3d& v) { return {v.x, v.y, v.z}; }
+AcGeVector3d pointAsVector(const AcGePoint3d& p) { return p.asVector(); }
+constexpr ACHAR kNoBlock[] = L"";
+}  // namespace
+
+// DWG: block (hard pointer), position, scales (as a point), rotation, normal (as a point).
+struct AcDbBlockReference::Layout {
+  using R = AcDbBlockReference;
+  template <class IO, class Self>
+  static void fields(IO& io, Self& r) {
+    io.template item<AcDbHardPointerId>(r.block_);
+    io.template item<AcGePoint3d>(r.position_);
+    io.template item<AcGePoint3d>(r.scale_, scaleAsPoint, pointAsScale);
+    io.template item<double>(r.rotation_);
+    io.template item<AcGePoint3d>(r.normal_, vectorAsPoint, pointAsVector);
+  }
+  static AcDbDxfFieldTable<R> dxf() {
+    using F = AcDbDxfFields<R>;
+    static const AcDbDxfField<R> rows[] = {
+        F::idByName<&R::block_, acdbBlockByName, kNoBlock>(2),
+        {10, [](const R& r, AcDbDxfFiler* f, int c) { f->writePoint3d(c, r.position_); },
+         [](R& r, const AcDbDxfValue& v) { r.position_ = {v.v[0], v.v[1], v.v[2]}; }},
+        {41, [](const R& r, AcDbDxfFiler* f, int c) { f->writeDouble(c, r.scale_.sx); },
+         [](R& r, const AcDbDxfValue& v) { r.scale_.sx = v.v[0]; }, AcDb::kDHL_Unknown,
+         [](const R& r) { return r.scale_.sx != 1.0; }},
+        {42, [](const R& r, AcDbDxfFiler* f, int c) { f->writeDouble(c, r.scale_.sy); },
+         [](R& r, const AcDbDxfValue& v) { r.scale_.sy = v.v[0]; }, AcDb::kDHL_Unknown,
+         [](const R& r) { return r.scale_.sy != 1.0; }},
+        {43, [](const R& r, AcDbDxfFiler* f, int c) { f->writeDouble(c, r.scale_.sz); },
+         [](R& r, const AcDbDxfValue& v) { r.scale_.sz = v.v[0]; }, AcDb::kDHL_Unknown,
+         [](const R& r) { return r.scale_.sz != 1.0; }},
+        F::template angle<&R::rotation_>(50, [](const R& r) { return r.rotation_ != 0.0; }),
+        {210, [](const R& r, AcDbDxfFiler* f, int c) { f->writeVector3d(c, r.normal_); },
+         [](R& r, const AcDbDxfValue& v) { r.normal_ = {v.v[0], v.v[1], v.v[2]}; }, AcDb::kDHL_Unknown,
+         [](const R& r) { return r.normal_.x != 0 || r.normal_.y != 0 || r.normal_.z != 1; }},
+    };
+    return rows;
+  }
+};
+
+Acad::ErrorStatus AcDbBlockReference::dwgOutFields(AcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  return acdbDwgWriteAfter<AcDbEntity, Layout>(*this, filer);
+}
+
+Acad::ErrorStatus AcDbBlockReference::dwgInFields(AcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  return acdbDwgReadAfter<AcDbEntity, Layout>(*this, filer);
+}
+
+Acad::ErrorStatus AcDbBlockReference::dxfOutFields(AcDbDxfFiler* filer) const {
+  assertReadEnabled();
+  return acdbDxfWriteAfter<AcDbEntity>(*this, filer, L"AcDbBlockReference", Layout::dxf());
+}
+
+// Reading starts from the defaults (scale 1, rotation 0, the z axis), as the optional groups assume.
+Acad::ErrorStatus AcDbBlockReference::dxfInFields(AcDbDxfFiler* filer) {
+  assertWriteEnabled();
+  scale_ = AcGeScale3d(1, 1, 1);
+  rotation_ = 0;
+  normal_ = AcGeVector3d(0, 0, 1);
+  block_ = AcDbObjectId::kNull;
+  Acad::ErrorStatus es = acdbDxfReadAfterStrict<AcDbEntity>(*this, filer, L"AcDbBlockReference", Layout::dxf());
+  if (es == Acad::eOk && block_.isNull()) return Acad::eMakeMeProxy;
+  return es;
 }

@@ -1,8 +1,14 @@
 #pragma once
 // The host's block reference, as far as the suite makes one when it explodes symbols: a block placed at a
-// position with scale factors and a rotation. S: not filed; it lives only in an explode set.
+// position with scale factors, a rotation and a normal.
+//
+// Filed in DWG and DXF ("INSERT", subclass AcDbBlockReference). DXF: 2 block name, 10 position, 41/42/43
+// scales (when not 1), 50 rotation in degrees (when not 0), 210 normal (when not the z axis). A record with
+// other groups (attributes following, columns and rows) or a block name the drawing lacks is answered
+// eMakeMeProxy, so the file reader keeps it whole as a proxy.
 #include "db/AcDbEntity.h"
 #include "ge/AcGeScale3d.h"
+#include "ge/AcGeVector3d.h"
 
 class ZQ_EXPORT AcDbBlockReference : public AcDbEntity {
  public:
@@ -19,10 +25,19 @@ class ZQ_EXPORT AcDbBlockReference : public AcDbEntity {
   Acad::ErrorStatus setScaleFactors(const AcGeScale3d& s);
   double rotation() const { return rotation_; }
   Acad::ErrorStatus setRotation(double r);
+  AcGeVector3d normal() const { return normal_; }
+  Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
+
+  Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+  Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
  private:
+  struct Layout;
   AcGePoint3d position_;
   AcDbObjectId block_;
   AcGeScale3d scale_{1, 1, 1};
   double rotation_ = 0;
+  AcGeVector3d normal_{0, 0, 1};
 };

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "db/AcDbDwgFields.h"
+#include "db/AcDbDxfFieldTable.h"
 #include "db/AcDbHostClass.h"
 
-ZQ_DB_CLASS(AcDbHatch, AcDbEntity, nullptr);
+ZQ_DB_CLASS(AcDbHatch, AcDbEntity, L"HATCH");
 
 AcDbHatch::AcDbHatch() = default;
 AcDbHatch::~AcDbHatch() = default;
@@ -60,18 +62,66 @@ Acad::ErrorStatus AcDbHatch::getLoopAt(int index, Adesk::Int32& loopType, AcGePo
   return Acad::eOk;
 }
 
+namespace {
+
+// A piece of a loop's edge, in the frame of the hatch lines (u along them, w across), monotone in w: a
+// straight edge, or part of an arc that lies on one side of its centre (side +1: u above the centre's).
+struct Piece {
+  double u0, w0, u1, w1;
+  bool arc = false;
+  double uc = 0, wc = 0, r = 0, side = 0;
+};
+
+// Splits edge a-b with the given bulge into pieces monotone in w (arcs at their points of extreme w).
+void addPieces(const AcGePoint2d& a, const AcGePoint2d& b, double bulge, double dx, double dy,
+               std::vector<Piece>& out) {
+  const double ua = a.x * dx + a.y * dy, wa = -a.x * dy + a.y * dx;
+  const double ub = b.x * dx + b.y * dy, wb = -b.x * dy + b.y * dx;
+  const double L = std::hypot(ub - ua, wb - wa);
+  if (!(std::fabs(bulge) > 1e-12) || !std::isfinite(bulge) || !(L > 0)) {
+    out.push_back({ua, wa, ub, wb});
+    return;
+  }
+  // The centre lies off the chord's midpoint along its left normal; the sweep is 4 atan(bulge), counter-
+  // clockwise when the bulge is positive.
+  const double k = L * (1 - bulge * bulge) / (4 * bulge);
+  const double uc = (ua + ub) / 2 - (wb - wa) / L * k, wc = (wa + wb) / 2 + (ub - ua) / L * k;
+  const double r = L * (1 + bulge * bulge) / (4 * std::fabs(bulge));
+  const double sweep = 4 * std::atan(bulge);
+  const double a0 = std::atan2(wa - wc, ua - uc), a1 = a0 + sweep;
+  // Angles of extreme w (pi/2 + k pi) strictly inside the sweep.
+  std::vector<double> cuts{a0};
+  const double lo = std::min(a0, a1), hi = std::max(a0, a1);
+  for (double t = std::ceil((lo - M_PI / 2) / M_PI) * M_PI + M_PI / 2; t < hi; t += M_PI)
+    if (t > lo) cuts.push_back(t);
+  if (sweep < 0) std::sort(cuts.begin() + 1, cuts.end(), std::greater<double>());
+  cuts.push_back(a1);
+  double pu = ua, pw = wa;
+  for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+    const bool last = i + 2 == cuts.size();
+    const double qu = last ? ub : uc + r * std::cos(cuts[i + 1]), qw = last ? wb : wc + r * std::sin(cuts[i + 1]);
+    const double mid = (cuts[i] + cuts[i + 1]) / 2;
+    out.push_back({pu, pw, qu, qw, true, uc, wc, r, std::cos(mid) >= 0 ? 1.0 : -1.0});
+    pu = qu, pw = qw;
+  }
+}
+
+}  // namespace
+
 Acad::ErrorStatus AcDbHatch::evaluateHatch(bool) {
   lines_.clear();
   if (type_ != kUserDefined) return Acad::eOk;
   if (!(space_ > 0) || !std::isfinite(space_) || !std::isfinite(angle_)) return Acad::eInvalidInput;
   const double dx = std::cos(angle_), dy = std::sin(angle_);  // along the lines
   const double nx = -dy, ny = dx;                              // across
+  std::vector<Piece> pieces;
+  for (const Loop& l : loops_) {
+    const int n = l.vertices.length();
+    for (int i = 0; i < n; ++i)
+      addPieces(l.vertices[i], l.vertices[(i + 1) % n], i < l.bulges.length() ? l.bulges[i] : 0.0, dx, dy, pieces);
+  }
   double cmin = INFINITY, cmax = -INFINITY;
-  for (const Loop& l : loops_)
-    for (int i = 0; i < l.vertices.length(); ++i) {
-      const double c = l.vertices[i].x * nx + l.vertices[i].y * ny;
-      cmin = std::min(cmin, c), cmax = std::max(cmax, c);
-    }
+  for (const Piece& p : pieces) cmin = std::min({cmin, p.w0, p.w1}), cmax = std::max({cmax, p.w0, p.w1});
   if (!(cmax >= cmin)) return Acad::eOk;
   const double k0 = std::ceil(cmin / space_), k1 = std::floor(cmax / space_);
   if (!(k1 >= k0)) return Acad::eOk;
@@ -80,15 +130,13 @@ Acad::ErrorStatus AcDbHatch::evaluateHatch(bool) {
   for (double k = k0; k <= k1; ++k) {
     const double c = k * space_;
     hits.clear();
-    for (const Loop& l : loops_) {
-      const int n = l.vertices.length();
-      for (int i = 0; i < n; ++i) {
-        const AcGePoint2d& a = l.vertices[i];
-        const AcGePoint2d& b = l.vertices[(i + 1) % n];
-        const double ca = a.x * nx + a.y * ny, cb = b.x * nx + b.y * ny;
-        if ((ca > c) == (cb > c)) continue;  // a vertex on the line counts once, with the edge above it
-        const double t = (c - ca) / (cb - ca);
-        hits.push_back((a.x + t * (b.x - a.x)) * dx + (a.y + t * (b.y - a.y)) * dy);
+    for (const Piece& p : pieces) {
+      if ((p.w0 > c) == (p.w1 > c)) continue;  // an end on the line counts once, with the piece above it
+      if (p.arc) {
+        const double h = c - p.wc;
+        hits.push_back(p.uc + p.side * std::sqrt(std::max(0.0, p.r * p.r - h * h)));
+      } else {
+        hits.push_back(p.u0 + (c - p.w0) / (p.w1 - p.w0) * (p.u1 - p.u0));
       }
     }
     std::sort(hits.begin(), hits.end());
@@ -107,5 +155,288 @@ Acad::ErrorStatus AcDbHatch::getHatchLineDataAt(int index, AcGePoint2d& start, A
   if (index < 0 || index >= numHatchLines()) return Acad::eInvalidIndex;
   start = lines_[index].first;
   end = lines_[index].second;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbHatch::setHatchStyle(Adesk::Int16 style) {
+  assertWriteEnabled();
+  style_ = style;
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbHatch::getSeedPointAt(int index, AcGePoint2d& point) const {
+  if (index < 0 || index >= numSeedPoints()) return Acad::eInvalidIndex;
+  point = seeds_[index];
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbHatch::appendSeedPoint(const AcGePoint2d& point) {
+  assertWriteEnabled();
+  seeds_.append(point);
+  return Acad::eOk;
+}
+
+namespace {
+
+constexpr Adesk::Int32 kPolylineLoop = 2;  // the DXF loop type bit of a loop given as a polyline
+
+AcGeVector2d asVector2d(const AcGePoint2d& p) { return {p.x, p.y}; }
+AcGePoint2d asPoint2d(const AcGeVector2d& v) { return {v.x, v.y}; }
+AcGePoint3d asPoint3d(const AcGeVector3d& v) { return {v.x, v.y, v.z}; }
+AcGeVector3d asVector3d(const AcGePoint3d& p) { return p.asVector(); }
+
+// A hatch as its DXF groups: written from the hatch, read from a record, then checked before the hatch
+// adopts it.
+struct DxfVertex {
+  AcGePoint2d point;
+  double bulge = 0;
+  bool hasBulge = false;
+};
+struct DxfLoop {
+  Adesk::Int32 type = kPolylineLoop;
+  Adesk::Int16 hasBulges = 0, closed = 1;
+  Adesk::Int32 count = 0, sources = 0;
+  AcGePoint2dArray vertices;
+  AcGeDoubleArray bulges;
+};
+struct DxfLine {  // a pattern definition line
+  double angle = 0, baseX = 0, baseY = 0, offsetX = 0, offsetY = 0;
+  Adesk::Int16 dashes = 0;
+};
+struct DxfHatch {
+  AcGePoint3d elevationPoint;
+  AcGeVector3d normal{0, 0, 1};
+  std::wstring name;
+  Adesk::Int16 solid = 0, associative = 0, style = 0, type = 1, isDouble = 0, lineCount = 0;
+  Adesk::Int32 loopCount = 0, seedCount = 0;
+  double angle = 0, space = 1;
+  std::vector<DxfLoop> loops;
+  std::vector<DxfLine> lines;
+  AcGePoint2dArray seeds;
+};
+
+bool notSolid(const DxfHatch& h) { return h.solid == 0; }
+
+AcDbDxfFieldTable<DxfHatch> headDxf() {
+  using R = DxfHatch;
+  using F = AcDbDxfFields<R>;
+  static const AcDbDxfField<R> rows[] = {
+      {10, [](const R& h, AcDbDxfFiler* f, int c) { f->writePoint3d(c, h.elevationPoint); },
+       [](R& h, const AcDbDxfValue& v) { h.elevationPoint = {v.v[0], v.v[1], v.v[2]}; }},
+      {210, [](const R& h, AcDbDxfFiler* f, int c) { f->writeVector3d(c, h.normal); },
+       [](R& h, const AcDbDxfValue& v) { h.normal = {v.v[0], v.v[1], v.v[2]}; }},
+      F::string<&R::name>(2),
+      F::int16<&R::solid>(70),
+      F::int16<&R::associative>(71),
+      F::int32<&R::loopCount>(91),
+  };
+  return rows;
+}
+AcDbDxfFieldTable<DxfLoop> loopHeadDxf() {
+  using R = DxfLoop;
+  using F = AcDbDxfFields<R>;
+  static const AcDbDxfField<R> rows[] = {
+      F::int32<&R::type>(92), F::int16<&R::hasBulges>(72), F::int16<&R::closed>(73), F::int32<&R::count>(93)};
+  return rows;
+}
+AcDbDxfFieldTable<DxfLoop> loopTailDxf() {
+  using F = AcDbDxfFields<DxfLoop>;
+  static const AcDbDxfField<DxfLoop> rows[] = {F::int32<&DxfLoop::sources>(97)};
+  return rows;
+}
+AcDbDxfFieldTable<DxfVertex> vertexDxf() {
+  using R = DxfVertex;
+  using F = AcDbDxfFields<R>;
+  static const AcDbDxfField<R> rows[] = {
+      {10, [](const R& v, AcDbDxfFiler* f, int c) { f->writePoint2d(c, v.point); }},
+      F::real<&R::bulge>(42, [](const R& v) { return v.hasBulge; }),
+  };
+  return rows;
+}
+AcDbDxfFieldTable<DxfHatch> tailDxf() {
+  using R = DxfHatch;
+  using F = AcDbDxfFields<R>;
+  static const AcDbDxfField<R> rows[] = {
+      F::int16<&R::style>(75),        F::int16<&R::type>(76),
+      F::real<&R::angle>(52, notSolid), F::real<&R::space>(41, notSolid),
+      F::int16<&R::isDouble>(77, notSolid), F::int16<&R::lineCount>(78, notSolid),
+  };
+  return rows;
+}
+AcDbDxfFieldTable<DxfLine> lineDxf() {
+  using R = DxfLine;
+  using F = AcDbDxfFields<R>;
+  static const AcDbDxfField<R> rows[] = {F::real<&R::angle>(53),   F::real<&R::baseX>(43),
+                                         F::real<&R::baseY>(44),   F::real<&R::offsetX>(45),
+                                         F::real<&R::offsetY>(46), F::int16<&R::dashes>(79)};
+  return rows;
+}
+AcDbDxfFieldTable<DxfHatch> seedHeadDxf() {
+  using F = AcDbDxfFields<DxfHatch>;
+  static const AcDbDxfField<DxfHatch> rows[] = {F::int32<&DxfHatch::seedCount>(98)};
+  return rows;
+}
+
+bool isSolidPattern(int type, const std::wstring& name) {
+  return type == AcDbHatch::kPreDefined && name == L"SOLID";
+}
+
+// The one definition line of a user-defined family: through the origin at the angle (degrees), offset by
+// the space across it.
+DxfLine userLine(double angleDegrees, double space) {
+  const double a = angleDegrees * M_PI / 180.0;
+  return {angleDegrees, 0, 0, -std::sin(a) * space, std::cos(a) * space, 0};
+}
+
+bool near(double a, double b, double scale) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, scale); }
+
+}  // namespace
+
+// DWG: elevation, normal, associative, pattern type (Int16), name, space, angle, hatch style (Int16); Int32
+// loop count, per loop its type (Int32), Int32 vertex count and the vertices, Int32 bulge count and the
+// bulges; Int32 seed count and the seeds. A pattern type read out of range reads as predefined.
+struct AcDbHatch::Layout {
+  template <class IO, class Self>
+  static void fields(IO& io, Self& h) {
+    io.template item<double>(h.elevation_);
+    io.template item<AcGePoint3d>(h.normal_, asPoint3d, asVector3d);
+    io.template item<bool>(h.associative_);
+    io.template item<Adesk::Int16>(h.type_, AcDbFiledAs::same, [](Adesk::Int16 v) {
+      return v >= kUserDefined && v <= kCustomDefined ? static_cast<HatchPatternType>(v) : kPreDefined;
+    });
+    io.template item<std::wstring>(h.name_);
+    io.template item<double>(h.space_);
+    io.template item<double>(h.angle_);
+    io.template item<Adesk::Int16>(h.style_);
+    io.template list<Adesk::Int32>(h.loops_, [](auto& in, auto& l) {
+      in.template item<Adesk::Int32>(l.type);
+      in.template list<Adesk::Int32>(l.vertices,
+                                     [](auto& in2, auto& p) { in2.template item<AcGeVector2d>(p, asVector2d, asPoint2d); });
+      in.template list<Adesk::Int32>(l.bulges, [](auto& in2, auto& b) { in2.template item<double>(b); });
+    });
+    io.template list<Adesk::Int32>(h.seeds_,
+                                   [](auto& in, auto& p) { in.template item<AcGeVector2d>(p, asVector2d, asPoint2d); });
+  }
+};
+
+Acad::ErrorStatus AcDbHatch::dwgOutFields(AcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  return acdbDwgWriteAfter<AcDbEntity, Layout>(*this, filer);
+}
+
+Acad::ErrorStatus AcDbHatch::dwgInFields(AcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  return acdbDwgReadAfter<AcDbEntity, Layout>(*this, filer);
+}
+
+Acad::ErrorStatus AcDbHatch::dxfOutFields(AcDbDxfFiler* filer) const {
+  assertReadEnabled();
+  if (Acad::ErrorStatus es = AcDbEntity::dxfOutFields(filer); es != Acad::eOk) return es;
+  filer->writeString(100, L"AcDbHatch");
+  DxfHatch d;
+  d.elevationPoint = {0, 0, elevation_};
+  d.normal = normal_;
+  d.name = name_;
+  d.solid = isSolidPattern(type_, name_) ? 1 : 0;
+  d.associative = associative_ ? 1 : 0;
+  d.loopCount = static_cast<Adesk::Int32>(loops_.size());
+  d.style = style_;
+  d.type = static_cast<Adesk::Int16>(type_);
+  d.angle = angle_ * 180.0 / M_PI;
+  d.space = space_;
+  d.lineCount = type_ == kUserDefined ? 1 : 0;
+  d.seedCount = seeds_.length();
+  acdbDxfWriteFields(filer, d, headDxf());
+  for (const Loop& l : loops_) {
+    DxfLoop dl;
+    dl.type = l.type | kPolylineLoop;
+    dl.hasBulges = l.bulges.isEmpty() ? 0 : 1;
+    dl.count = l.vertices.length();
+    acdbDxfWriteFields(filer, dl, loopHeadDxf());
+    for (int i = 0; i < l.vertices.length(); ++i)
+      acdbDxfWriteFields(filer, DxfVertex{l.vertices[i], i < l.bulges.length() ? l.bulges[i] : 0.0, dl.hasBulges != 0},
+                         vertexDxf());
+    acdbDxfWriteFields(filer, dl, loopTailDxf());
+  }
+  acdbDxfWriteFields(filer, d, tailDxf());
+  if (d.solid == 0 && d.lineCount == 1) acdbDxfWriteFields(filer, userLine(d.angle, space_), lineDxf());
+  acdbDxfWriteFields(filer, d, seedHeadDxf());
+  for (const AcGePoint2d& p : seeds_) acdbDxfWriteFields(filer, DxfVertex{p}, vertexDxf());
+  return filer->filerStatus();
+}
+
+// Groups are taken in the record's sections (head, loops, tail, definition lines, seeds) in that order; a
+// group out of its section, or one the class does not keep, makes the record a proxy.
+Acad::ErrorStatus AcDbHatch::dxfInFields(AcDbDxfFiler* filer) {
+  assertWriteEnabled();
+  if (Acad::ErrorStatus es = AcDbEntity::dxfInFields(filer); es != Acad::eOk) return es;
+  if (!filer->atSubclassData(L"AcDbHatch")) return Acad::eBadDxfSequence;
+  enum Section { kHead, kLoops, kTail, kLines, kSeeds };
+  Section at = kHead;
+  DxfHatch d;
+  bool unknown = false;
+  acdbDxfReadGroups(filer, [&](const AcDbDxfValue& v) {
+    if (at == kHead && v.code == 92) at = kLoops;
+    if (at == kHead && (v.code == 75 || v.code == 76)) at = kTail;
+    if (at == kLoops && (v.code == 75 || v.code == 76)) at = kTail;
+    if (at == kTail && v.code == 53) at = kLines;
+    if ((at == kTail || at == kLines) && v.code == 98) at = kSeeds;
+    switch (at) {
+      case kHead:
+        unknown = unknown || !acdbDxfReadField(d, headDxf(), v);
+        return;
+      case kLoops:
+        if (v.code == 92) d.loops.emplace_back();
+        if (v.code == 10) d.loops.back().vertices.append(AcGePoint2d(v.v[0], v.v[1]));
+        else if (v.code == 42) d.loops.back().bulges.append(v.v[0]);
+        else if (!acdbDxfReadField(d.loops.back(), loopHeadDxf(), v) && !acdbDxfReadField(d.loops.back(), loopTailDxf(), v))
+          unknown = true;
+        return;
+      case kTail:
+        unknown = unknown || !acdbDxfReadField(d, tailDxf(), v);
+        return;
+      case kLines:
+        if (v.code == 53) d.lines.emplace_back();
+        unknown = unknown || !acdbDxfReadField(d.lines.back(), lineDxf(), v);
+        return;
+      case kSeeds:
+        if (v.code == 10) d.seeds.append(AcGePoint2d(v.v[0], v.v[1]));
+        else unknown = unknown || !acdbDxfReadField(d, seedHeadDxf(), v);
+        return;
+    }
+  });
+  if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
+  // What the class keeps: polyline loops as counted, the solid flag of the pattern read, no source objects,
+  // continuous single definition lines of user-defined families only, the seeds as counted.
+  bool kept = !unknown && d.elevationPoint.x == 0 && d.elevationPoint.y == 0 &&
+              d.loopCount == static_cast<Adesk::Int32>(d.loops.size()) && d.type >= kUserDefined &&
+              d.type <= kCustomDefined && d.solid == (isSolidPattern(d.type, d.name) ? 1 : 0) && d.isDouble == 0 &&
+              d.seedCount == d.seeds.length();
+  for (const DxfLoop& l : d.loops)
+    kept = kept && (l.type & kPolylineLoop) && l.closed == 1 && l.sources == 0 && l.count == l.vertices.length() &&
+           l.bulges.length() == (l.hasBulges ? l.count : 0);
+  if (d.solid) {
+    kept = kept && d.lines.empty() && d.lineCount == 0;
+  } else if (d.type == kUserDefined) {
+    const DxfLine expected = userLine(d.angle, d.space);
+    kept = kept && d.lineCount == 1 && d.lines.size() == 1;
+    if (kept) {
+      const DxfLine& l = d.lines[0];
+      kept = near(l.angle, expected.angle, 360) && l.baseX == 0 && l.baseY == 0 &&
+             near(l.offsetX, expected.offsetX, d.space) && near(l.offsetY, expected.offsetY, d.space) && l.dashes == 0;
+    }
+  } else {
+    kept = kept && d.lines.empty() && d.lineCount == 0;
+  }
+  if (!kept) return Acad::eMakeMeProxy;
+  elevation_ = d.elevationPoint.z;
+  normal_ = d.normal;
+  name_ = d.name;
+  associative_ = d.associative != 0;
+  style_ = d.style;
+  type_ = static_cast<HatchPatternType>(d.type);
+  angle_ = d.angle * M_PI / 180.0;
+  space_ = d.space;
+  loops_.clear();
+  for (DxfLoop& l : d.loops) loops_.push_back({l.type & ~kPolylineLoop, std::move(l.vertices), std::move(l.bulges)});
+  seeds_ = std::move(d.seeds);
   return Acad::eOk;
 }

@@ -1,11 +1,21 @@
 #pragma once
-// The host's hatch entity, as far as the suite evaluates line families with it: loops of straight edges
-// (bulges are kept but not followed), a pattern and its evaluation into hatch lines.
+// The host's hatch entity: polyline loops (edge i runs from vertex i to vertex i + 1, the last back to the
+// first, as an arc when bulge i is not 0), a pattern and its evaluation into hatch lines, seed points.
 //
 // S: user-defined lines are the family through the origin at the pattern angle, spaced by the pattern space,
-// clipped to the loops by the even-odd rule; "SOLID" (or any predefined pattern) has no lines. A space of 0
-// or less answers eInvalidInput; a family of more than kMaxHatchLines lines answers eGeneralModelingFailure
-// with no lines. Not filed: it lives only as a temporary object.
+// clipped to the loops (arcs included) by the even-odd rule; "SOLID" (or any predefined pattern) has no
+// lines. A space of 0 or less answers eInvalidInput; a family of more than kMaxHatchLines lines answers
+// eGeneralModelingFailure with no lines. The hatch style (odd parity, outermost, ignore) is kept as filed;
+// evaluation is always even-odd.
+//
+// Filed in DWG and DXF ("HATCH", subclass AcDbHatch). DXF: 10 elevation point (0, 0, elevation), 210 normal,
+// 2 pattern name, 70 solid fill, 71 associativity, 91 loop count; per loop 92 type (the polyline bit 2 is
+// written on every loop and taken off when read), 72 has bulges, 73 closed (1), 93 vertex count, per vertex
+// 10 point and 42 bulge (when it has bulges), 97 source objects (0); 75 hatch style, 76 pattern type; unless
+// solid 52 angle, 41 space, 77 double (0), 78 definition lines (one for user-defined: 53 angle, 43/44 base
+// 0, 45/46 offset, 79 dashes 0); 98 seed count and 10 per seed. A record with groups or values the class
+// does not keep (edge loops, source objects, dashes, double or predefined definition lines, gradients, ...)
+// is answered eMakeMeProxy, so the file reader keeps it whole as a proxy.
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,11 +53,23 @@ class ZQ_EXPORT AcDbHatch : public AcDbEntity {
   Acad::ErrorStatus getLoopAt(int index, Adesk::Int32& loopType, AcGePoint2dArray& vertices,
                               AcGeDoubleArray& bulges) const;
 
+  Acad::ErrorStatus setHatchStyle(Adesk::Int16 style);
+  Adesk::Int16 hatchStyle() const { return style_; }
+  int numSeedPoints() const { return seeds_.length(); }
+  Acad::ErrorStatus getSeedPointAt(int index, AcGePoint2d& point) const;
+  Acad::ErrorStatus appendSeedPoint(const AcGePoint2d& point);
+
+  Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+  Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
   Acad::ErrorStatus evaluateHatch(bool underEstimate = false);
   int numHatchLines() const;
   Acad::ErrorStatus getHatchLineDataAt(int index, AcGePoint2d& start, AcGePoint2d& end) const;
 
  private:
+  struct Layout;
   struct Loop {
     Adesk::Int32 type;
     AcGePoint2dArray vertices;
@@ -60,6 +82,8 @@ class ZQ_EXPORT AcDbHatch : public AcDbEntity {
   std::wstring name_ = L"SOLID";
   double space_ = 1;
   double angle_ = 0;
+  Adesk::Int16 style_ = 0;
   std::vector<Loop> loops_;
+  AcGePoint2dArray seeds_;
   std::vector<std::pair<AcGePoint2d, AcGePoint2d>> lines_;
 };

@@ -163,8 +163,19 @@ TEST_F(HatchClone, TheReactorLeavesAStyleTheCloneTookAlone) {
   EXPECT_EQ(styleOf(pair.value()).symbolId, blockNamed(dest, L"TREE")) << "not replaced by the reactor's copy";
 }
 
-TEST_F(HatchClone, TheReactorsCopyFindsTheBlockByNameOrKeepsASymbolStyle) {
-  // Listed beside a string of no style: the clone never met the style, so the reactor copies it.
+TEST_F(HatchClone, TheReactorsCopyFindsTheBlockByNameOrClonesIt) {
+  // Listed beside a string of no style: the clone never met the style, so the reactor copies it. The
+  // source's block holds one entity, which a cloned block brings along.
+  {
+    auto* mark = new TELKString;
+    mark->appendPoint({0, 0, 0});
+    mark->appendPoint({1, 1, 0});
+    AcDbBlockTableRecord* tree = nullptr;
+    ASSERT_EQ(acdbOpenObject(tree, tree_, AcDb::kForWrite), Acad::eOk);
+    EXPECT_EQ(tree->appendAcDbEntity(mark), Acad::eOk);
+    mark->close();
+    tree->close();
+  }
   const AcDbObjectId plain = addString(AcDbObjectId());
   for (bool theirs : {true, false}) {
     SCOPED_TRACE(theirs ? "dest has the block" : "dest lacks the block");
@@ -177,8 +188,14 @@ TEST_F(HatchClone, TheReactorsCopyFindsTheBlockByNameOrKeepsASymbolStyle) {
     ASSERT_EQ(zqtest::pasteCommand(ids, dest), Acad::eOk);
     const AcDbObjectId entry = storedId(dest, L"TREES");
     ASSERT_FALSE(entry.isNull());
-    if (theirs) EXPECT_EQ(styleOf(entry).symbolId, block);
-    else EXPECT_TRUE(telkIsNoSymbol(styleOf(entry).symbolId)) << "no block of another drawing is kept";
+    const AcDbObjectId there = blockNamed(dest, L"TREE");
+    ASSERT_FALSE(there.isNull());
+    EXPECT_EQ(styleOf(entry).symbolId, there);
+    if (theirs) EXPECT_EQ(there, block) << "the destination's own block is kept";
+    AcDbBlockTableRecord* rec = nullptr;
+    ASSERT_EQ(acdbOpenObject(rec, there, AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(rec->entityIds().size(), theirs ? 0u : 1u) << "a cloned block brings its entities";
+    rec->close();
   }
 }
 

@@ -79,6 +79,35 @@ double triangleArea(const std::vector<AcGePoint3d>& v) {
   return std::fabs((v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[2].x - v[0].x) * (v[1].y - v[0].y)) / 2;
 }
 
+double shoelace(const std::vector<AcGePoint3d>& b) {
+  double twice = 0;
+  for (std::size_t i = 0, j = b.size() - 1; i < b.size(); j = i++) twice += (b[j].x - b[i].x) * (b[j].y + b[i].y);
+  return std::fabs(twice) / 2;
+}
+// Boundaries long enough that points are tested through slabs of their edges: a star of alternating radii,
+// and a comb whose teeth run through every slab.
+std::vector<AcGePoint3d> star(int n) {
+  std::vector<AcGePoint3d> b;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * M_PI * i / n, r = i % 2 ? 13 : 10;
+    b.emplace_back(r * std::cos(a), r * std::sin(a), 0);
+  }
+  return b;
+}
+std::vector<AcGePoint3d> comb(int teeth) {
+  std::vector<AcGePoint3d> b{{0, 0, 0}};
+  for (int t = 0; t < teeth; ++t) {
+    b.emplace_back(2 * t + 1, 0, 0);
+    b.emplace_back(2 * t + 1, 30, 0);
+    b.emplace_back(2 * t + 2, 30, 0);
+    b.emplace_back(2 * t + 2, 0.5, 0);
+  }
+  b.emplace_back(2 * teeth + 1, 0.5, 0);
+  b.emplace_back(2 * teeth + 1, -2, 0);
+  b.emplace_back(0, -2, 0);
+  return b;
+}
+
 struct FillCase {
   const char* name;
   std::vector<AcGePoint3d> boundary;
@@ -113,7 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FillCase{"notched_octagon",
                                {{1, 0, 0}, {3, 0, 0}, {4, 1, 0}, {4, 3, 0}, {3, 4, 0}, {2, 1, 0}, {1, 4, 0}, {0, 3, 0},
                                 {0, 1, 0}},
-                               14 - 3}),
+                               14 - 3},
+                      FillCase{"star_200", star(200), shoelace(star(200))},
+                      FillCase{"comb_of_40_teeth", comb(40), shoelace(comb(40))}),
     zqtest::caseNames);
 
 class HatchSymbols : public HatchTest {
@@ -153,6 +184,32 @@ TEST_F(HatchSymbols, TheGridCoversTheWholeBoundaryAtMultiplesOfTheSpacing) {
     const AcGePoint3d at = AcGePoint3d(0, 0, 0).transformBy(p->transform);
     EXPECT_NEAR(at.x, std::round(at.x), 1e-9);
     EXPECT_NEAR(at.y, std::round(at.y), 1e-9);
+  }
+}
+
+TEST_F(HatchSymbols, AGridInALongBoundaryKeepsExactlyThePointsInside) {
+  for (const auto& b : {star(200), comb(40)}) {
+    SCOPED_TRACE(b.size());
+    TELKHatch hatch("GRID", symbols(0.37, 0.29, 0.2, 0.1));
+    const auto d = draws(hatch, b);
+    ASSERT_FALSE(d.empty());
+    std::size_t inside = 0;
+    for (const auto* p : d) {
+      const AcGePoint3d at = AcGePoint3d(0, 0, 0).transformBy(p->transform);
+      inside += pointInPolygon(at, b.data(), static_cast<int>(b.size()));
+    }
+    EXPECT_EQ(inside, d.size()) << "every symbol inside";
+    // Every grid point of the same rows that lies inside is drawn.
+    const double ux = std::cos(0.2), uy = std::sin(0.2);
+    std::size_t expected = 0;
+    for (int r = -400; r <= 400; ++r)
+      for (int k = -400; k <= 400; ++k) {
+        const double a = k * 0.29, dd = r * 0.37;
+        const AcGePoint3d q(a * ux + dd * uy, a * uy - dd * ux, 0);
+        if (q.x < -14 || q.x > 82 || q.y < -14 || q.y > 31) continue;  // outside both boundaries' boxes
+        expected += pointInPolygon(q, b.data(), static_cast<int>(b.size()));
+      }
+    EXPECT_EQ(d.size(), expected);
   }
 }
 

@@ -1,0 +1,322 @@
+// Host hatches and block references in drawings: every member through both formats, and records another
+// program may write with groups the classes do not keep, which stay proxies and are written back whole.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+
+#include "CaseNames.h"
+#include "FuzzSeeds.h"
+#include "HatchFixture.h"
+#include "TELKString.h"
+#include "db/AcDbBlockReference.h"
+#include "db/AcDbDwgFiler.h"
+#include "db/AcDbHatch.h"
+#include "db/files/DwgContainer.h"
+#include "db/files/DxfText.h"
+
+namespace {
+
+AcGePoint2dArray ring(std::initializer_list<AcGePoint2d> pts) {
+  AcGePoint2dArray a;
+  for (const auto& p : pts) a.append(p);
+  return a;
+}
+AcGeDoubleArray values(std::initializer_list<double> vs) {
+  AcGeDoubleArray a;
+  for (double v : vs) a.append(v);
+  return a;
+}
+
+void append(AcDbDatabase* db, AcDbEntity* e) {
+  AcDbBlockTableRecord* ms = nullptr;
+  ASSERT_EQ(acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+  EXPECT_EQ(ms->appendAcDbEntity(e), Acad::eOk);
+  e->close();
+  ms->close();
+}
+
+// A user-defined hatch with a hole, a bulged edge and a seed; a solid one; a block reference to TREE.
+void fill(AcDbDatabase* db, AcDbObjectId tree) {
+  auto* lines = new AcDbHatch;
+  lines->setPattern(AcDbHatch::kUserDefined, L"_USER");
+  lines->setPatternSpace(0.75);
+  lines->setPatternAngle(0.5);
+  lines->setElevation(2.5);
+  lines->setNormal(AcGeVector3d(0, 0, -1));
+  lines->setAssociative(true);
+  lines->setHatchStyle(1);
+  lines->appendLoop(0x40, ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), values({0, 0.5, 0, 0}));
+  lines->appendLoop(0, ring({{3, 3}, {7, 3}, {7, 7}}), AcGeDoubleArray());
+  lines->appendSeedPoint(AcGePoint2d(1, 1));
+  append(db, lines);
+  auto* solid = new AcDbHatch;
+  solid->setPattern(AcDbHatch::kPreDefined, L"SOLID");
+  solid->appendLoop(0, ring({{20, 0}, {30, 0}, {25, 5}}), AcGeDoubleArray());
+  append(db, solid);
+  auto* ref = new AcDbBlockReference(AcGePoint3d(4, 5, 6), tree);
+  ref->setScaleFactors(AcGeScale3d(2, 3, 1));
+  ref->setRotation(0.25);
+  ref->setNormal(AcGeVector3d(0, 1, 0));
+  append(db, ref);
+}
+
+struct FormatCase {
+  const char* name;
+  bool dxf;
+  AcDb::AcDbDwgVersion version;
+};
+
+class HostFiling : public HatchTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(HostFiling, EveryMemberComesBack) {
+  const AcDbObjectId tree = addBlock(db_, L"TREE");
+  fill(db_, tree);
+  std::string bytes, why;
+  AcDbDatabase read(false, true);
+  if (GetParam().dxf) {
+    ASSERT_EQ(AcDbDxfText::write(db_, GetParam().version, bytes, why), Acad::eOk) << why;
+    std::ofstream(testOutput() + "/host_" + GetParam().name + ".dxf", std::ios::binary) << bytes;
+    ASSERT_EQ(AcDbDxfText::read(&read, bytes, why), Acad::eOk) << why;
+  } else {
+    ASSERT_EQ(AcDbDwgContainer::write(db_, GetParam().version, bytes, why), Acad::eOk) << why;
+    ASSERT_EQ(AcDbDwgContainer::read(&read, bytes, why), Acad::eOk) << why;
+  }
+  AcDbBlockTableRecord* ms = nullptr;
+  ASSERT_EQ(acdbOpenObject(ms, read.modelSpaceId(), AcDb::kForRead), Acad::eOk);
+  const std::vector<AcDbObjectId> ids = ms->entityIds();
+  ms->close();
+  ASSERT_EQ(ids.size(), 3u);
+
+  AcDbHatch* h = nullptr;
+  ASSERT_EQ(acdbOpenObject(h, ids[0], AcDb::kForRead), Acad::eOk) << "read into the class, not a proxy";
+  EXPECT_EQ(h->patternType(), AcDbHatch::kUserDefined);
+  EXPECT_STREQ(h->patternName(), L"_USER");
+  EXPECT_EQ(h->patternSpace(), 0.75);
+  EXPECT_NEAR(h->patternAngle(), 0.5, 1e-15);
+  EXPECT_EQ(h->elevation(), 2.5);
+  EXPECT_EQ(h->normal(), AcGeVector3d(0, 0, -1));
+  EXPECT_TRUE(h->associative());
+  EXPECT_EQ(h->hatchStyle(), 1);
+  ASSERT_EQ(h->numLoops(), 2);
+  Adesk::Int32 type = 0;
+  AcGePoint2dArray v;
+  AcGeDoubleArray b;
+  ASSERT_EQ(h->getLoopAt(0, type, v, b), Acad::eOk);
+  EXPECT_EQ(type, 0x40);
+  ASSERT_EQ(v.length(), 4);
+  EXPECT_EQ(v[2], AcGePoint2d(10, 10));
+  ASSERT_EQ(b.length(), 4);
+  EXPECT_EQ(b[1], 0.5);
+  ASSERT_EQ(h->getLoopAt(1, type, v, b), Acad::eOk);
+  EXPECT_EQ(type, 0);
+  EXPECT_EQ(v.length(), 3);
+  EXPECT_EQ(b.length(), 0) << "a loop without bulges stays without";
+  ASSERT_EQ(h->numSeedPoints(), 1);
+  AcGePoint2d seed;
+  ASSERT_EQ(h->getSeedPointAt(0, seed), Acad::eOk);
+  EXPECT_EQ(seed, AcGePoint2d(1, 1));
+  h->close();
+
+  ASSERT_EQ(acdbOpenObject(h, ids[1], AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(h->patternType(), AcDbHatch::kPreDefined);
+  EXPECT_STREQ(h->patternName(), L"SOLID");
+  EXPECT_EQ(h->numLoops(), 1);
+  h->close();
+
+  AcDbObjectId readTree;
+  AcDbBlockTable* table = nullptr;
+  ASSERT_EQ(read.getBlockTable(table, AcDb::kForRead), Acad::eOk);
+  table->getAt(L"TREE", readTree);
+  table->close();
+  AcDbBlockReference* ref = nullptr;
+  ASSERT_EQ(acdbOpenObject(ref, ids[2], AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(ref->blockTableRecord(), readTree);
+  EXPECT_EQ(ref->position(), AcGePoint3d(4, 5, 6));
+  EXPECT_EQ(ref->scaleFactors().sx, 2);
+  EXPECT_EQ(ref->scaleFactors().sy, 3);
+  EXPECT_EQ(ref->scaleFactors().sz, 1);
+  EXPECT_NEAR(ref->rotation(), 0.25, 1e-15);
+  EXPECT_EQ(ref->normal(), AcGeVector3d(0, 1, 0));
+  ref->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, HostFiling,
+                         ::testing::Values(FormatCase{"sdwg_current", false, AcDb::kDHL_CURRENT},
+                                           FormatCase{"sdwg_r14", false, AcDb::kDHL_1014},
+                                           FormatCase{"dxf_current", true, AcDb::kDHL_CURRENT},
+                                           FormatCase{"dxf_r14", true, AcDb::kDHL_1014}),
+                         zqtest::caseNames);
+
+// A record as another program might write it: the drawing's DXF with one edit. Either the class keeps
+// every group (it reads into the class) or the record stays a proxy and writing the drawing gives the
+// edit back.
+struct ForeignCase {
+  const char* name;
+  const char* from;  // text replaced (its first occurrence after the record's subclass marker)
+  const char* to;
+  bool hatch;        // the record edited: the user-defined hatch, else the block reference
+  bool proxy;
+};
+
+std::vector<ForeignCase> foreignCases() {
+  return {
+      {"hatch_as_written", " 91\n", " 91\n", true, false},
+      {"hatch_pixel_size", " 98\n", " 47\n0.5\n 98\n", true, true},
+      {"hatch_gradient", " 98\n", "450\n1\n 98\n", true, true},
+      {"hatch_edge_loop", " 92\n66\n", " 92\n64\n", true, true},
+      {"hatch_source_objects", " 97\n0\n", " 97\n1\n", true, true},
+      {"hatch_dashed_line", " 79\n0\n", " 79\n1\n 49\n0.5\n", true, true},
+      {"hatch_double", " 77\n0\n", " 77\n1\n", true, true},
+      {"hatch_loop_count", " 91\n1\n", " 91\n2\n", true, true},
+      {"hatch_elevation_point_off_origin", " 10\n0.0\n", " 10\n1.0\n", true, true},
+      {"insert_as_written", "  2\n", "  2\n", false, false},
+      {"insert_attributes_follow", "  2\n", " 66\n1\n  2\n", false, true},
+      {"insert_columns", " 10\n", " 70\n2\n 10\n", false, true},
+      {"insert_unknown_block", "  2\nTREE\n", "  2\nBUSH\n", false, true},
+  };
+}
+
+class ForeignRecords : public HatchTest, public ::testing::WithParamInterface<ForeignCase> {};
+
+TEST_P(ForeignRecords, StayProxiesUnlessEveryGroupIsKept) {
+  const ForeignCase& c = GetParam();
+  const AcDbObjectId tree = addBlock(db_, L"TREE");
+  auto* h = new AcDbHatch;
+  h->setPattern(AcDbHatch::kUserDefined, L"_USER");
+  h->appendLoop(64, ring({{0, 0}, {4, 0}, {4, 4}}), AcGeDoubleArray());
+  append(db_, h);
+  append(db_, new AcDbBlockReference(AcGePoint3d(1, 2, 0), tree));
+  std::string text, why;
+  ASSERT_EQ(AcDbDxfText::write(db_, AcDb::kDHL_CURRENT, text, why), Acad::eOk) << why;
+  const std::size_t marker = text.find(c.hatch ? "100\nAcDbHatch\n" : "100\nAcDbBlockReference\n");
+  ASSERT_NE(marker, std::string::npos);
+  const std::size_t at = text.find(c.from, marker);
+  ASSERT_NE(at, std::string::npos) << c.from;
+  text.replace(at, std::strlen(c.from), c.to);
+
+  AcDbDatabase read(false, true);
+  ASSERT_EQ(AcDbDxfText::read(&read, text, why), Acad::eOk) << why;
+  AcDbBlockTableRecord* ms = nullptr;
+  ASSERT_EQ(acdbOpenObject(ms, read.modelSpaceId(), AcDb::kForRead), Acad::eOk);
+  const std::vector<AcDbObjectId> ids = ms->entityIds();
+  ms->close();
+  ASSERT_EQ(ids.size(), 2u);
+  AcDbObject* obj = nullptr;
+  ASSERT_EQ(acdbOpenObject(obj, ids[c.hatch ? 0 : 1], AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(obj->isAProxy(), c.proxy);
+  EXPECT_EQ(obj->isKindOf(c.hatch ? AcDbHatch::desc() : AcDbBlockReference::desc()), !c.proxy);
+  obj->close();
+  std::string again;
+  ASSERT_EQ(AcDbDxfText::write(&read, AcDb::kDHL_CURRENT, again, why), Acad::eOk) << why;
+  EXPECT_NE(again.find(c.to), std::string::npos) << "the record is written back with the edit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, ForeignRecords, ::testing::ValuesIn(foreignCases()), zqtest::caseNames);
+
+// What explode makes (host hatches of two families, a solid fill, block references of a symbol) saves and
+// reads back into the classes.
+TEST_F(HatchTest, ExplodedHatchesAndBlockReferencesAreSaved) {
+  const AcDbObjectId tree = addBlock(db_, L"TREE");
+  TELKString str;
+  for (const AcGePoint3d& p : {AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0), AcGePoint3d(10, 10, 0), AcGePoint3d(0, 10, 0)})
+    str.appendPoint(p);
+  str.styles.data[0].lineScale = AcGeScale2d(1, 3);
+  TelkHatchStyle symbols;
+  symbols.symbolId = tree;
+  symbols.spacing1 = 2, symbols.spacing2 = 2, symbols.width = symbols.height = 1;
+  TelkHatchStyle cross;
+  cross.spacing1 = 1, cross.angle1 = 0.25, cross.spacing2 = 2, cross.angle2 = 1.25;
+  TelkHatchStyle solid;
+  solid.spacing1 = 0.001;
+  AcArray<void*> made;
+  for (const TelkHatchStyle& s : {symbols, cross, solid}) {
+    AcGePoint3dArray boundary = str.styles.data[0].points;
+    ASSERT_EQ(TELKHatch("ANY", s).explodeHatching(made, boundary, &str, 0), Acad::eOk);
+  }
+  int refs = 0;
+  for (void* e : made) {
+    refs += AcDbBlockReference::cast(static_cast<AcDbEntity*>(e)) != nullptr;
+    append(db_, static_cast<AcDbEntity*>(e));
+  }
+  ASSERT_GT(refs, 0);
+  ASSERT_EQ(made.length() - refs, 3) << "two families and a solid fill";
+  std::string text, why;
+  ASSERT_EQ(AcDbDxfText::write(db_, AcDb::kDHL_CURRENT, text, why), Acad::eOk) << why;
+  std::ofstream(testOutput() + "/exploded.dxf", std::ios::binary) << text;
+  AcDbDatabase read(false, true);
+  ASSERT_EQ(AcDbDxfText::read(&read, text, why), Acad::eOk) << why;
+  AcDbBlockTableRecord* ms = nullptr;
+  ASSERT_EQ(acdbOpenObject(ms, read.modelSpaceId(), AcDb::kForRead), Acad::eOk);
+  const std::vector<AcDbObjectId> ids = ms->entityIds();
+  ms->close();
+  ASSERT_EQ(static_cast<int>(ids.size()), made.length());
+  int readRefs = 0;
+  for (const AcDbObjectId& id : ids) {
+    AcDbEntity* e = nullptr;
+    ASSERT_EQ(acdbOpenObject(e, id, AcDb::kForRead), Acad::eOk);
+    EXPECT_FALSE(e->isAProxy());
+    readRefs += AcDbBlockReference::cast(e) != nullptr;
+    e->close();
+  }
+  EXPECT_EQ(readRefs, refs);
+}
+
+// A DWG record whose loop count is negative, or larger than what follows, leaves the hatch as it was.
+TEST(HostHatchDwg, ABadLoopCountLeavesTheHatchAsItWas) {
+  for (Adesk::Int32 count : {-1, 5}) {
+    SCOPED_TRACE(count);
+    AcDbHatch h;
+    h.appendLoop(0, ring({{0, 0}, {1, 0}, {1, 1}}), AcGeDoubleArray());
+    MemoryDwgFiler f(AcDb::kCopyFiler);
+    ASSERT_EQ(h.AcDbEntity::dwgOutFields(&f), Acad::eOk);
+    f.writeDouble(7);  // elevation
+    f.writePoint3d(AcGePoint3d(0, 0, 1));
+    f.writeBool(false);
+    f.writeInt16(AcDbHatch::kUserDefined);
+    f.writeString(L"_USER");
+    f.writeDouble(1);
+    f.writeDouble(0);
+    f.writeInt16(0);
+    f.writeInt32(count);
+    f.seek(0, AcDb::kSeekFromStart);
+    EXPECT_NE(h.dwgInFields(&f), Acad::eOk);
+    EXPECT_EQ(h.numLoops(), 1);
+    EXPECT_EQ(h.elevation(), 0);
+    EXPECT_EQ(h.patternType(), AcDbHatch::kPreDefined);
+  }
+}
+
+// The seeds of the fuzz targets: a drawing with both classes (ZQ_WRITE_HATCH_SEEDS=1 rewrites them).
+TEST_F(HatchTest, HostEntitySeedsReadIntoTheClasses) {
+  if (std::getenv("ZQ_WRITE_HATCH_SEEDS") != nullptr) {
+    fill(db_, addBlock(db_, L"TREE"));
+    std::string why;
+    ASSERT_TRUE(zqtest::writeSeeds(db_, "host_hatch_insert", AcDb::kDHL_CURRENT, why)) << why;
+  }
+  for (const char* file : {"sdwg/host_hatch_insert.sdwg", "dxf/host_hatch_insert.dxf"}) {
+    SCOPED_TRACE(file);
+    const std::string bytes = zqtest::readSeed(file);
+    ASSERT_FALSE(bytes.empty());
+    AcDbDatabase db(false, true);
+    std::string why;
+    const bool dxf = std::string(file).starts_with("dxf");
+    ASSERT_EQ(dxf ? AcDbDxfText::read(&db, bytes, why) : AcDbDwgContainer::read(&db, bytes, why), Acad::eOk) << why;
+    AcDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead), Acad::eOk);
+    const std::vector<AcDbObjectId> ids = ms->entityIds();
+    ms->close();
+    ASSERT_EQ(ids.size(), 3u);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      AcDbEntity* e = nullptr;
+      ASSERT_EQ(acdbOpenObject(e, ids[i], AcDb::kForRead), Acad::eOk);
+      EXPECT_TRUE(e->isKindOf(i < 2 ? AcDbHatch::desc() : AcDbBlockReference::desc())) << i;
+      e->close();
+    }
+  }
+}
+
+}  // namespace
