@@ -18,6 +18,7 @@
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDwgFiler.h"
 #include "db/AcDbDxfFiler.h"
+#include "db/AcDbFace.h"
 #include "db/acutPrintf.h"
 #include "db/files/DwgContainer.h"
 #include "db/files/DxfText.h"
@@ -305,11 +306,13 @@ struct SeedCase {
   const char* name;
   AcDb::AcDbDwgVersion dxfVersion;
   bool damaged;
+  bool face = false;  // a host face beside the surface
 };
 const SeedCase kSeeds[] = {
     {"triangle_v27", AcDb::kDHL_CURRENT, false},
     {"triangle_v21", AcDb::kDHL_1014, false},
     {"triangle_damaged", AcDb::kDHL_CURRENT, true},
+    {"face_v27", AcDb::kDHL_CURRENT, false, true},
 };
 
 }  // namespace
@@ -319,6 +322,8 @@ class TriangleSeeds : public TriangleTest, public ::testing::WithParamInterface<
 TEST_P(TriangleSeeds, WriteWhenAsked) {
   if (std::getenv("ZQ_WRITE_TRIANGLE_SEEDS") == nullptr) GTEST_SKIP() << "set ZQ_WRITE_TRIANGLE_SEEDS=1 to rewrite the seeds";
   addToModelSpace(makeTwoFaceSurface().release());
+  if (GetParam().face)
+    addToModelSpace(new AcDbFace(AcGePoint3d(0, 0, 1), AcGePoint3d(0, 2, 2), AcGePoint3d(2, 2, 3), true, false));
   if (GetParam().damaged) {
     for (Adesk::Int32 count : {3, 0x7FFFFFF0}) {
       auto* bad = new BadCountSurface;
@@ -346,11 +351,18 @@ TEST_P(TriangleSeeds, ReadIntoTheClassOrStayProxies) {
     ASSERT_EQ(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead), Acad::eOk);
     const std::vector<AcDbObjectId> ids = ms->entityIds();
     ms->close();
-    ASSERT_EQ(ids.size(), GetParam().damaged ? 3u : 1u);
+    ASSERT_EQ(ids.size(), GetParam().damaged ? 3u : GetParam().face ? 2u : 1u);
     for (std::size_t k = 0; k < ids.size(); ++k) {
       AcDbObject* obj = nullptr;
       ASSERT_EQ(acdbOpenObject(obj, ids[k], AcDb::kForRead), Acad::eOk);
-      EXPECT_EQ(obj->isAProxy(), k > 0) << k;
+      EXPECT_EQ(obj->isAProxy(), GetParam().damaged && k > 0) << k;
+      if (GetParam().face && k == 1) {
+        auto* face = AcDbFace::cast(obj);
+        ASSERT_NE(face, nullptr);
+        Adesk::Boolean visible = true;
+        face->isEdgeVisibleAt(1, visible);
+        EXPECT_FALSE(visible);
+      }
       if (TELKTriangle* t = TELKTriangle::cast(obj)) {
         auto expected = makeTwoFaceSurface();
         expectSameSurface(*expected, *t);
