@@ -2,17 +2,13 @@
 // close, hand-over, goodbye, its automation class id and its clones (the listing is in TELKStringList.cpp).
 #include "TELKReactor.h"
 #include "TELKString.h"
+#include "ZQClassIds.h"
 #include "db/clone/AcDbIdMapping.h"
 #include "win/wintypes.h"
 
-namespace {
-// {18D337F5-DE19-11D2-B0B7-00600857EB90}: the string's automation wrapper.
-constexpr GUID kStringWrapperClsid = {0x18D337F5, 0xDE19, 0x11D2, {0xB0, 0xB7, 0x00, 0x60, 0x08, 0x57, 0xEB, 0x90}};
-}  // namespace
-
 Acad::ErrorStatus TELKString::getClassID(_GUID* pClsid) const {
   assertReadEnabled();
-  if (pClsid != nullptr) *pClsid = kStringWrapperClsid;
+  if (pClsid != nullptr) *pClsid = CLSID_ZQACString;
   return Acad::eOk;
 }
 
