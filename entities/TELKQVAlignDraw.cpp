@@ -20,6 +20,17 @@ constexpr int kMarkersPerVip = 21;
 
 AcGePoint3d flat(const AcGePoint2d& p) { return AcGePoint3d(p.x, p.y, 0); }
 
+// A notifier's model index and string name, the pending ones when it has them. The notifier is closing while
+// its reactors hear of it, so its fields are read without the open assertion of the TELKBase readers.
+int notifierModelIndex(const TELKBase& b) {
+  if (b.pendingModel == nullptr) return b.modelIndex;
+  AcDbDatabase* db = b.getEntity()->database();
+  return db == nullptr ? -1 : getCustDatabase()->getDatabase(db)->data.getModelIndex(b.pendingModel);
+}
+const char* notifierStringName(const TELKBase& b) {
+  return b.pendingStringName != nullptr ? b.pendingStringName : b.stringName;
+}
+
 void drawLine(AcGiCommonDraw* mode, const AcGePoint3d& a, const AcGePoint3d& b, Adesk::LongPtr marker) {
   const AcGePoint3d pts[2] = {a, b};
   mode->geometry().polyline(2, pts, nullptr, marker);
@@ -260,8 +271,8 @@ void TELKQVAlign::modified(const AcDbObject* dbObj) {
   if (isBaseline_ != 0) {
     TELKBase* base = TELKBase::cast(dbObj);
     if (base == nullptr) return;
-    const int index = base->getModelIndex();
-    const std::string name = base->getStringName();
+    const int index = notifierModelIndex(*base);
+    const std::string name = notifierStringName(*base);
     if (getModelIndex() == index && name == getStringName()) return;
     if (!reopenForWrite()) return;
     assertWriteEnabled();
