@@ -6,6 +6,7 @@
 #include "StringConv.h"
 #include "SuiteLink.h"
 #include "TELKQVAlign.h"
+#include "TELKQVFollow.h"
 #include "db/AcDbDatabase.h"
 #include "db/acutPrintf.h"
 #include "gi/AcGiCommonDraw.h"
@@ -19,17 +20,6 @@ constexpr int kCurvePoints = 21;
 constexpr int kMarkersPerVip = 21;
 
 AcGePoint3d flat(const AcGePoint2d& p) { return AcGePoint3d(p.x, p.y, 0); }
-
-// A notifier's model index and string name, the pending ones when it has them. The notifier is closing while
-// its reactors hear of it, so its fields are read without the open assertion of the TELKBase readers.
-int notifierModelIndex(const TELKBase& b) {
-  if (b.pendingModel == nullptr) return b.modelIndex;
-  AcDbDatabase* db = b.getEntity()->database();
-  return db == nullptr ? -1 : getCustDatabase()->getDatabase(db)->data.getModelIndex(b.pendingModel);
-}
-const char* notifierStringName(const TELKBase& b) {
-  return b.pendingStringName != nullptr ? b.pendingStringName : b.stringName;
-}
 
 void drawLine(AcGiCommonDraw* mode, const AcGePoint3d& a, const AcGePoint3d& b, Adesk::LongPtr marker) {
   const AcGePoint3d pts[2] = {a, b};
@@ -256,25 +246,15 @@ void TELKQVAlign::list() const {
 
 // ---- following the string or the baseline profile ----
 
-bool TELKQVAlign::reopenForWrite() {
-  const AcDbObjectId self = objectId();
-  if (self.isNull()) return false;
-  close();
-  AcDbObject* me = nullptr;
-  if (acdbOpenAcDbObject(me, self, AcDb::kForWrite) == Acad::eOk) return true;
-  acdbOpenAcDbObject(me, self, AcDb::kForNotify);
-  return false;
-}
-
 void TELKQVAlign::modified(const AcDbObject* dbObj) {
   if (dbObj == nullptr) return;
   if (isBaseline_ != 0) {
     TELKBase* base = TELKBase::cast(dbObj);
     if (base == nullptr) return;
-    const int index = notifierModelIndex(*base);
-    const std::string name = notifierStringName(*base);
+    const int index = telkqv::notifierModelIndex(*base);
+    const std::string name = telkqv::notifierStringName(*base);
     if (getModelIndex() == index && name == getStringName()) return;
-    if (!reopenForWrite()) return;
+    if (!telkqv::reopenForWrite(this)) return;
     assertWriteEnabled();
     setModelIndex(index);
     setStringName(name.c_str());
@@ -287,7 +267,7 @@ void TELKQVAlign::modified(const AcDbObject* dbObj) {
   if (reverseProfile_ == baseline->reverseProfile_ && datm_ == baseline->datm_ &&
       origin_.isEqualTo(baseline->origin_) && scale_ == baseline->scale_)
     return;
-  if (!reopenForWrite()) return;
+  if (!telkqv::reopenForWrite(this)) return;
   assertWriteEnabled();
   datm_ = baseline->datm_;
   origin_ = baseline->origin_;
@@ -301,9 +281,9 @@ void TELKQVAlign::erased(const AcDbObject* dbObj, Adesk::Boolean erasing) {
   if (dbObj == nullptr || dbObj->isUndoing() || !erasing) return;
   if (isBaseline_ == 0) {
     if (TELKQVAlign::cast(dbObj) == nullptr) return;
-    if (database() != nullptr && getCustDatabase()->getDatabase(database())->explodeActive != 0) return;
+    if (telkqv::exploding(this)) return;
   }
-  if (!reopenForWrite()) return;
+  if (!telkqv::reopenForWrite(this)) return;
   assertWriteEnabled();
   erase();
 }

@@ -168,6 +168,7 @@ class TELKQVAlign : public AcDbCurve, public TELKBase {
   template <class F, class Self>
   static void fields(F& f, Self& self);
   friend struct QVAlignFiling;
+  friend class TELKQVExist;  // follows the frame of its design profile while that one notifies
 
   double calcLength(const AcGePoint2d& prev, const AcGePoint2d& vip, const AcGePoint2d& next) const;
   void getHiLoPoints(AcGePoint2dArray& out) const;
@@ -179,8 +180,6 @@ class TELKQVAlign : public AcDbCurve, public TELKBase {
   void curveEnds(int i, AcGePoint3d& start, AcGePoint3d& end) const;
   // Copies the filed data of another profile (the copy filers).
   void copyDataFrom(const TELKQVAlign& src);
-  // Closes the notify open and opens this profile for write by its id; false (notify open again) on failure.
-  bool reopenForWrite();
   // Whether the drawing record's update flag is set while the editor works on the profile.
   bool editorBusy() const;
 

@@ -6,6 +6,7 @@
 #include "TELKHatch.h"
 #include "TELKMacro.h"
 #include "TELKQVAlign.h"
+#include "TELKQVExist.h"
 #include "TELKString.h"
 #include "TELKUndo.h"
 #include "ZQAcDpfData.h"
@@ -23,6 +24,7 @@ const std::vector<ModuleClass>& moduleClasses() {
       ZQ_TWO_NAMES(TELKUndo),
       ZQ_TWO_NAMES(TELKString),
       ZQ_TWO_NAMES(TELKQVAlign),
+      ZQ_TWO_NAMES(TELKQVExist),
   };
   return classes;
 }
