@@ -109,8 +109,44 @@ class TELKQVExist : public AcDbCurve, public TELKBase {
   Acad::ErrorStatus getGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
                                   AcDbIntArray& geomIds) const override;
   Acad::ErrorStatus moveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override;
+  Acad::ErrorStatus getOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
+                                   const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                   const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                                   AcDbIntArray& geomIds) const override;
+  Acad::ErrorStatus intersectWith(const AcDbEntity* ent, AcDb::Intersect intType, const AcGePlane& projPlane,
+                                  AcGePoint3dArray& points, Adesk::GsMarker thisGsMarker = 0,
+                                  Adesk::GsMarker otherGsMarker = 0) const override;
+  Acad::ErrorStatus intersectWith(const AcDbEntity* ent, AcDb::Intersect intType, AcGePoint3dArray& points,
+                                  Adesk::GsMarker thisGsMarker = 0, Adesk::GsMarker otherGsMarker = 0) const override;
   void list() const override;
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
+  Acad::ErrorStatus explode(AcDbVoidPtrArray& entitySet) const override;
+  // The curve queries, answered by the polyline of the whole profile.
+  Adesk::Boolean isClosed() const override;
+  Adesk::Boolean isPeriodic() const override;
+  Acad::ErrorStatus getPlane(AcGePlane& plane, AcDb::Planarity& planarity) const override;
+  Acad::ErrorStatus getEndParam(double& param) const override;
+  Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const override;
+  Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const override;
+  Acad::ErrorStatus getPointAtParam(double param, AcGePoint3d& point) const override;
+  Acad::ErrorStatus getParamAtPoint(const AcGePoint3d& point, double& param) const override;
+  Acad::ErrorStatus getDistAtParam(double param, double& dist) const override;
+  Acad::ErrorStatus getParamAtDist(double dist, double& param) const override;
+  Acad::ErrorStatus getDistAtPoint(const AcGePoint3d& point, double& dist) const override;
+  Acad::ErrorStatus getPointAtDist(double dist, AcGePoint3d& point) const override;
+  Acad::ErrorStatus getFirstDeriv(double param, AcGeVector3d& d) const override;
+  Acad::ErrorStatus getFirstDeriv(const AcGePoint3d& point, AcGeVector3d& d) const override;
+  Acad::ErrorStatus getSecondDeriv(double param, AcGeVector3d& d) const override;
+  Acad::ErrorStatus getSecondDeriv(const AcGePoint3d& point, AcGeVector3d& d) const override;
+  Acad::ErrorStatus getClosestPointTo(const AcGePoint3d& given, AcGePoint3d& onCurve,
+                                      Adesk::Boolean extend = false) const override;
+  Acad::ErrorStatus getClosestPointTo(const AcGePoint3d& given, const AcGeVector3d& direction,
+                                      AcGePoint3d& onCurve, Adesk::Boolean extend = false) const override;
+  Acad::ErrorStatus getOrthoProjectedCurve(const AcGePlane& plane, AcDbCurve*& c) const override;
+  Acad::ErrorStatus getProjectedCurve(const AcGePlane& plane, const AcGeVector3d& dir, AcDbCurve*& c)
+      const override;
+  Acad::ErrorStatus getOffsetCurves(double dist, AcDbVoidPtrArray& curves) const override;
+  Acad::ErrorStatus getArea(double& area) const override;
   Acad::ErrorStatus getStartParam(double& param) const override;
   Acad::ErrorStatus getSpline(AcDbSpline*& spline) const override;
   Acad::ErrorStatus getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curveSegments) const override;
@@ -118,8 +154,20 @@ class TELKQVExist : public AcDbCurve, public TELKBase {
   Acad::ErrorStatus extend(double newParam) override;
   Acad::ErrorStatus extend(Adesk::Boolean extendStart, const AcGePoint3d& toPoint) override;
 
+  // The profile's own virtual operations, after the host's curve slots, in this fixed order: the whole
+  // profile as one polyline (a vertex equal to the one before left out; answers 0), and the polylines of
+  // runs appended to out as new entities with this entity's properties (marker -1 or 0: every run, answers
+  // 0; another marker: the run of segment marker - 1, answers the index of its first point).
+  virtual Acad::ErrorStatus getPLine(AcDbPolyline& pl) const;
+  virtual int getPLine(AcDbVoidPtrArray& out, int marker) const;
+  void fillPLine(AcDbPolyline& pl) const { getPLine(pl); }
+
  private:
   friend struct QVExistFiling;
+  // Intersections of each polyline of this profile's runs with ent.
+  template <class Ask>
+  Acad::ErrorStatus intersectRuns(const AcDbEntity* ent, AcDb::Intersect intType, AcGePoint3dArray& points,
+                                  Adesk::GsMarker thisGsMarker, Adesk::GsMarker otherGsMarker, Ask ask) const;
   void copyDataFrom(const TELKQVExist& src);
 
   AcGePoint2dArray points_{0, 8};
