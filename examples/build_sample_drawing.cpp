@@ -1,8 +1,8 @@
 // Builds the sample drawing as the suite's programs do: the host starts and loads the object module, a
 // drawing gets two models, the linetypes, text style and symbol blocks the strings use, and strings with
-// several style segments, breaks, texts, symbols and pips, hatched strings, and the survey surface
-// triangulated from the first strings (banded, with flow arrows); it is then saved as OUT/sample.sdwg and
-// OUT/sample.dxf.
+// several style segments, breaks, texts, symbols and pips, hatched strings, a centre line's profiles, and the
+// survey surface triangulated from the first strings (banded, with flow arrows); it is then saved as
+// OUT/sample.sdwg and OUT/sample.dxf.
 //
 // Usage: zq_sample_drawing OUT_FOLDER
 #include <cmath>
@@ -19,6 +19,7 @@
 #include "TELKRaster.h"
 #include "TELKString.h"
 #include "TELKTriangle.h"
+#include "sample_profiles.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDictionary.h"
 #include "db/AcDbXrecord.h"
@@ -301,6 +302,7 @@ int main(int argc, char** argv) {
     built = built && addLinetypeDefinitions(db);
     built = built && addSurveyImage(db);
     built = built && addHatchedStrings(db);
+    built = built && addSampleProfiles(db);
     const bool surfaceBuilt = surface != nullptr && !appendToModelSpace(db, surface).isNull();
     built = built && surfaceBuilt;
     getCustDatabase()->beginSave(&db);

@@ -5,6 +5,8 @@
 #include "TELKData.h"
 #include "TELKHatch.h"
 #include "TELKMacro.h"
+#include "TELKQVAlign.h"
+#include "TELKQVExist.h"
 #include "TELKString.h"
 #include "TELKTriangle.h"
 #include "TELKUndo.h"
@@ -23,6 +25,8 @@ const std::vector<ModuleClass>& moduleClasses() {
       ZQ_TWO_NAMES(TELKUndo),
       ZQ_TWO_NAMES(TELKString),
       ZQ_TWO_NAMES(TELKTriangle),
+      ZQ_TWO_NAMES(TELKQVAlign),
+      ZQ_TWO_NAMES(TELKQVExist),
   };
   return classes;
 }
