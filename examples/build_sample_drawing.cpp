@@ -1,7 +1,7 @@
 // Builds the sample drawing as the suite's programs do: the host starts and loads the object module, a
 // drawing gets two models, the linetypes, text style and symbol blocks the strings use, and strings with
-// several style segments, breaks, texts, symbols and pips, and hatched strings; it is then saved as
-// OUT/sample.sdwg and OUT/sample.dxf.
+// several style segments, breaks, texts, symbols and pips, hatched strings and a centre line's profiles; it is
+// then saved as OUT/sample.sdwg and OUT/sample.dxf.
 //
 // Usage: zq_sample_drawing OUT_FOLDER
 #include <cmath>
@@ -16,6 +16,7 @@
 #include "TELKMacro.h"
 #include "TELKRaster.h"
 #include "TELKString.h"
+#include "sample_profiles.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDictionary.h"
 #include "db/AcDbXrecord.h"
@@ -294,6 +295,7 @@ int main(int argc, char** argv) {
     built = built && addLinetypeDefinitions(db);
     built = built && addSurveyImage(db);
     built = built && addHatchedStrings(db);
+    built = built && addSampleProfiles(db);
     getCustDatabase()->beginSave(&db);
     const std::wstring sdwg = winstub::windowsPathFromLinux(out + "/sample.sdwg");
     const std::wstring dxf = winstub::windowsPathFromLinux(out + "/sample.dxf");

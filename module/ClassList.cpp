@@ -5,6 +5,8 @@
 #include "TELKData.h"
 #include "TELKHatch.h"
 #include "TELKMacro.h"
+#include "TELKQVAlign.h"
+#include "TELKQVExist.h"
 #include "TELKString.h"
 #include "TELKUndo.h"
 #include "ZQAcDpfData.h"
@@ -21,6 +23,8 @@ const std::vector<ModuleClass>& moduleClasses() {
       ZQ_TWO_NAMES(TELKMacro), ZQ_ONE_NAME(ZQAcSystemVars), ZQ_ONE_NAME(ZQAcDpfData), ZQ_TWO_NAMES(TELKData), ZQ_TWO_NAMES(TELKHatch),
       ZQ_TWO_NAMES(TELKUndo),
       ZQ_TWO_NAMES(TELKString),
+      ZQ_TWO_NAMES(TELKQVAlign),
+      ZQ_TWO_NAMES(TELKQVExist),
   };
   return classes;
 }

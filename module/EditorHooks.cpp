@@ -2,6 +2,8 @@
 
 #include "EditorReactor.h"
 #include "EntityReactor.h"
+#include "TELKQVAlign.h"
+#include "TELKQVExist.h"
 #include "TELKString.h"
 
 namespace {
@@ -27,12 +29,22 @@ std::vector<AcRxObjectMapEntry> objectMapClasses() {
 // The classes entered in TELKBase's class list, kept so that the unload removes the very entries it made
 // (the class pointers are reset before the list is cleared).
 static AcRxClass* gStringBaseClass = nullptr;
+static AcRxClass* gQVAlignBaseClass = nullptr;
+static AcRxClass* gQVExistBaseClass = nullptr;
 
 void registerTELKBaseClasses() {
   gStringBaseClass = TELKString::desc();
   TELKBase::AddTELKBaseClass(gStringBaseClass, &TELKString::getTELKBase);
+  gQVAlignBaseClass = TELKQVAlign::desc();
+  TELKBase::AddTELKBaseClass(gQVAlignBaseClass, &TELKQVAlign::getTELKBase);
+  gQVExistBaseClass = TELKQVExist::desc();
+  TELKBase::AddTELKBaseClass(gQVExistBaseClass, &TELKQVExist::getTELKBase);
 }
 void removeTELKBaseClasses() {
   if (gStringBaseClass != nullptr) TELKBase::RemoveTELKBaseClass(gStringBaseClass);
   gStringBaseClass = nullptr;
+  if (gQVAlignBaseClass != nullptr) TELKBase::RemoveTELKBaseClass(gQVAlignBaseClass);
+  gQVAlignBaseClass = nullptr;
+  if (gQVExistBaseClass != nullptr) TELKBase::RemoveTELKBaseClass(gQVExistBaseClass);
+  gQVExistBaseClass = nullptr;
 }

@@ -123,19 +123,7 @@ void TELKString::goodbye(const AcDbObject* dbObj) {
   AcDbCurve::goodbye(dbObj);
 }
 
-Acad::ErrorStatus TELKString::deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
-                                        Adesk::Boolean isPrimary) const {
-  Acad::ErrorStatus es = AcDbCurve::deepClone(owner, clone, idMap, isPrimary);
-  if (es != Acad::eOk) return es;
-  return TELKBase::deepClone(owner, clone, idMap, isPrimary ? 1 : 0);
-}
-
-Acad::ErrorStatus TELKString::wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
-                                          Adesk::Boolean isPrimary) const {
-  Acad::ErrorStatus es = AcDbCurve::wblockClone(owner, clone, idMap, isPrimary);
-  if (es != Acad::eOk) return es;
-  return TELKBase::wblockClone(owner, clone, idMap, isPrimary ? 1 : 0);
-}
+// deepClone and wblockClone are in TELKStringClone.cpp.
 
 // Through TELKBase's table the clones reach the same members.
 Acad::ErrorStatus TELKString::deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,

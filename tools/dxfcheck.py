@@ -20,6 +20,10 @@ STANDARD = {
     "CLASS", "SECTION", "ENDSEC", "EOF",
 }
 
+# Custom entities that carry only their host base class's data in DXF (the profiles): their records end
+# after the entity's own subclass, so they have no marker of their own.
+BASE_DATA_ONLY = {"ZQACQVALIGN", "TELKQVALIGN", "ZQACQVEXIST", "TELKQVEXIST"}
+
 
 def is_reference(code):
     return 320 <= code <= 369 or 390 <= code <= 399 or 480 <= code <= 481 or code == 1005
@@ -100,7 +104,8 @@ def structural(path):
             problems.append(f"record {name} has no CLASS record")
         if name in entity_classes:
             markers = [v for c, v in groups if c == 100]
-            if not markers or markers[0] != "AcDbEntity" or len(markers) < 2:
+            own = 1 if name.upper() in BASE_DATA_ONLY else 2
+            if not markers or markers[0] != "AcDbEntity" or len(markers) < own:
                 problems.append(f"custom entity {name} lacks 100 AcDbEntity before its own marker")
     for app in xdata_apps:
         if app not in appids:

@@ -1,0 +1,186 @@
+#pragma once
+// TELKQVExist: the existing-ground profile, the long section of a surface model along a string, drawn in
+// the frame of a design profile (TELKQVAlign). Its geometry is a list of straight segments in world terms
+// (chainage, level), points 2k and 2k+1 being the ends of segment k; where a segment does not start at the
+// end of the one before, the surface has a gap and the drawing breaks there. It follows its design profile
+// as a persistent reactor: a change of that profile's frame, model or string name is copied, its erasure
+// erases this profile (except while EXPLODE runs). Its frame maps without a chainage table:
+//
+//   x' = origin.x ± chainage      (minus when reverseProfile is set)
+//   y' = (level - datm) × scale + origin.y
+//
+// Segment k is drawn with selection marker k + 1. No DXF data of its own.
+#include <vector>
+
+#include "TELKBase.h"
+#include "TwoNameClass.h"
+#include "db/AcDbCurve.h"
+#include "ge/AcGeArrays.h"
+#include "ge/AcGePoint2d.h"
+
+class AcDbPolyline;
+
+class TELKQVExist : public AcDbCurve, public TELKBase {
+ public:
+  ZQ_DECLARE_TWO_NAME_MEMBERS(TELKQVExist);
+
+  // The layout's version word (DWG only), and the mark of the current layout of the section fields.
+  enum { kVersion = 3, kSectionLayoutMark = -999, kSectionModelSize = 32 };
+
+  TELKQVExist();
+  TELKQVExist(const TELKQVExist& other);
+  TELKQVExist& operator=(const TELKQVExist& other);
+  ~TELKQVExist() override;
+
+  // ---- data ----
+  AcGePoint2dArray points() const { assertReadEnabled(); return points_; }
+  void setPoints(const AcGePoint2dArray& v) { assertWriteEnabled(); points_ = v; }
+  AcGePoint2d origin() const { assertReadEnabled(); return origin_; }
+  void setOrigin(const AcGePoint2d& v) { assertWriteEnabled(); origin_ = v; }
+  double datm() const { assertReadEnabled(); return datm_; }
+  void setDatm(double v) { assertWriteEnabled(); datm_ = v; }
+  double scale() const { assertReadEnabled(); return scale_; }
+  void setScale(double v) { assertWriteEnabled(); scale_ = v; }
+  short SectionNumber() const { assertReadEnabled(); return sectionNumber_; }
+  void setSectionNumber(short v) { assertWriteEnabled(); sectionNumber_ = v; }
+  const char* sectionModel() const { assertReadEnabled(); return sectionModel_; }
+  // Keeps at most 31 characters of the name (the field's 32 bytes hold its terminator).
+  void setSectionModel(const char* name);
+  double sintTolerance() const { assertReadEnabled(); return sintTolerance_; }
+  void setSintTolerance(double v) { assertWriteEnabled(); sintTolerance_ = v; }
+  double sintOffset() const { assertReadEnabled(); return sintOffset_; }
+  void setSintOffset(double v) { assertWriteEnabled(); sintOffset_ = v; }
+  // The setters below assert nothing.
+  int reverseProfile() const { return reverseProfile_; }
+  void setReverseProfile(int v) { reverseProfile_ = v; }
+  int isDrainage() const { return isDrainage_; }
+  void setIsDrainage(int v) { isDrainage_ = v; }
+  int isBaselineProfile() const { return isBaselineProfile_; }
+  void setIsBaselineProfile(int v) { isBaselineProfile_ = v; }
+  double drainageGap() const { return drainageGap_; }
+  void setDrainageGap(double v) { drainageGap_ = v; }
+  double drainageGapVert() const { return drainageGapVert_; }
+  void setDrainageGapVert(double v) { drainageGapVert_ = v; }
+
+  // ---- frame mapping ----
+  void WorldToScreen(double& x, double& y) const;
+  void ScreenToWorld(double& x, double& y) const;
+  AcGePoint2d WorldToScreen(const AcGePoint2d& p) const;
+  AcGePoint3d WorldToScreen(const AcGePoint3d& p) const;
+  AcGePoint2d ScreenToWorld(const AcGePoint2d& p) const;
+  AcGePoint3d ScreenToWorld(const AcGePoint3d& p) const;
+
+  // The vertices of the whole profile in frame coordinates (z 0), a vertex equal to the one before left out.
+  void planVertices(AcGePoint3dArray& out) const;
+  // The contiguous runs in frame coordinates: marker -1 or 0 every run; another marker m the run holding
+  // segment m - 1. Answers the index of the run's first point for a marker (0 for all runs).
+  int runs(int marker, std::vector<AcGePoint3dArray>& out) const;
+  // The segment a selection marker names, mapped; false for a marker that names no segment.
+  bool snapSegment(Adesk::GsMarker marker, AcGePoint3d& start, AcGePoint3d& end) const;
+
+  // ---- TELKBase ----
+  const AcDbEntity* getEntity() const override { return this; }
+  AcDbEntity* getEntity() override { return this; }
+  static TELKBase* getTELKBase(const AcDbObject* obj) {
+    return obj ? static_cast<TELKBase*>(const_cast<TELKQVExist*>(static_cast<const TELKQVExist*>(obj))) : nullptr;
+  }
+
+  // ---- host protocol ----
+  Adesk::Boolean worldDraw(AcGiWorldDraw* mode) override;
+  void viewportDraw(AcGiViewportDraw* mode) override;
+  Acad::ErrorStatus subClose() override;
+  Acad::ErrorStatus subHandOverTo(AcDbObject* newObject) override;
+  Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+  Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  Acad::ErrorStatus deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                              Adesk::Boolean isPrimary = true) const override;
+  Acad::ErrorStatus wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                Adesk::Boolean isPrimary = true) const override;
+  Acad::ErrorStatus deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                              int isPrimary) const override;
+  Acad::ErrorStatus wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                int isPrimary) const override;
+  void erased(const AcDbObject* dbObj, Adesk::Boolean erasing = true) override;
+  void goodbye(const AcDbObject* dbObj) override;
+  void modified(const AcDbObject* dbObj) override;
+  Acad::ErrorStatus getClassID(_GUID* pClsid) const override;
+  Adesk::Boolean isPlanar() const override { return true; }
+  Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+  Acad::ErrorStatus getGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                  AcDbIntArray& geomIds) const override;
+  Acad::ErrorStatus moveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override;
+  Acad::ErrorStatus getOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
+                                   const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                   const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                                   AcDbIntArray& geomIds) const override;
+  Acad::ErrorStatus intersectWith(const AcDbEntity* ent, AcDb::Intersect intType, const AcGePlane& projPlane,
+                                  AcGePoint3dArray& points, Adesk::GsMarker thisGsMarker = 0,
+                                  Adesk::GsMarker otherGsMarker = 0) const override;
+  Acad::ErrorStatus intersectWith(const AcDbEntity* ent, AcDb::Intersect intType, AcGePoint3dArray& points,
+                                  Adesk::GsMarker thisGsMarker = 0, Adesk::GsMarker otherGsMarker = 0) const override;
+  void list() const override;
+  Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
+  Acad::ErrorStatus explode(AcDbVoidPtrArray& entitySet) const override;
+  // The curve queries, answered by the polyline of the whole profile.
+  Adesk::Boolean isClosed() const override;
+  Adesk::Boolean isPeriodic() const override;
+  Acad::ErrorStatus getPlane(AcGePlane& plane, AcDb::Planarity& planarity) const override;
+  Acad::ErrorStatus getEndParam(double& param) const override;
+  Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const override;
+  Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const override;
+  Acad::ErrorStatus getPointAtParam(double param, AcGePoint3d& point) const override;
+  Acad::ErrorStatus getParamAtPoint(const AcGePoint3d& point, double& param) const override;
+  Acad::ErrorStatus getDistAtParam(double param, double& dist) const override;
+  Acad::ErrorStatus getParamAtDist(double dist, double& param) const override;
+  Acad::ErrorStatus getDistAtPoint(const AcGePoint3d& point, double& dist) const override;
+  Acad::ErrorStatus getPointAtDist(double dist, AcGePoint3d& point) const override;
+  Acad::ErrorStatus getFirstDeriv(double param, AcGeVector3d& d) const override;
+  Acad::ErrorStatus getFirstDeriv(const AcGePoint3d& point, AcGeVector3d& d) const override;
+  Acad::ErrorStatus getSecondDeriv(double param, AcGeVector3d& d) const override;
+  Acad::ErrorStatus getSecondDeriv(const AcGePoint3d& point, AcGeVector3d& d) const override;
+  Acad::ErrorStatus getClosestPointTo(const AcGePoint3d& given, AcGePoint3d& onCurve,
+                                      Adesk::Boolean extend = false) const override;
+  Acad::ErrorStatus getClosestPointTo(const AcGePoint3d& given, const AcGeVector3d& direction,
+                                      AcGePoint3d& onCurve, Adesk::Boolean extend = false) const override;
+  Acad::ErrorStatus getOrthoProjectedCurve(const AcGePlane& plane, AcDbCurve*& c) const override;
+  Acad::ErrorStatus getProjectedCurve(const AcGePlane& plane, const AcGeVector3d& dir, AcDbCurve*& c)
+      const override;
+  Acad::ErrorStatus getOffsetCurves(double dist, AcDbVoidPtrArray& curves) const override;
+  Acad::ErrorStatus getArea(double& area) const override;
+  Acad::ErrorStatus getStartParam(double& param) const override;
+  Acad::ErrorStatus getSpline(AcDbSpline*& spline) const override;
+  Acad::ErrorStatus getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curveSegments) const override;
+  Acad::ErrorStatus getSplitCurves(const AcGePoint3dArray& points, AcDbVoidPtrArray& curveSegments) const override;
+  Acad::ErrorStatus extend(double newParam) override;
+  Acad::ErrorStatus extend(Adesk::Boolean extendStart, const AcGePoint3d& toPoint) override;
+
+  // The profile's own virtual operations, after the host's curve slots, in this fixed order: the whole
+  // profile as one polyline (a vertex equal to the one before left out; answers 0), and the polylines of
+  // runs appended to out as new entities with this entity's properties (marker -1 or 0: every run, answers
+  // 0; another marker: the run of segment marker - 1, answers the index of its first point).
+  virtual Acad::ErrorStatus getPLine(AcDbPolyline& pl) const;
+  virtual int getPLine(AcDbVoidPtrArray& out, int marker) const;
+  void fillPLine(AcDbPolyline& pl) const { getPLine(pl); }
+
+ private:
+  friend struct QVExistFiling;
+  // Intersections of each polyline of this profile's runs with ent.
+  template <class Ask>
+  Acad::ErrorStatus intersectRuns(const AcDbEntity* ent, AcDb::Intersect intType, AcGePoint3dArray& points,
+                                  Adesk::GsMarker thisGsMarker, Adesk::GsMarker otherGsMarker, Ask ask) const;
+  void copyDataFrom(const TELKQVExist& src);
+
+  AcGePoint2dArray points_{0, 8};
+  double datm_ = 0.0;
+  double scale_ = 1.0;
+  AcGePoint2d origin_{0, 0};
+  short sectionNumber_ = 1;
+  char sectionModel_[kSectionModelSize] = {};
+  double sintTolerance_ = 0.0;
+  double sintOffset_ = 0.0;
+  int reverseProfile_ = 0;
+  int isDrainage_ = 0;
+  int isBaselineProfile_ = 0;
+  double drainageGap_ = 0.0;
+  double drainageGapVert_ = 0.0;
+};
