@@ -268,7 +268,9 @@ INSTANTIATE_TEST_SUITE_P(
         LockCase{"get FeatureType", [](IZQACString* s) { LONG v; return s->get_FeatureType(&v); }, true},
         LockCase{"put FeatureType", [](IZQACString* s) { return s->put_FeatureType(2); }, true},
         LockCase{"get Style", [](IZQACString* s) { IDispatch* d = nullptr; HRESULT hr = s->get_Style(0, &d); if (d) d->Release(); return hr; }, true},
-        LockCase{"SectionCount", [](IZQACString* s) { LONG v; return s->get_SectionCount(&v); }, true}),
+        LockCase{"SectionCount", [](IZQACString* s) { LONG v; return s->get_SectionCount(&v); }, true},
+        LockCase{"HorizAlignInfo", [](IZQACString* s) { IDispatch* d = nullptr; HRESULT hr = s->get_HorizAlignInfo(&d); if (d) d->Release(); return hr; }, true},
+        LockCase{"VertAlignInfo", [](IZQACString* s) { IDispatch* d = nullptr; HRESULT hr = s->get_VertAlignInfo(&d); if (d) d->Release(); return hr; }, true}),
     zqtest::caseNames);
 
 }  // namespace
