@@ -42,7 +42,8 @@ void writeHeader(AcDbDwgFiler& f, const TELKQVExist& e, Adesk::UInt16 baseVersio
   e.AcDbEntity::dwgOutFields(&f);
   f.writeUInt16(baseVersion);
   f.writeUInt8(TELKBase::kNoModel);
-  f.writeBytes("", 5);
+  const char noObject[5] = {};
+  f.writeBytes(noObject, 5);
   f.writeBytes("GR01", 5);
   const Adesk::UInt8 word[4] = {};
   f.writeBytes(word, 4);
