@@ -150,7 +150,6 @@ struct AlignInfoCollection : AlignInfoCollectionHead, AlignInfoBuild {
   ~AlignInfoCollection() = default;
 };
 #if UINTPTR_MAX == 0xFFFFFFFFu
-static_assert(sizeof(void*) == 4);
 static_assert(offsetof(AlignInfoCollection, records) == 12);
 static_assert(offsetof(AlignInfoCollection, originX) == 40);
 static_assert(offsetof(AlignInfoCollection, verticalScale) == 64);
