@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "AlignInfoBuilders.h"
 #include "ax/AcAxPoint.h"
 #include "com/Activation.h"
 #include "com/Bstr.h"
@@ -318,16 +319,23 @@ STDMETHODIMP CZQACString::get_SectionEndBearing(int index, double* out) {
   return section(index, [&](const geoment& g) { *out = g.endBearing; });
 }
 
-// The alignment-information collections are not built yet.
+// The suite's alignment-information collections, built from the string's element lists; no object when
+// the suite's class cannot be created.
 STDMETHODIMP CZQACString::get_HorizAlignInfo(IDispatch** out) {
   if (out == nullptr) return E_POINTER;
   *out = nullptr;
-  return E_NOTIMPL;
+  return readMember([&](TELKString* s) {
+    zqalign::handOutRecords(CLSID_HorizAlignInfoCollection, IID_HorizAlignInfoCollection,
+                            [&](AlignInfoRecords& records) { zqalign::recordsOfString(*s, false, records); }, out);
+  });
 }
 STDMETHODIMP CZQACString::get_VertAlignInfo(IDispatch** out) {
   if (out == nullptr) return E_POINTER;
   *out = nullptr;
-  return E_NOTIMPL;
+  return readMember([&](TELKString* s) {
+    zqalign::handOutRecords(CLSID_VertAlignInfoCollection, IID_VertAlignInfoCollection,
+                            [&](AlignInfoRecords& records) { zqalign::recordsOfString(*s, true, records); }, out);
+  });
 }
 
 HRESULT CZQACString::GetPoint(int style, int index, VARIANT* out) {

@@ -13,6 +13,7 @@
 #include "com/ErrorInfo.h"
 #include "com/SafeArray.h"
 #include "db/AcDbDatabase.h"
+#include "db/AcDbDxfFiler.h"
 #include "ed/AcApDocManager.h"
 
 namespace {
@@ -203,6 +204,75 @@ TEST_F(StringPaletteSymbols, PlacementsInGroupOrder) {
   EXPECT_EQ(expander_->GetElementValue(5, 15, &v), E_FAIL);  // item 3 of three
   EXPECT_EQ(comstub::currentErrorDescription(), L"Failed to open object");
   EXPECT_EQ(setElement(15, 1), E_FAIL);
+}
+
+// A string whose only palette item is one text "old" at (1, 2, 0), put in through the string's own DXF
+// reader: its record is written, the empty text-group count replaced by one group of one item, and read
+// back.
+class StringPaletteText : public StringPalette {
+ protected:
+  void SetUp() override {
+    StringPalette::SetUp();
+    if (HasFatalFailure()) return;
+    AcDbObject* o = nullptr;
+    ASSERT_EQ(acdbOpenObject(o, id_, AcDb::kForWrite), Acad::eOk);
+    AcDbMemoryDxfFiler f;
+    o->dxfOutFields(&f);
+    auto& items = f.items();
+    // The record ends with the segment count (70) and the text, symbol and pip counts (90), all 0.
+    ASSERT_GE(items.size(), 4u);
+    const std::size_t at = items.size() - 3;
+    ASSERT_EQ(items[at - 1].code, 70);
+    ASSERT_EQ(items[at].code, 90);
+    auto value = [](int code) { return AcDbDxfValue(code); };
+    std::vector<AcDbDxfValue> group = {value(90), value(340), value(70), value(40), value(40), value(90), value(1),
+                                       value(10), value(40)};
+    group[0].i = 1;
+    group[2].i = 256;
+    group[3].v[0] = 2.5;
+    group[4].v[0] = 1;
+    group[5].i = 1;
+    group[6].s = L"old";
+    group[7].v[0] = 1, group[7].v[1] = 2;
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(at));
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(at), group.begin(), group.end());
+    f.rewind();
+    ASSERT_EQ(o->dxfInFields(&f), Acad::eOk);
+    o->close();
+  }
+  std::wstring textOf(DWORD cookie) {
+    VARIANT v;
+    VariantInit(&v);
+    EXPECT_EQ(expander_->GetElementValue(5, cookie, &v), S_OK);
+    std::wstring out = v.vt == VT_BSTR && v.bstrVal ? v.bstrVal : L"";
+    VariantClear(&v);
+    return out;
+  }
+  HRESULT setText(DWORD cookie, const wchar_t* text) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BSTR;
+    v.bstrVal = text ? SysAllocString(text) : nullptr;
+    HRESULT hr = expander_->SetElementValue(5, cookie, v);
+    VariantClear(&v);
+    return hr;
+  }
+};
+
+TEST_F(StringPaletteText, TextElementIsReplacedAndOnlyByAText) {
+  long count = 0;
+  EXPECT_EQ(expander_->GetGroupCount(5, &count), S_OK);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(textOf(4), L"old");
+  EXPECT_EQ(element(1), 2.0);
+  EXPECT_EQ(setText(4, L"a longer text than before"), S_OK);
+  EXPECT_EQ(textOf(4), L"a longer text than before");
+  EXPECT_EQ(setText(4, L"x"), S_OK);
+  EXPECT_EQ(textOf(4), L"x");
+  EXPECT_EQ(setText(4, nullptr), S_OK);  // a null BSTR is the empty text
+  EXPECT_EQ(textOf(4), L"");
+  EXPECT_EQ(setElement(4, 1.0), E_INVALIDARG);  // a text takes only a BSTR
+  EXPECT_EQ(textOf(4), L"");
 }
 
 }  // namespace

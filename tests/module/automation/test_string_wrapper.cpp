@@ -16,6 +16,7 @@
 #include "com/ErrorInfo.h"
 #include "com/SafeArray.h"
 #include "db/AcDbDatabase.h"
+#include "db/AcDbDxfFiler.h"
 #include "ed/AcApDocManager.h"
 
 namespace {
@@ -103,6 +104,37 @@ TEST_F(StringWrapper, ModelAndDrawingObjectPassWhole) {
   EXPECT_EQ(string_->get_DrawingObject(&got), S_OK);
   EXPECT_EQ(text(got), L"edge");
   EXPECT_EQ(string_->get_ModelName(nullptr), E_POINTER);
+}
+
+// The model index the closed string files (DXF group 280).
+int storedModelIndex(const AcDbObjectId& id) {
+  AcDbObject* o = nullptr;
+  EXPECT_EQ(acdbOpenObject(o, id, AcDb::kForRead), Acad::eOk);
+  if (o == nullptr) return -1;
+  AcDbMemoryDxfFiler f;
+  o->dxfOutFields(&f);
+  o->close();
+  for (const AcDbDxfValue& v : f.items())
+    if (v.code == 280) return static_cast<int>(v.i);
+  return -1;
+}
+
+// A name longer than a model name is cut before it is looked up, so setting it again finds the entry
+// made the first time instead of adding one at each close.
+TEST_F(StringWrapper, ALongModelNameSetTwiceMakesOneModelEntry) {
+  auto put = [&](const std::wstring& name) {
+    BSTR b = SysAllocString(name.c_str());
+    EXPECT_EQ(string_->put_ModelName(b), S_OK);
+    SysFreeString(b);
+    return storedModelIndex(id_);
+  };
+  const std::wstring forty(40, L'm');
+  const int first = put(forty);
+  ASSERT_GE(first, 0);
+  const int other = put(L"OTHER");
+  EXPECT_EQ(other, first + 1);
+  EXPECT_EQ(put(forty), first);
+  EXPECT_EQ(put(L"THIRD"), first + 2);
 }
 
 TEST_F(StringWrapper, PointsOfSegmentsAndTheirRange) {
@@ -268,7 +300,9 @@ INSTANTIATE_TEST_SUITE_P(
         LockCase{"get FeatureType", [](IZQACString* s) { LONG v; return s->get_FeatureType(&v); }, true},
         LockCase{"put FeatureType", [](IZQACString* s) { return s->put_FeatureType(2); }, true},
         LockCase{"get Style", [](IZQACString* s) { IDispatch* d = nullptr; HRESULT hr = s->get_Style(0, &d); if (d) d->Release(); return hr; }, true},
-        LockCase{"SectionCount", [](IZQACString* s) { LONG v; return s->get_SectionCount(&v); }, true}),
+        LockCase{"SectionCount", [](IZQACString* s) { LONG v; return s->get_SectionCount(&v); }, true},
+        LockCase{"HorizAlignInfo", [](IZQACString* s) { IDispatch* d = nullptr; HRESULT hr = s->get_HorizAlignInfo(&d); if (d) d->Release(); return hr; }, true},
+        LockCase{"VertAlignInfo", [](IZQACString* s) { IDispatch* d = nullptr; HRESULT hr = s->get_VertAlignInfo(&d); if (d) d->Release(); return hr; }, true}),
     zqtest::caseNames);
 
 }  // namespace
