@@ -1,5 +1,6 @@
 #pragma once
 // The automation module's type library, its class and interface ids.
+#include "ZQClassIds.h"
 #include "com/TypeLib.h"
 
 inline constexpr GUID LIBID_ZQACCustCom17 = makeGuid("{770472E4-02E5-4932-9B07-25FA6E9A1DE6}");
@@ -7,9 +8,7 @@ inline constexpr GUID LIBID_ZQACCustCom17 = makeGuid("{770472E4-02E5-4932-9B07-2
 inline constexpr CLSID CLSID_ZQACCustApp = makeGuid("{0F65E8C2-3750-11D2-82AC-0060976DF0B6}");
 inline constexpr CLSID CLSID_ZQACQVAlign = makeGuid("{7A3BBB58-6171-4C94-BB0A-CD277B5EC959}");
 inline constexpr CLSID CLSID_ZQACQVExist = makeGuid("{DD54B33F-5D4A-4013-A1B8-ADDEB04B5014}");
-inline constexpr CLSID CLSID_ZQACString = makeGuid("{18D337F5-DE19-11D2-B0B7-00600857EB90}");
 inline constexpr CLSID CLSID_ZQACStringStyle = makeGuid("{33813A1D-0D5B-11D3-B0E5-0000C052880E}");
-inline constexpr CLSID CLSID_ZQACTriangle = makeGuid("{BB2FDB6D-6B60-4893-80D4-96B3835405B5}");
 inline constexpr CLSID CLSID_ZQACXSection = makeGuid("{359DCDAC-3F4B-11D3-B119-006097AA8D3C}");
 inline constexpr CLSID CLSID_ZQACXSectionData = makeGuid("{359DCDAE-3F4B-11D3-B119-006097AA8D3C}");
 inline constexpr CLSID CLSID_ZQACXSectionStyle = makeGuid("{359DCDB0-3F4B-11D3-B119-006097AA8D3C}");

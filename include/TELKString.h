@@ -131,6 +131,14 @@ class TELKString : public AcDbCurve, public TELKBase {
   // The first segment's stored points, the text and the symbol points; always eOk.
   Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
 
+  // Grips and stretch points (string/TELKStringGrips.cpp): segment 0's vertices for trimmable feature types
+  // outside DPF drawings, then symbol positions, then per text its position and (grips only) its end.
+  Acad::ErrorStatus getGripPoints(AcGePoint3dArray& grips, AcDbIntArray& osnapModes,
+                                  AcDbIntArray& geomIds) const override;
+  Acad::ErrorStatus moveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override;
+  Acad::ErrorStatus getStretchPoints(AcGePoint3dArray& points) const override;
+  Acad::ErrorStatus moveStretchPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override;
+
   // The design suite's geometry text: whether the string carries it, and its element lists.
   void getHasRealGeometryValue() const;
   int getHasRealGeometry() const;
@@ -167,6 +175,14 @@ class TELKString : public AcDbCurve, public TELKBase {
   };
   GeometrySource geometrySource;
 
+  // Explode (string/TELKStringExplode*.cpp): plain host entities in place of the string, appended to
+  // entitySet and owned by the caller. Transforms (string/TELKStringTransform*.cpp): every stored point moves
+  // with the null-level markers kept, and a small undo record holds the inverse matrix.
+  Acad::ErrorStatus explode(AcDbVoidPtrArray& entitySet) const override;
+  Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
+  Acad::ErrorStatus applyPartialUndo(AcDbDwgFiler* undoFiler, AcRxClass* classObj) override;
+  Acad::ErrorStatus getTransformedCopy(const AcGeMatrix3d& xform, AcDbEntity*& copy) const override;
+
   // Trimming state shared by the strings of one TRIM or BREAK.
   static int DontEraseBreak;
   static TELKString* main_trim;
@@ -197,6 +213,20 @@ class TELKString : public AcDbCurve, public TELKBase {
                              const AcArray<int>& elementStarts) const;
   // The hatch of one segment.
   Acad::ErrorStatus drawHatching(const DrawCall& call, const AcGePoint3d* points, int count, int styleIndex) const;
+  // Explode steps, each appending to entitySet and answering eOk. explodeLine makes one piece of segment
+  // styleIndex (fewer than two points: nothing).
+  Acad::ErrorStatus explodeLine(AcArray<void*>& entitySet, const AcGePoint3d* points, int count, int styleIndex) const;
+  Acad::ErrorStatus explodeHatching(AcArray<void*>& entitySet, const AcGePoint3d* points, int count,
+                                    int& styleIndex) const;
+  Acad::ErrorStatus explodeText(AcArray<void*>& entitySet) const;
+  Acad::ErrorStatus explodeSymbol(AcArray<void*>& entitySet) const;
+  Acad::ErrorStatus explodePips(AcArray<void*>& entitySet) const;
+  // Mode 1: a new AcDbPolyline of the whole string's true geometry (entity null when the geometry gives fewer
+  // than two vertices); points decide only its closure and level. Answers 1.
+  int getElement(const AcGePoint3dArray& points, AcDbEntity*& entity, int mode) const;
+  // explodeLine's work; trueGeometry chooses the true-geometry polyline over the plain piece.
+  Acad::ErrorStatus explodePiece(AcArray<void*>& entitySet, const AcGePoint3d* points, int count, int styleIndex,
+                                 bool trueGeometry) const;
 
  private:
   // Segment i, the list extended with default segments up to it.
@@ -214,6 +244,12 @@ class TELKString : public AcDbCurve, public TELKBase {
     geometryCache.clear();
     elementIndex.clear();
   }
+  // The moves of grips (stretch false) and stretch points.
+  Acad::ErrorStatus movePointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset, bool stretch);
+  // Cloning into another drawing (string/TELKStringClone.cpp): lists the style objects the string uses in
+  // clonedStyleIds and clones its hatch styles into the destination.
+  void collectStylesForClone(AcDbIdMapping& idMap, AcRxObject* owner, bool wblock) const;
+  AcDbObjectId effectiveLinetypeForClone() const;
   // Detaches and frees the watch of geometrySource.
   void releaseGeometryWatch();
   void announceProperty(void (TELKReactor::*event)(AcDbEntity*));

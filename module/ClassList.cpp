@@ -6,6 +6,7 @@
 #include "TELKHatch.h"
 #include "TELKMacro.h"
 #include "TELKString.h"
+#include "TELKTriangle.h"
 #include "TELKUndo.h"
 #include "ZQAcDpfData.h"
 #include "ZQAcSystemVars.h"
@@ -21,6 +22,7 @@ const std::vector<ModuleClass>& moduleClasses() {
       ZQ_TWO_NAMES(TELKMacro), ZQ_ONE_NAME(ZQAcSystemVars), ZQ_ONE_NAME(ZQAcDpfData), ZQ_TWO_NAMES(TELKData), ZQ_TWO_NAMES(TELKHatch),
       ZQ_TWO_NAMES(TELKUndo),
       ZQ_TWO_NAMES(TELKString),
+      ZQ_TWO_NAMES(TELKTriangle),
   };
   return classes;
 }

@@ -2,17 +2,13 @@
 // close, hand-over, goodbye, its automation class id and its clones (the listing is in TELKStringList.cpp).
 #include "TELKReactor.h"
 #include "TELKString.h"
+#include "ZQClassIds.h"
 #include "db/clone/AcDbIdMapping.h"
 #include "win/wintypes.h"
 
-namespace {
-// {18D337F5-DE19-11D2-B0B7-00600857EB90}: the string's automation wrapper.
-constexpr GUID kStringWrapperClsid = {0x18D337F5, 0xDE19, 0x11D2, {0xB0, 0xB7, 0x00, 0x60, 0x08, 0x57, 0xEB, 0x90}};
-}  // namespace
-
 Acad::ErrorStatus TELKString::getClassID(_GUID* pClsid) const {
   assertReadEnabled();
-  if (pClsid != nullptr) *pClsid = kStringWrapperClsid;
+  if (pClsid != nullptr) *pClsid = CLSID_ZQACString;
   return Acad::eOk;
 }
 
@@ -123,19 +119,7 @@ void TELKString::goodbye(const AcDbObject* dbObj) {
   AcDbCurve::goodbye(dbObj);
 }
 
-Acad::ErrorStatus TELKString::deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
-                                        Adesk::Boolean isPrimary) const {
-  Acad::ErrorStatus es = AcDbCurve::deepClone(owner, clone, idMap, isPrimary);
-  if (es != Acad::eOk) return es;
-  return TELKBase::deepClone(owner, clone, idMap, isPrimary ? 1 : 0);
-}
-
-Acad::ErrorStatus TELKString::wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
-                                          Adesk::Boolean isPrimary) const {
-  Acad::ErrorStatus es = AcDbCurve::wblockClone(owner, clone, idMap, isPrimary);
-  if (es != Acad::eOk) return es;
-  return TELKBase::wblockClone(owner, clone, idMap, isPrimary ? 1 : 0);
-}
+// deepClone and wblockClone are in TELKStringClone.cpp.
 
 // Through TELKBase's table the clones reach the same members.
 Acad::ErrorStatus TELKString::deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,

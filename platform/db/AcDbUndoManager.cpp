@@ -1,11 +1,13 @@
 #include "db/AcDbUndoManager.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDwgFiler.h"
 #include "db/AcDbObject.h"
 #include "rx/AcRxClass.h"
+#include "rx/AcRxDictionary.h"
 
 struct AcDbUndoManager::Record {
   enum Kind { kState, kPartial, kCreate, kReappend };
@@ -145,6 +147,18 @@ void tellReactors(AcDbObject* obj, F f) {
 }
 }  // namespace
 
+namespace {
+// Whether p is one of the classes in the class dictionary now (compared by address, never dereferenced).
+bool isRegisteredClass(const void* p) {
+  AcRxDictionary* classes = acrxGetClassDictionary();
+  if (classes == nullptr) return false;
+  std::unique_ptr<AcRxDictionaryIterator> it(classes->newIterator());
+  for (; !it->done(); it->next())
+    if (it->object() == p) return true;
+  return false;
+}
+}  // namespace
+
 void AcDbUndoManager::replay(Group& group) {
   for (auto it = group.records.rbegin(); it != group.records.rend(); ++it) {
     Record& rec = *it;
@@ -171,7 +185,8 @@ void AcDbUndoManager::replay(Group& group) {
         } else {
           void* cls = nullptr;
           rec.tape->readAddress(&cls);
-          o->applyPartialUndo(rec.tape.get(), static_cast<AcRxClass*>(cls));
+          // A record of a class that is no longer registered (its module unloaded) is dropped.
+          if (cls == nullptr || isRegisteredClass(cls)) o->applyPartialUndo(rec.tape.get(), static_cast<AcRxClass*>(cls));
         }
         o->close();
         o->undoing_ = false;

@@ -1,0 +1,25 @@
+#pragma once
+// A host with the object module's classes registered and one working drawing, and the surfaces the tests
+// share: two clockwise faces over the unit square's halves, every display setting away from its default.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "HostFixture.h"
+#include "TELKTriangle.h"
+#include "db/AcDbDatabase.h"
+
+// Two faces: (0,0,1) (0,2,2) (2,2,3) and (0,0,1) (2,2,3) (2,0,2), colours 0 and -5 (clockwise in plan).
+std::unique_ptr<TELKTriangle> makeTwoFaceSurface();
+void expectSameSurface(const TELKTriangle& a, const TELKTriangle& b, bool withFaces = true);
+
+class TriangleTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // Appends e to model space and closes it.
+  AcDbObjectId addToModelSpace(AcDbEntity* e);
+
+  TestHost host_;
+  std::unique_ptr<AcDbDatabase> db_;
+};

@@ -1,0 +1,51 @@
+// zqhost explode IN OUT [--version 21|23|25|27]: reads IN, runs the host's EXPLODE on every entity of the
+// design suite in model space (each in its own command, so each is undone alone), and writes OUT through the
+// driver's save path. Prints how many entities were exploded into how many pieces.
+#include <cstdio>
+#include <vector>
+
+#include "DrawingIo.h"
+#include "EditCommandEmulators.h"
+#include "HostSession.h"
+#include "TELKBase.h"
+#include "db/AcDbBlockTable.h"
+
+namespace {
+int explode(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
+  std::vector<std::string> args = argsIn;
+  int ver = 0;
+  std::string why;
+  if (!zqhostTakeVersion(args, ver, why)) return zqhostFail(why);
+  if (!zqhostOperands("explode", args, {"IN", "OUT"})) return 2;
+  HostSession session(ctx);
+  if (!session.start()) return zqhostFail(session.error());
+  AcDbDatabase db(false, true);
+  if (!zqhostReadDrawing(db, args[0], why)) return zqhostFail(why);
+
+  // The suite's entities of model space, found first: exploding appends to the block being walked.
+  std::vector<AcDbObjectId> targets;
+  AcDbBlockTableRecord* ms = nullptr;
+  if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk) return zqhostFail(args[0] + ": no model space");
+  for (const AcDbObjectId& id : ms->entityIds()) {
+    AcDbObject* obj = nullptr;
+    if (id.isErased() || acdbOpenAcDbObject(obj, id, AcDb::kForRead) != Acad::eOk) continue;
+    if (TELKBase::cast(obj) != nullptr) targets.push_back(id);
+    obj->close();
+  }
+  ms->close();
+
+  int pieces = 0;
+  for (const AcDbObjectId& id : targets) {
+    AcDbObjectIdArray made;
+    if (Acad::ErrorStatus es = zqtest::explodeCommand(id, &made); es != Acad::eOk)
+      return zqhostFail(args[0] + ": an entity could not be exploded: " + acadErrorStatusText(es));
+    pieces += made.length();
+  }
+  if (!zqhostWriteDrawing(db, args[1], ver, why)) return zqhostFail(why);
+  std::printf("exploded %zu entities into %d pieces\n", targets.size(), pieces);
+  return 0;
+}
+
+const ZqhostCommand kExplode("explode", "IN OUT [--version 21|23|25|27]: the suite's entities of model space exploded",
+                             &explode);
+}  // namespace
