@@ -14,6 +14,9 @@
 namespace {
 
 TriangleContext* gContext = nullptr;
+// The class the menu was added for: the unload removes it from that class even when the object module's
+// classes have gone first.
+AcRxClass* gClass = nullptr;
 
 // The number a caption starts with ("15150:Show Flow Arrows" → 15150), 0 when it starts with none.
 int leadingNumber(const std::wstring& text) {
@@ -130,13 +133,13 @@ void TriangleContext::onCommand(Adesk::UInt32 commandId) {
 
 bool addTriangleContextMenu(const void* appId) {
   if (gContext == nullptr) gContext = new TriangleContext();
-  if (acedAddObjectContextMenu(TELKTriangle::desc(), gContext, appId)) return true;
-  return false;
+  gClass = TELKTriangle::desc();
+  return acedAddObjectContextMenu(gClass, gContext, appId);
 }
 
 bool removeTriangleContextMenu() {
   if (gContext == nullptr) return true;
-  const bool removed = acedRemoveObjectContextMenu(TELKTriangle::desc(), gContext);
+  const bool removed = acedRemoveObjectContextMenu(gClass, gContext);
   delete gContext;
   gContext = nullptr;
   return removed;
