@@ -1,7 +1,8 @@
 // Builds the sample drawing as the suite's programs do: the host starts and loads the object module, a
 // drawing gets two models, the linetypes, text style and symbol blocks the strings use, and strings with
-// several style segments, breaks, texts, symbols and pips, and hatched strings; it is then saved as
-// OUT/sample.sdwg and OUT/sample.dxf.
+// several style segments, breaks, texts, symbols and pips, hatched strings, and the survey surface
+// triangulated from the first strings (banded, with flow arrows); it is then saved as OUT/sample.sdwg and
+// OUT/sample.dxf.
 //
 // Usage: zq_sample_drawing OUT_FOLDER
 #include <cmath>
@@ -13,9 +14,11 @@
 #include "CTELKARXDatabaseInfo.h"
 #include "DrawingBuilders.h"
 #include "SampleHatches.h"
+#include "SurveySurface.h"
 #include "TELKMacro.h"
 #include "TELKRaster.h"
 #include "TELKString.h"
+#include "TELKTriangle.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDictionary.h"
 #include "db/AcDbXrecord.h"
@@ -287,13 +290,19 @@ int main(int argc, char** argv) {
     s.tree = addBlock(db, L"TREE");
     s.pit = addBlock(db, L"GULLY");
 
-    bool built = !appendToModelSpace(db, kerbLine(s)).isNull();
-    built = built && !appendToModelSpace(db, fenceLine(s)).isNull();
-    built = built && !appendToModelSpace(db, channel(s)).isNull();
+    TELKString* survey[] = {kerbLine(s), fenceLine(s), channel(s)};
+    // The survey surface of the three strings, built before they go into the drawing (where they close) and
+    // added last.
+    TELKTriangle* surface = surveySurface({survey[0], survey[1], survey[2]});
+    bool built = !appendToModelSpace(db, survey[0]).isNull();
+    built = built && !appendToModelSpace(db, survey[1]).isNull();
+    built = built && !appendToModelSpace(db, survey[2]).isNull();
     built = built && addGeometryStrings(db);
     built = built && addLinetypeDefinitions(db);
     built = built && addSurveyImage(db);
     built = built && addHatchedStrings(db);
+    const bool surfaceBuilt = surface != nullptr && !appendToModelSpace(db, surface).isNull();
+    built = built && surfaceBuilt;
     getCustDatabase()->beginSave(&db);
     const std::wstring sdwg = winstub::windowsPathFromLinux(out + "/sample.sdwg");
     const std::wstring dxf = winstub::windowsPathFromLinux(out + "/sample.dxf");

@@ -7,6 +7,7 @@
 #include "CTELKARXDatabaseInfo.h"
 #include "EditorReactor.h"
 #include "Preferences.h"
+#include "TELKString.h"
 
 namespace {
 bool equalsIgnoringCase(const ACHAR* a, const ACHAR* b) {
@@ -70,6 +71,8 @@ void applyCommandFlags(const ACHAR* cmd, bool starting) {
       startSnapCommand(*rec, trim);
     else
       endSnapCommand(*rec, trim);
+    // The trim merge and a refused BREAK's protection last no longer than the command.
+    if (!starting && std::wcscmp(cmd, L"EXTEND") != 0) TELKString::endTrimCommand();
   } else if (std::wcscmp(cmd, L"OFFSET") == 0) {
     rec->offsetActive = value;
   } else if (std::wcscmp(cmd, L"EXPLODE") == 0 || std::wcsstr(cmd, L"ZQEXPLODE") != nullptr) {

@@ -123,6 +123,54 @@ class TELKString : public AcDbCurve, public TELKBase {
   Acad::ErrorStatus wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
                                 int isPrimary) const override;
 
+  // The host's curve protocol (string/TELKStringCurve*.cpp), on segment 0's view points: its vertices with
+  // every null or plan-only level (below -998 + 1e-5) replaced by the preferences' null level. Parameter t runs
+  // from 0 to n - 1 along straight spans (vertex i at t = i); status 3 without segments, for a parameter or
+  // distance out of range and for a point on no span.
+  Adesk::Boolean isClosed() const override;
+  Adesk::Boolean isPeriodic() const override;
+  Adesk::Boolean isPlanar() const override;
+  Acad::ErrorStatus getPlane(AcGePlane& plane, AcDb::Planarity& planarity) const override;
+  Acad::ErrorStatus getStartParam(double& param) const override;
+  Acad::ErrorStatus getEndParam(double& param) const override;
+  Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const override;
+  Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const override;
+  Acad::ErrorStatus getPointAtParam(double param, AcGePoint3d& point) const override;
+  Acad::ErrorStatus getParamAtPoint(const AcGePoint3d& point, double& param) const override;
+  Acad::ErrorStatus getDistAtParam(double param, double& dist) const override;
+  Acad::ErrorStatus getParamAtDist(double dist, double& param) const override;
+  Acad::ErrorStatus getDistAtPoint(const AcGePoint3d& point, double& dist) const override;
+  Acad::ErrorStatus getPointAtDist(double dist, AcGePoint3d& point) const override;
+  Acad::ErrorStatus getFirstDeriv(double param, AcGeVector3d& firstDeriv) const override;
+  Acad::ErrorStatus getFirstDeriv(const AcGePoint3d& point, AcGeVector3d& firstDeriv) const override;
+  Acad::ErrorStatus getSecondDeriv(double param, AcGeVector3d& secDeriv) const override;
+  Acad::ErrorStatus getSecondDeriv(const AcGePoint3d& point, AcGeVector3d& secDeriv) const override;
+  Acad::ErrorStatus getClosestPointTo(const AcGePoint3d& givenPoint, AcGePoint3d& pointOnCurve,
+                                      Adesk::Boolean extend = false) const override;
+  Acad::ErrorStatus getClosestPointTo(const AcGePoint3d& givenPoint, const AcGeVector3d& direction,
+                                      AcGePoint3d& pointOnCurve, Adesk::Boolean extend = false) const override;
+  Acad::ErrorStatus getOrthoProjectedCurve(const AcGePlane& plane, AcDbCurve*& projCrv) const override;
+  Acad::ErrorStatus getProjectedCurve(const AcGePlane& plane, const AcGeVector3d& projDir,
+                                      AcDbCurve*& projCrv) const override;
+  Acad::ErrorStatus getOffsetCurves(double offsetDist, AcDbVoidPtrArray& offsetCurves) const override;
+  Acad::ErrorStatus getSpline(AcDbSpline*& spline) const override;
+  // Trimming and extending (string/TELKStringTrim.cpp, TELKStringExtend.cpp).
+  Acad::ErrorStatus getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curveSegments) const override;
+  Acad::ErrorStatus getSplitCurves(const AcGePoint3dArray& points, AcDbVoidPtrArray& curveSegments) const override;
+  Acad::ErrorStatus extend(double newParam) override;
+  Acad::ErrorStatus extend(Adesk::Boolean extendStart, const AcGePoint3d& toPoint) override;
+  Acad::ErrorStatus getArea(double& area) const override;
+  // The string's own: closing appends a copy of segment 0's first vertex, opening removes the last.
+  virtual void makeClosed();
+  virtual void makeOpen();
+  // The closest point on segment's view points seen along direction (status 3 for no such segment).
+  Acad::ErrorStatus getClosestPointTo(const AcGePoint3d& givenPoint, const AcGeVector3d& direction,
+                                      AcGePoint3d& pointOnCurve, Adesk::Boolean extend, int segment) const;
+  // Segment 0's stored vertices; status 3 without segments.
+  Acad::ErrorStatus getVertices(AcGePoint3dArray& out) const;
+  // The view points of segment; status 3 for no such segment.
+  Acad::ErrorStatus getViewPoints(AcGePoint3dArray& out, int segment = 0) const;
+
   // Drawing (string/TELKStringDraw*.cpp). The kinds of pass: bit 2 marks the world passes, bit 1 those that
   // may draw pips.
   enum drawType { kViewportPass = 1, kWorldPass = 2, kProxyPass = 3 };
@@ -138,6 +186,24 @@ class TELKString : public AcDbCurve, public TELKBase {
   Acad::ErrorStatus moveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override;
   Acad::ErrorStatus getStretchPoints(AcGePoint3dArray& points) const override;
   Acad::ErrorStatus moveStretchPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override;
+  // Snaps (string/TELKStringSnaps.cpp), subentities (TELKStringSubent.cpp) and intersections
+  // (TELKStringIntersect.cpp). Selection marker m names global span m - 1; -1 the texts, 0 the symbols.
+  Acad::ErrorStatus getOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
+                                   const AcGePoint3d& pickPoint, const AcGePoint3d& lastPoint,
+                                   const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
+                                   AcDbIntArray& geomIds) const override;
+  Acad::ErrorStatus getSubentPathsAtGsMarker(AcDb::SubentType type, Adesk::GsMarker gsMark,
+                                             const AcGePoint3d& pickPoint, const AcGeMatrix3d& viewXform,
+                                             int& numPaths, AcDbFullSubentPath*& subentPaths, int numInserts = 0,
+                                             AcDbObjectId* entAndInsertStack = nullptr) const override;
+  Acad::ErrorStatus getGsMarkersAtSubentPath(const AcDbFullSubentPath& subPath,
+                                             AcArray<Adesk::GsMarker>& gsMarkers) const override;
+  AcDbEntity* subentPtr(const AcDbFullSubentPath& id) const override;
+  Acad::ErrorStatus intersectWith(const AcDbEntity* ent, AcDb::Intersect intType, AcGePoint3dArray& points,
+                                  Adesk::GsMarker thisGsMarker = 0, Adesk::GsMarker otherGsMarker = 0) const override;
+  Acad::ErrorStatus intersectWith(const AcDbEntity* ent, AcDb::Intersect intType, const AcGePlane& projPlane,
+                                  AcGePoint3dArray& points, Adesk::GsMarker thisGsMarker = 0,
+                                  Adesk::GsMarker otherGsMarker = 0) const override;
 
   // The design suite's geometry text: whether the string carries it, and its element lists.
   void getHasRealGeometryValue() const;
@@ -190,6 +256,9 @@ class TELKString : public AcDbCurve, public TELKBase {
   static ArrayClass<TELKString*> trim_ents;
   // Removes the first occurrence of piece from trim_ents; an emptied list clears main_trim and trim_obj.
   void delete_trim_ent(TELKString* piece) const;
+  // The end (or cancel or failure) of TRIM or BREAK: every trim and break state is cleared, so a later
+  // ERASE erases and a later close merges nothing.
+  static void endTrimCommand();
 
  protected:
   // What one drawing call carries from piece to piece: the context, the entity's colour index and its
@@ -224,11 +293,25 @@ class TELKString : public AcDbCurve, public TELKBase {
   // Mode 1: a new AcDbPolyline of the whole string's true geometry (entity null when the geometry gives fewer
   // than two vertices); points decide only its closure and level. Answers 1.
   int getElement(const AcGePoint3dArray& points, AcDbEntity*& entity, int mode) const;
+  // The host entity of a global span (new, owned by the caller): a line, or for segment 0 of a string that
+  // snaps to geometry the line, arc or circle of its geometry element. Answers the span's index inside its
+  // segment, or -1 with a null element past the last segment or when no element covers it.
+  int getElement(int spanIndex, AcDbEntity*& element) const;
+  // The span of segment 0 nearest point in the view's x and y; status 3 without segments.
+  Acad::ErrorStatus getStartIndex(const AcGePoint3d& point, int& span, const AcGeMatrix3d& viewXform) const;
+  int getElement(AcGePoint3d point, AcDbEntity*& element, const AcGeMatrix3d& viewXform) const;
   // explodeLine's work; trueGeometry chooses the true-geometry polyline over the plain piece.
   Acad::ErrorStatus explodePiece(AcArray<void*>& entitySet, const AcGePoint3d* points, int count, int styleIndex,
                                  bool trueGeometry) const;
 
  private:
+  // The trim merge (string/TELKStringTrim.cpp): this original hands its id over to piece; this piece, at its
+  // close, appends its points to the string holding its original's id and is erased.
+  void takeOverTrimmed(TELKString* piece);
+  void mergeTrimPiece();
+  // While the drawing's OFFSET or TRIM runs, the plane of the true-geometry polyline of segment 0's view
+  // points; eNotApplicable otherwise (the plain answer follows).
+  Acad::ErrorStatus trueGeometryPlane(AcGePlane& plane, AcDb::Planarity& planarity) const;
   // Segment i, the list extended with default segments up to it.
   TelkStyleIndex& segmentAt(int i);
   // Whether this entity is a triangulated surface (its text and symbol groups grow in larger steps).
@@ -244,6 +327,11 @@ class TELKString : public AcDbCurve, public TELKBase {
     geometryCache.clear();
     elementIndex.clear();
   }
+  // Fills elementIndex from the true-geometry stream: per element {vertex of segment 0, cell, piece}.
+  void buildElementIndex() const;
+  Acad::ErrorStatus intersectString(const AcDbEntity* ent, AcDb::Intersect type, const AcGePlane* plane,
+                                    AcGePoint3dArray& points, Adesk::GsMarker thisMarker,
+                                    Adesk::GsMarker otherMarker) const;
   // The moves of grips (stretch false) and stretch points.
   Acad::ErrorStatus movePointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset, bool stretch);
   // Cloning into another drawing (string/TELKStringClone.cpp): lists the style objects the string uses in

@@ -146,6 +146,13 @@ class TELKTriangle : public TELKString {
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   Acad::ErrorStatus applyPartialUndo(AcDbDwgFiler* undoFiler, AcRxClass* classObj) override;
 
+  // Draws a shell whose vertices are welded first (ZQTriangle::weldShellVertices; faceList is renumbered in
+  // place). eOutOfMemory with nothing drawn when the work lists cannot be had, eInvalidInput for a face list
+  // that names a vertex out of range.
+  Acad::ErrorStatus insertWeldedShell(AcGiGeometry& geometry, int count, const float* xyz, int faceListSize,
+                                      Adesk::Int32* faceList, const AcGiEdgeData* edges,
+                                      const AcGiFaceData* faces) const;
+
   // Fields after the string's, in this order.
   AcGePoint3dArray vertices{0, 60000};
   Adesk::Int32 flags = 0;

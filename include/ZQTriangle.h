@@ -142,4 +142,28 @@ class ZQ_EXPORT ZQTriangle {
 
   // Replaces the frame by a wider one (widening with six or more points).
   bool rebuild(double x0, double y0, double x1, double y1);
+
+  // Further operations (zqtriangle/ZQTriangleExtras.cpp); the overlay of two triangulations is not built.
+  // A triangulation of count points, three per face: framed by their extents, every 54th point (the first
+  // included) as an independent point, then each face's outline as a closed breakline (string id 0).
+  void buildFromFaces(const TinPoint* pts, int count);
+  // The tangent of triangle t's slope (horizontal over vertical part of its normal, a vertical part of 0.001
+  // or less counting as 0.001); -999 for an index outside the table.
+  void triangleSlope(int t, double* out) const;
+  // Crossing count of a ray from outside the polygon to (x, y): true inside. A vertex the ray passes through
+  // counts once (each edge is taken half-open in y).
+  static bool pointInPolygonByRay(double x, double y, const TinPoint* polygon, int count);
+  // 0, 1 or 2: the neighbour entry of tri that holds index; -1 when none does.
+  static int neighbourSlot(const TinTriangle& tri, int index);
+  // i for i below 3, else i - 3 (i from 0 to 5).
+  static int nextSlot(int i) { return i < 3 ? i : i - 3; }
+  // Binary search of a sorted list: the index of value, or where it would go to keep the order.
+  static int sortedInsertPosition(const int* sorted, int count, int value);
+  // Welds the vertices of a shell: vertices whose x, y and z each differ by less than 1e-4 share the
+  // representative that appeared first; xyzOut (room for count vertices) gets the representatives in order
+  // of appearance and countOut their number; faceList (a vertex count n, then n indices, repeated) is
+  // renumbered in place. eInvalidInput for a face list that names a vertex out of range or runs past its
+  // size (nothing changed), eOutOfMemory when the work lists cannot be had.
+  static Acad::ErrorStatus weldShellVertices(int count, const float* xyz, int faceListSize, Adesk::Int32* faceList,
+                                             float* xyzOut, int* countOut);
 };

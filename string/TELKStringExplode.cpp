@@ -5,6 +5,7 @@
 // flattened, with no announcement.
 //
 // Levels: -999 and -998 (anything below -998 + 1e-5) go to the null-level preference, as in drawing.
+#include <algorithm>
 #include <cmath>
 
 #include "CTELKARXDatabaseInfo.h"
@@ -146,11 +147,10 @@ Acad::ErrorStatus TELKString::explodePiece(AcArray<void*>& entitySet, const AcGe
       if (closed) pl->setClosed(true);
       curve = pl;
     } else {
-      AcGePoint3dArray vertices;
-      for (int k = 0; k < used; ++k) vertices.append(points[k]);
-      auto* pl = new AcDb3dPolyline(AcDb::k3dSimplePoly, vertices);
-      if (closed) pl->makeClosed();
-      curve = pl;
+      AcGePoint3dArray vertices(used, 1);
+      vertices.setLogicalLength(used);
+      std::copy(points, points + used, vertices.asArrayPtr());
+      curve = new AcDb3dPolyline(AcDb::k3dSimplePoly, std::move(vertices), closed);
     }
   }
 

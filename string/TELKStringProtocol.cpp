@@ -93,11 +93,20 @@ Acad::ErrorStatus TELKString::subErase(Adesk::Boolean erasing) {
   return Acad::eOk;
 }
 
-// A close after a change of the string's data drops the cached true geometry; then TELKBase announces.
+// A string whose BREAK was refused survives the command's erase. A trim piece merges into its target. A close
+// after a change of the string's data (grip and stretch edits included) drops the cached true geometry and
+// whether the string carries coded geometry text; then TELKBase announces.
 Acad::ErrorStatus TELKString::subClose() {
-  if ((stateFlags & kChanged) != 0) {
+  if (DontEraseBreak == 1 && main_trim == this && isErased()) {
+    DontEraseBreak = 0;
+    main_trim = nullptr;
+    erase(Adesk::kFalse);
+  }
+  mergeTrimPiece();
+  if ((stateFlags & (kChanged | kPropertyChanged)) != 0) {
     geometryCache.clear();
     elementIndex.clear();
+    hasRealGeometry = -1;
   }
   Acad::ErrorStatus es = AcDbCurve::subClose();
   if (es != Acad::eOk) return es;
@@ -105,10 +114,7 @@ Acad::ErrorStatus TELKString::subClose() {
 }
 
 Acad::ErrorStatus TELKString::subHandOverTo(AcDbObject* newObject) {
-  if (main_trim == this) {
-    trim_obj = objectId();
-    if (auto* piece = TELKString::cast(newObject)) delete_trim_ent(piece);
-  }
+  if (auto* piece = TELKString::cast(newObject)) takeOverTrimmed(piece);
   Acad::ErrorStatus es = AcDbCurve::subHandOverTo(newObject);
   if (es != Acad::eOk) return es;
   return TELKBase::subHandOverTo(newObject);

@@ -23,10 +23,12 @@ constexpr double kLeastHatchScale = 0.00001;
 
 bool isMarker(double z) { return std::fabs(z + 999.0) < 1e-5 || std::fabs(z + 998.0) < 1e-5; }
 
-// The level a point gets under m, before the rule.
+// The level a point gets under m, before the rule (only the z row, and w for a projective matrix).
 double newLevel(const AcGeMatrix3d& m, const AcGePoint3d& p) {
-  AcGePoint3d q = p;
-  return q.transformBy(m).z;
+  const auto& e = m.entry;
+  const double z = e[2][0] * p.x + e[2][1] * p.y + e[2][2] * p.z + e[2][3];
+  const double w = e[3][0] * p.x + e[3][1] * p.y + e[3][2] * p.z + e[3][3];
+  return w != 1.0 && w != 0.0 ? z / w : z;
 }
 
 // Whether m lowers a real level below the floor (that level is then kept, and the inverse cannot restore it).

@@ -34,5 +34,13 @@ if [ -x "$bin/zqhost" ]; then
     echo "== zqhost props sample.sdwg $string"; "$bin/zqhost" --home "$home" props "$build/demo/sample.sdwg" "$string"
     # What the sample's model space draws, in plan, as SVG.
     echo "== zqhost render sample.sdwg"; "$bin/zqhost" --home "$home" render "$build/demo/sample.sdwg" "$build/demo/sample.svg"
+    # The sample's model space written to a new drawing through the host's WBLOCK, with its style definitions,
+    # then drawn: the strings look as they do in the sample.
+    echo "== zqhost wblock sample.sdwg"; "$bin/zqhost" --home "$home" wblock "$build/demo/sample.sdwg" "$build/demo/sample-wblock.dxf"
+    "$bin/zqhost" --home "$home" render "$build/demo/sample-wblock.dxf" "$build/demo/sample-wblock.svg"
+    # The sample with every string exploded into host entities, as DXF, and what that draws.
+    echo "== zqhost explode sample.sdwg"; "$bin/zqhost" --home "$home" explode "$build/demo/sample.sdwg" "$build/demo/sample-exploded.dxf"
+    echo "== zqhost render sample-exploded.dxf"
+    "$bin/zqhost" --home "$home" render "$build/demo/sample-exploded.dxf" "$build/demo/sample-exploded.svg"
   fi
 fi

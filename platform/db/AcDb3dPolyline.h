@@ -3,10 +3,16 @@
 // the simple form is modelled (no spline-fit vertices).
 //
 // Filing: DWG after the entity's fields: Int16 flags (1 closed), Int32 count and the vertices (points). DXF:
-// the record POLYLINE (100 AcDb3dPolyline, 66 1, 10 0 0 elevation, 70 flags with 8 for 3-D), then one VERTEX
-// record per vertex (100 AcDbVertex, 100 AcDb3dPolylineVertex, 10 point, 70 32), then SEQEND; the stand-in
-// writes and reads them as one entity with the vertex records inside it.
+// the record POLYLINE (100 AcDb3dPolyline, 66 1, 10 0 0 0, 70 flags with 8 for 3-D), then one VERTEX record
+// per vertex (5 handle, 330 the polyline, 100 AcDbEntity, 8 layer, 100 AcDbVertex, 100 AcDb3dPolylineVertex,
+// 10 point, 70 32), then SEQEND (5, 330, 100 AcDbEntity, 8 layer). The file reader hands the vertex and
+// SEQEND records to the polyline with its own; a sequence with anything the class does not keep (a vertex
+// colour, a fit vertex, another layer) is refused and stays a proxy. The handles of the vertex and SEQEND
+// records are kept from the file and given by the file writer before it writes (fileHandles).
+#include <vector>
+
 #include "db/AcDbCurve.h"
+#include "db/AcDbHandle.h"
 
 namespace AcDb {
 enum Poly3dType { k3dSimplePoly = 0, k3dQuadSplinePoly = 1, k3dCubicSplinePoly = 2 };
@@ -17,6 +23,8 @@ class ZQ_EXPORT AcDb3dPolyline : public AcDbCurve {
   ACRX_DECLARE_MEMBERS(AcDb3dPolyline);
   AcDb3dPolyline();
   AcDb3dPolyline(AcDb::Poly3dType type, const AcGePoint3dArray& vertices, Adesk::Boolean closed = false);
+  // Takes the vertices over without a copy.
+  AcDb3dPolyline(AcDb::Poly3dType type, AcGePoint3dArray&& vertices, Adesk::Boolean closed = false);
   ~AcDb3dPolyline() override;
 
   AcDb::Poly3dType polyType() const { return AcDb::k3dSimplePoly; }
@@ -74,10 +82,14 @@ class ZQ_EXPORT AcDb3dPolyline : public AcDbCurve {
   Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
   Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
   Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+  // The handles of the VERTEX records and then of SEQEND in DXF (numVerts() + 1 of them when set).
+  const std::vector<AcDbHandle>& fileHandles() const { return fileHandles_; }
+  void setFileHandles(std::vector<AcDbHandle> handles) { fileHandles_ = std::move(handles); }
 
  private:
   struct Layout;  // the filed layout, in the .cpp
   enum : Adesk::Int16 { kClosed = 1, k3d = 8 };
   AcGePoint3dArray points_;
   Adesk::Int16 flags_ = 0;
+  std::vector<AcDbHandle> fileHandles_;  // not filed in DWG
 };

@@ -80,4 +80,18 @@ Acad::ErrorStatus AcDb3dPolyline::extend(double newParam) { return AcDbCurve::ex
 Acad::ErrorStatus AcDb3dPolyline::extend(Adesk::Boolean extendStart, const AcGePoint3d& toPoint) {
   return AcDbCurve::extend(extendStart, toPoint);
 }
-Acad::ErrorStatus AcDb3dPolyline::getArea(double& area) const { return AcDbCurve::getArea(area); }
+// The area of the polygon of the vertices (closed from the last back to the first) in its best plane: half
+// the length of its Newell normal. Fewer than three vertices enclose nothing.
+Acad::ErrorStatus AcDb3dPolyline::getArea(double& area) const {
+  assertReadEnabled();
+  const int n = points_.length();
+  if (n < 3) {
+    area = 0.0;
+    return Acad::eOk;
+  }
+  AcGeVector3d normal(0, 0, 0);
+  const AcGePoint3d& o = points_[0];
+  for (int i = 1; i + 1 < n; ++i) normal += (points_[i] - o).crossProduct(points_[i + 1] - o);
+  area = normal.length() / 2.0;
+  return Acad::eOk;
+}

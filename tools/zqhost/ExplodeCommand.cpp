@@ -1,6 +1,7 @@
 // zqhost explode IN OUT [--version 21|23|25|27]: reads IN, runs the host's EXPLODE on every entity of the
 // design suite in model space (each in its own command, so each is undone alone), and writes OUT through the
-// driver's save path. Prints how many entities were exploded into how many pieces.
+// driver's save path; an entity that cannot be exploded stays. Prints how many were exploded into how many
+// pieces.
 #include <cstdio>
 #include <vector>
 
@@ -34,15 +35,22 @@ int explode(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
   }
   ms->close();
 
+  // An entity that cannot be exploded (eNotApplicable) is left as it is, as the host's command does.
   int pieces = 0;
+  std::size_t kept = 0;
   for (const AcDbObjectId& id : targets) {
     AcDbObjectIdArray made;
-    if (Acad::ErrorStatus es = zqtest::explodeCommand(id, &made); es != Acad::eOk)
-      return zqhostFail(args[0] + ": an entity could not be exploded: " + acadErrorStatusText(es));
+    const Acad::ErrorStatus es = zqtest::explodeCommand(id, &made);
+    if (es == Acad::eNotApplicable) {
+      ++kept;
+      continue;
+    }
+    if (es != Acad::eOk) return zqhostFail(args[0] + ": an entity could not be exploded: " + acadErrorStatusText(es));
     pieces += made.length();
   }
   if (!zqhostWriteDrawing(db, args[1], ver, why)) return zqhostFail(why);
-  std::printf("exploded %zu entities into %d pieces\n", targets.size(), pieces);
+  std::printf("exploded %zu entities into %d pieces; %zu cannot be exploded and stay\n", targets.size() - kept, pieces,
+              kept);
   return 0;
 }
 

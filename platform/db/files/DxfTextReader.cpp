@@ -373,6 +373,7 @@ bool Reader::sections() {
     } else if (name == L"TABLES" || name == L"BLOCKS" || name == L"ENTITIES" || name == L"OBJECTS") {
       bool skipping = false;  // records of a table the stand-in does not keep
       bool inBlock = false;
+      bool openSequence = false;  // the last record kept is a POLYLINE whose SEQEND has not come
       while (i < groups_.size() && code(i) == 0 && !is(i, 0, L"ENDSEC")) {
         Record r;
         if (is(i, 0, L"ENDTAB")) {
@@ -381,7 +382,15 @@ bool Reader::sections() {
           for (; i < groups_.size() && code(i) != 0; ++i) {}
           continue;
         }
+        const std::size_t at = i;
         if (!takeRecord(i, r, true)) return false;
+        // The VERTEX and SEQEND records of a POLYLINE join its record: the polyline reads them as its own.
+        if ((r.type == L"VERTEX" || r.type == L"SEQEND") && openSequence && records_.back().end == at) {
+          records_.back().end = r.end;
+          openSequence = r.type == L"VERTEX";
+          continue;
+        }
+        openSequence = !skipping && r.type == L"POLYLINE";
         if (r.type == L"TABLE") {
           skipping = r.tableName != L"LTYPE" && r.tableName != L"LAYER" && r.tableName != L"STYLE" &&
                      r.tableName != L"BLOCK_RECORD";

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "db/AcDb3dPolyline.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDictionary.h"
 #include "db/AcDbDxfFiler.h"
@@ -109,6 +110,15 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
       p.begin = fresh(p.begin);
       p.end = fresh(p.end);
       btr->setFileParts(p);
+    }
+  // A 3-D polyline's VERTEX and SEQEND records keep their handles from the file where still free.
+  for (AcDbStub* s : stubs)
+    if (auto* poly = isLive(AcDbObjectId(s)) ? dynamic_cast<AcDb3dPolyline*>(s->object) : nullptr) {
+      const std::size_t n = static_cast<std::size_t>(poly->numVerts()) + 1;
+      std::vector<AcDbHandle> handles = poly->fileHandles();
+      handles.resize(n);
+      for (AcDbHandle& h : handles) h = fresh(h);
+      poly->setFileHandles(std::move(handles));
     }
   if (!used.empty() && maxUsed >= db->handseed().value())
     AcDbDatabase::Access::setHandseed(db, AcDbHandle(maxUsed + 1));

@@ -186,4 +186,35 @@ TEST(Driver, PropsPrintsAStringsPalette) {
   std::filesystem::remove_all(dir);
 }
 
+// WBLOCK of the sample: all of model space by default, or the entities named, into a new drawing with the
+// strings' style definitions; a handle that names no entity is refused.
+TEST(Driver, WblockWritesTheChosenEntitiesWithTheirStyles) {
+  std::string dir = std::filesystem::temp_directory_path() / ("zqhost-wblock-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(std::system((TestHost::binFolder() + "/zq_sample_drawing " + dir + " > /dev/null").c_str()), 0);
+  const std::string in = dir + "/sample.sdwg";
+  auto count = [](const std::string& listing, const std::string& cls) {
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = listing.find("\t" + cls + "\t", at)) != std::string::npos; ++at) ++n;
+    return n;
+  };
+  const std::size_t strings = count(zqhost("list " + in).out, "ZQACString");
+  ASSERT_GT(strings, 1u);
+  DriverRun all = zqhost("wblock " + in + " " + dir + "/all.dxf");
+  ASSERT_EQ(all.code, 0) << all.out;
+  const std::string listed = zqhost("list " + dir + "/all.dxf").out;
+  EXPECT_EQ(count(listed, "ZQACString"), strings);
+  EXPECT_GT(count(listed, "ZQACMacro"), 0u) << listed;
+  const std::string string = firstHandleOf(zqhost("list " + in).out, "ZQACString");
+  DriverRun one = zqhost("wblock " + in + " " + dir + "/one.sdwg " + string);
+  ASSERT_EQ(one.code, 0) << one.out;
+  EXPECT_EQ(count(zqhost("list " + dir + "/one.sdwg").out, "ZQACString"), 1u);
+  DriverRun bad = zqhost("wblock " + in + " " + dir + "/bad.dxf 1");
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_NE(bad.out.find("is not an entity"), std::string::npos) << bad.out;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/bad.dxf"));
+  EXPECT_EQ(zqhost("wblock " + in).code, 2);
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace

@@ -293,3 +293,69 @@ TEST_F(ExplodeTest, CommandAppendsThePiecesAndErasesTheString) {
 }
 
 }  // namespace
+
+namespace {
+
+// getElement over a given geometry stream (the cache, filled as a build would leave it).
+class StreamString : public TELKString {
+ public:
+  void setStream(const std::vector<double>& values, const std::vector<int>& integerAt) {
+    geometryCache.clear();
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      TelkGeometry c;
+      bool isInteger = false;
+      for (int i : integerAt) isInteger = isInteger || i == static_cast<int>(k);
+      if (isInteger) {
+        c.code.integer = static_cast<std::int32_t>(values[k]);
+        c.code.zero = 0;
+      } else {
+        c.value = values[k];
+      }
+      geometryCache.append(c);
+    }
+    const preferences& prefs = *getGeompreferences();
+    geometrySource.straightTolerance = prefs.straightTolerance;
+    geometrySource.arcCentrePercent = prefs.arcCentrePercent;
+    geometrySource.arcAngle = prefs.arcAngle;
+  }
+  AcDbPolyline* element(const AcGePoint3dArray& given) const {
+    AcDbEntity* e = nullptr;
+    EXPECT_EQ(getElement(given, e, 1), 1);
+    return static_cast<AcDbPolyline*>(e);
+  }
+};
+
+struct Vertex2 {
+  double x, y, bulge;
+};
+void expectVertices(const AcDbPolyline* pl, const std::vector<Vertex2>& want) {
+  ASSERT_NE(pl, nullptr);
+  ASSERT_EQ(pl->numVerts(), want.size());
+  for (unsigned k = 0; k < pl->numVerts(); ++k) {
+    const auto& v = pl->vertices()[k];
+    EXPECT_NEAR(v.point.x, want[k].x, 1e-9) << k;
+    EXPECT_NEAR(v.point.y, want[k].y, 1e-9) << k;
+    EXPECT_NEAR(v.bulge, want[k].bulge, 1e-9) << k;
+  }
+}
+
+// A run and a quarter arc; full circles of both signs of radius run all the way round, clockwise for a
+// negative radius; a stream of fewer than two vertices gives no polyline.
+TEST_F(ExplodeTest, TrueGeometryPolylineFollowsRunsAndArcs) {
+  StreamString s;
+  AcGePoint3dArray given;
+  given.append(P(0, 0, 0));
+  given.append(P(9, 9, 0));
+  const double b = std::tan(M_PI / 8);
+  // Run (5, 2, then x y z twice) to (10, 0), then an arc about (10, 10) of radius 10 from -90 to 0 degrees.
+  s.setStream({5, 2, 0, 0, 0, 10, 0, 0, 7, 1, 10, 10, 0, 10, -M_PI / 2, 0}, {0, 1, 8, 9});
+  expectVertices(std::unique_ptr<AcDbPolyline>(s.element(given)).get(), {{0, 0, 0}, {10, 0, b}, {20, 10, 0}});
+  s.setStream({7, 1, 0, 0, 0, 2, 0, 0}, {0, 1});
+  expectVertices(std::unique_ptr<AcDbPolyline>(s.element(given)).get(), {{2, 0, 1}, {-2, 0, 1}, {2, 0, 0}});
+  s.setStream({7, 1, 0, 0, 0, -2, 0, 0}, {0, 1});
+  expectVertices(std::unique_ptr<AcDbPolyline>(s.element(given)).get(), {{2, 0, -1}, {-2, 0, -1}, {2, 0, 0}});
+  s.setStream({5, 1, 3, 3, 0}, {0, 1});
+  EXPECT_EQ(s.element(given), nullptr);
+}
+
+}  // namespace

@@ -148,15 +148,22 @@ TEST_F(CloneTest, CommandsUndoAsOneGroupAndListUnderARead) {
 namespace {
 
 TEST_F(CloneTest, WholeDrawingWblockCarriesOnlyTheListedDefinitions) {
-  // The definition makes no clone of its own: a whole-drawing wblock leaves it out (the stand-in keeps its
-  // dictionary entry, without an object) ...
+  // The definition makes no clone of its own: while no string uses it, a whole-drawing wblock leaves it out
+  // (the stand-in keeps its dictionary entry, without an object) ...
+  auto setStyle = [&](AcDbObjectId style) {
+    TELKString* str = nullptr;
+    ASSERT_EQ(acdbOpenObject(str, string_, AcDb::kForWrite), Acad::eOk);
+    str->styles.data[0].macroId = style;
+    str->close();
+  };
+  setStyle(AcDbObjectId());
   AcDbDatabase* out = nullptr;
   ASSERT_EQ(zqtest::wblockCommand(db_, out), Acad::eOk);
   std::unique_ptr<AcDbDatabase> bare(out);
   EXPECT_TRUE(storedId(out, L"KERB").isNull());
   custDatabase.closeDatabase(out);
   // ... and the reactor copies it when a cloned string lists it, over that empty entry.
-  filler_.ids.append(macro_);
+  setStyle(kerb_);
   ASSERT_EQ(zqtest::wblockCommand(db_, out), Acad::eOk);
   std::unique_ptr<AcDbDatabase> carried(out);
   const AcDbObjectId copied = storedId(out, L"KERB");

@@ -1,0 +1,139 @@
+// A string of 10^5 spans that a level line crosses 10^3 times: its intersection with the line (every span
+// probed through a temporary host line) and its Nearest snap at a picked span, against plain loops over the
+// same vertices that find the crossings and the nearest point themselves.
+//
+// Prints Google Benchmark's rows, then a table whose last column is the ratio ours / the plain loop.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "BenchTable.h"
+#include "ModuleWorld.h"
+#include "TELKString.h"
+#include "db/AcDbLine.h"
+#include "ge/AcGeMatrix3d.h"
+
+namespace {
+
+constexpr int kSpans = 100000;
+constexpr int kRun = 100;  // vertices between two crossings
+
+// Vertex i at (i, 0 or 1, i / 1000): the level flips every kRun vertices, so the line y = 0.5 crosses
+// kSpans / kRun spans.
+AcGePoint3dArray sawtooth() {
+  AcGePoint3dArray pts(kSpans + 1, 1);
+  for (int i = 0; i <= kSpans; ++i) pts.append(AcGePoint3d(i, (i / kRun) % 2 ? 1.0 : 0.0, i / 1000.0));
+  return pts;
+}
+
+struct World : zqbench::ModuleWorld {
+  AcDbObjectId string;
+  AcGePoint3dArray vertices = sawtooth();
+  World() { string = addToModelSpace(new TELKString(vertices)); }
+};
+World& world() {
+  static World w;
+  return w;
+}
+
+const AcDbLine& crossingLine() {
+  static const AcDbLine line({-1, 0.5, 0}, {kSpans + 1.0, 0.5, 0});
+  return line;
+}
+
+void BM_StringIntersect(benchmark::State& state) {
+  TELKString* s = nullptr;
+  if (acdbOpenObject(s, world().string, AcDb::kForRead) != Acad::eOk) return state.SkipWithError("no string");
+  AcGePoint3dArray pts;
+  for (auto _ : state) {
+    pts.setLogicalLength(0);
+    s->intersectWith(&crossingLine(), AcDb::kOnBothOperands, pts);
+    benchmark::DoNotOptimize(pts.asArrayPtr());
+  }
+  state.counters["points"] = pts.length();
+  s->close();
+}
+
+// The crossings of y = 0.5 with each span, with the span's level there.
+void BM_LoopIntersect(benchmark::State& state) {
+  const AcGePoint3dArray& v = world().vertices;
+  AcGePoint3dArray pts;
+  for (auto _ : state) {
+    pts.setLogicalLength(0);
+    for (int i = 0; i + 1 < v.length(); ++i) {
+      const AcGePoint3d& a = v[i];
+      const AcGePoint3d& b = v[i + 1];
+      if ((a.y - 0.5) * (b.y - 0.5) > 0 || a.y == b.y) continue;
+      const double t = (0.5 - a.y) / (b.y - a.y);
+      pts.append(a + (b - a) * t);
+    }
+    benchmark::DoNotOptimize(pts.asArrayPtr());
+  }
+  state.counters["points"] = pts.length();
+}
+
+void BM_StringNearest(benchmark::State& state) {
+  TELKString* s = nullptr;
+  if (acdbOpenObject(s, world().string, AcDb::kForRead) != Acad::eOk) return state.SkipWithError("no string");
+  AcGePoint3dArray pts;
+  AcDbIntArray geomIds;
+  const AcGePoint3d pick(kSpans / 2 + 0.3, 2, 0);
+  for (auto _ : state) {
+    pts.setLogicalLength(0);
+    s->getOsnapPoints(AcDb::kOsModeNear, kSpans / 2 + 1, pick, AcGePoint3d::kOrigin, AcGeMatrix3d::kIdentity, pts,
+                      geomIds);
+    benchmark::DoNotOptimize(pts.asArrayPtr());
+  }
+  s->close();
+}
+
+// The nearest point of every span to the pick, in plan.
+void BM_LoopNearest(benchmark::State& state) {
+  const AcGePoint3dArray& v = world().vertices;
+  const AcGePoint3d pick(kSpans / 2 + 0.3, 2, 0);
+  for (auto _ : state) {
+    double best = HUGE_VAL;
+    AcGePoint3d found;
+    for (int i = 0; i + 1 < v.length(); ++i) {
+      const AcGePoint3d& a = v[i];
+      const AcGePoint3d& b = v[i + 1];
+      const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+      double t = len2 > 0 ? ((pick.x - a.x) * dx + (pick.y - a.y) * dy) / len2 : 0.0;
+      t = t < 0 ? 0 : (t > 1 ? 1 : t);
+      const double qx = a.x + dx * t - pick.x, qy = a.y + dy * t - pick.y, d = qx * qx + qy * qy;
+      if (d < best) best = d, found = a + (b - a) * t;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+}
+
+BENCHMARK(BM_StringIntersect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoopIntersect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StringNearest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoopNearest)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  zqbench::keepLargeBlocksInHeap();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  zqbench::TableReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n%-34s %12s %12s %12s\n", "10^5 spans, 10^3 crossings", "ours", "loop", "ours / loop");
+  const struct {
+    const char* row;
+    const char* ours;
+    const char* loop;
+  } rows[] = {{"intersection with a line (ms)", "BM_StringIntersect", "BM_LoopIntersect"},
+              {"nearest snap at a span (us)", "BM_StringNearest", "BM_LoopNearest"}};
+  for (const auto& r : rows) {
+    const auto o = reporter.ms.find(r.ours), l = reporter.ms.find(r.loop);
+    if (o == reporter.ms.end() || l == reporter.ms.end()) continue;
+    std::printf("%-34s %12.3f %12.3f %12.4g\n", r.row, o->second, l->second, l->second > 0 ? o->second / l->second : 0.0);
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Test support: the host's curve-editing commands as a curve sees them, each inside runCommand's frame
+// (CommandEmulators.h), with the host's calls in the host's order.
+//
+// TRIM(curve, params, keep): getSplitCurves(params); on eOk the original hands its id over to the first kept
+//   piece, the other kept pieces are added to the original's owner and closed, the discarded ones deleted, and
+//   last the piece holding the id is closed; no kept piece erases the original. A failing split changes
+//   nothing (the command ends as failed).
+// BREAK(curve, params, keep): as TRIM, but on a failing split the original is erased and closed.
+// EXTEND(curve, atStart, point): extend(atStart, point) under a write open.
+// OFFSET(curve, distance): getOffsetCurves, the results added to the curve's owner (ids into out).
+// BHATCH(boundaries): inside the command, isClosed of each boundary under a read open.
+#include <functional>
+#include <vector>
+
+#include "CommandEmulators.h"
+#include "db/AcDbObjectId.h"
+#include "ge/AcGeArrays.h"
+
+namespace zqtest {
+
+// Which pieces of a split are kept: keep(i, count) for piece i of count.
+using KeepPiece = std::function<bool(int index, int count)>;
+// Keeps every piece but the given one.
+KeepPiece dropPiece(int index);
+
+Acad::ErrorStatus trimCommand(AcDbObjectId curve, const AcGeDoubleArray& params, const KeepPiece& keep,
+                              CommandEnd end = CommandEnd::kEnded);
+// Several curves in one TRIM (a fence): each split and handed over in turn, all kept pieces closed after.
+Acad::ErrorStatus fenceTrimCommand(const AcDbObjectIdArray& curves, const std::vector<AcGeDoubleArray>& params,
+                                   const KeepPiece& keep);
+Acad::ErrorStatus breakCommand(AcDbObjectId curve, const AcGeDoubleArray& params, const KeepPiece& keep,
+                               CommandEnd end = CommandEnd::kEnded);
+Acad::ErrorStatus extendCommand(AcDbObjectId curve, bool atStart, const AcGePoint3d& point);
+Acad::ErrorStatus offsetCommand(AcDbObjectId curve, double distance, AcDbObjectIdArray& out);
+Acad::ErrorStatus bhatchCommand(const AcDbObjectIdArray& boundaries, std::vector<bool>& closed);
+// ERASE of one object.
+Acad::ErrorStatus eraseCommand(AcDbObjectId id);
+
+}  // namespace zqtest
