@@ -10,6 +10,7 @@
 #include "ge/AcGeMatrix3d.h"
 #include "gi/AcGiCommonDraw.h"
 #include "gi/AcGiGeometry.h"
+#include "gi/AcGiSubEntityTraits.h"
 
 ZQ_DB_CLASS(AcDbSolid, AcDbEntity, L"SOLID");
 
@@ -63,6 +64,7 @@ Adesk::Boolean AcDbSolid::worldDraw(AcGiWorldDraw* mode) {
   assertReadEnabled();
   if (mode == nullptr) return true;
   const AcGePoint3d outline[4] = {corners_[0], corners_[1], corners_[3], corners_[2]};
+  mode->subEntityTraits().setFillType(kAcGiFillAlways);
   mode->geometry().polygon(corners_[3] == corners_[2] ? 3 : 4, outline);
   return true;
 }

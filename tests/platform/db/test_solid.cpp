@@ -80,6 +80,7 @@ TEST_F(SolidTest, CornersOutsideZeroToThreeAreRefusedAndTheOutlineRunsZeroOneThr
   s.worldDraw(draw.world());
   ASSERT_EQ(draw.ofKind(Kind::kPolygon).size(), 1u);
   EXPECT_EQ(draw.log.size(), 1u);
+  EXPECT_EQ(draw.log[0].traits.fill, kAcGiFillAlways);
   EXPECT_EQ(draw.log[0].points, (std::vector<AcGePoint3d>{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}));
 
   // Three corners: the repeated last corner is drawn once.
