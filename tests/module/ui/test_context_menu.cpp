@@ -247,7 +247,7 @@ TEST_F(ContextMenuTest, TheKeyTakesTheSurfacesBandColoursAndItsBandCountIsBounde
   // A band height of 0 (or not finite) builds an empty key; a tiny one stops at 255 bands. A quotient a few
   // ulps above a whole number is that number.
   for (const Case& c : {Case{"zero", 0.0, 0}, Case{"nan", std::numeric_limits<double>::quiet_NaN(), 0},
-                        Case{"tiny", 1e-9, 2 * 255}, Case{"near_whole", 50.0 / 3.0 * (1 + 4e-16), 6}}) {
+                        Case{"tiny", 1e-9, 2 * 255}, Case{"near_whole", 50.0 / 3.0 * (1 - 4e-16), 6}}) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(acdbOpenObject(t, id, AcDb::kForWrite), Acad::eOk);
     t->setLevelBandingBandHeight(c.height);
@@ -300,6 +300,9 @@ TEST(ContextMenuStart, LoadUnloadLoadGivesOneMenuAndARefusedAddPrintsItsMessageA
   edstub::refuseContextMenus(false);
   EXPECT_EQ(acutPrintfOutput(), L"Error Initalising context menu\n");
   EXPECT_TRUE(edstub::objectContextMenus().empty());
+  // The menu the host never took cannot be removed either.
+  ASSERT_TRUE(host.unload(L"zqaccustui17.arx"));
+  EXPECT_EQ(acutPrintfOutput(), L"Error Initalising context menu\nCan't remove context menu\n");
 }
 
 }  // namespace
