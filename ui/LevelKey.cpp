@@ -156,9 +156,10 @@ void insert(AcApDocument* doc, AcDbObjectId id) {
   if (surface->isLevelBanding()) {
     AcDbDatabase* db = doc->database();
     const std::wstring name = blockName(surface->getModel(), surface->getStringName());
-    int found = rebuild(db, name, *surface);
-    if (found == -1 && build(db, name, *surface) != Acad::eOk) found = 1;  // no block, nothing to insert
-    if (found != 1) {
+    const int found = rebuild(db, name, *surface);
+    // A block that is new, or has no reference yet, is placed by the user; one that cannot be made is not.
+    const bool place = found == 0 || (found == -1 && build(db, name, *surface) == Acad::eOk);
+    if (place) {
       const std::wstring command = L"-insert \"" + name + L"\"\n";
       acDocManager->sendStringToExecute(doc, command.c_str(), true, false, false);
     }
