@@ -34,6 +34,14 @@ if [ -x "$bin/zqhost" ]; then
     echo "== zqhost props sample.sdwg $string"; "$bin/zqhost" --home "$home" props "$build/demo/sample.sdwg" "$string"
     # What the sample's model space draws, in plan, as SVG.
     echo "== zqhost render sample.sdwg"; "$bin/zqhost" --home "$home" render "$build/demo/sample.sdwg" "$build/demo/sample.svg"
+    # The surface's level key, inserted through its context menu, then the drawing with the key rendered.
+    surface=$("$bin/zqhost" --home "$home" list "$build/demo/sample.sdwg" | awk -F'\t' '$2 == "ZQACTriangle" { print $1; exit }')
+    if [ -n "$surface" ]; then
+      echo "== zqhost menu sample.sdwg $surface"
+      "$bin/zqhost" --home "$home" menu "$build/demo/sample.sdwg" "$surface" "Insert Level Key" "$build/demo/level_key.sdwg"
+      "$bin/zqhost" --home "$home" convert "$build/demo/level_key.sdwg" "$build/demo/level_key.dxf"
+      "$bin/zqhost" --home "$home" render "$build/demo/level_key.sdwg" "$build/demo/level_key.svg"
+    fi
     # The sample's model space written to a new drawing through the host's WBLOCK, with its style definitions,
     # then drawn: the strings look as they do in the sample.
     echo "== zqhost wblock sample.sdwg"; "$bin/zqhost" --home "$home" wblock "$build/demo/sample.sdwg" "$build/demo/sample-wblock.dxf"

@@ -20,7 +20,8 @@ void unregisterUiResources(HINSTANCE instance);
 void registerTransmittalHandler();
 void removeTransmittalHandler();
 
-// The context menu of triangulated surfaces: answers false when the host refuses it.
+// The context menu of triangulated surfaces: answers false when the host refuses it (the context is kept
+// until the unload removes it).
 bool addTriangleContextMenu(const void* appId);
 bool removeTriangleContextMenu();
 

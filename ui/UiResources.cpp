@@ -1,7 +1,9 @@
 // The module's resources: its string table (the texts that stand in for the suite's language texts) and
-// the options page's dialog 201 (a child dialog of 217 x 196 dialog units in "MS Sans Serif" 8).
+// the options page's dialog 201 (a child dialog of 217 x 196 dialog units in "MS Sans Serif" 8) and the
+// surfaces' context menu 200.
 #include "OptionsPage.h"
 #include "UiModule.h"
+#include "TriangleContext.h"
 #include "ui/DialogTemplate.h"
 #include "win/Resources.h"
 
@@ -16,6 +18,8 @@ void registerUiResources(HINSTANCE instance) {
                                              {15142, L"Explode/Offset using geometry"},
                                              {15628, L"Enable 2d Snaping"},
                                              {3789, L"Default"},
+                                             {15150, L"Show Flow Arrows"},
+                                             {15149, L"Show Level Banding"},
                                          });
   using C = DialogControl;
   DialogTemplate page;
@@ -43,9 +47,17 @@ void registerUiResources(HINSTANCE instance) {
       {210, L"Button", L"3789:Default", C::kPush},
   };
   uistub::registerDialogTemplate(instance, kPrefPaneDialog, std::move(page));
+
+  uistub::registerMenuTemplate(instance, TriangleContext::kMenu,
+                               {{0,
+                                 L"Triangle",
+                                 {{TriangleContext::kFlowArrows, L"15150:Show Flow Arrows", {}},
+                                  {TriangleContext::kLevelBanding, L"15149:Show Level Banding", {}},
+                                  {TriangleContext::kLevelKey, L"Insert Level Key", {}}}}});
 }
 
 void unregisterUiResources(HINSTANCE instance) {
   winstub::unregisterStringTable(instance);
   uistub::unregisterDialogTemplates(instance);
+  uistub::unregisterMenuTemplates(instance);
 }

@@ -2,7 +2,11 @@
 
 #include "db/AcDbDwgFields.h"
 #include "db/AcDbDxfFieldTable.h"
+#include "db/AcDbBlockTable.h"
 #include "db/AcDbHostClass.h"
+#include "ge/AcGeMatrix3d.h"
+#include "gi/AcGiCommonDraw.h"
+#include "gi/AcGiGeometry.h"
 
 ZQ_DB_CLASS(AcDbBlockReference, AcDbEntity, L"INSERT");
 
@@ -105,4 +109,24 @@ Acad::ErrorStatus AcDbBlockReference::dxfInFields(AcDbDxfFiler* filer) {
   Acad::ErrorStatus es = acdbDxfReadAfterStrict<AcDbEntity>(*this, filer, L"AcDbBlockReference", Layout::dxf());
   if (es == Acad::eOk && block_.isNull()) return Acad::eMakeMeProxy;
   return es;
+}
+
+Adesk::Boolean AcDbBlockReference::worldDraw(AcGiWorldDraw* mode) {
+  assertReadEnabled();
+  if (mode == nullptr) return true;
+  AcDbBlockTableRecord* block = nullptr;
+  if (acdbOpenObject(block, block_, AcDb::kForRead) != Acad::eOk) return true;
+  AcGeMatrix3d scale;
+  scale.entry[0][0] = scale_.sx;
+  scale.entry[1][1] = scale_.sy;
+  scale.entry[2][2] = scale_.sz;
+  const AcGeMatrix3d placed = AcGeMatrix3d::translation(position_.asVector()) *
+                              AcGeMatrix3d::planeToWorld(normal_) *
+                              AcGeMatrix3d::rotation(rotation_, AcGeVector3d(0, 0, 1)) * scale *
+                              AcGeMatrix3d::translation(-block->origin().asVector());
+  mode->geometry().pushModelTransform(placed);
+  mode->geometry().draw(block);
+  mode->geometry().popModelTransform();
+  block->close();
+  return true;
 }

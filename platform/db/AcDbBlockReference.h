@@ -28,6 +28,10 @@ class ZQ_EXPORT AcDbBlockReference : public AcDbEntity {
   AcGeVector3d normal() const { return normal_; }
   Acad::ErrorStatus setNormal(const AcGeVector3d& normal);
 
+  // The block's entities placed by the reference (the block's origin at the position, then scaled, rotated
+  // about the normal and set in the normal's plane); nothing when the block does not open.
+  Adesk::Boolean worldDraw(AcGiWorldDraw* mode) override;
+
   Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
   Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;

@@ -72,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
                                                "  1007 static \"Null Levels Displayed as\"\n"},
                       DriverCase{"options extra", 2, "zqhost options: unexpected argument extra\n"},
                       DriverCase{"--dbx-only options", 1, "needs the full host"},
-                      DriverCase{"props a.sdwg", 2, "zqhost props: HANDLE is missing\nusage: zqhost"}),
+                      DriverCase{"props a.sdwg", 2, "zqhost props: HANDLE is missing\nusage: zqhost"},
+                      DriverCase{"menu a.sdwg", 2, "zqhost menu: HANDLE is missing\nusage: zqhost"},
+                      DriverCase{"menu a.sdwg 1 ITEM", 2, "zqhost menu: OUT is missing\nusage: zqhost"},
+                      DriverCase{"--dbx-only menu a.sdwg 1", 1, "needs the full host"}),
     zqtest::caseNamesBy(&DriverCase::args));
 
 TEST(Driver, OutThatIsAFolderNamesTheCauseOfTheFailedRename) {
@@ -214,6 +217,49 @@ TEST(Driver, WblockWritesTheChosenEntitiesWithTheirStyles) {
   EXPECT_NE(bad.out.find("is not an entity"), std::string::npos) << bad.out;
   EXPECT_FALSE(std::filesystem::exists(dir + "/bad.dxf"));
   EXPECT_EQ(zqhost("wblock " + in).code, 2);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The sample's surface through its context menu: the menu with its states, the level key inserted and saved,
+// then a second insert that only rebuilds the key; an entity without a menu and a greyed item are refused.
+TEST(Driver, MenuInsertsTheSurfacesLevelKeyOnce) {
+  std::string dir = std::filesystem::temp_directory_path() / ("zqhost-menu-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(std::system((TestHost::binFolder() + "/zq_sample_drawing " + dir + " > /dev/null").c_str()), 0);
+  const std::string listing = zqhost("list " + dir + "/sample.sdwg").out;
+  const std::string surface = firstHandleOf(listing, "ZQACTriangle");
+  ASSERT_FALSE(surface.empty()) << listing;
+  DriverRun r = zqhost("menu " + dir + "/sample.sdwg " + surface);
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out, "Show Flow Arrows [32768] checked\nShow Level Banding [32769] checked\nInsert Level Key [32770]\n");
+
+  r = zqhost("menu " + dir + "/sample.sdwg " + surface + " \"insert level key\" " + dir + "/key.dxf");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("sent \"-insert \"TK_"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\\n\"\ninserted 1 block reference\n"), std::string::npos) << r.out;
+  const std::string keyed = zqhost("list " + dir + "/key.dxf").out;
+  EXPECT_NE(keyed.find("\tAcDbSolid\t"), std::string::npos) << keyed;
+  EXPECT_NE(keyed.find("\tAcDbBlockReference\t"), std::string::npos) << keyed;
+
+  r = zqhost("menu " + dir + "/key.dxf " + surface + " 32770 " + dir + "/key2.dxf");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out.find("sent"), std::string::npos) << r.out;
+
+  // Banding switched off greys the key.
+  r = zqhost("menu " + dir + "/sample.sdwg " + surface + " 32769 " + dir + "/off.sdwg");
+  EXPECT_EQ(r.code, 0) << r.out;
+  r = zqhost("menu " + dir + "/off.sdwg " + surface + " 32770 " + dir + "/never.sdwg");
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_NE(r.out.find("is greyed"), std::string::npos) << r.out;
+
+  const std::string string = firstHandleOf(listing, "ZQACString");
+  r = zqhost("menu " + dir + "/sample.sdwg " + string);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.out, "zqhost: the object with handle " + string + " has no context menu\n");
   std::filesystem::remove_all(dir);
 }
 

@@ -1,0 +1,161 @@
+#include "db/AcDbSolid.h"
+
+#include <cmath>
+
+#include "db/AcDbDwgFields.h"
+#include "db/AcDbDxfFieldTable.h"
+#include "db/AcDbExtents.h"
+#include "db/AcDbHostClass.h"
+#include "db/acutPrintf.h"
+#include "ge/AcGeMatrix3d.h"
+#include "gi/AcGiCommonDraw.h"
+#include "gi/AcGiGeometry.h"
+#include "gi/AcGiSubEntityTraits.h"
+
+ZQ_DB_CLASS(AcDbSolid, AcDbEntity, L"SOLID");
+
+namespace {
+AcGePoint3d asPoint(const AcGeVector3d& v) { return {v.x, v.y, v.z}; }
+AcGeVector3d asVector(const AcGePoint3d& p) { return p.asVector(); }
+bool isZAxis(const AcGeVector3d& v) { return v.x == 0.0 && v.y == 0.0 && v.z == 1.0; }
+bool finite(const AcGeVector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+}  // namespace
+
+AcDbSolid::AcDbSolid() = default;
+AcDbSolid::AcDbSolid(const AcGePoint3d& pt0, const AcGePoint3d& pt1, const AcGePoint3d& pt2)
+    : corners_{pt0, pt1, pt2, pt2} {}
+AcDbSolid::AcDbSolid(const AcGePoint3d& pt0, const AcGePoint3d& pt1, const AcGePoint3d& pt2, const AcGePoint3d& pt3)
+    : corners_{pt0, pt1, pt2, pt3} {}
+AcDbSolid::~AcDbSolid() = default;
+
+Acad::ErrorStatus AcDbSolid::getPointAt(Adesk::UInt16 index, AcGePoint3d& point) const {
+  assertReadEnabled();
+  if (index > 3) return Acad::eInvalidIndex;
+  point = corners_[index];
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbSolid::setPointAt(Adesk::UInt16 index, const AcGePoint3d& point) {
+  if (index > 3) return Acad::eInvalidIndex;
+  assertWriteEnabled();
+  corners_[index] = point;
+  return Acad::eOk;
+}
+double AcDbSolid::thickness() const {
+  assertReadEnabled();
+  return thickness_;
+}
+Acad::ErrorStatus AcDbSolid::setThickness(double thickness) {
+  assertWriteEnabled();
+  thickness_ = thickness;
+  return Acad::eOk;
+}
+AcGeVector3d AcDbSolid::normal() const {
+  assertReadEnabled();
+  return normal_;
+}
+Acad::ErrorStatus AcDbSolid::setNormal(const AcGeVector3d& normal) {
+  if (!finite(normal) || normal.isZeroLength()) return Acad::eInvalidInput;
+  assertWriteEnabled();
+  normal_ = normal.normal();
+  return Acad::eOk;
+}
+
+Adesk::Boolean AcDbSolid::worldDraw(AcGiWorldDraw* mode) {
+  assertReadEnabled();
+  if (mode == nullptr) return true;
+  const AcGePoint3d outline[4] = {corners_[0], corners_[1], corners_[3], corners_[2]};
+  mode->subEntityTraits().setFillType(kAcGiFillAlways);
+  mode->geometry().polygon(corners_[3] == corners_[2] ? 3 : 4, outline);
+  return true;
+}
+
+Acad::ErrorStatus AcDbSolid::getGeomExtents(AcDbExtents& extents) const {
+  assertReadEnabled();
+  for (const AcGePoint3d& p : corners_) extents.addPoint(p);
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSolid::transformBy(const AcGeMatrix3d& xform) {
+  assertWriteEnabled();
+  for (AcGePoint3d& p : corners_) p.transformBy(xform);
+  AcGeVector3d n = normal_;
+  n.transformBy(xform);
+  if (!n.isZeroLength()) normal_ = n.normal();
+  return Acad::eOk;
+}
+
+void AcDbSolid::list() const {
+  assertReadEnabled();
+  AcDbEntity::list();
+  for (int i = 0; i < 4; ++i)
+    acutPrintf(L"%18sPoint %d: X = %-9.16q0, Y = %-9.16q0, Z = %-9.16q0\n", L"", i + 1, corners_[i].x, corners_[i].y,
+               corners_[i].z);
+  if (thickness_ != 0.0) acutPrintf(L"%18sThickness = %-9.16q0\n", L"", thickness_);
+}
+
+struct AcDbSolid::Layout {
+  using R = AcDbSolid;
+  using F = AcDbDxfFields<R>;
+  template <class IO, class Self>
+  static void fields(IO& io, Self& r) {
+    for (auto& p : r.corners_) io.template item<AcGePoint3d>(p);
+    io.template item<double>(r.thickness_);
+    io.template item<AcGePoint3d>(r.normal_, asPoint, asVector);
+  }
+  template <int I>
+  static AcDbDxfField<R> corner() {
+    return {10 + I, [](const R& r, AcDbDxfFiler* f, int c) { f->writePoint3d(c, r.corners_[I]); },
+            [](R& r, const AcDbDxfValue& v) { r.corners_[I] = {v.v[0], v.v[1], v.v[2]}; }};
+  }
+  static AcDbDxfFieldTable<R> dxf() {
+    static const AcDbDxfField<R> rows[] = {
+        F::real<&R::thickness_>(39, [](const R& r) { return r.thickness_ != 0.0; }),
+        corner<0>(),
+        corner<1>(),
+        corner<2>(),
+        corner<3>(),
+        {210, [](const R& r, AcDbDxfFiler* f, int c) { f->writeVector3d(c, r.normal_); },
+         [](R& r, const AcDbDxfValue& v) { r.normal_ = {v.v[0], v.v[1], v.v[2]}; }, AcDb::kDHL_Unknown,
+         [](const R& r) { return !isZAxis(r.normal_); }},
+    };
+    return rows;
+  }
+  // Every value finite and the normal a direction.
+  static bool sound(const R& r) {
+    for (const AcGePoint3d& p : r.corners_)
+      if (!finite(p.asVector())) return false;
+    return std::isfinite(r.thickness_) && finite(r.normal_) && !r.normal_.isZeroLength();
+  }
+};
+
+Acad::ErrorStatus AcDbSolid::dwgOutFields(AcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  return acdbDwgWriteAfter<AcDbEntity, Layout>(*this, filer);
+}
+
+Acad::ErrorStatus AcDbSolid::dwgInFields(AcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  return acdbDwgReadAfter<AcDbEntity, Layout>(*this, filer);
+}
+
+Acad::ErrorStatus AcDbSolid::dxfOutFields(AcDbDxfFiler* filer) const {
+  assertReadEnabled();
+  return acdbDxfWriteAfter<AcDbEntity>(*this, filer, L"AcDbTrace", Layout::dxf());
+}
+
+// A record not read whole, or with a value that makes no solid, leaves the solid as it was.
+Acad::ErrorStatus AcDbSolid::dxfInFields(AcDbDxfFiler* filer) {
+  assertWriteEnabled();
+  const AcGePoint3d corners[4] = {corners_[0], corners_[1], corners_[2], corners_[3]};
+  const double thickness = thickness_;
+  const AcGeVector3d normal = normal_;
+  Acad::ErrorStatus es = acdbDxfReadAfterStrict<AcDbEntity>(*this, filer, L"AcDbTrace", Layout::dxf());
+  if (es == Acad::eEndOfFile) es = Acad::eOk;
+  if (es == Acad::eOk && !Layout::sound(*this)) es = Acad::eMakeMeProxy;
+  if (es != Acad::eOk) {
+    for (int i = 0; i < 4; ++i) corners_[i] = corners[i];
+    thickness_ = thickness;
+    normal_ = normal;
+  }
+  return es;
+}

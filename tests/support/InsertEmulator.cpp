@@ -1,0 +1,19 @@
+#include "InsertEmulator.h"
+
+#include "CommandEmulators.h"
+#include "ed/AcApDocManager.h"
+#include "ed/PendingCommands.h"
+
+namespace zqtest {
+
+int insertPendingAt(AcApDocument* doc, const AcGePoint3d& point) {
+  if (doc == nullptr || doc->pending.empty()) return 0;
+  int made = 0;
+  runCommand(L"-INSERT", doc->database(), [&] {
+    made = edstub::runPending(doc, point);
+    return Acad::eOk;
+  });
+  return made;
+}
+
+}  // namespace zqtest
