@@ -150,8 +150,9 @@ TEST_F(Modules, HandlesOfTheProgramAndItsDependencies) {
   EXPECT_EQ(byAddress, host);
   HMODULE libc = GetModuleHandleA("libc.so.6");
   ASSERT_NE(libc, nullptr);
-  EXPECT_NE(GetProcAddress(libc, "strlen"), nullptr);
-  EXPECT_EQ(GetProcAddress(nullptr, "strlen"), nullptr);  // the program itself does not define it
+  EXPECT_NE(GetProcAddress(libc, "getppid"), nullptr);
+  // The program itself does not define it (a sanitizer runtime linked into the program may define strlen).
+  EXPECT_EQ(GetProcAddress(nullptr, "getppid"), nullptr);
   EXPECT_EQ(GetModuleHandleA("no-such-module.dll"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
 }
