@@ -2,6 +2,7 @@
 
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDxfFiler.h"
+#include "db/AcDbFileKeep.h"
 #include "db/AcDbHostClass.h"
 
 ZQ_DB_CLASS(AcDbProxyObject, AcDbObject, L"ACAD_PROXY_OBJECT");
@@ -60,6 +61,111 @@ void AcDbProxyData::putItems(AcDbDxfFiler* filer) const {
   for (const AcDbDxfValue& v : dxfItems) filer->writeValue(v);
 }
 
+namespace {
+std::vector<AcDbDxfValue> dxfOfBase(const AcDbObject* obj, Acad::ErrorStatus (*out)(const AcDbObject*, AcDbDxfFiler*)) {
+  AcDbMemoryDxfFiler f(AcDb::kFileFiler, AcDb::kDHL_CURRENT);
+  f.setDatabase(obj->database());
+  if (out(obj, &f) != Acad::eOk) return {};
+  return std::move(f.items());
+}
+}  // namespace
+
+void AcDbProxyData::putDxfAsItems(AcDbDwgFiler* filer) const {
+  filer->writeString(kDxfGroupsMarker);
+  filer->writeUInt64(commonDigest);
+  filer->writeUInt32(static_cast<Adesk::UInt32>(dxfCommon.size()));
+  filer->writeUInt32(static_cast<Adesk::UInt32>(dxfItems.size()));
+  for (const auto* list : {&dxfCommon, &dxfItems})
+    for (const AcDbDxfValue& v : *list) {
+      filer->writeUInt16(static_cast<Adesk::UInt16>(v.code));
+      switch (v.kind) {
+        case AcDbGroupKind::kString: filer->writeString(v.s.c_str()); break;
+        case AcDbGroupKind::kReal: filer->writeDouble(v.v[0]); break;
+        case AcDbGroupKind::kPoint:
+          filer->writeUInt8(static_cast<Adesk::UInt8>(v.dims));
+          filer->writePoint3d(AcGePoint3d(v.v[0], v.v[1], v.v[2]));
+          break;
+        case AcDbGroupKind::kHandle: filer->writeUInt64(v.handle); break;
+        case AcDbGroupKind::kId: filer->writeSoftPointerId(v.id); break;
+        case AcDbGroupKind::kBinary:
+          filer->writeUInt32(static_cast<Adesk::UInt32>(v.bin.size()));
+          filer->writeBytes(v.bin.data(), v.bin.size());
+          break;
+        default: filer->writeUInt64(static_cast<Adesk::UInt64>(v.i)); break;
+      }
+    }
+}
+
+bool AcDbProxyData::takeDxfFromItems() {
+  const auto& it = dwgItems;
+  if (it.empty() || it[0].tag != AcDbDwgItem::kString || it[0].text != kDxfGroupsMarker) return false;
+  if (it.size() < 4 || it[1].tag != AcDbDwgItem::k64 || it[2].tag != AcDbDwgItem::k32 || it[3].tag != AcDbDwgItem::k32)
+    return false;
+  const Adesk::UInt64 nCommon = it[2].bits, nRest = it[3].bits;
+  // Each group takes at least two items: a count beyond what is left is damage.
+  if (nCommon + nRest > (it.size() - 4) / 2) return false;
+  std::vector<AcDbDxfValue> groups;
+  groups.reserve(static_cast<std::size_t>(nCommon + nRest));
+  std::size_t k = 4;
+  auto next = [&](AcDbDwgItem::Tag tag) -> const AcDbDwgItem* {
+    if (k >= it.size() || it[k].tag != tag) return nullptr;
+    return &it[k++];
+  };
+  for (Adesk::UInt64 n = 0; n < nCommon + nRest; ++n) {
+    const AcDbDwgItem* c = next(AcDbDwgItem::k16);
+    if (c == nullptr) return false;
+    AcDbDxfValue v(static_cast<int>(c->bits));
+    const AcDbDwgItem* x = nullptr;
+    switch (v.kind) {
+      case AcDbGroupKind::kInvalid: return false;
+      case AcDbGroupKind::kString:
+        if (!(x = next(AcDbDwgItem::kString))) return false;
+        v.s = x->text;
+        break;
+      case AcDbGroupKind::kReal:
+        if (!(x = next(AcDbDwgItem::kDouble))) return false;
+        v.v[0] = x->v[0];
+        break;
+      case AcDbGroupKind::kPoint: {
+        const AcDbDwgItem* d = next(AcDbDwgItem::k8);
+        if (!d || (d->bits != 2 && d->bits != 3) || !(x = next(AcDbDwgItem::kPoint3d))) return false;
+        v.dims = static_cast<int>(d->bits);
+        for (int a = 0; a < 3; ++a) v.v[a] = x->v[a];
+        break;
+      }
+      case AcDbGroupKind::kHandle:
+        if (!(x = next(AcDbDwgItem::k64))) return false;
+        v.handle = x->bits;
+        v.s = AcDbHandle(v.handle).toString();
+        break;
+      case AcDbGroupKind::kId:
+        if (!(x = next(AcDbDwgItem::kSoftPointerId))) return false;
+        v.id = x->id;
+        break;
+      case AcDbGroupKind::kBinary: {
+        const AcDbDwgItem* size = next(AcDbDwgItem::k32);
+        if (!size || !(x = next(AcDbDwgItem::kBytes)) || x->bytes.size() != size->bits) return false;
+        v.bin.assign(x->bytes.begin(), x->bytes.end());
+        break;
+      }
+      default:
+        if (!(x = next(AcDbDwgItem::k64))) return false;
+        v.i = static_cast<Adesk::Int64>(x->bits);
+        break;
+    }
+    groups.push_back(std::move(v));
+  }
+  if (k != it.size()) return false;
+  commonDigest = it[1].bits;
+  commonKept = true;
+  dxfCommon.assign(std::make_move_iterator(groups.begin()), std::make_move_iterator(groups.begin() + static_cast<std::ptrdiff_t>(nCommon)));
+  dxfItems.assign(std::make_move_iterator(groups.begin() + static_cast<std::ptrdiff_t>(nCommon)), std::make_move_iterator(groups.end()));
+  dwgItems.clear();
+  hasDwg = false;
+  hasDxf = true;
+  return true;
+}
+
 const AcDbProxyData* acdbProxyData(const AcDbObject* obj) {
   if (auto* p = dynamic_cast<const AcDbProxyObject*>(obj)) return &p->proxyData();
   if (auto* p = dynamic_cast<const AcDbProxyEntity*>(obj)) return &p->proxyData();
@@ -84,6 +190,10 @@ Acad::ErrorStatus AcDbProxyOf<Base>::dwgInFields(AcDbDwgFiler* filer) {
     data_.raw = true;
   }
   data_.takeRest(tape);
+  data_.dxfCommon.clear();
+  data_.dxfItems.clear();
+  data_.hasDxf = data_.commonKept = false;
+  data_.takeDxfFromItems();
   return Acad::eOk;
 }
 
@@ -102,6 +212,11 @@ Acad::ErrorStatus AcDbProxyOf<Base>::dxfInFields(AcDbDxfFiler* filer) {
     return Acad::eOk;
   }
   filer->resetFilerStatus();
+  const std::size_t common = mem->position() - (mem->items().size() - all.size());
+  data_.dxfCommon.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(common, all.size())));
+  data_.commonKept = true;
+  data_.commonDigest = AcDbFileKeep::digest(
+      dxfOfBase(this, [](const AcDbObject* o, AcDbDxfFiler* f) { return static_cast<const Base*>(o)->Base::dxfOutFields(f); }));
   data_.takeRest(filer);
   return Acad::eOk;
 }
@@ -112,13 +227,25 @@ Acad::ErrorStatus AcDbProxyOf<Base>::dwgOutFields(AcDbDwgFiler* filer) const {
   this->assertReadEnabled();
   if (!data_.raw) Base::dwgOutFields(filer);
   if (data_.hasDwg) data_.putItems(filer);
+  else if (data_.hasDxf) data_.putDxfAsItems(filer);
   return filer->filerStatus();
 }
 
 template <class Base>
 Acad::ErrorStatus AcDbProxyOf<Base>::dxfOutFields(AcDbDxfFiler* filer) const {
   this->assertReadEnabled();
-  if (!data_.raw || !data_.hasDxf) Base::dxfOutFields(filer);
+  if (!data_.raw || !data_.hasDxf) {
+    // The common groups as read while the base class writes what it wrote then; its own once it changed.
+    const bool asRead = data_.hasDxf && data_.commonKept && filer->filerType() == AcDb::kFileFiler &&
+                        AcDbFileKeep::digest(dxfOfBase(this, [](const AcDbObject* o, AcDbDxfFiler* f) {
+                          return static_cast<const Base*>(o)->Base::dxfOutFields(f);
+                        })) == data_.commonDigest;
+    if (asRead) {
+      for (const AcDbDxfValue& v : data_.dxfCommon) filer->writeValue(v);
+    } else {
+      Base::dxfOutFields(filer);
+    }
+  }
   if (data_.hasDxf) data_.putItems(filer);
   return filer->filerStatus();
 }

@@ -11,6 +11,7 @@
 #include "db/AcDbDictionary.h"
 #include "db/AcDbDxfFiler.h"
 #include "db/AcDbEntity.h"
+#include "db/AcDbFileKeep.h"
 #include "db/AcDbLayerTable.h"
 #include "db/AcDbLinetypeTable.h"
 #include "db/AcDbSymbolNames.h"
@@ -39,6 +40,7 @@ struct Record {
   AcDbHandle handle;
   std::size_t begin = 0, end = 0;
   std::size_t skip[2] = {SIZE_MAX, SIZE_MAX};
+  std::size_t tableNameAt = SIZE_MAX;  // TABLE records: the 2 group (kept in the groups of a table kept raw)
   std::size_t line = 0;
   bool entitySection = false;
   bool skips(std::size_t k) const { return k == skip[0] || k == skip[1]; }
@@ -112,6 +114,34 @@ bool parseHex(std::string_view s, Adesk::UInt64& out) {
   return true;
 }
 
+// The tables the stand-in reads into its own classes; the records of every other table are kept as read.
+bool isKnownTable(const std::wstring& name) {
+  return name == L"LTYPE" || name == L"LAYER" || name == L"STYLE" || name == L"BLOCK_RECORD";
+}
+
+// Whether two group lists are the same group for group (points also by their number of coordinates).
+bool sameGroups(const std::vector<AcDbDxfValue>& a, const std::vector<AcDbDxfValue>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k)
+    if (!(a[k] == b[k]) || (a[k].kind == AcDbGroupKind::kPoint && a[k].dims != b[k].dims)) return false;
+  return true;
+}
+
+// What obj writes of itself to a DXF file of version ver.
+std::vector<AcDbDxfValue> rewrite(const AcDbObject* obj, AcDbDatabase* db, AcDb::AcDbDwgVersion ver) {
+  AcDbMemoryDxfFiler f(AcDb::kFileFiler, ver);
+  f.setDatabase(db);
+  if (obj->dxfOutFields(&f) != Acad::eOk || f.filerStatus() != Acad::eOk) return {};
+  return std::move(f.items());
+}
+
+// Classes whose objects the drawing needs as themselves (tables, their records, dictionaries): a record
+// such a class reads but would write otherwise keeps its groups beside the object.
+bool isStructural(const AcDbObject* obj) {
+  return obj->isKindOf(AcDbSymbolTable::desc()) || obj->isKindOf(AcDbSymbolTableRecord::desc()) ||
+         obj->isKindOf(AcDbDictionary::desc());
+}
+
 class Reader {
  public:
   Reader(AcDbDatabase* db, const std::string& bytes) : db_(db), bytes_(bytes) {}
@@ -166,6 +196,7 @@ class Reader {
   std::map<std::wstring, AcDbObjectId> tables_;
   AcDbObjectId nod_;
   std::set<std::wstring> announced_;
+  std::vector<std::pair<AcDbStub*, std::vector<AcDbDxfValue>>> structural_;  // records read, with their groups
   std::vector<std::pair<AcDbObjectId, AcDbObjectId>> attach_;  // (container, member) in file order
   struct PairHash {
     std::size_t operator()(const std::pair<AcDbStub*, AcDbStub*>& p) const {
@@ -188,7 +219,8 @@ bool Reader::tokenize() {
     ++lineNo;
     return true;
   };
-  if (all.size() >= UINT32_MAX) return fail("larger than 4 GiB");  // offsets are 32 bits (files stop at 1 GiB)
+  if (all.size() >= UINT32_MAX) return fail("larger than 4 GiB");
+  if (all.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;  // a UTF-8 byte-order mark  // offsets are 32 bits (files stop at 1 GiB)
   lines_.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) / 2 + 1);
   std::string_view codeText, value;
   while (next(codeText)) {
@@ -216,7 +248,11 @@ bool Reader::findVersion() {
     if (lines_[i].code == 9 && raw(lines_[i]) == "$ACADVER") {
       std::wstring name = AcDbDxfTextFormat::decode(std::string(raw(lines_[i + 1])), false);
       ver_ = AcDbDrawingFiles::versionOfDxfName(name);
-      if (ver_ == AcDb::kDHL_Unknown) return fail(where(lines_[i + 1].line) + ": unknown version \"" + shown(raw(lines_[i + 1]), 20) + "\"");
+      // Newer files read by the current layouts; what they carry beyond them is kept as read.
+      if (name == L"AC1024" || name == L"AC1027" || name == L"AC1032") ver_ = AcDb::kDHL_1021;
+      if (ver_ == AcDb::kDHL_Unknown)
+        return fail(where(lines_[i + 1].line) + ": unknown version \"" + shown(raw(lines_[i + 1]), 20) +
+                    "\" (read: AC1014, AC1015, AC1018, AC1021, AC1024, AC1027, AC1032)");
       utf8_ = ver_ >= AcDb::kDHL_1021;
       return true;
     }
@@ -323,7 +359,8 @@ bool Reader::takeRecord(std::size_t& i, Record& rec, bool needHandle) {
     }
     if (rec.type == L"TABLE" && c == 2 && rec.tableName.empty() && !haveHandle) {
       rec.tableName = value(i).s;
-      rec.skip[skipped++] = i;
+      rec.tableNameAt = i;
+      if (isKnownTable(rec.tableName)) rec.skip[skipped++] = i;
       continue;
     }
   }
@@ -350,9 +387,15 @@ bool Reader::sections() {
     i += 2;
     if (name == L"HEADER") {
       std::wstring var;
+      auto& kept = AcDbDatabase::Access::fileKeep(db_).header;
       for (; i < groups_.size() && code(i) != 0; ++i) {
-        if (code(i) == 9) var = value(i).s;
-        else if (!var.empty()) header_[var].push_back(value(i));
+        if (code(i) == 9) {
+          var = value(i).s;
+          kept.emplace_back(var, std::vector<AcDbDxfValue>());
+        } else if (!var.empty()) {
+          header_[var].push_back(value(i));
+          kept.back().second.push_back(value(i));
+        }
       }
     } else if (name == L"CLASSES") {
       while (is(i, 0, L"CLASS")) {
@@ -371,24 +414,17 @@ bool Reader::sections() {
         if (!dxf.empty() && !c.className.empty()) classes_[dxf] = c;
       }
     } else if (name == L"TABLES" || name == L"BLOCKS" || name == L"ENTITIES" || name == L"OBJECTS") {
-      bool skipping = false;  // records of a table the stand-in does not keep
       bool inBlock = false;
       while (i < groups_.size() && code(i) == 0 && !is(i, 0, L"ENDSEC")) {
         Record r;
         if (is(i, 0, L"ENDTAB")) {
           ++i;
-          skipping = false;
           for (; i < groups_.size() && code(i) != 0; ++i) {}
           continue;
         }
         if (!takeRecord(i, r, true)) return false;
         if (r.type == L"TABLE") {
-          skipping = r.tableName != L"LTYPE" && r.tableName != L"LAYER" && r.tableName != L"STYLE" &&
-                     r.tableName != L"BLOCK_RECORD";
-          if (skipping) continue;
           if (tables_.count(r.tableName)) return fail(where(r.line) + ": a second " + shown(r.tableName) + " table");
-        } else if (skipping) {
-          continue;
         }
         if (r.type == L"BLOCK" || r.type == L"ENDBLK") {
           if (name != L"BLOCKS") return fail(where(r.line) + ": " + shown(r.type) + " outside BLOCKS");
@@ -413,7 +449,8 @@ bool Reader::sections() {
         if (!byHandle_.emplace(r.handle.value(), records_.size()).second)
           return fail(where(r.line) + ": handle " + AcDbDxfTextFormat::narrow(r.handle.toString()) + " appears twice");
         if (name == L"OBJECTS" && nod_.isNull() && r.type == L"DICTIONARY") db_->getAcDbObjectId(nod_, true, r.handle);
-        if (r.type == L"TABLE") db_->getAcDbObjectId(tables_[r.tableName], true, r.handle);
+        if (r.type == L"TABLE" && isKnownTable(r.tableName)) db_->getAcDbObjectId(tables_[r.tableName], true, r.handle);
+        if (r.type == L"TABLE") tables_.emplace(r.tableName, AcDbObjectId());
         records_.push_back(std::move(r));
       }
       if (inBlock) return fail("a block is not closed by ENDBLK");
@@ -435,7 +472,9 @@ void Reader::readObject(AcDbStub* stub) {
   info.dxfName = r.type;
   info.className = r.type;
   info.isEntity = r.entitySection;
-  if (r.type == L"TABLE") {
+  if (r.type == L"TABLE" && !isKnownTable(r.tableName)) {
+    cls = nullptr;  // kept as read, with its records
+  } else if (r.type == L"TABLE") {
     cls = r.tableName == L"LTYPE"   ? AcDbLinetypeTable::desc()
           : r.tableName == L"LAYER" ? AcDbLayerTable::desc()
           : r.tableName == L"STYLE" ? AcDbTextStyleTable::desc()
@@ -456,6 +495,7 @@ void Reader::readObject(AcDbStub* stub) {
   items.reserve(r.end - r.begin);
   for (std::size_t k = r.begin; k < r.end; ++k)
     if (!r.skips(k)) items.push_back(value(k));
+  std::vector<AcDbDxfValue> read = items;
   auto newFiler = [&] {
     auto f = std::make_unique<AcDbMemoryDxfFiler>(AcDb::kFileFiler, ver_);
     f->setDatabase(db_);
@@ -471,7 +511,9 @@ void Reader::readObject(AcDbStub* stub) {
       auto filer = newFiler();
       Acad::ErrorStatus es = obj->dxfInFields(filer.get());
       if (es == Acad::eOk && filer->filerStatus() == Acad::eOk && filer->atEOF()) {
+        // The drawing's own tables and dictionaries keep what they would write otherwise beside them.
         placed = obj;
+        if (isStructural(obj)) structural_.emplace_back(stub, std::move(read));
       } else {
         items = std::move(filer->items());
         AcDbDatabase::Access::dropRead(obj);
@@ -548,6 +590,16 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   }
   AcDbDatabase::Access::setPendingReader(db_, nullptr);
   attachAll();
+  auto& keptRecords = AcDbDatabase::Access::fileKeep(db_).records;
+  for (auto& [stub, groups] : structural_) {
+    AcDbObject* obj = nullptr;
+    if (stub->object == nullptr || acdbOpenAcDbObject(obj, AcDbObjectId(stub), AcDb::kForRead) != Acad::eOk) continue;
+    std::vector<AcDbDxfValue> now = rewrite(obj, db_, ver_);
+    obj->close();
+    if (sameGroups(now, groups)) continue;
+    keptRecords[stub] = AcDbKeptRecord{std::move(groups), AcDbFileKeep::digest(now)};
+  }
+  structural_.clear();
   std::vector<std::uint32_t>().swap(groups_);
   std::vector<Line>().swap(lines_);
   attached_ = {};
