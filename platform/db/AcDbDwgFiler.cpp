@@ -1,5 +1,7 @@
 #include "db/AcDbDwgFiler.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "db/AcDbDatabase.h"
@@ -283,16 +285,8 @@ Acad::ErrorStatus AcDbTapeDwgFiler::seek(Adesk::Int64 offset, int method) {
 // Byte form: per item its tag, then by class: integers and handles 8 bytes little-endian, doubles 8 bytes
 // each, bytes and strings a 32-bit length and the data (strings as UTF-32 code units, 4 bytes each).
 namespace {
-void putU64(std::string& out, Adesk::UInt64 v) {
-  for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-}
 void putU32(std::string& out, Adesk::UInt32 v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
-}
-void putDouble(std::string& out, double d) {
-  Adesk::UInt64 v;
-  std::memcpy(&v, &d, 8);
-  putU64(out, v);
 }
 int doubleCount(AcDbDwgItem::Tag t) {
   switch (t) {
@@ -400,6 +394,200 @@ bool AcDbTapeBytes::parse(const Adesk::UInt8* data, std::size_t len, std::vector
       it.bits = u64();
     }
     items.push_back(std::move(it));
+  }
+  if (pos != len) return why = "bytes left after the tape", false;
+  return true;
+}
+
+// Compact byte form: a varint item count, then per item its tag and by class: 8/16/32/64-bit integers as
+// the varint of their zigzag value (sign taken from their width), bools, handles, addresses and ids as the
+// varint of their bits, doubles 8 bytes little-endian each, bytes a varint length and the data, strings a
+// varint byte length and UTF-8.
+namespace {
+static_assert(std::endian::native == std::endian::little, "the compact form copies doubles as they lie");
+
+int integerWidth(AcDbDwgItem::Tag t) {
+  switch (t) {
+    case AcDbDwgItem::k8: return 8;
+    case AcDbDwgItem::k16: return 16;
+    case AcDbDwgItem::k32: return 32;
+    case AcDbDwgItem::k64: return 64;
+    default: return 0;
+  }
+}
+Adesk::UInt64 zigzag(Adesk::UInt64 bits, int width) {
+  const auto s = static_cast<Adesk::Int64>(bits << (64 - width)) >> (64 - width);
+  return (static_cast<Adesk::UInt64>(s) << 1) ^ static_cast<Adesk::UInt64>(s >> 63);
+}
+// False when the value does not fit its width (a damaged record).
+bool unzigzag(Adesk::UInt64 z, int width, Adesk::UInt64& bits) {
+  const Adesk::Int64 s = static_cast<Adesk::Int64>(z >> 1) ^ -static_cast<Adesk::Int64>(z & 1);
+  if (width == 64) {
+    bits = static_cast<Adesk::UInt64>(s);
+    return true;
+  }
+  const Adesk::Int64 half = Adesk::Int64(1) << (width - 1);
+  if (s < -half || s >= half) return false;
+  bits = static_cast<Adesk::UInt64>(s) & ((Adesk::UInt64(1) << width) - 1);
+  return true;
+}
+
+// UTF-8 of any code point from U+0001 to U+10FFFF (lone surrogates included, so every filed text comes back).
+bool appendUtf8(const std::wstring& text, std::string& out) {
+  for (wchar_t wc : text) {
+    const auto c = static_cast<Adesk::UInt32>(wc);
+    if (c - 1 < 0x7F) {
+      out.push_back(static_cast<char>(c));
+    } else if (c == 0 || c > 0x10FFFF) {
+      return false;
+    } else if (c < 0x800) {
+      const char b[2] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+      out.append(b, 2);
+    } else if (c < 0x10000) {
+      const char b[3] = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                         static_cast<char>(0x80 | (c & 0x3F))};
+      out.append(b, 3);
+    } else {
+      const char b[4] = {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+                         static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+      out.append(b, 4);
+    }
+  }
+  return true;
+}
+// Refuses NUL, overlong forms, code points beyond U+10FFFF and cut or stray continuation bytes.
+bool parseUtf8(const Adesk::UInt8* p, std::size_t n, std::wstring& text) {
+  text.clear();
+  text.reserve(n);
+  std::size_t i = 0;
+  while (i < n) {
+    Adesk::UInt32 c = p[i];
+    if (c - 1 < 0x7F) {
+      text.push_back(static_cast<wchar_t>(c));
+      ++i;
+      continue;
+    }
+    int more;
+    Adesk::UInt32 least;
+    if ((c & 0xE0) == 0xC0) more = 1, least = 0x80, c &= 0x1F;
+    else if ((c & 0xF0) == 0xE0) more = 2, least = 0x800, c &= 0x0F;
+    else if ((c & 0xF8) == 0xF0) more = 3, least = 0x10000, c &= 0x07;
+    else return false;
+    if (n - i - 1 < static_cast<std::size_t>(more)) return false;
+    for (int k = 1; k <= more; ++k) {
+      const Adesk::UInt8 b = p[i + k];
+      if ((b & 0xC0) != 0x80) return false;
+      c = (c << 6) | (b & 0x3F);
+    }
+    if (c < least || c > 0x10FFFF) return false;
+    text.push_back(static_cast<wchar_t>(c));
+    i += 1 + more;
+  }
+  return true;
+}
+}  // namespace
+
+void AcDbTapeBytes::putVarint(std::string& out, Adesk::UInt64 v) {
+  char b[10];
+  int n = 0;
+  while (v >= 0x80) {
+    b[n++] = static_cast<char>((v & 0x7F) | 0x80);
+    v >>= 7;
+  }
+  b[n++] = static_cast<char>(v);
+  out.append(b, static_cast<std::size_t>(n));
+}
+
+bool AcDbTapeBytes::getVarint(const Adesk::UInt8* data, std::size_t len, std::size_t& pos, Adesk::UInt64& v) {
+  v = 0;
+  for (int shift = 0; shift < 70 && pos < len; shift += 7) {
+    const Adesk::UInt8 b = data[pos++];
+    // The tenth byte holds the 64th bit only.
+    if (shift == 63 && b > 1) return false;
+    v |= static_cast<Adesk::UInt64>(b & 0x7F) << shift;
+    if ((b & 0x80) == 0) return true;
+  }
+  return false;
+}
+
+bool AcDbTapeBytes::appendCompact(const std::vector<AcDbDwgItem>& items, std::string& out, std::string& why) {
+  const std::size_t start = out.size();
+  putVarint(out, items.size());
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    const AcDbDwgItem& it = items[k];
+    out.push_back(static_cast<char>(it.tag));
+    if (int n = doubleCount(it.tag)) {
+      out.append(reinterpret_cast<const char*>(it.v), 8 * static_cast<std::size_t>(n));
+    } else if (int width = integerWidth(it.tag)) {
+      putVarint(out, zigzag(it.bits, width));
+    } else if (it.tag == AcDbDwgItem::kBytes) {
+      putVarint(out, it.bytes.size());
+      out.append(reinterpret_cast<const char*>(it.bytes.data()), it.bytes.size());
+    } else if (it.tag == AcDbDwgItem::kString) {
+      // The byte length comes first: ASCII texts (the usual) know it from their size.
+      bool ascii = std::all_of(it.text.begin(), it.text.end(), [](wchar_t c) { return c > 0 && c < 0x80; });
+      if (ascii) {
+        putVarint(out, it.text.size());
+        for (wchar_t c : it.text) out.push_back(static_cast<char>(c));
+        continue;
+      }
+      std::string utf8;
+      if (!appendUtf8(it.text, utf8)) {
+        out.resize(start);
+        why = "string item " + std::to_string(k) + " holds a character that cannot be filed";
+        return false;
+      }
+      putVarint(out, utf8.size());
+      out += utf8;
+    } else {
+      putVarint(out, AcDbDwgItem::isId(it.tag) ? (it.id.isNull() ? it.bits : it.id.handle().value()) : it.bits);
+    }
+  }
+  return true;
+}
+
+bool AcDbTapeBytes::parseCompact(const Adesk::UInt8* data, std::size_t len, std::vector<AcDbDwgItem>& items,
+                                 std::string& why) {
+  items.clear();
+  std::size_t pos = 0;
+  Adesk::UInt64 count;
+  if (!getVarint(data, len, pos, count)) return why = "tape shorter than its count", false;
+  // Each item takes at least 2 bytes (a tag and a one-byte varint), which bounds the count before anything
+  // is allocated.
+  if (count > (len - pos) / 2) return why = "tape count " + std::to_string(count) + " larger than the record", false;
+  items.resize(static_cast<std::size_t>(count));
+  auto cut = [&](std::size_t k) { return why = "tape ends inside item " + std::to_string(k), false; };
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    AcDbDwgItem& it = items[k];
+    if (pos >= len) return cut(k);
+    const Adesk::UInt8 tag = data[pos++];
+    if (tag < AcDbDwgItem::kBool || tag > AcDbDwgItem::kSoftPointerId)
+      return why = "unknown item tag " + std::to_string(tag) + " at item " + std::to_string(k), false;
+    it.tag = static_cast<AcDbDwgItem::Tag>(tag);
+    if (int n = doubleCount(it.tag)) {
+      const std::size_t size = 8 * static_cast<std::size_t>(n);
+      if (len - pos < size) return cut(k);
+      std::memcpy(it.v, data + pos, size);
+      pos += size;
+      continue;
+    }
+    Adesk::UInt64 v;
+    if (!getVarint(data, len, pos, v)) return cut(k);
+    if (int width = integerWidth(it.tag)) {
+      if (!unzigzag(v, width, it.bits))
+        return why = "integer item " + std::to_string(k) + " does not fit its width", false;
+    } else if (it.tag == AcDbDwgItem::kBytes || it.tag == AcDbDwgItem::kString) {
+      if (v > len - pos) return why = "length of item " + std::to_string(k) + " past the end of the record", false;
+      const auto n = static_cast<std::size_t>(v);
+      if (it.tag == AcDbDwgItem::kBytes) {
+        it.bytes.assign(data + pos, data + pos + n);
+      } else if (!parseUtf8(data + pos, n, it.text)) {
+        return why = "bad character in string item " + std::to_string(k), false;
+      }
+      pos += n;
+    } else {
+      it.bits = v;
+    }
   }
   if (pos != len) return why = "bytes left after the tape", false;
   return true;

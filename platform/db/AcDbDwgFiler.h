@@ -256,10 +256,23 @@ class ZQ_EXPORT AcDbWblockCloneFiler : public AcDbTapeDwgFiler {
   AcDbWblockCloneFiler() : AcDbTapeDwgFiler(AcDb::kWblockCloneFiler) {}
 };
 
-// Byte form of a tape (the drawing container and proxies). Ids are written as handles, so only tapes with
-// handles, or ids of one database, make sense here.
+// Byte forms of a tape (the drawing container and proxies). Ids are written as handles, so only tapes with
+// handles, or ids of one database, make sense here. docs/container.md describes both forms.
 namespace AcDbTapeBytes {
+// The wide form (container version 1): fixed-width integers, UTF-32 texts.
 ZQ_EXPORT void append(const std::vector<AcDbDwgItem>& items, std::string& out);
 // Parses len bytes into items; false with why set on any damage (unknown tag, length past the end).
 ZQ_EXPORT bool parse(const Adesk::UInt8* data, std::size_t len, std::vector<AcDbDwgItem>& items, std::string& why);
+
+// The compact form (container version 2): variable-length integers, UTF-8 texts. Appending fails (why set,
+// out unchanged) on a text holding a character that cannot be filed (NUL or beyond U+10FFFF).
+ZQ_EXPORT bool appendCompact(const std::vector<AcDbDwgItem>& items, std::string& out, std::string& why);
+ZQ_EXPORT bool parseCompact(const Adesk::UInt8* data, std::size_t len, std::vector<AcDbDwgItem>& items,
+                            std::string& why);
+
+// Unsigned variable-length integers: 7 bits a byte, low bits first, the high bit set on all but the last.
+ZQ_EXPORT void putVarint(std::string& out, Adesk::UInt64 v);
+// Reads one at data[pos, len) and moves pos past it; false on a varint that runs past len, is longer than
+// ten bytes or overflows 64 bits.
+ZQ_EXPORT bool getVarint(const Adesk::UInt8* data, std::size_t len, std::size_t& pos, Adesk::UInt64& v);
 }  // namespace AcDbTapeBytes

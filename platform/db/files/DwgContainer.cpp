@@ -40,7 +40,11 @@ struct ReadInProgress {
 };
 constexpr char kMagic[4] = {'S', 'D', 'W', 'G'};
 constexpr char kTrailer[4] = {'S', 'E', 'N', 'D'};
-constexpr Adesk::UInt32 kContainerVersion = 1;
+// The version written; version 1 (the wide tape form, no sections) still reads.
+constexpr Adesk::UInt32 kContainerVersion = 2;
+constexpr char kHeaderSection[4] = {'H', 'E', 'A', 'D'};
+constexpr char kClassSection[4] = {'C', 'L', 'A', 'S'};
+constexpr char kObjectSection[4] = {'O', 'B', 'J', 'S'};
 
 Adesk::UInt32 crc32(const char* data, std::size_t n) {
   static Adesk::UInt32 table[256];
@@ -61,16 +65,19 @@ Adesk::UInt32 crc32(const char* data, std::size_t n) {
 void putU32(std::string& out, Adesk::UInt32 v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
 }
-void putU64(std::string& out, Adesk::UInt64 v) {
-  for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+// A section: its tag, the varint length of its body and the body.
+void putSection(std::string& out, const char (&tag)[4], const std::string& body) {
+  out.append(tag, 4);
+  AcDbTapeBytes::putVarint(out, body.size());
+  out += body;
 }
-// The tape's byte form after its length, both appended in place.
-void putTape(std::string& out, const AcDbTapeDwgFiler& tape) {
-  const std::size_t at = out.size();
-  putU32(out, 0);
-  AcDbTapeBytes::append(tape.items(), out);
-  const auto len = static_cast<Adesk::UInt32>(out.size() - at - 4);
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((len >> (8 * i)) & 0xff);
+// A compact tape after its varint byte length; scratch is reused between calls.
+bool putTape(std::string& out, const std::vector<AcDbDwgItem>& items, std::string& scratch, std::string& why) {
+  scratch.clear();
+  if (!AcDbTapeBytes::appendCompact(items, scratch, why)) return false;
+  AcDbTapeBytes::putVarint(out, scratch.size());
+  out += scratch;
+  return true;
 }
 
 // A bounded reader over the file's bytes.
@@ -78,6 +85,7 @@ struct Cursor {
   const std::string& s;
   std::size_t pos = 0;
   std::size_t end;
+  const Adesk::UInt8* at() const { return reinterpret_cast<const Adesk::UInt8*>(s.data()); }
   bool u32(Adesk::UInt32& v) {
     if (end - pos < 4) return false;
     v = 0;
@@ -92,12 +100,25 @@ struct Cursor {
     pos += 8;
     return true;
   }
+  bool varint(Adesk::UInt64& v) { return AcDbTapeBytes::getVarint(at(), end, pos, v); }
+  // A varint that must be at most limit.
+  bool varint(Adesk::UInt64& v, Adesk::UInt64 limit) { return varint(v) && v <= limit; }
+  // A version-1 tape: UInt32 length and the wide form.
   bool tape(std::vector<AcDbDwgItem>& items, std::string& why) {
     Adesk::UInt32 len;
     if (!u32(len)) return why = "truncated before a tape length", false;
     if (len > end - pos) return why = "tape length " + std::to_string(len) + " runs past the end of the file", false;
-    bool ok = AcDbTapeBytes::parse(reinterpret_cast<const Adesk::UInt8*>(s.data() + pos), len, items, why);
+    bool ok = AcDbTapeBytes::parse(at() + pos, len, items, why);
     pos += len;
+    return ok;
+  }
+  // A version-2 tape: varint length and the compact form.
+  bool compactTape(std::vector<AcDbDwgItem>& items, std::string& why) {
+    Adesk::UInt64 len;
+    if (!varint(len)) return why = "truncated before a tape length", false;
+    if (len > end - pos) return why = "tape length " + std::to_string(len) + " runs past the end of the file", false;
+    bool ok = AcDbTapeBytes::parseCompact(at() + pos, static_cast<std::size_t>(len), items, why);
+    pos += static_cast<std::size_t>(len);
     return ok;
   }
 };
@@ -106,6 +127,16 @@ struct ObjectRecord {
   AcDbHandle handle;
   Adesk::UInt32 classIndex;
   std::vector<AcDbDwgItem> items;
+};
+
+// What a container holds once its bytes are parsed, before any object is made.
+struct Contents {
+  Adesk::UInt32 ver = 0;
+  Adesk::UInt32 maint = 0;
+  std::vector<AcDbDwgItem> headerItems;
+  std::vector<AcDbProxyClassInfo> classes;
+  std::vector<ObjectRecord> records;
+  std::unordered_map<Adesk::UInt64, std::size_t> byHandle;  // handle -> index in records
 };
 
 std::string hex(AcDbHandle h) {
@@ -117,6 +148,160 @@ std::string narrow(const std::wstring& w) {
   for (wchar_t c : w) s.push_back(c < 128 ? static_cast<char>(c) : '?');
   return s;
 }
+
+// The header's items: the handle seed, the five roots, CLAYER, CELTYPE, TEXTSTYLE, ELEVATION, PDSIZE,
+// LUNITS, LUPREC.
+void headerToTape(AcDbDatabase* db, AcDbTapeDwgFiler& header) {
+  header.writeAcDbHandle(db->handseed());
+  for (AcDbObjectId id : {db->namedObjectsDictionaryId(), db->blockTableId(), db->layerTableId(),
+                          db->linetypeTableId(), db->textStyleTableId(), db->clayer(), db->celtype(), db->textstyle()})
+    header.writeSoftPointerId(id);
+  header.writeDouble(db->elevation());
+  header.writeDouble(db->pdsize());
+  header.writeInt16(db->lunits());
+  header.writeInt16(db->luprec());
+}
+
+// A class entry's items: class name, DXF name, application name, parent name, proxy flags, class versions,
+// entity, was a proxy.
+void classToTape(const AcDbProxyClassInfo& c, AcDbTapeDwgFiler& t) {
+  t.writeString(c.className.c_str());
+  t.writeString(c.dxfName.c_str());
+  t.writeString(c.appName.c_str());
+  t.writeString(c.parentName.c_str());
+  t.writeInt32(c.proxyFlags);
+  t.writeInt32(c.dwgVersion);
+  t.writeInt32(c.maintVersion);
+  t.writeBool(c.isEntity);
+  t.writeBool(c.wasProxy);
+}
+bool classFromTape(AcDbTapeDwgFiler& t, AcDbProxyClassInfo& info, std::size_t k, std::string& why) {
+  AcString name, dxf, app, parent;
+  t.readString(name);
+  t.readString(dxf);
+  t.readString(app);
+  t.readString(parent);
+  t.readInt32(&info.proxyFlags);
+  t.readInt32(&info.dwgVersion);
+  t.readInt32(&info.maintVersion);
+  t.readBool(&info.isEntity);
+  t.readBool(&info.wasProxy);
+  if (t.filerStatus() != Acad::eOk || t.remaining() != 0 || name.isEmpty())
+    return why = "damaged class " + std::to_string(k) + ": " + (t.errorText().empty() ? "bad entry" : t.errorText()), false;
+  info.className = name.str();
+  info.dxfName = dxf.str();
+  info.appName = app.str();
+  info.parentName = parent.str();
+  return true;
+}
+
+// Checks an object's handle and class index and files it in out.byHandle.
+bool addRecord(Contents& out, std::size_t k, std::string& why) {
+  ObjectRecord& r = out.records[k];
+  if (r.handle.isNull()) return why = "object " + std::to_string(k) + " has the null handle", false;
+  if (r.classIndex >= out.classes.size())
+    return why = "object " + hex(r.handle) + " names class " + std::to_string(r.classIndex) + " of " +
+                 std::to_string(out.classes.size()), false;
+  if (!out.byHandle.emplace(r.handle.value(), k).second) return why = "handle " + hex(r.handle) + " appears twice", false;
+  return true;
+}
+
+// Version 1: header tape, class table and object table, each with UInt32 counts and lengths.
+bool parseVersion1(Cursor& c, Contents& out, std::string& why) {
+  if (!c.tape(out.headerItems, why)) return why = "damaged header: " + why, false;
+  Adesk::UInt32 nClasses;
+  if (!c.u32(nClasses) || nClasses > (c.end - c.pos) / 4) return why = "damaged class table", false;
+  out.classes.resize(nClasses);
+  for (Adesk::UInt32 k = 0; k < nClasses; ++k) {
+    AcDbTapeDwgFiler t;
+    if (!c.tape(t.items(), why)) return why = "damaged class " + std::to_string(k) + ": " + why, false;
+    if (!classFromTape(t, out.classes[k], k, why)) return false;
+  }
+  Adesk::UInt32 nObjects;
+  if (!c.u32(nObjects) || nObjects > (c.end - c.pos) / 16) return why = "damaged object table", false;
+  out.records.resize(nObjects);
+  out.byHandle.reserve(nObjects);
+  for (Adesk::UInt32 k = 0; k < nObjects; ++k) {
+    ObjectRecord& r = out.records[k];
+    Adesk::UInt64 h;
+    if (!c.u64(h) || !c.u32(r.classIndex)) return why = "truncated in object " + std::to_string(k), false;
+    r.handle = AcDbHandle(h);
+    if (!addRecord(out, k, why)) return false;
+    if (!c.tape(r.items, why)) return why = "damaged object " + hex(r.handle) + ": " + why, false;
+  }
+  if (c.pos != c.end) return why = "bytes left after the object table", false;
+  return true;
+}
+
+// Version 2, section HEAD: the header's compact tape, the whole body.
+bool parseHeaderSection(Cursor& c, Contents& out, std::string& why) {
+  if (!AcDbTapeBytes::parseCompact(c.at() + c.pos, c.end - c.pos, out.headerItems, why))
+    return why = "damaged header: " + why, false;
+  c.pos = c.end;
+  return true;
+}
+// Section CLAS: varint count; per class a varint length and a compact tape.
+bool parseClassSection(Cursor& c, Contents& out, std::string& why) {
+  Adesk::UInt64 n;
+  // A class entry takes at least 2 bytes.
+  if (!c.varint(n, (c.end - c.pos) / 2)) return why = "damaged class table", false;
+  out.classes.resize(static_cast<std::size_t>(n));
+  AcDbTapeDwgFiler t;
+  for (std::size_t k = 0; k < out.classes.size(); ++k) {
+    t.clear();
+    if (!c.compactTape(t.items(), why)) return why = "damaged class " + std::to_string(k) + ": " + why, false;
+    if (!classFromTape(t, out.classes[k], k, why)) return false;
+  }
+  return true;
+}
+// Section OBJS: varint count; per object varint handle, varint class index, varint length and compact tape.
+bool parseObjectSection(Cursor& c, Contents& out, std::string& why) {
+  Adesk::UInt64 n;
+  // An object takes at least 4 bytes.
+  if (!c.varint(n, (c.end - c.pos) / 4)) return why = "damaged object table", false;
+  out.records.resize(static_cast<std::size_t>(n));
+  out.byHandle.reserve(out.records.size());
+  for (std::size_t k = 0; k < out.records.size(); ++k) {
+    ObjectRecord& r = out.records[k];
+    Adesk::UInt64 h, cls;
+    if (!c.varint(h) || !c.varint(cls, 0xFFFFFFFFu)) return why = "truncated in object " + std::to_string(k), false;
+    r.handle = AcDbHandle(h);
+    r.classIndex = static_cast<Adesk::UInt32>(cls);
+    if (!addRecord(out, k, why)) return false;
+    if (!c.compactTape(r.items, why)) return why = "damaged object " + hex(r.handle) + ": " + why, false;
+  }
+  return true;
+}
+
+// Version 2: sections in file order, each a 4-byte tag, a varint length and its body. HEAD, CLAS and OBJS
+// are required, once each and in this order; a section of an unknown tag is skipped.
+bool parseVersion2(Cursor& c, Contents& out, std::string& why) {
+  int known = 0;  // the required sections read so far
+  while (c.pos < c.end) {
+    if (c.end - c.pos < 4) return why = "truncated in a section tag", false;
+    const char* tag = c.s.data() + c.pos;
+    c.pos += 4;
+    std::string name(tag, 4);
+    for (char& ch : name)
+      if (ch < 0x20 || ch > 0x7E) ch = '?';
+    Adesk::UInt64 len;
+    if (!c.varint(len) || len > c.end - c.pos) return why = "section " + name + " runs past the end of the file", false;
+    Cursor body{c.s, c.pos, c.pos + static_cast<std::size_t>(len)};
+    c.pos = body.end;
+    bool (*parse)(Cursor&, Contents&, std::string&) = nullptr;
+    int order = 0;
+    if (std::memcmp(tag, kHeaderSection, 4) == 0) parse = parseHeaderSection, order = 1;
+    else if (std::memcmp(tag, kClassSection, 4) == 0) parse = parseClassSection, order = 2;
+    else if (std::memcmp(tag, kObjectSection, 4) == 0) parse = parseObjectSection, order = 3;
+    if (parse == nullptr) continue;
+    if (order != known + 1) return why = "section " + name + " out of place", false;
+    known = order;
+    if (!parse(body, out, why)) return false;
+    if (body.pos != body.end) return why = "bytes left in section " + name, false;
+  }
+  if (known != 3) return why = "a required section is missing", false;
+  return true;
+}
 }  // namespace
 
 Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver, std::string& bytes,
@@ -126,11 +311,12 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
     return Acad::eInvalidInput;
   }
   std::vector<AcDbProxyClassInfo> classes;
-  std::map<std::wstring, Adesk::UInt32> classIndex;
-  std::string objects;
-  Adesk::UInt32 count = 0;
+  std::unordered_map<std::wstring, Adesk::UInt32> classIndex;
+  std::string objects;  // the object section's records, after which its count goes in front
+  std::string scratch;
+  Adesk::UInt64 count = 0;
   const std::vector<AcDbStub*> stubs = db->stubsInHandleOrder();
-  objects.reserve(stubs.size() * 256);
+  objects.reserve(stubs.size() * 64);
   AcDbTapeDwgFiler tape(AcDb::kFileFiler, ver, AcDb::kMReleaseCurrent);  // one tape, cleared for each object
   tape.setHandleDatabase(db);
   for (AcDbStub* stub : stubs) {
@@ -151,45 +337,52 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
       why = "object " + hex(stub->handle) + " (" + narrow(info.className) + ") cannot be written: " + acadErrorStatusText(es);
       return es;
     }
-    putU64(objects, stub->handle.value());
-    putU32(objects, it->second);
-    putTape(objects, tape);
+    AcDbTapeBytes::putVarint(objects, stub->handle.value());
+    AcDbTapeBytes::putVarint(objects, it->second);
+    if (std::string what; !putTape(objects, tape.items(), scratch, what)) {
+      why = "object " + hex(stub->handle) + " (" + narrow(info.className) + ") cannot be written: " + what;
+      return Acad::eInvalidInput;
+    }
     ++count;
   }
 
+  std::string section;
   bytes.clear();
   bytes.reserve(objects.size() + 4096);
   bytes.append(kMagic, 4);
   putU32(bytes, kContainerVersion);
   putU32(bytes, static_cast<Adesk::UInt32>(ver));
   putU32(bytes, AcDb::kMReleaseCurrent);
+
   AcDbTapeDwgFiler header(AcDb::kFileFiler, ver);
   header.setHandleDatabase(db);
-  header.writeAcDbHandle(db->handseed());
-  for (AcDbObjectId id : {db->namedObjectsDictionaryId(), db->blockTableId(), db->layerTableId(),
-                          db->linetypeTableId(), db->textStyleTableId(), db->clayer(), db->celtype(), db->textstyle()})
-    header.writeSoftPointerId(id);
-  header.writeDouble(db->elevation());
-  header.writeDouble(db->pdsize());
-  header.writeInt16(db->lunits());
-  header.writeInt16(db->luprec());
-  putTape(bytes, header);
-  putU32(bytes, static_cast<Adesk::UInt32>(classes.size()));
+  headerToTape(db, header);
+  if (std::string what; !AcDbTapeBytes::appendCompact(header.items(), section, what)) {
+    why = "the header cannot be written: " + what;
+    return Acad::eInvalidInput;
+  }
+  putSection(bytes, kHeaderSection, section);
+
+  section.clear();
+  AcDbTapeBytes::putVarint(section, classes.size());
   for (const AcDbProxyClassInfo& c : classes) {
     AcDbTapeDwgFiler t;
-    t.writeString(c.className.c_str());
-    t.writeString(c.dxfName.c_str());
-    t.writeString(c.appName.c_str());
-    t.writeString(c.parentName.c_str());
-    t.writeInt32(c.proxyFlags);
-    t.writeInt32(c.dwgVersion);
-    t.writeInt32(c.maintVersion);
-    t.writeBool(c.isEntity);
-    t.writeBool(c.wasProxy);
-    putTape(bytes, t);
+    classToTape(c, t);
+    if (std::string what; !putTape(section, t.items(), scratch, what)) {
+      why = "class " + narrow(c.className) + " cannot be written: " + what;
+      return Acad::eInvalidInput;
+    }
   }
-  putU32(bytes, count);
+  putSection(bytes, kClassSection, section);
+
+  // The object section is the largest: its records are appended once, after the count.
+  section.clear();
+  AcDbTapeBytes::putVarint(section, count);
+  bytes.append(kObjectSection, 4);
+  AcDbTapeBytes::putVarint(bytes, section.size() + objects.size());
+  bytes += section;
   bytes += objects;
+
   putU32(bytes, crc32(bytes.data(), bytes.size()));
   bytes.append(kTrailer, 4);
   return Acad::eOk;
@@ -215,7 +408,7 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
   c.u32(ver);
   c.u32(maint);
   for (int i = 0; i < 4; ++i) crc |= static_cast<Adesk::UInt32>(static_cast<Adesk::UInt8>(bytes[bytes.size() - 8 + i])) << (8 * i);
-  if (containerVersion != kContainerVersion)
+  if (containerVersion != 1 && containerVersion != kContainerVersion)
     return fail("unknown container version " + std::to_string(containerVersion), Acad::eBadDwgHeader);
   if (!AcDbDrawingFiles::isReadVersion(static_cast<int>(ver)))
     return fail("unknown drawing version " + std::to_string(ver), Acad::eBadDwgHeader);
@@ -223,48 +416,12 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
     return fail("unknown maintenance version " + std::to_string(maint), Acad::eBadDwgHeader);
   if (verifyChecksum && crc != crc32(bytes.data(), bytes.size() - 8)) return fail("damaged (checksum mismatch)");
 
-  std::vector<AcDbDwgItem> headerItems;
-  if (!c.tape(headerItems, why)) return fail("damaged header: " + why);
-  Adesk::UInt32 nClasses;
-  if (!c.u32(nClasses) || nClasses > (c.end - c.pos) / 4) return fail("damaged class table");
-  std::vector<AcDbProxyClassInfo> classes(nClasses);
-  for (Adesk::UInt32 k = 0; k < nClasses; ++k) {
-    AcDbTapeDwgFiler t;
-    if (!c.tape(t.items(), why)) return fail("damaged class " + std::to_string(k) + ": " + why);
-    AcString name, dxf, app, parent;
-    AcDbProxyClassInfo& info = classes[k];
-    t.readString(name);
-    t.readString(dxf);
-    t.readString(app);
-    t.readString(parent);
-    t.readInt32(&info.proxyFlags);
-    t.readInt32(&info.dwgVersion);
-    t.readInt32(&info.maintVersion);
-    t.readBool(&info.isEntity);
-    t.readBool(&info.wasProxy);
-    if (t.filerStatus() != Acad::eOk || t.remaining() != 0 || name.isEmpty())
-      return fail("damaged class " + std::to_string(k) + ": " + (t.errorText().empty() ? "bad entry" : t.errorText()));
-    info.className = name.str();
-    info.dxfName = dxf.str();
-    info.appName = app.str();
-    info.parentName = parent.str();
-  }
-  Adesk::UInt32 nObjects;
-  if (!c.u32(nObjects) || nObjects > (c.end - c.pos) / 16) return fail("damaged object table");
-  std::vector<ObjectRecord> records(nObjects);
-  std::unordered_map<Adesk::UInt64, std::size_t> byHandle;
-  byHandle.reserve(nObjects);
-  for (Adesk::UInt32 k = 0; k < nObjects; ++k) {
-    ObjectRecord& r = records[k];
-    Adesk::UInt64 h;
-    if (!c.u64(h) || !c.u32(r.classIndex)) return fail("truncated in object " + std::to_string(k));
-    r.handle = AcDbHandle(h);
-    if (h == 0) return fail("object " + std::to_string(k) + " has the null handle");
-    if (r.classIndex >= nClasses) return fail("object " + hex(r.handle) + " names class " + std::to_string(r.classIndex) + " of " + std::to_string(nClasses));
-    if (!byHandle.emplace(h, k).second) return fail("handle " + hex(r.handle) + " appears twice");
-    if (!c.tape(r.items, why)) return fail("damaged object " + hex(r.handle) + ": " + why);
-  }
-  if (c.pos != c.end) return fail("bytes left after the object table");
+  Contents contents;
+  if (!(containerVersion == 1 ? parseVersion1(c, contents, why) : parseVersion2(c, contents, why))) return fail(why);
+  std::vector<ObjectRecord>& records = contents.records;
+  const std::vector<AcDbProxyClassInfo>& classes = contents.classes;
+  const std::unordered_map<Adesk::UInt64, std::size_t>& byHandle = contents.byHandle;
+  const std::size_t nObjects = records.size();
   // Objects are read in handle order.
   std::vector<Adesk::UInt64> handleOrder;
   handleOrder.reserve(nObjects);
@@ -323,7 +480,7 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
 
   AcDbTapeDwgFiler header(AcDb::kFileFiler, static_cast<AcDb::AcDbDwgVersion>(ver));
   header.setHandleDatabase(db);
-  header.items() = std::move(headerItems);
+  header.items() = std::move(contents.headerItems);
   AcDbHandle seed;
   AcDbSoftPointerId roots[8];
   double elevation = 0, pdsize = 0;

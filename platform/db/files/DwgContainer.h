@@ -3,14 +3,8 @@
 // for every object, the tape of tagged items that the object's dwgOutFields wrote through a file filer
 // (type 0), with ids as handles.
 //
-// Layout (little-endian):
-//   "SDWG", UInt32 container version (1), UInt32 drawing-format version, UInt32 maintenance version;
-//   UInt32 length + header tape (handle seed, the five roots, CLAYER, CELTYPE, TEXTSTYLE, ELEVATION, PDSIZE,
-//     LUNITS, LUPREC);
-//   UInt32 class count; per class UInt32 length + tape (class name, DXF name, application name, parent name,
-//     Int32 proxy flags, Int32 class versions, Bool entity, Bool was a proxy);
-//   UInt32 object count; per object UInt64 handle, UInt32 class index, UInt32 length + tape;
-//   UInt32 CRC-32 of everything before it, "SEND".
+// docs/container.md describes its bytes: a fixed start, then (version 2) sections of a tag and a length,
+// sections of unknown tags skipped; version-1 files (no sections, the wide tape form) still read.
 // Erased objects are not saved. Reading makes a stub for every handle first, then reads each object when it
 // is first opened (or in handle order); an unknown class, a refused read (eMakeMeProxy or any failure) or a
 // tape not read to its end makes a proxy that keeps the tape.

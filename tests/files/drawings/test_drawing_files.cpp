@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "CaseNames.h"
@@ -19,6 +22,7 @@
 #include "db/AcDbProxy.h"
 #include "db/AcDbXrecord.h"
 #include "db/files/DrawingFiles.h"
+#include "db/files/DwgContainer.h"
 #include "win/CodePage.h"
 
 namespace {
@@ -320,6 +324,103 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        ": X\\x1BY record without a handle"}),
     [](const ::testing::TestParamInfo<DxfMessageCase>& info) { return info.param.name; });
+
+// The container's sections as written: each one's whole bytes (tag, length, body) by tag, after the
+// 16 bytes of the start and before the checksum and end marker.
+struct Sections {
+  std::string start, end;
+  std::vector<std::pair<std::string, std::string>> list;
+  std::string section(const std::string& tag) const {
+    for (const auto& [t, bytes] : list)
+      if (t == tag) return bytes;
+    return {};
+  }
+};
+Sections splitSections(const std::string& bytes) {
+  Sections s{bytes.substr(0, 16), bytes.substr(bytes.size() - 8), {}};
+  const auto* data = reinterpret_cast<const Adesk::UInt8*>(bytes.data());
+  std::size_t pos = 16;
+  while (pos < bytes.size() - 8) {
+    std::size_t at = pos + 4;
+    Adesk::UInt64 len = 0;
+    EXPECT_TRUE(AcDbTapeBytes::getVarint(data, bytes.size() - 8, at, len));
+    s.list.emplace_back(bytes.substr(pos, 4), bytes.substr(pos, at - pos + len));
+    pos = at + len;
+  }
+  return s;
+}
+std::string extraSection(const std::string& tag, const std::string& body) {
+  std::string s = tag;
+  AcDbTapeBytes::putVarint(s, body.size());
+  return s + body;
+}
+
+struct SectionCase {
+  const char* name;
+  std::function<std::string(const Sections&)> body;  // the sections between start and end
+  const char* reason;                                // part of the message; null: reads as the original
+};
+class ContainerSections : public ::testing::TestWithParam<SectionCase> {};
+
+TEST_P(ContainerSections, UnknownSectionsAreSkippedAndRequiredOnesChecked) {
+  registerTestClasses();
+  AcDbDatabase db;
+  fill(db);
+  std::string good, why;
+  ASSERT_EQ(AcDbDwgContainer::write(&db, AcDb::kDHL_1021, good, why), Acad::eOk) << why;
+  const Sections s = splitSections(good);
+  ASSERT_EQ(s.list.size(), 3u);
+  const std::string bytes = s.start + GetParam().body(s) + s.end;
+  AcDbDatabase back(false, true);
+  const Acad::ErrorStatus es = AcDbDwgContainer::read(&back, bytes, why, false);
+  if (GetParam().reason == nullptr) {
+    ASSERT_EQ(es, Acad::eOk) << why;
+    std::string again;
+    ASSERT_EQ(AcDbDwgContainer::write(&back, AcDb::kDHL_1021, again, why), Acad::eOk) << why;
+    EXPECT_EQ(again, good) << "the skipped sections are all that differs";
+  } else {
+    EXPECT_NE(es, Acad::eOk);
+    EXPECT_NE(why.find(GetParam().reason), std::string::npos) << why;
+    EXPECT_TRUE(back.stubsInHandleOrder().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ContainerSections,
+    ::testing::Values(
+        SectionCase{"unknown_first",
+                    [](const Sections& s) { return extraSection("XTRA", "abc") + s.section("HEAD") + s.section("CLAS") + s.section("OBJS"); },
+                    nullptr},
+        SectionCase{"unknown_between_and_last",
+                    [](const Sections& s) {
+                      return s.section("HEAD") + extraSection("head", "") + s.section("CLAS") + s.section("OBJS") +
+                             extraSection("\x01\x02\x03\x04", std::string(300, 'z'));
+                    },
+                    nullptr},
+        SectionCase{"no_classes", [](const Sections& s) { return s.section("HEAD") + s.section("OBJS"); }, "section OBJS out of place"},
+        SectionCase{"objects_before_classes",
+                    [](const Sections& s) { return s.section("HEAD") + s.section("OBJS") + s.section("CLAS"); },
+                    "section OBJS out of place"},
+        SectionCase{"header_twice",
+                    [](const Sections& s) { return s.section("HEAD") + s.section("HEAD") + s.section("CLAS") + s.section("OBJS"); },
+                    "section HEAD out of place"},
+        SectionCase{"no_objects", [](const Sections& s) { return s.section("HEAD") + s.section("CLAS"); }, "a required section is missing"},
+        SectionCase{"unknown_runs_past_the_end",
+                    [](const Sections& s) {
+                      return s.section("HEAD") + s.section("CLAS") + s.section("OBJS") + "XTRA" + std::string("\xff\xff\x03", 3);
+                    },
+                    "section XTRA runs past the end"},
+        SectionCase{"classes_with_a_byte_left",
+                    [](const Sections& s) {
+                      std::string clas = s.section("CLAS");
+                      const auto* data = reinterpret_cast<const Adesk::UInt8*>(clas.data());
+                      std::size_t at = 4;
+                      Adesk::UInt64 len = 0;
+                      AcDbTapeBytes::getVarint(data, clas.size(), at, len);
+                      return s.section("HEAD") + extraSection("CLAS", clas.substr(at) + '\0') + s.section("OBJS");
+                    },
+                    "bytes left in section CLAS"}),
+    zqtest::caseNames);
 
 TEST(DrawingFiles, MissingFilesAndFailedSavesTouchNothing) {
   AcDbDatabase db;

@@ -55,13 +55,6 @@ void resealContainer(std::string& bytes) {
   for (int i = 0; i < 4; ++i) bytes[n + i] = static_cast<char>((c >> (8 * i)) & 0xff);
 }
 
-// A text as the container stores it: one 32-bit little-endian unit per character.
-std::string utf32(const std::wstring& s) {
-  std::string out;
-  for (wchar_t ch : s)
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((static_cast<Adesk::UInt32>(ch) >> (8 * i)) & 0xff));
-  return out;
-}
 int replaceAll(std::string& s, const std::string& from, const std::string& to) {
   int n = 0;
   for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()), ++n)
@@ -187,7 +180,8 @@ TEST_F(StringDrawings, LegacyNamesOpenAsTheStringAndSaveUnderTheCurrentNames) {
     ASSERT_EQ(c.dxf ? db_->dxfOut(wideOf(first).c_str(), 16, c.version) : db_->saveAs(wideOf(first).c_str(), c.version),
               Acad::eOk);
     std::string bytes = slurp(first);
-    auto enc = [&](const std::wstring& s) { return c.dxf ? std::string(s.begin(), s.end()) : utf32(s); };
+    // Both files hold these ASCII names as their bytes (the container's texts are UTF-8).
+    auto enc = [](const std::wstring& s) { return std::string(s.begin(), s.end()); };
     ASSERT_GT(replaceAll(bytes, enc(L"ZQACSTRING"), enc(L"TELKSTRING")), 0);
     ASSERT_GT(replaceAll(bytes, enc(L"ZQACString"), enc(L"TELKString")), 0);
     ASSERT_GT(replaceAll(bytes, enc(L"ZQACCUST|"), enc(L"TELKCUST|")), 0);
@@ -255,9 +249,10 @@ TEST_F(StringDrawings, NewerRecordStaysAProxyAndIsWrittenBackUnchanged) {
   const std::string first = stringTestOutput() + "/newer.sdwg", again = stringTestOutput() + "/newer_again.sdwg";
   ASSERT_EQ(db_->saveAs(wideOf(first).c_str()), Acad::eOk);
   std::string bytes = slurp(first);
-  auto item = [](char tag, Adesk::UInt64 bits) {
+  // A non-negative integer item as the container stores it: its tag and the varint of twice its value.
+  auto item = [](char tag, Adesk::UInt64 value) {
     std::string s(1, tag);
-    for (int i = 0; i < 8; ++i) s.push_back(static_cast<char>((bits >> (8 * i)) & 0xff));
+    AcDbTapeBytes::putVarint(s, value << 1);
     return s;
   };
   const std::string feature = item(AcDbDwgItem::k32, 0x5A5A5A5A);

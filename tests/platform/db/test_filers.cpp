@@ -2,6 +2,8 @@
 // geometry filing helpers, and the memory DXF filer.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "CaseNames.h"
@@ -88,27 +90,116 @@ TEST(Tape, SeekAndTellCountItems) {
   EXPECT_EQ(f.seek(5, AcDb::kSeekFromStart), Acad::eInvalidIndex);
 }
 
-TEST(Tape, ByteFormParsesBackAndRefusesDamage) {
+// Both byte forms of a tape: the wide one (container version 1) and the compact one (version 2).
+struct TapeForm {
+  const char* name;
+  bool compact;
+};
+class TapeByteForms : public ::testing::TestWithParam<TapeForm> {
+ protected:
+  std::string encode(const std::vector<AcDbDwgItem>& items) {
+    std::string bytes, why;
+    if (GetParam().compact) EXPECT_TRUE(AcDbTapeBytes::appendCompact(items, bytes, why)) << why;
+    else AcDbTapeBytes::append(items, bytes);
+    return bytes;
+  }
+  bool decode(const std::string& bytes, std::size_t len, std::vector<AcDbDwgItem>& items) {
+    std::string why;
+    const auto* data = reinterpret_cast<const Adesk::UInt8*>(bytes.data());
+    return GetParam().compact ? AcDbTapeBytes::parseCompact(data, len, items, why)
+                              : AcDbTapeBytes::parse(data, len, items, why);
+  }
+};
+
+TEST_P(TapeByteForms, EveryItemClassParsesBackExactlyAndCutsAreRefused) {
   MemoryDwgFiler f;
   f.writeInt16(-3);
-  f.writeString(L"é€");
-  f.writePoint3d(AcGePoint3d(1, 2, 3));
+  f.writeInt8(-128);
+  f.writeUInt16(0xFFFF);
+  f.writeInt32(INT32_MIN);
+  f.writeInt64(INT64_MIN);
+  f.writeUInt64(UINT64_MAX);
+  f.writeBool(true);
+  f.writeAcDbHandle(AcDbHandle(0x1234567890ull));
+  f.writeString(L"é€\U0001F600 plain");
+  f.writeString(L"");
+  f.writePoint3d(AcGePoint3d(1, -2, 3e300));
+  f.writeVector2d(AcGeVector2d(0.5, -0.0));
   f.writeBytes("xy", 2);
-  std::string bytes;
-  AcDbTapeBytes::append(f.items(), bytes);
+  const std::string bytes = encode(f.items());
   std::vector<AcDbDwgItem> back;
-  std::string why;
-  ASSERT_TRUE(AcDbTapeBytes::parse(reinterpret_cast<const Adesk::UInt8*>(bytes.data()), bytes.size(), back, why)) << why;
-  ASSERT_EQ(back.size(), 4u);
-  EXPECT_EQ(back[1].text, L"é€");
-  EXPECT_EQ(back[2].v[2], 3.0);
-  for (std::size_t cut : {std::size_t(0), std::size_t(3), bytes.size() - 1}) {
-    EXPECT_FALSE(AcDbTapeBytes::parse(reinterpret_cast<const Adesk::UInt8*>(bytes.data()), cut, back, why)) << cut;
+  ASSERT_TRUE(decode(bytes, bytes.size(), back));
+  ASSERT_EQ(back.size(), f.items().size());
+  for (std::size_t k = 0; k < back.size(); ++k) {
+    const AcDbDwgItem& a = f.items()[k];
+    const AcDbDwgItem& b = back[k];
+    EXPECT_EQ(b.tag, a.tag) << k;
+    EXPECT_EQ(b.bits, a.bits) << k;
+    EXPECT_EQ(b.text, a.text) << k;
+    EXPECT_EQ(b.bytes, a.bytes) << k;
+    EXPECT_EQ(std::memcmp(b.v, a.v, sizeof a.v), 0) << k;
   }
+  for (std::size_t cut : {std::size_t(0), std::size_t(3), bytes.size() / 2, bytes.size() - 1})
+    EXPECT_FALSE(decode(bytes, cut, back)) << cut;
   std::string huge = bytes;
-  huge[0] = '\xff';
-  huge[1] = '\xff';
-  EXPECT_FALSE(AcDbTapeBytes::parse(reinterpret_cast<const Adesk::UInt8*>(huge.data()), huge.size(), back, why));
+  huge[0] = '\x7f';  // a count of 127 (compact) or far more (wide) than the bytes can hold
+  EXPECT_FALSE(decode(huge, huge.size(), back));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, TapeByteForms,
+                         ::testing::Values(TapeForm{"wide", false}, TapeForm{"compact", true}), zqtest::caseNames);
+
+TEST(TapeCompactForm, SmallIntegersAndAsciiTextsTakeFewBytes) {
+  MemoryDwgFiler f;
+  f.writeInt32(-1);
+  f.writeInt16(63);
+  f.writeSoftPointerId(AcDbObjectId());
+  f.writeString(L"ab");
+  std::string bytes, why;
+  ASSERT_TRUE(AcDbTapeBytes::appendCompact(f.items(), bytes, why)) << why;
+  // count; tag + zigzag 1; tag + zigzag 126; tag + handle 0; tag + length 2 + "ab"
+  EXPECT_EQ(bytes, std::string("\x04\x04\x01\x03\x7e\x13\x00\x0d\x02" "ab", 11));
+}
+
+struct CompactDamage {
+  const char* name;
+  std::string bytes;
+};
+class TapeCompactDamage : public ::testing::TestWithParam<CompactDamage> {};
+
+TEST_P(TapeCompactDamage, IsRefused) {
+  std::vector<AcDbDwgItem> items;
+  std::string why;
+  const std::string& b = GetParam().bytes;
+  EXPECT_FALSE(AcDbTapeBytes::parseCompact(reinterpret_cast<const Adesk::UInt8*>(b.data()), b.size(), items, why));
+  EXPECT_FALSE(why.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TapeCompactDamage,
+    ::testing::Values(CompactDamage{"overlong_utf8", std::string("\x01\x0d\x02\xc0\x80", 5)},
+                      CompactDamage{"nul_in_text", std::string("\x01\x0d\x01\x00", 4)},
+                      CompactDamage{"cut_utf8", std::string("\x01\x0d\x01\xe2", 4)},
+                      CompactDamage{"stray_continuation", std::string("\x01\x0d\x01\x80", 4)},
+                      CompactDamage{"beyond_unicode", std::string("\x01\x0d\x04\xf4\x90\x80\x80", 7)},
+                      CompactDamage{"int16_too_wide", std::string("\x01\x03\x80\x80\x04", 5)},
+                      CompactDamage{"varint_of_eleven_bytes", std::string("\x01\x05") + std::string(10, '\x80') + '\x01'},
+                      CompactDamage{"varint_past_64_bits", std::string("\x01\x05") + std::string(9, '\xff') + '\x02'},
+                      CompactDamage{"text_past_the_end", std::string("\x01\x0d\x05" "ab", 5)},
+                      CompactDamage{"unknown_tag", std::string("\x01\x63\x00", 3)},
+                      CompactDamage{"bytes_left", std::string("\x01\x01\x00\x00", 4)}),
+    zqtest::caseNames);
+
+TEST(TapeCompactForm, TextThatCannotBeFiledFailsTheAppendAndLeavesTheOutputAlone) {
+  for (wchar_t bad : {static_cast<wchar_t>(0x110000), static_cast<wchar_t>(-1)}) {
+    MemoryDwgFiler f;
+    f.writeString(L"ok");
+    f.items()[0].text.push_back(bad);
+    std::string bytes = "kept", why;
+    EXPECT_FALSE(AcDbTapeBytes::appendCompact(f.items(), bytes, why));
+    EXPECT_EQ(bytes, "kept");
+    EXPECT_NE(why.find("string item 0"), std::string::npos) << why;
+  }
 }
 
 TEST(GeDwgIO, PointArraysAndScalesRoundTripAndCountsAreChecked) {
