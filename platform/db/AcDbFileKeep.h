@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "db/AcDbDwgFiler.h"
 #include "db/AcDbDxfValue.h"
 
 struct AcDbStub;
@@ -21,6 +22,15 @@ struct ZQ_EXPORT AcDbKeptRecord {
 struct ZQ_EXPORT AcDbFileKeep {
   std::vector<std::pair<std::wstring, std::vector<AcDbDxfValue>>> header;
   std::unordered_map<const AcDbStub*, AcDbKeptRecord> records;
+
+  // DXF groups as tape items (ids as soft pointers, so a container maps them), and back: from items[k],
+  // n groups, k moved past them; false on damage (out is then unspecified).
+  static void putGroups(AcDbDwgFiler* filer, const std::vector<AcDbDxfValue>& groups);
+  static bool takeGroups(const std::vector<AcDbDwgItem>& items, std::size_t& k, Adesk::UInt64 n,
+                         std::vector<AcDbDxfValue>& out);
+  // The whole keep as tape items, and back (false on damage, leaving this unchanged).
+  void toItems(AcDbDwgFiler* filer) const;
+  bool fromItems(const std::vector<AcDbDwgItem>& items);
 
   // A digest of groups: codes, values, and ids by their handle.
   static std::uint64_t digest(const std::vector<AcDbDxfValue>& groups);

@@ -75,25 +75,8 @@ void AcDbProxyData::putDxfAsItems(AcDbDwgFiler* filer) const {
   filer->writeUInt64(commonDigest);
   filer->writeUInt32(static_cast<Adesk::UInt32>(dxfCommon.size()));
   filer->writeUInt32(static_cast<Adesk::UInt32>(dxfItems.size()));
-  for (const auto* list : {&dxfCommon, &dxfItems})
-    for (const AcDbDxfValue& v : *list) {
-      filer->writeUInt16(static_cast<Adesk::UInt16>(v.code));
-      switch (v.kind) {
-        case AcDbGroupKind::kString: filer->writeString(v.s.c_str()); break;
-        case AcDbGroupKind::kReal: filer->writeDouble(v.v[0]); break;
-        case AcDbGroupKind::kPoint:
-          filer->writeUInt8(static_cast<Adesk::UInt8>(v.dims));
-          filer->writePoint3d(AcGePoint3d(v.v[0], v.v[1], v.v[2]));
-          break;
-        case AcDbGroupKind::kHandle: filer->writeUInt64(v.handle); break;
-        case AcDbGroupKind::kId: filer->writeSoftPointerId(v.id); break;
-        case AcDbGroupKind::kBinary:
-          filer->writeUInt32(static_cast<Adesk::UInt32>(v.bin.size()));
-          filer->writeBytes(v.bin.data(), v.bin.size());
-          break;
-        default: filer->writeUInt64(static_cast<Adesk::UInt64>(v.i)); break;
-      }
-    }
+  AcDbFileKeep::putGroups(filer, dxfCommon);
+  AcDbFileKeep::putGroups(filer, dxfItems);
 }
 
 bool AcDbProxyData::takeDxfFromItems() {
@@ -101,65 +84,15 @@ bool AcDbProxyData::takeDxfFromItems() {
   if (it.empty() || it[0].tag != AcDbDwgItem::kString || it[0].text != kDxfGroupsMarker) return false;
   if (it.size() < 4 || it[1].tag != AcDbDwgItem::k64 || it[2].tag != AcDbDwgItem::k32 || it[3].tag != AcDbDwgItem::k32)
     return false;
-  const Adesk::UInt64 nCommon = it[2].bits, nRest = it[3].bits;
-  // Each group takes at least two items: a count beyond what is left is damage.
-  if (nCommon + nRest > (it.size() - 4) / 2) return false;
-  std::vector<AcDbDxfValue> groups;
-  groups.reserve(static_cast<std::size_t>(nCommon + nRest));
   std::size_t k = 4;
-  auto next = [&](AcDbDwgItem::Tag tag) -> const AcDbDwgItem* {
-    if (k >= it.size() || it[k].tag != tag) return nullptr;
-    return &it[k++];
-  };
-  for (Adesk::UInt64 n = 0; n < nCommon + nRest; ++n) {
-    const AcDbDwgItem* c = next(AcDbDwgItem::k16);
-    if (c == nullptr) return false;
-    AcDbDxfValue v(static_cast<int>(c->bits));
-    const AcDbDwgItem* x = nullptr;
-    switch (v.kind) {
-      case AcDbGroupKind::kInvalid: return false;
-      case AcDbGroupKind::kString:
-        if (!(x = next(AcDbDwgItem::kString))) return false;
-        v.s = x->text;
-        break;
-      case AcDbGroupKind::kReal:
-        if (!(x = next(AcDbDwgItem::kDouble))) return false;
-        v.v[0] = x->v[0];
-        break;
-      case AcDbGroupKind::kPoint: {
-        const AcDbDwgItem* d = next(AcDbDwgItem::k8);
-        if (!d || (d->bits != 2 && d->bits != 3) || !(x = next(AcDbDwgItem::kPoint3d))) return false;
-        v.dims = static_cast<int>(d->bits);
-        for (int a = 0; a < 3; ++a) v.v[a] = x->v[a];
-        break;
-      }
-      case AcDbGroupKind::kHandle:
-        if (!(x = next(AcDbDwgItem::k64))) return false;
-        v.handle = x->bits;
-        v.s = AcDbHandle(v.handle).toString();
-        break;
-      case AcDbGroupKind::kId:
-        if (!(x = next(AcDbDwgItem::kSoftPointerId))) return false;
-        v.id = x->id;
-        break;
-      case AcDbGroupKind::kBinary: {
-        const AcDbDwgItem* size = next(AcDbDwgItem::k32);
-        if (!size || !(x = next(AcDbDwgItem::kBytes)) || x->bytes.size() != size->bits) return false;
-        v.bin.assign(x->bytes.begin(), x->bytes.end());
-        break;
-      }
-      default:
-        if (!(x = next(AcDbDwgItem::k64))) return false;
-        v.i = static_cast<Adesk::Int64>(x->bits);
-        break;
-    }
-    groups.push_back(std::move(v));
-  }
-  if (k != it.size()) return false;
+  std::vector<AcDbDxfValue> common, rest;
+  if (!AcDbFileKeep::takeGroups(it, k, it[2].bits, common) || !AcDbFileKeep::takeGroups(it, k, it[3].bits, rest) ||
+      k != it.size())
+    return false;
   commonDigest = it[1].bits;
   commonKept = true;
-  dxfCommon.assign(std::make_move_iterator(groups.begin()), std::make_move_iterator(groups.begin() + static_cast<std::ptrdiff_t>(nCommon)));
-  dxfItems.assign(std::make_move_iterator(groups.begin() + static_cast<std::ptrdiff_t>(nCommon)), std::make_move_iterator(groups.end()));
+  dxfCommon = std::move(common);
+  dxfItems = std::move(rest);
   dwgItems.clear();
   hasDwg = false;
   hasDxf = true;

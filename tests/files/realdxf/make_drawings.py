@@ -5,7 +5,7 @@ import math
 import ezdxf
 from ezdxf.math import Vec3
 
-VERSIONS = ["R12", "R2000", "R2004", "R2007", "R2010", "R2013", "R2018"]
+VERSIONS = ["R2000", "R2004", "R2007", "R2010", "R2013", "R2018"]
 
 
 def fill_r12(doc):
