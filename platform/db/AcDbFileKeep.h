@@ -22,6 +22,8 @@ struct ZQ_EXPORT AcDbKeptRecord {
 struct ZQ_EXPORT AcDbFileKeep {
   std::vector<std::pair<std::wstring, std::vector<AcDbDxfValue>>> header;
   std::unordered_map<const AcDbStub*, AcDbKeptRecord> records;
+  // What the last read kept or changed, one line each (not saved).
+  std::vector<std::string> warnings;
 
   // DXF groups as tape items (ids as soft pointers, so a container maps them), and back: from items[k],
   // n groups, k moved past them; false on damage (out is then unspecified).

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <charconv>
+#include <cwctype>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string_view>
@@ -43,6 +45,8 @@ struct Record {
   std::size_t tableNameAt = SIZE_MAX;  // TABLE records: the 2 group (kept in the groups of a table kept raw)
   std::size_t line = 0;
   bool entitySection = false;
+  bool inEntities = false;  // ENTITIES section: its owner is model or paper space
+  AcDbObjectId container;  // the table or block the record stands in (its owner when it names none)
   bool skips(std::size_t k) const { return k == skip[0] || k == skip[1]; }
 };
 
@@ -54,10 +58,13 @@ struct ClassEntry {
 };
 
 struct BlockInfo {
+  std::wstring name;
   AcDbObjectId owner;
   AcDbHandle begin, end;
   AcGePoint3d origin;
 };
+
+constexpr Adesk::UInt64 kFirstRemapped = Adesk::UInt64(1) << 63;
 
 std::string where(std::size_t line) { return "line " + std::to_string(line); }
 
@@ -178,8 +185,9 @@ class Reader {
   template <class F>
   void forGroups(const Record& r, F f) {
     for (std::size_t k = r.begin; k < r.end; ++k)
-      if (!r.skips(k)) f(value(k));
+      if (!r.skips(k) && !dropped_.count(k)) f(value(k));
   }
+  bool knownHandle(Adesk::UInt64 h) const { return byHandle_.count(h) != 0; }
 
   AcDbDatabase* db_;
   const std::string& bytes_;
@@ -196,6 +204,14 @@ class Reader {
   std::map<std::wstring, AcDbObjectId> tables_;
   AcDbObjectId nod_;
   std::set<std::wstring> announced_;
+  std::unordered_set<std::size_t> dropped_;              // id groups holding what is not a handle
+  std::unordered_map<Adesk::UInt64, Adesk::UInt64> remap_;  // handles at or above 2^63 -> fresh ones
+  Adesk::UInt64 maxHandle_ = 0;                          // the largest handle below 2^63
+  std::size_t nonFinite_ = 0, unresolvedOwners_ = 0, danglingIds_ = 0;
+  std::map<std::wstring, std::size_t> lacked_;
+  std::map<std::wstring, std::size_t> notKept_;         // record name -> records a class would not keep whole
+  AcDbObjectId modelSpace_, paperSpace_;                 // the BLOCK_RECORDs of *Model_Space, *Paper_Space           // record name -> records kept as proxies
+  std::vector<std::string> unread_;                      // records a class refused, kept as proxies
   std::vector<std::pair<AcDbStub*, std::vector<AcDbDxfValue>>> structural_;  // records read, with their groups
   std::vector<std::pair<AcDbObjectId, AcDbObjectId>> attach_;  // (container, member) in file order
   struct PairHash {
@@ -273,16 +289,21 @@ bool Reader::convert(std::size_t& i, AcDbDxfValue& v, bool check) {
         break;
       case AcDbGroupKind::kHandle:
         if (!parseHex(raw(l), v.handle)) return bad("not a handle");
+        if (auto m = remap_.find(v.handle); m != remap_.end()) v.handle = m->second;
         if (!check) v.s = AcDbHandle(v.handle).toString();
         break;
       case AcDbGroupKind::kId: {
         if (!parseHex(raw(l), v.handle)) return bad("not a handle");
+        if (auto m = remap_.find(v.handle); m != remap_.end()) v.handle = m->second;
+        // A reference to a handle no record can have stays null.
+        if (v.handle >= kFirstRemapped) v.handle = 0;
         if (v.handle != 0 && !check) db_->getAcDbObjectId(v.id, true, AcDbHandle(v.handle));
         v.handle = 0;
         break;
       }
       case AcDbGroupKind::kReal:
         if (!parseReal(raw(l), v.v[0])) return bad("not a number");
+        if (check && !std::isfinite(v.v[0])) ++nonFinite_;
         break;
       case AcDbGroupKind::kPoint: {
         if (!parseReal(raw(l), v.v[0])) return bad("not a number");
@@ -293,6 +314,7 @@ bool Reader::convert(std::size_t& i, AcDbDxfValue& v, bool check) {
           if (!parseReal(raw(lines_[++i]), v.v[2])) return bad("not a number");
           v.dims = 3;
         }
+        if (check && !(std::isfinite(v.v[0]) && std::isfinite(v.v[1]) && std::isfinite(v.v[2]))) ++nonFinite_;
         break;
       }
       case AcDbGroupKind::kBinary: {
@@ -330,6 +352,12 @@ bool Reader::toGroups() {
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     groups_.push_back(static_cast<std::uint32_t>(i));
     AcDbDxfValue v(lines_[i].code);
+    Adesk::UInt64 h;
+    // Some writers put a name where a reference is expected: the group is dropped, not the file.
+    if (v.kind == AcDbGroupKind::kId && !parseHex(raw(lines_[i]), h)) {
+      dropped_.insert(groups_.size() - 1);
+      continue;
+    }
     if (!convert(i, v, true)) return false;
   }
   return true;
@@ -375,6 +403,17 @@ bool Reader::sections() {
   std::size_t starts = 0;  // records are sized once: at most one per 0 group
   for (std::size_t k = 0; k < groups_.size(); ++k) starts += code(k) == 0;
   records_.reserve(starts);
+  // Handles at or above 2^63 get fresh ones above every other handle, before any value is made.
+  std::vector<Adesk::UInt64> high;
+  for (std::size_t k = 0; k < groups_.size(); ++k)
+    if (Adesk::UInt64 h; (code(k) == 5 || code(k) == 105) && (k == 0 || code(k - 1) != 9) &&
+                         parseHex(raw(lines_[groups_[k]]), h)) {  // not a header variable's value
+      if (h >= kFirstRemapped) high.push_back(h);
+      else maxHandle_ = std::max(maxHandle_, h);
+    }
+  std::sort(high.begin(), high.end());
+  high.erase(std::unique(high.begin(), high.end()), high.end());
+  for (Adesk::UInt64 h : high) remap_[h] = ++maxHandle_;
   auto is = [&](std::size_t k, int code, const wchar_t* s) {
     return k < groups_.size() && this->code(k) == code && textIs(k, s);
   };
@@ -415,9 +454,11 @@ bool Reader::sections() {
       }
     } else if (name == L"TABLES" || name == L"BLOCKS" || name == L"ENTITIES" || name == L"OBJECTS") {
       bool inBlock = false;
+      AcDbObjectId container;  // the table or block being read
       while (i < groups_.size() && code(i) == 0 && !is(i, 0, L"ENDSEC")) {
         Record r;
         if (is(i, 0, L"ENDTAB")) {
+          container = AcDbObjectId();
           ++i;
           for (; i < groups_.size() && code(i) != 0; ++i) {}
           continue;
@@ -434,18 +475,28 @@ bool Reader::sections() {
             b.begin = r.handle;
             forGroups(r, [&](const AcDbDxfValue& v) {
               if (v.code == 330) b.owner = v.id;
+              if (v.code == 2 && b.name.empty()) b.name = v.s;
               if (v.code == 10) b.origin.set(v.v[0], v.v[1], v.dims == 3 ? v.v[2] : 0.0);
             });
+            std::wstring upper;
+            for (wchar_t ch : b.name) upper.push_back(static_cast<wchar_t>(std::towupper(ch)));
+            if (upper == L"*MODEL_SPACE" && modelSpace_.isNull()) modelSpace_ = b.owner;
+            if (upper == L"*PAPER_SPACE" && paperSpace_.isNull()) paperSpace_ = b.owner;
+            container = b.owner;
             blocks_.push_back(b);
             inBlock = true;
           } else {
             if (!inBlock) return fail(where(r.line) + ": ENDBLK without BLOCK");
             blocks_.back().end = r.handle;
             inBlock = false;
+            container = AcDbObjectId();
           }
           continue;
         }
         r.entitySection = name == L"ENTITIES" || name == L"BLOCKS";
+        r.inEntities = name == L"ENTITIES";
+        if (r.type == L"TABLE") db_->getAcDbObjectId(container, true, r.handle);
+        else r.container = container;
         if (!byHandle_.emplace(r.handle.value(), records_.size()).second)
           return fail(where(r.line) + ": handle " + AcDbDxfTextFormat::narrow(r.handle.toString()) + " appears twice");
         if (name == L"OBJECTS" && nod_.isNull() && r.type == L"DICTIONARY") db_->getAcDbObjectId(nod_, true, r.handle);
@@ -494,7 +545,7 @@ void Reader::readObject(AcDbStub* stub) {
   std::vector<AcDbDxfValue> items;
   items.reserve(r.end - r.begin);
   for (std::size_t k = r.begin; k < r.end; ++k)
-    if (!r.skips(k)) items.push_back(value(k));
+    if (!r.skips(k) && !dropped_.count(k)) items.push_back(value(k));
   std::vector<AcDbDxfValue> read = items;
   auto newFiler = [&] {
     auto f = std::make_unique<AcDbMemoryDxfFiler>(AcDb::kFileFiler, ver_);
@@ -515,6 +566,11 @@ void Reader::readObject(AcDbStub* stub) {
         placed = obj;
         if (isStructural(obj)) structural_.emplace_back(stub, std::move(read));
       } else {
+        if (es == Acad::eMakeMeProxy) ++notKept_[r.type];
+        else unread_.push_back(shown(info.className) + " " + AcDbDxfTextFormat::narrow(r.handle.toString()) + ": " +
+                               (es != Acad::eOk ? acadErrorStatusText(es)
+                                : filer->filerStatus() != Acad::eOk ? acadErrorStatusText(filer->filerStatus())
+                                                                    : "groups left unread"));
         items = std::move(filer->items());
         AcDbDatabase::Access::dropRead(obj);
         delete obj;
@@ -524,6 +580,7 @@ void Reader::readObject(AcDbStub* stub) {
     }
   }
   if (placed == nullptr) {
+    if (cls == nullptr) ++lacked_[r.type == L"TABLE" ? L"TABLE " + r.tableName : r.type];
     AcDbObject* proxy = AcDbDrawingFiles::makeProxy(info, announced_);
     if (AcDbDatabase::Access::addWithHandle(db_, proxy, r.handle) != Acad::eOk) {
       delete proxy;
@@ -537,6 +594,17 @@ void Reader::readObject(AcDbStub* stub) {
   // container is read already (the usual order, so lookups by name during the read find them), else once
   // every record is read (reading the owner from here could recurse along a long chain of owners).
   AcDbObjectId owner = placed->ownerId();
+  // A record that names no owner, or one no record of the file has, belongs to the table or block it
+  // stands in (ENTITIES: model space, or paper space for 67 1).
+  if (owner.isNull() || (!knownHandle(owner.handle().value()) && owner.stub()->object == nullptr)) {
+    AcDbObjectId home = r.container;
+    if (home.isNull() && r.inEntities) {
+      bool paper = std::any_of(read.begin(), read.end(), [](const AcDbDxfValue& v) { return v.code == 67 && v.i == 1; });
+      home = paper && !paperSpace_.isNull() ? paperSpace_ : modelSpace_;
+    }
+    if (!owner.isNull()) ++unresolvedOwners_;
+    if (!home.isNull() && r.type != L"TABLE" && placed->setOwnerId(home) == Acad::eOk) owner = home;
+  }
   AcDbDatabase::Access::endRead(placed);
   if (owner.isNull() || owner.stub() == stub) return;
   if (owner.stub()->object && !owner.stub()->pendingRead) attach(owner, placed->objectId());
@@ -640,8 +708,26 @@ Acad::ErrorStatus Reader::run(std::string& why) {
                                      acdbTextStyleByName(db_, text(L"$TEXTSTYLE").c_str()));
   AcDbDatabase::Access::findStandardRecords(db_);
   if (db_->modelSpaceId().isNull()) return why_ = "no *Model_Space block", failed(Acad::eBadDxfSequence);
-  if (auto it = header_.find(L"$HANDSEED"); it != header_.end() && !it->second.empty())
-    AcDbDatabase::Access::setHandseed(db_, AcDbHandle(it->second.front().handle));
+  // The seed stays above every handle of the file, whatever the file says.
+  Adesk::UInt64 seed = maxHandle_ + 1;
+  if (auto it = header_.find(L"$HANDSEED"); it != header_.end() && !it->second.empty() &&
+                                             it->second.front().handle < kFirstRemapped)
+    seed = std::max(seed, it->second.front().handle);
+  AcDbDatabase::Access::setHandseed(db_, AcDbHandle(seed));
+  auto& warnings = AcDbDatabase::Access::fileKeep(db_).warnings;
+  for (const auto& [type, n] : lacked_)
+    warnings.push_back(std::to_string(n) + " " + shown(type) + " record" + (n == 1 ? "" : "s") + " of a class the drawing lacks, kept as read");
+  for (const auto& [type, n] : notKept_)
+    warnings.push_back(std::to_string(n) + " " + shown(type) + " record" + (n == 1 ? "" : "s") +
+                       " with groups its class does not keep, kept as read");
+  for (const std::string& u : unread_) warnings.push_back("object " + u + ": not read, kept as read");
+  auto count = [&](std::size_t n, const char* what) {
+    if (n) warnings.push_back(std::to_string(n) + " " + what);
+  };
+  count(dropped_.size(), "reference group(s) holding no handle, dropped");
+  count(nonFinite_, "number(s) that are not finite (written as 0.0)");
+  count(unresolvedOwners_, "owner(s) that resolve to no record, given the table or block the record stands in");
+  count(remap_.size(), "handle(s) at or above 2^63, given fresh handles");
   db_->setElevation(number(L"$ELEVATION", 0.0));
   db_->setPdsize(number(L"$PDSIZE", 0.0));
   db_->setLunits(small(L"$LUNITS", 2));
