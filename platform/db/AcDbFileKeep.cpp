@@ -174,6 +174,7 @@ bool AcDbFileKeep::fromItems(const std::vector<AcDbDwgItem>& it) {
     if (id->id.stub()) made.records[id->id.stub()] = std::move(rec);
   }
   if (k != it.size()) return false;
+  made.warnings = std::move(warnings);
   *this = std::move(made);
   return true;
 }

@@ -461,6 +461,8 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
     id.stub()->pendingRead = true;
   }
   std::set<std::wstring> announced;
+  std::map<std::wstring, std::size_t> lacked;  // class name -> objects kept as proxies for want of it
+  std::vector<std::string> unread;              // objects their class refused, kept as proxies
   auto readOne = [&](AcDbStub* stub) {
     auto it = byHandle.find(stub->handle.value());
     if (it == byHandle.end()) return;
@@ -474,7 +476,11 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
       t->items() = std::move(r.items);
       return t;
     };
-    if (AcRxClass* cls = AcDbDrawingFiles::resolveClass(info.className, info.appName)) {
+    // A proxy saved with the DXF groups it was read from stays that proxy.
+    const bool dxfProxy = std::any_of(r.items.begin(), r.items.end(), [](const AcDbDwgItem& it) {
+      return it.tag == AcDbDwgItem::kString && it.text == AcDbProxyData::kDxfGroupsMarker;
+    });
+    if (AcRxClass* cls = dxfProxy ? nullptr : AcDbDrawingFiles::resolveClass(info.className, info.appName)) {
       AcRxObject* made = cls->create();
       auto* obj = dynamic_cast<AcDbObject*>(made);
       if (obj == nullptr) delete made;
@@ -486,10 +492,15 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
           return;
         }
         reading.drop(obj);
+        unread.push_back("object " + narrow(info.className) + " " + hex(r.handle) + ": " +
+                         acadErrorStatusText(es != Acad::eOk ? es : tape->filerStatus() != Acad::eOk ? tape->filerStatus() : Acad::eOk) +
+                         (es == Acad::eOk && tape->filerStatus() == Acad::eOk ? " (items left unread)" : "") + ", kept as read");
         r.items = std::move(tape->items());
         AcDbDatabase::Access::dropRead(obj);
       }
       delete obj;
+    } else if (!dxfProxy) {
+      ++lacked[info.className];
     }
     AcDbObject* proxy = AcDbDrawingFiles::makeProxy(info, announced);
     if (AcDbDatabase::Access::addWithHandle(db, proxy, r.handle) != Acad::eOk) {
@@ -547,6 +558,13 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
     for (AcDbDwgItem& item : contents.keepItems)
       if (AcDbDwgItem::isId(item.tag) && item.bits != 0) db->getAcDbObjectId(item.id, false, AcDbHandle(item.bits));
     if (!AcDbDatabase::Access::fileKeep(db).fromItems(contents.keepItems)) return fail("damaged section KEEP");
+  }
+  if (!lacked.empty() || !unread.empty()) {
+    auto& warnings = AcDbDatabase::Access::fileKeep(db).warnings;
+    for (const auto& [name, n] : lacked)
+      warnings.push_back(std::to_string(n) + " " + narrow(name) + " object" + (n == 1 ? "" : "s") +
+                         " of a class the drawing lacks, kept as read");
+    warnings.insert(warnings.end(), unread.begin(), unread.end());
   }
   // The tables are known now: the work the objects' readers left (work left by this work is dropped).
   std::vector<DeferredWork> left = std::move(reading.work());

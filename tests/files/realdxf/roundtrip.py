@@ -5,7 +5,9 @@ For every version it writes a drawing with ezdxf (make_drawings.py), converts it
 group (handles mapped through the records' own handles): every table record, entity and object with all
 its groups, and every header variable. Each output must pass tools/dxfcheck.py and read in ezdxf with the
 same entity counts.
-Usage: roundtrip.py ZQHOST WORKDIR DXFCHECK"""
+The project's own DXF seeds (proxies, damaged records, every filed class) go .dxf -> .sdwg -> .dxf with the
+same groups as their .dxf -> .dxf conversion.
+Usage: roundtrip.py ZQHOST WORKDIR DXFCHECK [SEED_DIR]"""
 import os
 import re
 import subprocess
@@ -148,6 +150,19 @@ def main():
                 continue
             if got != want:
                 problems.append(f"{label}: entity counts {want} became {got}")
+    seeds = sys.argv[4] if len(sys.argv) > 4 else None
+    for name in sorted(os.listdir(seeds)) if seeds else []:
+        src = os.path.join(seeds, name)
+        direct = os.path.join(work, "seed-" + name)
+        sdwg, back = direct + ".sdwg", direct + ".back.dxf"
+        try:
+            run([zqhost, "convert", src, direct])
+            run([zqhost, "convert", direct, sdwg])
+            run([zqhost, "convert", sdwg, back])
+        except subprocess.CalledProcessError as e:
+            problems.append(f"seed {name}: {' '.join(e.cmd[1:])} failed: {e.stderr.decode()}")
+            continue
+        problems += compare(load(direct), load(back), f"seed {name} .sdwg")
     check = subprocess.run([sys.executable, dxfcheck] + outputs, capture_output=True, text=True)
     if check.returncode != 0:
         problems.append("dxfcheck: " + check.stdout + check.stderr)
