@@ -23,6 +23,7 @@
 #include "db/files/DxfText.h"
 #include "db/files/DxfTextFormat.h"
 #include "rx/AcRxClass.h"
+#include "rx/AcRxDictionary.h"
 
 namespace {
 
@@ -208,6 +209,8 @@ class Reader {
   std::unordered_map<Adesk::UInt64, Adesk::UInt64> remap_;  // handles at or above 2^63 -> fresh ones
   Adesk::UInt64 maxHandle_ = 0;                          // the largest handle below 2^63
   std::size_t nonFinite_ = 0, unresolvedOwners_ = 0, danglingIds_ = 0;
+  std::unordered_map<std::wstring, AcRxClass*> dxfClasses_;  // record name -> its class (null: none)
+  unsigned cachedClasses_ = 0;                               // the class dictionary's size they were found in
   std::map<std::wstring, std::size_t> lacked_;
   std::map<std::wstring, std::size_t> notKept_;         // record name -> records a class would not keep whole
   AcDbObjectId modelSpace_, paperSpace_;                 // the BLOCK_RECORDs of *Model_Space, *Paper_Space           // record name -> records kept as proxies
@@ -538,7 +541,12 @@ void Reader::readObject(AcDbStub* stub) {
     info.wasProxy = c->second.wasProxy;
     cls = AcDbDrawingFiles::resolveClass(info.className, info.appName);
   } else {
-    cls = AcDbDrawingFiles::classOfDxfName(r.type);
+    // One search of the class dictionary per record name (again once the dictionary changed).
+    const unsigned classes = acrxGetClassDictionary()->numEntries();
+    if (classes != cachedClasses_) dxfClasses_.clear(), cachedClasses_ = classes;
+    auto found = dxfClasses_.find(r.type);
+    if (found == dxfClasses_.end()) found = dxfClasses_.emplace(r.type, AcDbDrawingFiles::classOfDxfName(r.type)).first;
+    cls = found->second;
   }
   // Each record is read once: its values are made from its lines into the filer, and move back out of it
   // for a proxy.
