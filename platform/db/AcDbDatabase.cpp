@@ -9,6 +9,7 @@
 #include "db/AcDbHostHooks.h"
 #include "db/AcDbLayerTable.h"
 #include "db/AcDbLinetypeTable.h"
+#include "db/AcDbSymbolTable.h"
 #include "db/AcDbTextStyleTable.h"
 #include "db/AcDbUndoManager.h"
 
@@ -108,9 +109,12 @@ Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool createIfN
 }
 
 std::vector<AcDbStub*> AcDbDatabase::stubsInHandleOrder() const {
+  // Stubs are made mostly in handle order (new objects take the seed), so the sort is usually skipped.
   std::vector<AcDbStub*> out;
-  out.reserve(byHandle_.size());
-  for (const auto& [h, s] : byHandle_) out.push_back(s);
+  out.reserve(stubs_.size());
+  for (const AcDbStub& s : stubs_) out.push_back(const_cast<AcDbStub*>(&s));
+  auto byValue = [](const AcDbStub* a, const AcDbStub* b) { return a->handle.value() < b->handle.value(); };
+  if (!std::is_sorted(out.begin(), out.end(), byValue)) std::sort(out.begin(), out.end(), byValue);
   return out;
 }
 
@@ -214,6 +218,7 @@ Acad::ErrorStatus AcDbDatabase::Access::addWithHandle(AcDbDatabase* db, AcDbObje
   else s = it->second;
   if (s->object != nullptr) return Acad::eHandleExists;
   s->object = obj;
+  AcDbSymbolTable::recordNamesChanged();  // a record read into a table's list
   obj->id_ = AcDbObjectId(s);
   obj->isNew_ = false;
   obj->opens_.push_back(AcDb::kForWrite);

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "adesk/AcadErrorStatus.h"
 #include "db/AcDb.h"
@@ -124,7 +125,7 @@ class ZQ_EXPORT AcDbDatabase : public AcRxObject {
   void clearContents();
 
   std::deque<AcDbStub> stubs_;
-  std::map<Adesk::UInt64, AcDbStub*> byHandle_;
+  std::unordered_map<Adesk::UInt64, AcDbStub*> byHandle_;  // every stub of stubs_, by handle
   AcDbHandle handseed_{1};
   AcDbObjectId nod_, blockTable_, layerTable_, linetypeTable_, textStyleTable_;
   AcDbObjectId byLayer_, byBlock_, continuous_, modelSpace_, paperSpace_;

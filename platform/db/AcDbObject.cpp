@@ -8,6 +8,7 @@
 #include "db/AcDbDxfFiler.h"
 #include "db/AcDbHostClass.h"
 #include "db/AcDbHostHooks.h"
+#include "db/AcDbSymbolTable.h"
 #include "db/AcDbUndoManager.h"
 
 ZQ_DB_ABSTRACT_CLASS(AcDbObject, AcRxObject);
@@ -258,6 +259,7 @@ Acad::ErrorStatus AcDbObject::handOverTo(AcDbObject* newObj, Adesk::Boolean keep
   if (Acad::ErrorStatus es = subHandOverTo(newObj); es != Acad::eOk) return es;
   AcDbStub* stub = id_.stub();
   stub->object = newObj;
+  AcDbSymbolTable::recordNamesChanged();  // a record's place may go to one of another name
   newObj->id_ = id_;
   newObj->ownerId_ = ownerId_;
   newObj->persistentReactors_ = persistentReactors_;

@@ -32,10 +32,31 @@ AcDbSymbolTable::~AcDbSymbolTable() = default;
 
 AcRxClass* AcDbSymbolTable::recordClass() const { return AcDbSymbolTableRecord::desc(); }
 
+namespace {
+// How often a record in a database changed its name (or an object replaced another under its id).
+Adesk::UInt64 recordNameEpoch = 0;
+}  // namespace
+
+void AcDbSymbolTable::recordNamesChanged() { ++recordNameEpoch; }
+
 AcDbObjectId AcDbSymbolTable::find(const std::wstring& name, bool getErased, AcDbObjectId except) const {
   if (name.empty()) return AcDbObjectId::kNull;
+  if (nameIndexEpoch_ != recordNameEpoch) {
+    nameIndex_.clear();
+    nameIndex_.reserve(records_.size());
+    for (std::size_t k = 0; k < records_.size(); ++k)
+      if (const AcDbSymbolTableRecord* rec = recordOf(records_[k]))
+        nameIndex_[foldCase(rec->nameText())].push_back(k);
+    // Reading pending records above may have counted as renames: the index is of the names as they are now.
+    nameIndexEpoch_ = recordNameEpoch;
+  }
+  auto it = nameIndex_.find(foldCase(name));
+  if (it == nameIndex_.end()) return AcDbObjectId::kNull;
+  // The candidates in table order, each checked as the scan of the whole list did.
   AcDbObjectId erasedMatch;
-  for (const AcDbObjectId& id : records_) {
+  for (std::size_t k : it->second) {
+    if (k >= records_.size()) continue;
+    const AcDbObjectId& id = records_[k];
     if (id == except) continue;
     const AcDbSymbolTableRecord* rec = recordOf(id);
     if (rec == nullptr || !equalNoCase(rec->nameText(), name)) continue;
@@ -96,6 +117,7 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& recordId, AcDbSymbolTableRe
   if (Acad::ErrorStatus es = db->addAcDbObject(recordId, rec); es != Acad::eOk) return es;
   rec->setOwnerId(objectId());
   AcDbMemberUndo::record(this, AcDbSymbolTable::desc(), AcDbMemberUndo::kAppended, recordId, records_.size());
+  if (nameIndexEpoch_ == recordNameEpoch) nameIndex_[foldCase(rec->nameText())].push_back(records_.size());
   records_.push_back(recordId);
   if (!objectId().isNull()) openAdds_.push_back(recordId);
   recordAdded(rec);
@@ -105,6 +127,7 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& recordId, AcDbSymbolTableRe
 Acad::ErrorStatus AcDbSymbolTable::applyPartialUndo(AcDbDwgFiler* filer, AcRxClass* cls) {
   if (cls != AcDbSymbolTable::desc()) return AcDbObject::applyPartialUndo(filer, cls);
   AcDbDatabase::Access::assertMemberChange(this);
+  nameIndexStale();
   return AcDbMemberUndo::apply(this, AcDbSymbolTable::desc(), filer, records_) ? Acad::eOk : Acad::eInvalidInput;
 }
 
@@ -122,6 +145,7 @@ Acad::ErrorStatus AcDbSymbolTable::subClose() {
 // A cancelled open leaves the list as it was: the ids added during it go (a snapshot taken after them
 // restores them, so the restore drops them again).
 void AcDbSymbolTable::dropOpenAdds() {
+  if (!openAdds_.empty()) nameIndexStale();
   for (auto it = openAdds_.rbegin(); it != openAdds_.rend(); ++it) {
     auto found = std::find(records_.rbegin(), records_.rend(), *it);
     if (found != records_.rend()) records_.erase(std::next(found).base());
@@ -132,6 +156,7 @@ void AcDbSymbolTable::recordAdded(AcDbSymbolTableRecord*) {}
 
 void AcDbSymbolTable::attachFromFile(AcDbObjectId recordId, bool check) {
   if (check && std::find(records_.begin(), records_.end(), recordId) != records_.end()) return;
+  nameIndexStale();
   records_.push_back(recordId);
 }
 
@@ -166,6 +191,7 @@ Acad::ErrorStatus AcDbSymbolTable::dwgOutFields(AcDbDwgFiler* filer) const {
 }
 
 Acad::ErrorStatus AcDbSymbolTable::dwgInFields(AcDbDwgFiler* filer) {
+  nameIndexStale();
   Acad::ErrorStatus es = acdbDwgReadAfter<AcDbObject, Layout>(*this, filer);
   if (isCancelling()) dropOpenAdds();
   return es;
@@ -181,6 +207,7 @@ Acad::ErrorStatus AcDbSymbolTable::dxfInFields(AcDbDxfFiler* filer) {
   acdbDxfReadFields(filer, *this, Layout::dxf());
   // In a file the records follow and attach themselves; other filers carry no records.
   if (filer->filerType() == AcDb::kFileFiler) records_.clear();
+  nameIndexStale();
   return filer->filerStatus();
 }
 
@@ -215,6 +242,7 @@ Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name) {
     }
   }
   name_ = name;
+  if (!objectId().isNull()) AcDbSymbolTable::recordNamesChanged();
   return Acad::eOk;
 }
 
@@ -234,7 +262,9 @@ struct AcDbSymbolTableRecord::Layout {
     static const AcDbDxfField<AcDbSymbolTableRecord> rows[] = {
         {2, [](const AcDbSymbolTableRecord& r, AcDbDxfFiler* f, int c) { f->writeString(c, r.name_.c_str()); },
          [](AcDbSymbolTableRecord& r, const AcDbDxfValue& v) {
-           if (validName(v.s.c_str())) r.name_ = v.s;
+           if (!validName(v.s.c_str())) return;
+           r.name_ = v.s;
+           if (!r.objectId().isNull()) AcDbSymbolTable::recordNamesChanged();
          }},
         F::int16<&AcDbSymbolTableRecord::flags_>(70),
     };
@@ -249,6 +279,7 @@ Acad::ErrorStatus AcDbSymbolTableRecord::dwgOutFields(AcDbDwgFiler* filer) const
 }
 
 Acad::ErrorStatus AcDbSymbolTableRecord::dwgInFields(AcDbDwgFiler* filer) {
+  if (!objectId().isNull()) AcDbSymbolTable::recordNamesChanged();
   return acdbDwgReadAfter<AcDbObject, Layout>(*this, filer);
 }
 

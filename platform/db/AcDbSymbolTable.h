@@ -11,6 +11,7 @@
 //   closes it.
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "db/AcDbIdWalk.h"
@@ -56,6 +57,10 @@ class ZQ_EXPORT AcDbSymbolTable : public AcDbObject {
   // check: skip a record the list holds already (a scan of the list).
   void attachFromFile(AcDbObjectId recordId, bool check = true);
 
+  // Every table's name index is rebuilt at its next lookup: a record in a database changed its name, or an
+  // object took the place of another under its id.
+  static void recordNamesChanged();
+
  protected:
   virtual void recordAdded(AcDbSymbolTableRecord* rec);
 
@@ -64,6 +69,12 @@ class ZQ_EXPORT AcDbSymbolTable : public AcDbObject {
   struct Layout;  // the filed layout, in the .cpp
   AcDbObjectId find(const std::wstring& name, bool getErased, AcDbObjectId except = AcDbObjectId::kNull) const;
   void dropOpenAdds();
+  // The index of records_ by folded name (positions in records_, ascending): current while nameIndexEpoch_
+  // is the rename count; add() keeps it current, other changes of records_ mark it stale.
+  void nameIndexStale() { nameIndexEpoch_ = kStaleIndex; }
+  static constexpr Adesk::UInt64 kStaleIndex = ~Adesk::UInt64(0);
+  mutable std::unordered_map<std::wstring, std::vector<std::size_t>> nameIndex_;
+  mutable Adesk::UInt64 nameIndexEpoch_ = kStaleIndex;
   std::vector<AcDbObjectId> records_;
   std::vector<AcDbObjectId> openAdds_;  // added during the current write open (cancel drops them)
 };

@@ -3,6 +3,7 @@
 #include <cwctype>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -223,6 +224,8 @@ class Reader {
     }
   };
   std::unordered_set<std::pair<AcDbStub*, AcDbStub*>, PairHash> attached_;  // (container, member) joined
+  std::vector<std::unique_ptr<AcDbMemoryDxfFiler>> filers_;  // by read depth
+  std::size_t depth_ = 0;
 };
 
 bool Reader::tokenize() {
@@ -522,10 +525,7 @@ void Reader::readObject(AcDbStub* stub) {
   if (it == byHandle_.end()) return;
   Record& r = records_[it->second];
   AcRxClass* cls = nullptr;
-  AcDbProxyClassInfo info;
-  info.dxfName = r.type;
-  info.className = r.type;
-  info.isEntity = r.entitySection;
+  const ClassEntry* entry = nullptr;
   if (r.type == L"TABLE" && !isKnownTable(r.tableName)) {
     cls = nullptr;  // kept as read, with its records
   } else if (r.type == L"TABLE") {
@@ -534,12 +534,8 @@ void Reader::readObject(AcDbStub* stub) {
           : r.tableName == L"STYLE" ? AcDbTextStyleTable::desc()
                                     : AcDbBlockTable::desc();
   } else if (auto c = classes_.find(r.type); c != classes_.end()) {
-    info.className = c->second.className;
-    info.appName = c->second.appName;
-    info.proxyFlags = c->second.flags;
-    info.isEntity = c->second.isEntity;
-    info.wasProxy = c->second.wasProxy;
-    cls = AcDbDrawingFiles::resolveClass(info.className, info.appName);
+    entry = &c->second;
+    cls = AcDbDrawingFiles::resolveClass(entry->className, entry->appName);
   } else {
     // One search of the class dictionary per record name (again once the dictionary changed).
     const unsigned classes = acrxGetClassDictionary()->numEntries();
@@ -548,38 +544,41 @@ void Reader::readObject(AcDbStub* stub) {
     if (found == dxfClasses_.end()) found = dxfClasses_.emplace(r.type, AcDbDrawingFiles::classOfDxfName(r.type)).first;
     cls = found->second;
   }
-  // Each record is read once: its values are made from its lines into the filer, and move back out of it
-  // for a proxy.
-  std::vector<AcDbDxfValue> items;
+  // Each record is read once: its values are made from its lines into a filer of this read depth (a
+  // record's reader may open one still to be read), reused with its storage, and kept there for a proxy.
+  if (filers_.size() <= depth_) {
+    filers_.push_back(std::make_unique<AcDbMemoryDxfFiler>(AcDb::kFileFiler, ver_));
+    filers_.back()->setDatabase(db_);
+  }
+  AcDbMemoryDxfFiler& filer = *filers_[depth_];
+  struct Depth {
+    std::size_t& d;
+    ~Depth() { --d; }
+  } depth{++depth_};
+  filer.clear();
+  std::vector<AcDbDxfValue>& items = filer.items();
   items.reserve(r.end - r.begin);
   for (std::size_t k = r.begin; k < r.end; ++k)
     if (!r.skips(k) && !dropped_.count(k)) items.push_back(value(k));
-  std::vector<AcDbDxfValue> read = items;
-  auto newFiler = [&] {
-    auto f = std::make_unique<AcDbMemoryDxfFiler>(AcDb::kFileFiler, ver_);
-    f->setDatabase(db_);
-    f->items() = std::move(items);
-    return f;
-  };
   AcDbObject* placed = nullptr;
   if (cls) {
     AcRxObject* made = cls->create();
     auto* obj = dynamic_cast<AcDbObject*>(made);
     if (obj == nullptr) delete made;
     if (obj && AcDbDatabase::Access::addWithHandle(db_, obj, r.handle) == Acad::eOk) {
-      auto filer = newFiler();
-      Acad::ErrorStatus es = obj->dxfInFields(filer.get());
-      if (es == Acad::eOk && filer->filerStatus() == Acad::eOk && filer->atEOF()) {
+      Acad::ErrorStatus es = obj->dxfInFields(&filer);
+      if (es == Acad::eOk && filer.filerStatus() == Acad::eOk && filer.atEOF()) {
         // The drawing's own tables and dictionaries keep what they would write otherwise beside them.
         placed = obj;
-        if (isStructural(obj)) structural_.emplace_back(stub, std::move(read));
+        if (isStructural(obj)) structural_.emplace_back(stub, filer.items());
       } else {
         if (es == Acad::eMakeMeProxy) ++notKept_[r.type];
-        else unread_.push_back(shown(info.className) + " " + AcDbDxfTextFormat::narrow(r.handle.toString()) + ": " +
+        else unread_.push_back(shown(entry ? entry->className : r.type) + " " +
+                               AcDbDxfTextFormat::narrow(r.handle.toString()) + ": " +
                                (es != Acad::eOk ? acadErrorStatusText(es)
-                                : filer->filerStatus() != Acad::eOk ? acadErrorStatusText(filer->filerStatus())
-                                                                    : "groups left unread"));
-        items = std::move(filer->items());
+                                : filer.filerStatus() != Acad::eOk ? acadErrorStatusText(filer.filerStatus())
+                                                                   : "groups left unread"));
+        filer.rewind();
         AcDbDatabase::Access::dropRead(obj);
         delete obj;
       }
@@ -589,13 +588,24 @@ void Reader::readObject(AcDbStub* stub) {
   }
   if (placed == nullptr) {
     if (cls == nullptr) ++lacked_[r.type == L"TABLE" ? L"TABLE " + r.tableName : r.type];
+    // The class names are made only for a proxy.
+    AcDbProxyClassInfo info;
+    info.dxfName = r.type;
+    info.className = r.type;
+    info.isEntity = r.entitySection;
+    if (entry) {
+      info.className = entry->className;
+      info.appName = entry->appName;
+      info.proxyFlags = entry->flags;
+      info.isEntity = entry->isEntity;
+      info.wasProxy = entry->wasProxy;
+    }
     AcDbObject* proxy = AcDbDrawingFiles::makeProxy(info, announced_);
     if (AcDbDatabase::Access::addWithHandle(db_, proxy, r.handle) != Acad::eOk) {
       delete proxy;
       return;
     }
-    auto filer = newFiler();
-    proxy->dxfInFields(filer.get());
+    proxy->dxfInFields(&filer);
     placed = proxy;
   }
   // Records of a table and entities of a block join their container in file order: at once when the
@@ -607,7 +617,7 @@ void Reader::readObject(AcDbStub* stub) {
   if (owner.isNull() || (!knownHandle(owner.handle().value()) && owner.stub()->object == nullptr)) {
     AcDbObjectId home = r.container;
     if (home.isNull() && r.inEntities) {
-      bool paper = std::any_of(read.begin(), read.end(), [](const AcDbDxfValue& v) { return v.code == 67 && v.i == 1; });
+      bool paper = std::any_of(items.begin(), items.end(), [](const AcDbDxfValue& v) { return v.code == 67 && v.i == 1; });
       home = paper && !paperSpace_.isNull() ? paperSpace_ : modelSpace_;
     }
     if (!owner.isNull()) ++unresolvedOwners_;

@@ -247,3 +247,58 @@ TEST(SymbolTables, RenameKeepsNamesUniqueAndShapeStylesMayBeNameless) {
 }
 
 }  // namespace
+
+// Lookups go through an index of the names; it follows renames, erasures, cancelled adds and read records.
+TEST(SymbolTables, NameLookupsFollowRenamesErasuresAndCancels) {
+  AcDbDatabase db;
+  AcDbLayerTable* table = nullptr;
+  ASSERT_EQ(db.getLayerTable(table, AcDb::kForWrite), Acad::eOk);
+  AcDbObjectId a50, a1;
+  for (int k = 0; k < 100; ++k) {
+    auto* rec = new AcDbLayerTableRecord;
+    rec->setName((L"A" + std::to_wstring(k)).c_str());
+    AcDbObjectId id;
+    ASSERT_EQ(table->add(id, rec), Acad::eOk);
+    rec->close();
+    if (k == 50) a50 = id;
+    if (k == 1) a1 = id;
+  }
+  AcDbObjectId id;
+  EXPECT_EQ(table->getAt(L"a50", id), Acad::eOk);
+  EXPECT_EQ(id, a50);
+  table->close();
+
+  AcDbLayerTableRecord* rec = nullptr;
+  ASSERT_EQ(acdbOpenObject(rec, a50, AcDb::kForWrite), Acad::eOk);
+  EXPECT_EQ(rec->setName(L"A51"), Acad::eDuplicateRecordName);
+  EXPECT_EQ(rec->setName(L"B"), Acad::eOk);
+  rec->close();
+  ASSERT_EQ(acdbOpenObject(rec, a1, AcDb::kForWrite), Acad::eOk);
+  rec->erase();
+  rec->close();
+
+  ASSERT_EQ(db.getLayerTable(table, AcDb::kForWrite), Acad::eOk);
+  EXPECT_EQ(table->getAt(L"A50", id), Acad::eKeyNotFound);
+  EXPECT_EQ(table->getAt(L"b", id), Acad::eOk);
+  EXPECT_EQ(id, a50);
+  EXPECT_EQ(table->getAt(L"A1", id), Acad::eKeyNotFound);
+  EXPECT_EQ(table->getAt(L"A1", id, true), Acad::eOk) << "the erased record is found when asked";
+  auto addNamed = [&](const wchar_t* name) {
+    auto* r = new AcDbLayerTableRecord;
+    r->setName(name);
+    Acad::ErrorStatus es = table->add(r);
+    if (es == Acad::eOk) r->close();
+    else delete r;
+    return es;
+  };
+  EXPECT_EQ(addNamed(L"B"), Acad::eDuplicateRecordName);
+  EXPECT_EQ(addNamed(L"A50"), Acad::eOk);
+  EXPECT_EQ(addNamed(L"A1"), Acad::eOk) << "an erased record's name is free";
+  EXPECT_EQ(addNamed(L"Cancelled"), Acad::eOk);
+  table->cancel();
+
+  ASSERT_EQ(db.getLayerTable(table, AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(table->getAt(L"Cancelled", id), Acad::eKeyNotFound);
+  EXPECT_EQ(table->getAt(L"A50", id), Acad::eKeyNotFound) << "the cancelled open's adds are gone";
+  table->close();
+}
