@@ -51,7 +51,8 @@ def records(path):
             if value == "ENDSEC":
                 section = None
         else:
-            if current and current[0] == "SECTION" and code == 2:
+            # The section's name is its first group (header variables hold 2 groups of their own).
+            if current and current[0] == "SECTION" and code == 2 and not current[1]:
                 section = value
             if current:
                 current[1].append((code, value))

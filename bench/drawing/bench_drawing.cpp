@@ -12,6 +12,8 @@
 //   build        one model-space open per string / one open for all strings
 //   growth       10^5 against 10^6 two-vertex strings, each side its own time (ratio: 10x the entities)
 //   peak memory  bytes per vertex of the peak resident size reading each file, each in a process of its own
+//   foreign      10^5 LINEs another program wrote (each kept as a proxy): DXF read and write, .sdwg write
+//                and read of what was kept, against the same bounds
 //
 // Usage: bench_drawing [--dir D] [--quick] [--skip-big] [--no-growth-build] [--only TEXT] [--runs N] [--gbench]
 //                      [Google Benchmark flags]
@@ -305,6 +307,73 @@ void growthRows(int small, int large) {
           [&] { auto db = build(small, 2, true); dropDrawing(db); });
 }
 
+long peakChild(const std::string& kind, const std::string& path);
+
+// A drawing of n LINE records as another program writes them (no class of the drawing reads them): the
+// project's empty drawing with the records spliced into ENTITIES and the seed above them.
+std::string foreignFile(int n) {
+  const std::string path = dir + "/foreign" + std::to_string(n) + ".dxf";
+  if (std::filesystem::exists(path)) return path;
+  auto db = build(0, 2, false);
+  const std::string empty = dir + "/foreign-empty.dxf";
+  db->dxfOut(wide(empty).c_str());
+  dropDrawing(db);
+  std::string text;
+  readFile(empty, text);
+  const std::string ms = "\n  2\n*Model_Space\n";
+  std::size_t blockAt = text.find(ms);
+  std::size_t ownerAt = text.rfind("\n330\n", blockAt);
+  std::string owner = text.substr(ownerAt + 5, text.find('\n', ownerAt + 5) - ownerAt - 5);
+  std::string lines;
+  lines.reserve(static_cast<std::size_t>(n) * 160);
+  const unsigned long long first = 0x100000;
+  char buf[256];
+  for (int i = 0; i < n; ++i) {
+    int len = std::snprintf(buf, sizeof buf,
+                            "  0\nLINE\n  5\n%llX\n330\n%s\n100\nAcDbEntity\n  8\n0\n 62\n%d\n100\nAcDbLine\n"
+                            " 10\n%d.25\n 20\n%d.5\n 30\n0.0\n 11\n%d.75\n 21\n%d.125\n 31\n0.0\n",
+                            first + i, owner.c_str(), 1 + i % 7, i, i % 1000, i + 1, i % 997);
+    lines.append(buf, static_cast<std::size_t>(len));
+  }
+  std::size_t entities = text.find("\n  2\nENTITIES\n");
+  text.insert(entities + std::strlen("\n  2\nENTITIES\n"), lines);
+  std::size_t seed = text.find("$HANDSEED\n  5\n") + std::strlen("$HANDSEED\n  5\n");
+  std::snprintf(buf, sizeof buf, "%llX", first + n);
+  text.replace(seed, text.find('\n', seed) - seed, buf);
+  writeBytes(path, text);
+  return path;
+}
+
+void foreignRows(int n) {
+  const std::string dxf = foreignFile(n), sdwg = dir + "/foreign.sdwg";
+  const std::string tag = "foreign " + std::to_string(n) + " LINE ";
+  measure(tag + "DXF read", [&] { if (!readDxf(dxf)) std::printf("  (DXF read failed)\n"); },
+          [&] { benchmark::DoNotOptimize(dxfReadBound(dxf)); });
+  AcDbDatabase db(false, true);
+  db.dxfIn(wide(dxf).c_str());
+  Groups g = loadGroups(dxf);
+  const std::string out = dir + "/out.dxf", outBound = dir + "/bound.dxf";
+  measure(tag + "DXF write", [&] { db.dxfOut(wide(out).c_str()); }, [&] { dxfWriteBound(g, outBound); });
+  db.saveAs(wide(sdwg).c_str());
+  std::string bytes;
+  readFile(sdwg, bytes);
+  measure(tag + "sdwg write", [&] { db.saveAs(wide(sdwg).c_str()); },
+          [&] {
+            benchmark::DoNotOptimize(crc32(bytes.data(), bytes.size()));
+            writeBytes(dir + "/bound.sdwg", bytes);
+          });
+  measure(tag + "sdwg read", [&] { if (!readSdwg(sdwg)) std::printf("  (.sdwg read failed)\n"); },
+          [&] {
+            std::string b;
+            readFile(sdwg, b);
+            benchmark::DoNotOptimize(crc32(b.data(), b.size()));
+          });
+  long pd = peakChild("dxf", dxf);
+  std::printf("peak %s: DXF read %.0f B/record (file %.0f B/record)\n", tag.c_str(), pd / double(n),
+              double(std::filesystem::file_size(dxf)) / n);
+  std::fflush(stdout);
+}
+
 long peakChild(const std::string& kind, const std::string& path) {
   std::string cmd = self + " --peak " + kind + " " + path;
   FILE* p = popen(cmd.c_str(), "r");
@@ -402,6 +471,7 @@ int main(int argc, char** argv) {
   if (wants("build")) buildRow(a, 50);
   if (wants("build") && !skipBig) buildRow(b, 50);
   if (wants("growth")) growthRows(quick ? 10000 : 100000, quick ? 100000 : 1000000);
+  if (wants("foreign")) foreignRows(quick ? 10000 : 100000);
   if (only.empty() || only == "peak") {
     peakRows(a, 50);
     if (!skipBig) peakRows(b, 50);

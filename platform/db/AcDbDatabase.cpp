@@ -56,6 +56,7 @@ void AcDbDatabase::clearContents() {
   nod_ = blockTable_ = layerTable_ = linetypeTable_ = textStyleTable_ = AcDbObjectId::kNull;
   byLayer_ = byBlock_ = continuous_ = modelSpace_ = paperSpace_ = AcDbObjectId::kNull;
   clayer_ = celtype_ = textstyle_ = AcDbObjectId::kNull;
+  fileKeep_.reset();
 }
 
 AcDbStub* AcDbDatabase::makeStub(const AcDbHandle& h) {

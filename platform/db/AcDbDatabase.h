@@ -30,6 +30,7 @@ class AcDbLinetypeTable;
 class AcDbTextStyleTable;
 class AcDbDictionary;
 class AcDbUndoManager;
+struct AcDbFileKeep;
 class AcDbIdMapping;
 class AcGePoint3d;
 
@@ -137,6 +138,7 @@ class ZQ_EXPORT AcDbDatabase : public AcRxObject {
   std::string fileError_;
   std::unique_ptr<AcDbUndoManager> undo_;
   std::function<void(AcDbStub*)> pendingReader_;
+  std::shared_ptr<AcDbFileKeep> fileKeep_;  // what a DXF read kept beyond the objects (null when nothing)
   bool noDocument_;
 };
 
@@ -161,6 +163,9 @@ struct ZQ_EXPORT AcDbDatabase::Access {
   // Drops an object a reader could not use from its stub (the caller deletes it).
   static void dropRead(AcDbObject* obj);
   static void clear(AcDbDatabase* db) { db->clearContents(); }
+  // What the last DXF read kept beyond the objects (made empty on first use).
+  static AcDbFileKeep& fileKeep(AcDbDatabase* db);
+  static const AcDbFileKeep* fileKeepIf(const AcDbDatabase* db) { return db->fileKeep_.get(); }
   // Asserts a write open for a change that only appends to or removes from the object's member list: no
   // full-state snapshot is taken (its cost grows with the list); the object records the change itself
   // through undoFiler() (AcDbMemberUndo).

@@ -2,6 +2,7 @@
 
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDxfFiler.h"
+#include "db/AcDbFileKeep.h"
 #include "db/AcDbHostClass.h"
 
 ZQ_DB_CLASS(AcDbProxyObject, AcDbObject, L"ACAD_PROXY_OBJECT");
@@ -60,6 +61,44 @@ void AcDbProxyData::putItems(AcDbDxfFiler* filer) const {
   for (const AcDbDxfValue& v : dxfItems) filer->writeValue(v);
 }
 
+namespace {
+std::vector<AcDbDxfValue> dxfOfBase(const AcDbObject* obj, Acad::ErrorStatus (*out)(const AcDbObject*, AcDbDxfFiler*)) {
+  AcDbMemoryDxfFiler f(AcDb::kFileFiler, AcDb::kDHL_CURRENT);
+  f.setDatabase(obj->database());
+  if (out(obj, &f) != Acad::eOk) return {};
+  return std::move(f.items());
+}
+}  // namespace
+
+void AcDbProxyData::putDxfAsItems(AcDbDwgFiler* filer) const {
+  filer->writeString(kDxfGroupsMarker);
+  filer->writeUInt64(commonDigest);
+  filer->writeUInt32(static_cast<Adesk::UInt32>(dxfCommon.size()));
+  filer->writeUInt32(static_cast<Adesk::UInt32>(dxfItems.size()));
+  AcDbFileKeep::putGroups(filer, dxfCommon);
+  AcDbFileKeep::putGroups(filer, dxfItems);
+}
+
+bool AcDbProxyData::takeDxfFromItems() {
+  const auto& it = dwgItems;
+  if (it.empty() || it[0].tag != AcDbDwgItem::kString || it[0].text != kDxfGroupsMarker) return false;
+  if (it.size() < 4 || it[1].tag != AcDbDwgItem::k64 || it[2].tag != AcDbDwgItem::k32 || it[3].tag != AcDbDwgItem::k32)
+    return false;
+  std::size_t k = 4;
+  std::vector<AcDbDxfValue> common, rest;
+  if (!AcDbFileKeep::takeGroups(it, k, it[2].bits, common) || !AcDbFileKeep::takeGroups(it, k, it[3].bits, rest) ||
+      k != it.size())
+    return false;
+  commonDigest = it[1].bits;
+  commonKept = true;
+  dxfCommon = std::move(common);
+  dxfItems = std::move(rest);
+  dwgItems.clear();
+  hasDwg = false;
+  hasDxf = true;
+  return true;
+}
+
 const AcDbProxyData* acdbProxyData(const AcDbObject* obj) {
   if (auto* p = dynamic_cast<const AcDbProxyObject*>(obj)) return &p->proxyData();
   if (auto* p = dynamic_cast<const AcDbProxyEntity*>(obj)) return &p->proxyData();
@@ -84,6 +123,10 @@ Acad::ErrorStatus AcDbProxyOf<Base>::dwgInFields(AcDbDwgFiler* filer) {
     data_.raw = true;
   }
   data_.takeRest(tape);
+  data_.dxfCommon.clear();
+  data_.dxfItems.clear();
+  data_.hasDxf = data_.commonKept = false;
+  data_.takeDxfFromItems();
   return Acad::eOk;
 }
 
@@ -102,6 +145,11 @@ Acad::ErrorStatus AcDbProxyOf<Base>::dxfInFields(AcDbDxfFiler* filer) {
     return Acad::eOk;
   }
   filer->resetFilerStatus();
+  const std::size_t common = mem->position() - (mem->items().size() - all.size());
+  data_.dxfCommon.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(common, all.size())));
+  data_.commonKept = true;
+  data_.commonDigest = AcDbFileKeep::digest(
+      dxfOfBase(this, [](const AcDbObject* o, AcDbDxfFiler* f) { return static_cast<const Base*>(o)->Base::dxfOutFields(f); }));
   data_.takeRest(filer);
   return Acad::eOk;
 }
@@ -112,13 +160,25 @@ Acad::ErrorStatus AcDbProxyOf<Base>::dwgOutFields(AcDbDwgFiler* filer) const {
   this->assertReadEnabled();
   if (!data_.raw) Base::dwgOutFields(filer);
   if (data_.hasDwg) data_.putItems(filer);
+  else if (data_.hasDxf) data_.putDxfAsItems(filer);
   return filer->filerStatus();
 }
 
 template <class Base>
 Acad::ErrorStatus AcDbProxyOf<Base>::dxfOutFields(AcDbDxfFiler* filer) const {
   this->assertReadEnabled();
-  if (!data_.raw || !data_.hasDxf) Base::dxfOutFields(filer);
+  if (!data_.raw || !data_.hasDxf) {
+    // The common groups as read while the base class writes what it wrote then; its own once it changed.
+    const bool asRead = data_.hasDxf && data_.commonKept && filer->filerType() == AcDb::kFileFiler &&
+                        AcDbFileKeep::digest(dxfOfBase(this, [](const AcDbObject* o, AcDbDxfFiler* f) {
+                          return static_cast<const Base*>(o)->Base::dxfOutFields(f);
+                        })) == data_.commonDigest;
+    if (asRead) {
+      for (const AcDbDxfValue& v : data_.dxfCommon) filer->writeValue(v);
+    } else {
+      Base::dxfOutFields(filer);
+    }
+  }
   if (data_.hasDxf) data_.putItems(filer);
   return filer->filerStatus();
 }

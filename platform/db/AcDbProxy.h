@@ -6,6 +6,7 @@
 //
 // When even the common part (owner, reactors, extension dictionary; for entities the entity properties)
 // could not be read, the proxy keeps the whole record raw and its owner is unknown.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,20 @@ class ZQ_EXPORT AcDbProxyData {
   AcDbProxyClassInfo info;
   std::vector<AcDbDwgItem> dwgItems;   // after the common part (or all of them when raw)
   std::vector<AcDbDxfValue> dxfItems;  // after the common groups (or all of them when raw)
+  // The common groups as read from DXF, written in place of the base class's own while it writes what it
+  // wrote when the record was read (commonDigest, see AcDbFileKeep::digest).
+  std::vector<AcDbDxfValue> dxfCommon;
+  std::uint64_t commonDigest = 0;
+  bool commonKept = false;  // dxfCommon holds the common groups as read (possibly none)
   bool hasDwg = false, hasDxf = false;
   bool raw = false;
+
+  // The DXF groups of a proxy read from DXF travel in a drawing container as tape items after the common
+  // part, led by this marker; a proxy read back from them is the same DXF proxy.
+  static constexpr const ACHAR* kDxfGroupsMarker = L"ZQ-DXF-GROUPS 1";
+  void putDxfAsItems(AcDbDwgFiler* filer) const;
+  // Takes the DXF groups from dwgItems when they lead with the marker (false when they do not, or are damaged).
+  bool takeDxfFromItems();
 
   // Takes the rest of a tape; ids of a tape with handles become ids of its database.
   void takeRest(AcDbTapeDwgFiler* filer);

@@ -169,7 +169,9 @@ Acad::ErrorStatus AcDbRasterImage::dxfInFields(AcDbDxfFiler* filer) {
   if (!filer->atSubclassData(L"AcDbRasterImage")) return Acad::eBadDxfSequence;
   AcGePoint3d origin = origin_;
   AcGeVector3d u = u_, v = v_;
-  acdbDxfReadFields(filer, *this, Layout::dxf());
+  // A record with a group the class does not keep (another program's image) stays a proxy.
+  Acad::ErrorStatus strict = acdbDxfReadFieldsStrict(filer, *this, Layout::dxf());
+  if (strict == Acad::eMakeMeProxy) return strict;
   if (!finite(origin_) || !finite(u_) || !finite(v_) || u_.isZeroLength() || v_.isZeroLength() || u_.isParallelTo(v_))
     origin_ = origin, u_ = u, v_ = v;
   return filer->filerStatus() == Acad::eEndOfFile ? Acad::eOk : filer->filerStatus();

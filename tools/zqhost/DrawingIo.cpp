@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <vector>
 
+#include "db/AcDbFileKeep.h"
 #include "db/files/DrawingFiles.h"
 #include "win/CodePage.h"
 
@@ -27,6 +29,9 @@ bool zqhostReadDrawing(AcDbDatabase& db, const std::string& path, std::string& w
   std::wstring wide = winstub::utf8ToWide(path);
   Acad::ErrorStatus es = kind == Kind::kDxf ? db.dxfIn(wide.c_str()) : db.readDwgFile(wide.c_str());
   if (es != Acad::eOk) return why = db.lastFileError().empty() ? path + ": cannot be read" : db.lastFileError(), false;
+  // What the read kept as proxies or changed goes to stderr, so the listings stay as they are.
+  if (const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(&db))
+    for (const std::string& w : keep->warnings) std::fprintf(stderr, "zqhost: %s: warning: %s\n", path.c_str(), w.c_str());
   return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "db/AcDbDictionary.h"
 #include "db/AcDbDwgFiler.h"
+#include "db/AcDbFileKeep.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbLayerTable.h"
 #include "db/AcDbLinetypeTable.h"
@@ -45,6 +46,8 @@ constexpr Adesk::UInt32 kContainerVersion = 2;
 constexpr char kHeaderSection[4] = {'H', 'E', 'A', 'D'};
 constexpr char kClassSection[4] = {'C', 'L', 'A', 'S'};
 constexpr char kObjectSection[4] = {'O', 'B', 'J', 'S'};
+// Optional, after OBJS: what a DXF read kept beyond the objects (AcDbFileKeep: header variables, records).
+constexpr char kKeepSection[4] = {'K', 'E', 'E', 'P'};
 
 Adesk::UInt32 crc32(const char* data, std::size_t n) {
   static Adesk::UInt32 table[256];
@@ -134,6 +137,8 @@ struct Contents {
   Adesk::UInt32 ver = 0;
   Adesk::UInt32 maint = 0;
   std::vector<AcDbDwgItem> headerItems;
+  std::vector<AcDbDwgItem> keepItems;
+  bool hasKeep = false;
   std::vector<AcDbProxyClassInfo> classes;
   std::vector<ObjectRecord> records;
   std::unordered_map<Adesk::UInt64, std::size_t> byHandle;  // handle -> index in records
@@ -293,6 +298,13 @@ bool parseVersion2(Cursor& c, Contents& out, std::string& why) {
     if (std::memcmp(tag, kHeaderSection, 4) == 0) parse = parseHeaderSection, order = 1;
     else if (std::memcmp(tag, kClassSection, 4) == 0) parse = parseClassSection, order = 2;
     else if (std::memcmp(tag, kObjectSection, 4) == 0) parse = parseObjectSection, order = 3;
+    if (std::memcmp(tag, kKeepSection, 4) == 0) {
+      if (known != 3 || out.hasKeep) return why = "section KEEP out of place", false;
+      if (!AcDbTapeBytes::parseCompact(body.at() + body.pos, body.end - body.pos, out.keepItems, why))
+        return why = "damaged section KEEP: " + why, false;
+      out.hasKeep = true;
+      continue;
+    }
     if (parse == nullptr) continue;
     if (order != known + 1) return why = "section " + name + " out of place", false;
     known = order;
@@ -383,6 +395,18 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
   bytes += section;
   bytes += objects;
 
+  if (const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db); keep && (!keep->header.empty() || !keep->records.empty())) {
+    AcDbTapeDwgFiler t(AcDb::kFileFiler, ver);
+    t.setHandleDatabase(db);
+    keep->toItems(&t);
+    section.clear();
+    if (std::string what; !AcDbTapeBytes::appendCompact(t.items(), section, what)) {
+      why = "what the drawing kept from DXF cannot be written: " + what;
+      return Acad::eInvalidInput;
+    }
+    putSection(bytes, kKeepSection, section);
+  }
+
   putU32(bytes, crc32(bytes.data(), bytes.size()));
   bytes.append(kTrailer, 4);
   return Acad::eOk;
@@ -437,6 +461,8 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
     id.stub()->pendingRead = true;
   }
   std::set<std::wstring> announced;
+  std::map<std::wstring, std::size_t> lacked;  // class name -> objects kept as proxies for want of it
+  std::vector<std::string> unread;              // objects their class refused, kept as proxies
   auto readOne = [&](AcDbStub* stub) {
     auto it = byHandle.find(stub->handle.value());
     if (it == byHandle.end()) return;
@@ -450,7 +476,11 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
       t->items() = std::move(r.items);
       return t;
     };
-    if (AcRxClass* cls = AcDbDrawingFiles::resolveClass(info.className, info.appName)) {
+    // A proxy saved with the DXF groups it was read from stays that proxy.
+    const bool dxfProxy = std::any_of(r.items.begin(), r.items.end(), [](const AcDbDwgItem& it) {
+      return it.tag == AcDbDwgItem::kString && it.text == AcDbProxyData::kDxfGroupsMarker;
+    });
+    if (AcRxClass* cls = dxfProxy ? nullptr : AcDbDrawingFiles::resolveClass(info.className, info.appName)) {
       AcRxObject* made = cls->create();
       auto* obj = dynamic_cast<AcDbObject*>(made);
       if (obj == nullptr) delete made;
@@ -462,10 +492,15 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
           return;
         }
         reading.drop(obj);
+        unread.push_back("object " + narrow(info.className) + " " + hex(r.handle) + ": " +
+                         acadErrorStatusText(es != Acad::eOk ? es : tape->filerStatus() != Acad::eOk ? tape->filerStatus() : Acad::eOk) +
+                         (es == Acad::eOk && tape->filerStatus() == Acad::eOk ? " (items left unread)" : "") + ", kept as read");
         r.items = std::move(tape->items());
         AcDbDatabase::Access::dropRead(obj);
       }
       delete obj;
+    } else if (!dxfProxy) {
+      ++lacked[info.className];
     }
     AcDbObject* proxy = AcDbDrawingFiles::makeProxy(info, announced);
     if (AcDbDatabase::Access::addWithHandle(db, proxy, r.handle) != Acad::eOk) {
@@ -519,6 +554,18 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
   db->setLunits(lunits);
   db->setLuprec(luprec);
   AcDbDatabase::Access::setFileVersion(db, static_cast<AcDb::AcDbDwgVersion>(ver));
+  if (contents.hasKeep) {
+    for (AcDbDwgItem& item : contents.keepItems)
+      if (AcDbDwgItem::isId(item.tag) && item.bits != 0) db->getAcDbObjectId(item.id, false, AcDbHandle(item.bits));
+    if (!AcDbDatabase::Access::fileKeep(db).fromItems(contents.keepItems)) return fail("damaged section KEEP");
+  }
+  if (!lacked.empty() || !unread.empty()) {
+    auto& warnings = AcDbDatabase::Access::fileKeep(db).warnings;
+    for (const auto& [name, n] : lacked)
+      warnings.push_back(std::to_string(n) + " " + narrow(name) + " object" + (n == 1 ? "" : "s") +
+                         " of a class the drawing lacks, kept as read");
+    warnings.insert(warnings.end(), unread.begin(), unread.end());
+  }
   // The tables are known now: the work the objects' readers left (work left by this work is dropped).
   std::vector<DeferredWork> left = std::move(reading.work());
   reading.work().clear();

@@ -1,5 +1,5 @@
 #pragma once
-// Real DXF text: HEADER, CLASSES, TABLES (LTYPE, LAYER, STYLE, BLOCK_RECORD), BLOCKS, ENTITIES, OBJECTS and
+// Real DXF text: HEADER, CLASSES, TABLES (LTYPE, LAYER, STYLE, BLOCK_RECORD and those kept as read), BLOCKS, ENTITIES, OBJECTS and
 // EOF, every record's groups coming from the object's own dxfOutFields through a file DXF filer (type 0).
 //
 // Stand-in rules:
@@ -12,8 +12,14 @@
 // - Every class with objects in the file whose record name is not a standard DXF name has a CLASS record.
 // - Reading: a record is read by the class its CLASSES entry names (demand loading its application when
 //   the class is unknown), else by the class registered under the record name; an unknown class, a refused
-//   read, or groups left unread make a proxy that keeps the record's groups. Tables other than the four are
-//   skipped. Every handle gets its stub before any object is read.
+//   read, or groups left unread make a proxy that keeps the record's groups whole. Tables other than the
+//   four are kept as proxies with their records; every header variable is kept (AcDbFileKeep), and so are
+//   the groups of a table, record or dictionary its class would write otherwise. Every handle gets its
+//   stub before any object is read. AC1014 to AC1032 read (newer ones by the AC1021 layouts).
+// - Tolerated, with a warning (AcDbFileKeep::warnings): a reference group holding no handle (dropped), a
+//   record whose owner names no record or none (it takes its table or block), a handle at or above 2^63
+//   (a fresh one), numbers that are not finite; a UTF-8 byte-order mark is skipped. The handle seed read
+//   is above every handle of the file.
 #include <string>
 
 #include "db/AcDbDatabase.h"

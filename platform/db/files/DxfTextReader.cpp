@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <charconv>
+#include <cwctype>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -12,6 +14,7 @@
 #include "db/AcDbDictionary.h"
 #include "db/AcDbDxfFiler.h"
 #include "db/AcDbEntity.h"
+#include "db/AcDbFileKeep.h"
 #include "db/AcDbLayerTable.h"
 #include "db/AcDbLinetypeTable.h"
 #include "db/AcDbSymbolNames.h"
@@ -21,6 +24,7 @@
 #include "db/files/DxfText.h"
 #include "db/files/DxfTextFormat.h"
 #include "rx/AcRxClass.h"
+#include "rx/AcRxDictionary.h"
 
 namespace {
 
@@ -40,8 +44,11 @@ struct Record {
   AcDbHandle handle;
   std::size_t begin = 0, end = 0;
   std::size_t skip[2] = {SIZE_MAX, SIZE_MAX};
+  std::size_t tableNameAt = SIZE_MAX;  // TABLE records: the 2 group (kept in the groups of a table kept raw)
   std::size_t line = 0;
   bool entitySection = false;
+  bool inEntities = false;  // ENTITIES section: its owner is model or paper space
+  AcDbObjectId container;  // the table or block the record stands in (its owner when it names none)
   bool skips(std::size_t k) const { return k == skip[0] || k == skip[1]; }
 };
 
@@ -53,10 +60,13 @@ struct ClassEntry {
 };
 
 struct BlockInfo {
+  std::wstring name;
   AcDbObjectId owner;
   AcDbHandle begin, end;
   AcGePoint3d origin;
 };
+
+constexpr Adesk::UInt64 kFirstRemapped = Adesk::UInt64(1) << 63;
 
 std::string where(std::size_t line) { return "line " + std::to_string(line); }
 
@@ -113,6 +123,34 @@ bool parseHex(std::string_view s, Adesk::UInt64& out) {
   return true;
 }
 
+// The tables the stand-in reads into its own classes; the records of every other table are kept as read.
+bool isKnownTable(const std::wstring& name) {
+  return name == L"LTYPE" || name == L"LAYER" || name == L"STYLE" || name == L"BLOCK_RECORD";
+}
+
+// Whether two group lists are the same group for group (points also by their number of coordinates).
+bool sameGroups(const std::vector<AcDbDxfValue>& a, const std::vector<AcDbDxfValue>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k)
+    if (!(a[k] == b[k]) || (a[k].kind == AcDbGroupKind::kPoint && a[k].dims != b[k].dims)) return false;
+  return true;
+}
+
+// What obj writes of itself to a DXF file of version ver.
+std::vector<AcDbDxfValue> rewrite(const AcDbObject* obj, AcDbDatabase* db, AcDb::AcDbDwgVersion ver) {
+  AcDbMemoryDxfFiler f(AcDb::kFileFiler, ver);
+  f.setDatabase(db);
+  if (obj->dxfOutFields(&f) != Acad::eOk || f.filerStatus() != Acad::eOk) return {};
+  return std::move(f.items());
+}
+
+// Classes whose objects the drawing needs as themselves (tables, their records, dictionaries): a record
+// such a class reads but would write otherwise keeps its groups beside the object.
+bool isStructural(const AcDbObject* obj) {
+  return obj->isKindOf(AcDbSymbolTable::desc()) || obj->isKindOf(AcDbSymbolTableRecord::desc()) ||
+         obj->isKindOf(AcDbDictionary::desc());
+}
+
 class Reader {
  public:
   Reader(AcDbDatabase* db, const std::string& bytes) : db_(db), bytes_(bytes) {}
@@ -149,8 +187,9 @@ class Reader {
   template <class F>
   void forGroups(const Record& r, F f) {
     for (std::size_t k = r.begin; k < r.end; ++k)
-      if (!r.skips(k)) f(value(k));
+      if (!r.skips(k) && !dropped_.count(k)) f(value(k));
   }
+  bool knownHandle(Adesk::UInt64 h) const { return byHandle_.count(h) != 0; }
 
   AcDbDatabase* db_;
   const std::string& bytes_;
@@ -167,6 +206,17 @@ class Reader {
   std::map<std::wstring, AcDbObjectId> tables_;
   AcDbObjectId nod_;
   std::set<std::wstring> announced_;
+  std::unordered_set<std::size_t> dropped_;              // id groups holding what is not a handle
+  std::unordered_map<Adesk::UInt64, Adesk::UInt64> remap_;  // handles at or above 2^63 -> fresh ones
+  Adesk::UInt64 maxHandle_ = 0;                          // the largest handle below 2^63
+  std::size_t nonFinite_ = 0, unresolvedOwners_ = 0, danglingIds_ = 0;
+  std::unordered_map<std::wstring, AcRxClass*> dxfClasses_;  // record name -> its class (null: none)
+  unsigned cachedClasses_ = 0;                               // the class dictionary's size they were found in
+  std::map<std::wstring, std::size_t> lacked_;
+  std::map<std::wstring, std::size_t> notKept_;         // record name -> records a class would not keep whole
+  AcDbObjectId modelSpace_, paperSpace_;                 // the BLOCK_RECORDs of *Model_Space, *Paper_Space           // record name -> records kept as proxies
+  std::vector<std::string> unread_;                      // records a class refused, kept as proxies
+  std::vector<std::pair<AcDbStub*, std::vector<AcDbDxfValue>>> structural_;  // records read, with their groups
   std::vector<std::pair<AcDbObjectId, AcDbObjectId>> attach_;  // (container, member) in file order
   struct PairHash {
     std::size_t operator()(const std::pair<AcDbStub*, AcDbStub*>& p) const {
@@ -191,7 +241,8 @@ bool Reader::tokenize() {
     ++lineNo;
     return true;
   };
-  if (all.size() >= UINT32_MAX) return fail("larger than 4 GiB");  // offsets are 32 bits (files stop at 1 GiB)
+  if (all.size() >= UINT32_MAX) return fail("larger than 4 GiB");
+  if (all.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;  // a UTF-8 byte-order mark  // offsets are 32 bits (files stop at 1 GiB)
   lines_.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) / 2 + 1);
   std::string_view codeText, value;
   while (next(codeText)) {
@@ -219,7 +270,11 @@ bool Reader::findVersion() {
     if (lines_[i].code == 9 && raw(lines_[i]) == "$ACADVER") {
       std::wstring name = AcDbDxfTextFormat::decode(std::string(raw(lines_[i + 1])), false);
       ver_ = AcDbDrawingFiles::versionOfDxfName(name);
-      if (ver_ == AcDb::kDHL_Unknown) return fail(where(lines_[i + 1].line) + ": unknown version \"" + shown(raw(lines_[i + 1]), 20) + "\"");
+      // Newer files read by the current layouts; what they carry beyond them is kept as read.
+      if (name == L"AC1024" || name == L"AC1027" || name == L"AC1032") ver_ = AcDb::kDHL_1021;
+      if (ver_ == AcDb::kDHL_Unknown)
+        return fail(where(lines_[i + 1].line) + ": unknown version \"" + shown(raw(lines_[i + 1]), 20) +
+                    "\" (read: AC1014, AC1015, AC1018, AC1021, AC1024, AC1027, AC1032)");
       utf8_ = ver_ >= AcDb::kDHL_1021;
       return true;
     }
@@ -240,16 +295,21 @@ bool Reader::convert(std::size_t& i, AcDbDxfValue& v, bool check) {
         break;
       case AcDbGroupKind::kHandle:
         if (!parseHex(raw(l), v.handle)) return bad("not a handle");
+        if (auto m = remap_.find(v.handle); m != remap_.end()) v.handle = m->second;
         if (!check) v.s = AcDbHandle(v.handle).toString();
         break;
       case AcDbGroupKind::kId: {
         if (!parseHex(raw(l), v.handle)) return bad("not a handle");
+        if (auto m = remap_.find(v.handle); m != remap_.end()) v.handle = m->second;
+        // A reference to a handle no record can have stays null.
+        if (v.handle >= kFirstRemapped) v.handle = 0;
         if (v.handle != 0 && !check) db_->getAcDbObjectId(v.id, true, AcDbHandle(v.handle));
         v.handle = 0;
         break;
       }
       case AcDbGroupKind::kReal:
         if (!parseReal(raw(l), v.v[0])) return bad("not a number");
+        if (check && !std::isfinite(v.v[0])) ++nonFinite_;
         break;
       case AcDbGroupKind::kPoint: {
         if (!parseReal(raw(l), v.v[0])) return bad("not a number");
@@ -260,6 +320,7 @@ bool Reader::convert(std::size_t& i, AcDbDxfValue& v, bool check) {
           if (!parseReal(raw(lines_[++i]), v.v[2])) return bad("not a number");
           v.dims = 3;
         }
+        if (check && !(std::isfinite(v.v[0]) && std::isfinite(v.v[1]) && std::isfinite(v.v[2]))) ++nonFinite_;
         break;
       }
       case AcDbGroupKind::kBinary: {
@@ -297,6 +358,12 @@ bool Reader::toGroups() {
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     groups_.push_back(static_cast<std::uint32_t>(i));
     AcDbDxfValue v(lines_[i].code);
+    Adesk::UInt64 h;
+    // Some writers put a name where a reference is expected: the group is dropped, not the file.
+    if (v.kind == AcDbGroupKind::kId && !parseHex(raw(lines_[i]), h)) {
+      dropped_.insert(groups_.size() - 1);
+      continue;
+    }
     if (!convert(i, v, true)) return false;
   }
   return true;
@@ -326,7 +393,8 @@ bool Reader::takeRecord(std::size_t& i, Record& rec, bool needHandle) {
     }
     if (rec.type == L"TABLE" && c == 2 && rec.tableName.empty() && !haveHandle) {
       rec.tableName = value(i).s;
-      rec.skip[skipped++] = i;
+      rec.tableNameAt = i;
+      if (isKnownTable(rec.tableName)) rec.skip[skipped++] = i;
       continue;
     }
   }
@@ -341,6 +409,17 @@ bool Reader::sections() {
   std::size_t starts = 0;  // records are sized once: at most one per 0 group
   for (std::size_t k = 0; k < groups_.size(); ++k) starts += code(k) == 0;
   records_.reserve(starts);
+  // Handles at or above 2^63 get fresh ones above every other handle, before any value is made.
+  std::vector<Adesk::UInt64> high;
+  for (std::size_t k = 0; k < groups_.size(); ++k)
+    if (Adesk::UInt64 h; (code(k) == 5 || code(k) == 105) && (k == 0 || code(k - 1) != 9) &&
+                         parseHex(raw(lines_[groups_[k]]), h)) {  // not a header variable's value
+      if (h >= kFirstRemapped) high.push_back(h);
+      else maxHandle_ = std::max(maxHandle_, h);
+    }
+  std::sort(high.begin(), high.end());
+  high.erase(std::unique(high.begin(), high.end()), high.end());
+  for (Adesk::UInt64 h : high) remap_[h] = ++maxHandle_;
   auto is = [&](std::size_t k, int code, const wchar_t* s) {
     return k < groups_.size() && this->code(k) == code && textIs(k, s);
   };
@@ -353,9 +432,15 @@ bool Reader::sections() {
     i += 2;
     if (name == L"HEADER") {
       std::wstring var;
+      auto& kept = AcDbDatabase::Access::fileKeep(db_).header;
       for (; i < groups_.size() && code(i) != 0; ++i) {
-        if (code(i) == 9) var = value(i).s;
-        else if (!var.empty()) header_[var].push_back(value(i));
+        if (code(i) == 9) {
+          var = value(i).s;
+          kept.emplace_back(var, std::vector<AcDbDxfValue>());
+        } else if (!var.empty()) {
+          header_[var].push_back(value(i));
+          kept.back().second.push_back(value(i));
+        }
       }
     } else if (name == L"CLASSES") {
       while (is(i, 0, L"CLASS")) {
@@ -374,14 +459,14 @@ bool Reader::sections() {
         if (!dxf.empty() && !c.className.empty()) classes_[dxf] = c;
       }
     } else if (name == L"TABLES" || name == L"BLOCKS" || name == L"ENTITIES" || name == L"OBJECTS") {
-      bool skipping = false;  // records of a table the stand-in does not keep
       bool inBlock = false;
       bool openSequence = false;  // the last record kept is a POLYLINE whose SEQEND has not come
+      AcDbObjectId container;  // the table or block being read
       while (i < groups_.size() && code(i) == 0 && !is(i, 0, L"ENDSEC")) {
         Record r;
         if (is(i, 0, L"ENDTAB")) {
+          container = AcDbObjectId();
           ++i;
-          skipping = false;
           for (; i < groups_.size() && code(i) != 0; ++i) {}
           continue;
         }
@@ -395,12 +480,7 @@ bool Reader::sections() {
         }
         openSequence = !skipping && r.type == L"POLYLINE";
         if (r.type == L"TABLE") {
-          skipping = r.tableName != L"LTYPE" && r.tableName != L"LAYER" && r.tableName != L"STYLE" &&
-                     r.tableName != L"BLOCK_RECORD";
-          if (skipping) continue;
           if (tables_.count(r.tableName)) return fail(where(r.line) + ": a second " + shown(r.tableName) + " table");
-        } else if (skipping) {
-          continue;
         }
         if (r.type == L"BLOCK" || r.type == L"ENDBLK") {
           if (name != L"BLOCKS") return fail(where(r.line) + ": " + shown(r.type) + " outside BLOCKS");
@@ -410,22 +490,33 @@ bool Reader::sections() {
             b.begin = r.handle;
             forGroups(r, [&](const AcDbDxfValue& v) {
               if (v.code == 330) b.owner = v.id;
+              if (v.code == 2 && b.name.empty()) b.name = v.s;
               if (v.code == 10) b.origin.set(v.v[0], v.v[1], v.dims == 3 ? v.v[2] : 0.0);
             });
+            std::wstring upper;
+            for (wchar_t ch : b.name) upper.push_back(static_cast<wchar_t>(std::towupper(ch)));
+            if (upper == L"*MODEL_SPACE" && modelSpace_.isNull()) modelSpace_ = b.owner;
+            if (upper == L"*PAPER_SPACE" && paperSpace_.isNull()) paperSpace_ = b.owner;
+            container = b.owner;
             blocks_.push_back(b);
             inBlock = true;
           } else {
             if (!inBlock) return fail(where(r.line) + ": ENDBLK without BLOCK");
             blocks_.back().end = r.handle;
             inBlock = false;
+            container = AcDbObjectId();
           }
           continue;
         }
         r.entitySection = name == L"ENTITIES" || name == L"BLOCKS";
+        r.inEntities = name == L"ENTITIES";
+        if (r.type == L"TABLE") db_->getAcDbObjectId(container, true, r.handle);
+        else r.container = container;
         if (!byHandle_.emplace(r.handle.value(), records_.size()).second)
           return fail(where(r.line) + ": handle " + AcDbDxfTextFormat::narrow(r.handle.toString()) + " appears twice");
         if (name == L"OBJECTS" && nod_.isNull() && r.type == L"DICTIONARY") db_->getAcDbObjectId(nod_, true, r.handle);
-        if (r.type == L"TABLE") db_->getAcDbObjectId(tables_[r.tableName], true, r.handle);
+        if (r.type == L"TABLE" && isKnownTable(r.tableName)) db_->getAcDbObjectId(tables_[r.tableName], true, r.handle);
+        if (r.type == L"TABLE") tables_.emplace(r.tableName, AcDbObjectId());
         records_.push_back(std::move(r));
       }
       if (inBlock) return fail("a block is not closed by ENDBLK");
@@ -444,7 +535,9 @@ void Reader::readObject(AcDbStub* stub) {
   Record& r = records_[it->second];
   AcRxClass* cls = nullptr;
   const ClassEntry* entry = nullptr;
-  if (r.type == L"TABLE") {
+  if (r.type == L"TABLE" && !isKnownTable(r.tableName)) {
+    cls = nullptr;  // kept as read, with its records
+  } else if (r.type == L"TABLE") {
     cls = r.tableName == L"LTYPE"   ? AcDbLinetypeTable::desc()
           : r.tableName == L"LAYER" ? AcDbLayerTable::desc()
           : r.tableName == L"STYLE" ? AcDbTextStyleTable::desc()
@@ -453,7 +546,12 @@ void Reader::readObject(AcDbStub* stub) {
     entry = &c->second;
     cls = AcDbDrawingFiles::resolveClass(entry->className, entry->appName);
   } else {
-    cls = AcDbDrawingFiles::classOfDxfName(r.type);
+    // One search of the class dictionary per record name (again once the dictionary changed).
+    const unsigned classes = acrxGetClassDictionary()->numEntries();
+    if (classes != cachedClasses_) dxfClasses_.clear(), cachedClasses_ = classes;
+    auto found = dxfClasses_.find(r.type);
+    if (found == dxfClasses_.end()) found = dxfClasses_.emplace(r.type, AcDbDrawingFiles::classOfDxfName(r.type)).first;
+    cls = found->second;
   }
   // Each record is read once: its values are made from its lines into a filer of this read depth (a
   // record's reader may open one still to be read), reused with its storage, and kept there for a proxy.
@@ -470,7 +568,7 @@ void Reader::readObject(AcDbStub* stub) {
   std::vector<AcDbDxfValue>& items = filer.items();
   items.reserve(r.end - r.begin);
   for (std::size_t k = r.begin; k < r.end; ++k)
-    if (!r.skips(k)) items.push_back(value(k));
+    if (!r.skips(k) && !dropped_.count(k)) items.push_back(value(k));
   AcDbObject* placed = nullptr;
   if (cls) {
     AcRxObject* made = cls->create();
@@ -479,8 +577,16 @@ void Reader::readObject(AcDbStub* stub) {
     if (obj && AcDbDatabase::Access::addWithHandle(db_, obj, r.handle) == Acad::eOk) {
       Acad::ErrorStatus es = obj->dxfInFields(&filer);
       if (es == Acad::eOk && filer.filerStatus() == Acad::eOk && filer.atEOF()) {
+        // The drawing's own tables and dictionaries keep what they would write otherwise beside them.
         placed = obj;
+        if (isStructural(obj)) structural_.emplace_back(stub, filer.items());
       } else {
+        if (es == Acad::eMakeMeProxy) ++notKept_[r.type];
+        else unread_.push_back(shown(entry ? entry->className : r.type) + " " +
+                               AcDbDxfTextFormat::narrow(r.handle.toString()) + ": " +
+                               (es != Acad::eOk ? acadErrorStatusText(es)
+                                : filer.filerStatus() != Acad::eOk ? acadErrorStatusText(filer.filerStatus())
+                                                                   : "groups left unread"));
         filer.rewind();
         AcDbDatabase::Access::dropRead(obj);
         delete obj;
@@ -490,6 +596,7 @@ void Reader::readObject(AcDbStub* stub) {
     }
   }
   if (placed == nullptr) {
+    if (cls == nullptr) ++lacked_[r.type == L"TABLE" ? L"TABLE " + r.tableName : r.type];
     // The class names are made only for a proxy.
     AcDbProxyClassInfo info;
     info.dxfName = r.type;
@@ -514,6 +621,17 @@ void Reader::readObject(AcDbStub* stub) {
   // container is read already (the usual order, so lookups by name during the read find them), else once
   // every record is read (reading the owner from here could recurse along a long chain of owners).
   AcDbObjectId owner = placed->ownerId();
+  // A record that names no owner, or one no record of the file has, belongs to the table or block it
+  // stands in (ENTITIES: model space, or paper space for 67 1).
+  if (owner.isNull() || (!knownHandle(owner.handle().value()) && owner.stub()->object == nullptr)) {
+    AcDbObjectId home = r.container;
+    if (home.isNull() && r.inEntities) {
+      bool paper = std::any_of(items.begin(), items.end(), [](const AcDbDxfValue& v) { return v.code == 67 && v.i == 1; });
+      home = paper && !paperSpace_.isNull() ? paperSpace_ : modelSpace_;
+    }
+    if (!owner.isNull()) ++unresolvedOwners_;
+    if (!home.isNull() && r.type != L"TABLE" && placed->setOwnerId(home) == Acad::eOk) owner = home;
+  }
   AcDbDatabase::Access::endRead(placed);
   if (owner.isNull() || owner.stub() == stub) return;
   if (owner.stub()->object && !owner.stub()->pendingRead) attach(owner, placed->objectId());
@@ -567,6 +685,16 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   }
   AcDbDatabase::Access::setPendingReader(db_, nullptr);
   attachAll();
+  auto& keptRecords = AcDbDatabase::Access::fileKeep(db_).records;
+  for (auto& [stub, groups] : structural_) {
+    AcDbObject* obj = nullptr;
+    if (stub->object == nullptr || acdbOpenAcDbObject(obj, AcDbObjectId(stub), AcDb::kForRead) != Acad::eOk) continue;
+    std::vector<AcDbDxfValue> now = rewrite(obj, db_, ver_);
+    obj->close();
+    if (sameGroups(now, groups)) continue;
+    keptRecords[stub] = AcDbKeptRecord{std::move(groups), AcDbFileKeep::digest(now)};
+  }
+  structural_.clear();
   std::vector<std::uint32_t>().swap(groups_);
   std::vector<Line>().swap(lines_);
   attached_ = {};
@@ -607,8 +735,26 @@ Acad::ErrorStatus Reader::run(std::string& why) {
                                      acdbTextStyleByName(db_, text(L"$TEXTSTYLE").c_str()));
   AcDbDatabase::Access::findStandardRecords(db_);
   if (db_->modelSpaceId().isNull()) return why_ = "no *Model_Space block", failed(Acad::eBadDxfSequence);
-  if (auto it = header_.find(L"$HANDSEED"); it != header_.end() && !it->second.empty())
-    AcDbDatabase::Access::setHandseed(db_, AcDbHandle(it->second.front().handle));
+  // The seed stays above every handle of the file, whatever the file says.
+  Adesk::UInt64 seed = maxHandle_ + 1;
+  if (auto it = header_.find(L"$HANDSEED"); it != header_.end() && !it->second.empty() &&
+                                             it->second.front().handle < kFirstRemapped)
+    seed = std::max(seed, it->second.front().handle);
+  AcDbDatabase::Access::setHandseed(db_, AcDbHandle(seed));
+  auto& warnings = AcDbDatabase::Access::fileKeep(db_).warnings;
+  for (const auto& [type, n] : lacked_)
+    warnings.push_back(std::to_string(n) + " " + shown(type) + " record" + (n == 1 ? "" : "s") + " of a class the drawing lacks, kept as read");
+  for (const auto& [type, n] : notKept_)
+    warnings.push_back(std::to_string(n) + " " + shown(type) + " record" + (n == 1 ? "" : "s") +
+                       " with groups its class does not keep, kept as read");
+  for (const std::string& u : unread_) warnings.push_back("object " + u + ": not read, kept as read");
+  auto count = [&](std::size_t n, const char* what) {
+    if (n) warnings.push_back(std::to_string(n) + " " + what);
+  };
+  count(dropped_.size(), "reference group(s) holding no handle, dropped");
+  count(nonFinite_, "number(s) that are not finite (written as 0.0)");
+  count(unresolvedOwners_, "owner(s) that resolve to no record, given the table or block the record stands in");
+  count(remap_.size(), "handle(s) at or above 2^63, given fresh handles");
   db_->setElevation(number(L"$ELEVATION", 0.0));
   db_->setPdsize(number(L"$PDSIZE", 0.0));
   db_->setLunits(small(L"$LUNITS", 2));

@@ -1,6 +1,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <algorithm>
 #include <set>
@@ -12,6 +13,7 @@
 #include "db/AcDbDictionary.h"
 #include "db/AcDbDxfFiler.h"
 #include "db/AcDbEntity.h"
+#include "db/AcDbFileKeep.h"
 #include "db/AcDbLayerTable.h"
 #include "db/AcDbLinetypeTable.h"
 #include "db/AcDbSymbolNames.h"
@@ -59,10 +61,18 @@ struct Writer {
             ") cannot be written: " + acadErrorStatusText(es);
       return es;
     }
+    const std::vector<AcDbDxfValue>* items = &filer.items();
+    // A record kept as read is written so while the object writes what it wrote when it was read.
+    if (const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db))
+      if (auto k = keep->records.find(id.stub()); k != keep->records.end() && AcDbFileKeep::digest(*items) == k->second.written)
+        items = &k->second.groups;
+    std::size_t first = 0;
     out.text(0, type);
     if (tableName) out.text(2, tableName);
-    out.handle(5, id.handle());
-    for (const AcDbDxfValue& v : filer.items()) out.value(v, db);
+    // A table kept as read has its name as its first group; it goes before the handle.
+    if (!tableName && type == L"TABLE" && !items->empty() && items->front().code == 2) out.value((*items)[first++], db);
+    out.handle(type == L"DIMSTYLE" ? 105 : 5, id.handle());
+    for (std::size_t k = first; k < items->size(); ++k) out.value((*items)[k], db);
     return Acad::eOk;
   }
 };
@@ -131,6 +141,29 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
     if (auto* table = peek<AcDbSymbolTable>(t))
       for (const AcDbObjectId& r : table->recordIds()) inTables.insert(r.stub());
   }
+  // Tables kept as read (VPORT, VIEW, UCS, APPID, DIMSTYLE ...), by name, with their records in handle order.
+  std::map<std::wstring, AcDbObjectId> keptTables;
+  for (AcDbStub* s : stubs) {
+    const AcDbProxyData* p = isLive(AcDbObjectId(s)) ? acdbProxyData(s->object) : nullptr;
+    if (p == nullptr || p->info.dxfName != L"TABLE" || !p->hasDxf) continue;
+    for (const auto* list : {&p->dxfCommon, &p->dxfItems})
+      for (const AcDbDxfValue& v : *list)
+        if (v.code == 2 && !keptTables.count(v.s)) {
+          keptTables[v.s] = AcDbObjectId(s);
+          inTables.insert(s);
+          goto named;
+        }
+  named:;
+  }
+  std::map<AcDbStub*, std::vector<AcDbObjectId>> keptRecords;
+  for (const auto& [name, t] : keptTables) keptRecords[t.stub()];
+  for (AcDbStub* s : stubs) {
+    if (!isLive(AcDbObjectId(s)) || inTables.count(s)) continue;
+    auto r = keptRecords.find(s->object->ownerId().stub());
+    if (r == keptRecords.end()) continue;
+    r->second.push_back(AcDbObjectId(s));
+    inTables.insert(s);
+  }
   std::vector<AcDbObjectId> entities, objects;
   std::vector<AcDbProxyClassInfo> classes;
   std::map<std::wstring, int> classCount;  // class name -> instances
@@ -151,26 +184,37 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
   Out& o = w.out;
   o.text(0, L"SECTION");
   o.text(2, L"HEADER");
-  o.text(9, L"$ACADVER");
-  o.text(1, AcDbDrawingFiles::dxfVersionName(ver));
-  o.text(9, L"$DWGCODEPAGE");
-  o.text(3, L"ANSI_1252");
-  o.text(9, L"$HANDSEED");
-  o.handle(5, db->handseed());
-  o.text(9, L"$CLAYER");
-  o.text(8, acdbSymbolName(db->clayer(), L"0"));
-  o.text(9, L"$CELTYPE");
-  o.text(6, acdbSymbolName(db->celtype(), L"ByLayer"));
-  o.text(9, L"$TEXTSTYLE");
-  o.text(7, acdbSymbolName(db->textstyle(), L"Standard"));
-  o.text(9, L"$ELEVATION");
-  o.real(40, db->elevation());
-  o.text(9, L"$PDSIZE");
-  o.real(40, db->pdsize());
-  o.text(9, L"$LUNITS");
-  o.integer(70, db->lunits());
-  o.text(9, L"$LUPREC");
-  o.integer(70, db->luprec());
+  // The variables the drawing itself holds; a drawing read from DXF writes every other variable it read,
+  // in the file's order, each of its own in its place.
+  const std::pair<const wchar_t*, std::function<void()>> own[] = {
+      {L"$ACADVER", [&] { o.text(1, AcDbDrawingFiles::dxfVersionName(ver)); }},
+      {L"$DWGCODEPAGE", [&] { o.text(3, L"ANSI_1252"); }},
+      {L"$HANDSEED", [&] { o.handle(5, db->handseed()); }},
+      {L"$CLAYER", [&] { o.text(8, acdbSymbolName(db->clayer(), L"0")); }},
+      {L"$CELTYPE", [&] { o.text(6, acdbSymbolName(db->celtype(), L"ByLayer")); }},
+      {L"$TEXTSTYLE", [&] { o.text(7, acdbSymbolName(db->textstyle(), L"Standard")); }},
+      {L"$ELEVATION", [&] { o.real(40, db->elevation()); }},
+      {L"$PDSIZE", [&] { o.real(40, db->pdsize()); }},
+      {L"$LUNITS", [&] { o.integer(70, db->lunits()); }},
+      {L"$LUPREC", [&] { o.integer(70, db->luprec()); }},
+  };
+  std::set<std::wstring> done;
+  auto writeOwn = [&](const std::wstring& name) {
+    for (const auto& [var, put] : own)
+      if (name == var) {
+        if (done.insert(name).second) o.text(9, var), put();
+        return true;
+      }
+    return false;
+  };
+  writeOwn(L"$ACADVER");
+  if (const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db))
+    for (const auto& [var, groups] : keep->header) {
+      if (writeOwn(var) || !done.insert(var).second) continue;
+      o.text(9, var);
+      for (const AcDbDxfValue& v : groups) o.value(v, db);
+    }
+  for (const auto& [var, put] : own) writeOwn(var);
   o.text(0, L"ENDSEC");
 
   o.text(0, L"SECTION");
@@ -190,6 +234,19 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
 
   o.text(0, L"SECTION");
   o.text(2, L"TABLES");
+  auto writeKept = [&](const std::wstring& name) {
+    auto t = keptTables.find(name);
+    if (t == keptTables.end()) return Acad::eOk;
+    if (Acad::ErrorStatus es = w.record(t->second, L"TABLE"); es != Acad::eOk) return why = w.why, es;
+    for (const AcDbObjectId& r : keptRecords[t->second.stub()]) {
+      std::wstring type = AcDbDrawingFiles::classInfoOf(r.stub()->object).dxfName;
+      if (Acad::ErrorStatus es = w.record(r, type); es != Acad::eOk) return why = w.why, es;
+    }
+    o.text(0, L"ENDTAB");
+    keptTables.erase(t);
+    return Acad::eOk;
+  };
+  if (Acad::ErrorStatus es = writeKept(L"VPORT"); es != Acad::eOk) return es;
   for (const AcDbObjectId& t : tableIds) {
     auto* table = peek<AcDbSymbolTable>(t);
     if (table == nullptr) return why = "a table of the drawing is missing", Acad::eNoDatabase;
@@ -200,7 +257,12 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
       if (Acad::ErrorStatus es = w.record(r, type); es != Acad::eOk) return why = w.why, es;
     }
     o.text(0, L"ENDTAB");
+    if (t == db->textStyleTableId())
+      for (const wchar_t* name : {L"VIEW", L"UCS", L"APPID", L"DIMSTYLE"})
+        if (Acad::ErrorStatus es = writeKept(name); es != Acad::eOk) return es;
   }
+  while (!keptTables.empty())
+    if (Acad::ErrorStatus es = writeKept(keptTables.begin()->first); es != Acad::eOk) return es;
   o.text(0, L"ENDSEC");
 
   auto writeEntity = [&](const AcDbObjectId& e) {

@@ -1,0 +1,180 @@
+#include "db/AcDbFileKeep.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "db/AcDbDatabase.h"
+
+namespace {
+struct Fnv {
+  std::uint64_t h = 1469598103934665603ull;
+  void bytes(const void* p, std::size_t n) {
+    auto* c = static_cast<const unsigned char*>(p);
+    for (std::size_t k = 0; k < n; ++k) h = (h ^ c[k]) * 1099511628211ull;
+  }
+  template <class T>
+  void add(const T& v) {
+    bytes(&v, sizeof v);
+  }
+};
+}  // namespace
+
+std::uint64_t AcDbFileKeep::digest(const std::vector<AcDbDxfValue>& groups) {
+  Fnv f;
+  for (const AcDbDxfValue& v : groups) {
+    f.add(v.code);
+    switch (v.kind) {
+      case AcDbGroupKind::kString: f.bytes(v.s.data(), v.s.size() * sizeof(wchar_t)); break;
+      case AcDbGroupKind::kReal: f.add(v.v[0]); break;
+      case AcDbGroupKind::kPoint: f.bytes(v.v, sizeof v.v); f.add(v.dims); break;
+      case AcDbGroupKind::kHandle: f.add(v.handle); break;
+      case AcDbGroupKind::kId: {
+        // By handle, so that a digest holds across a save and a read of the drawing.
+        Adesk::UInt64 h = v.id.isNull() ? 0 : v.id.handle().value();
+        f.add(h);
+        break;
+      }
+      case AcDbGroupKind::kBinary: f.add(v.bin.size()); f.bytes(v.bin.data(), v.bin.size()); break;
+      default: f.add(v.i); break;
+    }
+  }
+  return f.h;
+}
+
+AcDbFileKeep& AcDbDatabase::Access::fileKeep(AcDbDatabase* db) {
+  if (!db->fileKeep_) db->fileKeep_ = std::make_shared<AcDbFileKeep>();
+  return *db->fileKeep_;
+}
+
+void AcDbFileKeep::putGroups(AcDbDwgFiler* filer, const std::vector<AcDbDxfValue>& groups) {
+  for (const AcDbDxfValue& v : groups) {
+    filer->writeUInt16(static_cast<Adesk::UInt16>(v.code));
+    switch (v.kind) {
+      case AcDbGroupKind::kString: filer->writeString(v.s.c_str()); break;
+      case AcDbGroupKind::kReal: filer->writeDouble(v.v[0]); break;
+      case AcDbGroupKind::kPoint:
+        filer->writeUInt8(static_cast<Adesk::UInt8>(v.dims));
+        filer->writePoint3d(AcGePoint3d(v.v[0], v.v[1], v.v[2]));
+        break;
+      case AcDbGroupKind::kHandle: filer->writeUInt64(v.handle); break;
+      case AcDbGroupKind::kId: filer->writeSoftPointerId(v.id); break;
+      case AcDbGroupKind::kBinary:
+        filer->writeUInt32(static_cast<Adesk::UInt32>(v.bin.size()));
+        filer->writeBytes(v.bin.data(), v.bin.size());
+        break;
+      default: filer->writeUInt64(static_cast<Adesk::UInt64>(v.i)); break;
+    }
+  }
+}
+
+bool AcDbFileKeep::takeGroups(const std::vector<AcDbDwgItem>& it, std::size_t& k, Adesk::UInt64 n,
+                              std::vector<AcDbDxfValue>& out) {
+  // Each group takes at least two items: a count beyond what is left is damage.
+  if (k > it.size() || n > (it.size() - k) / 2) return false;
+  out.clear();
+  out.reserve(static_cast<std::size_t>(n));
+  auto next = [&](AcDbDwgItem::Tag tag) -> const AcDbDwgItem* {
+    if (k >= it.size() || it[k].tag != tag) return nullptr;
+    return &it[k++];
+  };
+  for (Adesk::UInt64 g = 0; g < n; ++g) {
+    const AcDbDwgItem* c = next(AcDbDwgItem::k16);
+    if (c == nullptr || acdbGroupKind(static_cast<int>(c->bits)) == AcDbGroupKind::kInvalid) return false;
+    AcDbDxfValue v(static_cast<int>(c->bits));
+    const AcDbDwgItem* x = nullptr;
+    switch (v.kind) {
+      case AcDbGroupKind::kString:
+        if (!(x = next(AcDbDwgItem::kString))) return false;
+        v.s = x->text;
+        break;
+      case AcDbGroupKind::kReal:
+        if (!(x = next(AcDbDwgItem::kDouble))) return false;
+        v.v[0] = x->v[0];
+        break;
+      case AcDbGroupKind::kPoint: {
+        const AcDbDwgItem* d = next(AcDbDwgItem::k8);
+        if (!d || (d->bits != 2 && d->bits != 3) || !(x = next(AcDbDwgItem::kPoint3d))) return false;
+        v.dims = static_cast<int>(d->bits);
+        for (int a = 0; a < 3; ++a) v.v[a] = x->v[a];
+        break;
+      }
+      case AcDbGroupKind::kHandle:
+        if (!(x = next(AcDbDwgItem::k64))) return false;
+        v.handle = x->bits;
+        v.s = AcDbHandle(v.handle).toString();
+        break;
+      case AcDbGroupKind::kId:
+        if (!(x = next(AcDbDwgItem::kSoftPointerId))) return false;
+        v.id = x->id;
+        break;
+      case AcDbGroupKind::kBinary: {
+        const AcDbDwgItem* size = next(AcDbDwgItem::k32);
+        if (!size || !(x = next(AcDbDwgItem::kBytes)) || x->bytes.size() != size->bits) return false;
+        v.bin.assign(x->bytes.begin(), x->bytes.end());
+        break;
+      }
+      default:
+        if (!(x = next(AcDbDwgItem::k64))) return false;
+        v.i = static_cast<Adesk::Int64>(x->bits);
+        break;
+    }
+    out.push_back(std::move(v));
+  }
+  return true;
+}
+
+// Header: count, then per variable its name, group count and groups; records: count, then per record the
+// object, the digest and its groups.
+void AcDbFileKeep::toItems(AcDbDwgFiler* filer) const {
+  filer->writeUInt32(static_cast<Adesk::UInt32>(header.size()));
+  for (const auto& [name, groups] : header) {
+    filer->writeString(name.c_str());
+    filer->writeUInt32(static_cast<Adesk::UInt32>(groups.size()));
+    putGroups(filer, groups);
+  }
+  std::vector<std::pair<Adesk::UInt64, const std::pair<const AcDbStub* const, AcDbKeptRecord>*>> live;
+  for (const auto& r : records)
+    if (r.first->object && !r.first->erased) live.emplace_back(r.first->handle.value(), &r);
+  std::sort(live.begin(), live.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  filer->writeUInt32(static_cast<Adesk::UInt32>(live.size()));
+  for (const auto& [h, r] : live) {
+    filer->writeSoftPointerId(AcDbObjectId(const_cast<AcDbStub*>(r->first)));
+    filer->writeUInt64(r->second.written);
+    filer->writeUInt32(static_cast<Adesk::UInt32>(r->second.groups.size()));
+    putGroups(filer, r->second.groups);
+  }
+}
+
+bool AcDbFileKeep::fromItems(const std::vector<AcDbDwgItem>& it) {
+  std::size_t k = 0;
+  auto take = [&](AcDbDwgItem::Tag tag) -> const AcDbDwgItem* {
+    if (k >= it.size() || it[k].tag != tag) return nullptr;
+    return &it[k++];
+  };
+  AcDbFileKeep made;
+  const AcDbDwgItem* n = take(AcDbDwgItem::k32);
+  if (n == nullptr || n->bits > it.size()) return false;
+  for (Adesk::UInt64 v = 0; v < n->bits; ++v) {
+    const AcDbDwgItem* name = take(AcDbDwgItem::kString);
+    const AcDbDwgItem* count = name ? take(AcDbDwgItem::k32) : nullptr;
+    std::vector<AcDbDxfValue> groups;
+    if (count == nullptr || !takeGroups(it, k, count->bits, groups)) return false;
+    made.header.emplace_back(name->text, std::move(groups));
+  }
+  n = take(AcDbDwgItem::k32);
+  if (n == nullptr || n->bits > it.size()) return false;
+  for (Adesk::UInt64 r = 0; r < n->bits; ++r) {
+    const AcDbDwgItem* id = take(AcDbDwgItem::kSoftPointerId);
+    const AcDbDwgItem* digest = id ? take(AcDbDwgItem::k64) : nullptr;
+    const AcDbDwgItem* count = digest ? take(AcDbDwgItem::k32) : nullptr;
+    AcDbKeptRecord rec;
+    if (count == nullptr || !takeGroups(it, k, count->bits, rec.groups)) return false;
+    rec.written = digest->bits;
+    if (id->id.stub()) made.records[id->id.stub()] = std::move(rec);
+  }
+  if (k != it.size()) return false;
+  made.warnings = std::move(warnings);
+  *this = std::move(made);
+  return true;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// What a drawing read from a DXF file carries beyond what its objects keep: the header variables in file
+// order, and the groups of records that a class of the stand-in reads but would write otherwise (a symbol
+// table, its records, a dictionary). A kept record is written as read while the object still writes what
+// it wrote when it was read; once it is changed its own groups are written.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "db/AcDbDwgFiler.h"
+#include "db/AcDbDxfValue.h"
+
+struct AcDbStub;
+
+struct ZQ_EXPORT AcDbKeptRecord {
+  std::vector<AcDbDxfValue> groups;  // after the record's type and handle
+  std::uint64_t written = 0;         // digest of what the object wrote when it was read
+};
+
+struct ZQ_EXPORT AcDbFileKeep {
+  std::vector<std::pair<std::wstring, std::vector<AcDbDxfValue>>> header;
+  std::unordered_map<const AcDbStub*, AcDbKeptRecord> records;
+  // What the last read kept or changed, one line each (not saved).
+  std::vector<std::string> warnings;
+
+  // DXF groups as tape items (ids as soft pointers, so a container maps them), and back: from items[k],
+  // n groups, k moved past them; false on damage (out is then unspecified).
+  static void putGroups(AcDbDwgFiler* filer, const std::vector<AcDbDxfValue>& groups);
+  static bool takeGroups(const std::vector<AcDbDwgItem>& items, std::size_t& k, Adesk::UInt64 n,
+                         std::vector<AcDbDxfValue>& out);
+  // The whole keep as tape items, and back (false on damage, leaving this unchanged).
+  void toItems(AcDbDwgFiler* filer) const;
+  bool fromItems(const std::vector<AcDbDwgItem>& items);
+
+  // A digest of groups: codes, values, and ids by their handle.
+  static std::uint64_t digest(const std::vector<AcDbDxfValue>& groups);
+};

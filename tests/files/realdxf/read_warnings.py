@@ -1,0 +1,84 @@
+"""What a read of another program's DXF kept or changed is reported on stderr, the exit code stays 0 and the
+output passes tools/dxfcheck.py: one case per kind of fault real writers make, each applied to a small
+drawing written by ezdxf.
+Usage: read_warnings.py ZQHOST WORKDIR DXFCHECK"""
+import os
+import re
+import subprocess
+import sys
+
+import ezdxf
+
+
+def base(path):
+    doc = ezdxf.new("R2000")
+    msp = doc.modelspace()
+    doc.layers.add("Rand")
+    msp.add_line((0, 0), (1, 1), dxfattribs={"layer": "Rand"})
+    doc.saveas(path)
+    with open(path, "rb") as f:
+        return f.read().decode("cp1252")
+
+
+def record(text, kind, nth=0):
+    """(start, end) of the nth record of that kind, its groups as text."""
+    starts = [m.start() for m in re.finditer(r"(?m)^  0\r?\n" + kind + r"\r?\n", text)]
+    at = starts[nth]
+    end = text.find("\n  0\n", at + 1) + 1
+    return at, end
+
+
+def in_record(kind, old, new, nth=0):
+    def change(text):
+        a, b = record(text, kind, nth)
+        body = text[a:b]
+        assert re.search(old, body), f"{old!r} not in {kind}"
+        return text[:a] + re.sub(old, new, body, count=1) + text[b:]
+    return change
+
+
+CASES = [
+    # name, change, the warning expected ("" for none)
+    ("ForeignRecordsAreCountedByClass", lambda t: t, "1 LINE record of a class the drawing lacks, kept as read"),
+    ("NameInAReferenceGroupIsDropped", in_record("DIMSTYLE", r"\n  2\nStandard\n", r"\n  2\nStandard\n340\nStandard\n"),
+     "1 reference group(s) holding no handle, dropped"),
+    ("OwnerThatResolvesToNothing", in_record("LINE", r"\n330\n[0-9A-F]+\n", "\n330\nABCDEF\n"),
+     "1 owner(s) that resolve to no record"),
+    ("HandleAtOrAbove2To63", in_record("LINE", r"\n  5\n[0-9A-F]+\n", "\n  5\nFFFFFFFFFFFFFFFF\n"),
+     "1 handle(s) at or above 2^63, given fresh handles"),
+    ("NumberThatIsNotFinite", in_record("LINE", r"\n 10\n[^\n]+\n", "\n 10\nnan\n"),
+     "1 number(s) that are not finite"),
+    ("BlockRecordsWithoutOwner", lambda t: re.sub(r"(\n  0\nBLOCK_RECORD\n  5\n[0-9A-F]+\n)330\n[0-9A-F]+\n", r"\1", t), ""),
+    ("ByteOrderMark", lambda t: "\ufeff" + t, ""),
+]
+
+
+def main():
+    zqhost, work, dxfcheck = sys.argv[1], sys.argv[2], sys.argv[3]
+    os.makedirs(work, exist_ok=True)
+    text = base(os.path.join(work, "base.dxf"))
+    problems, outputs = [], []
+    for name, change, expected in CASES:
+        src, out = os.path.join(work, name + ".dxf"), os.path.join(work, name + ".out.dxf")
+        with open(src, "wb") as f:
+            changed = change(text)
+            f.write(changed.encode("utf-8") if changed.startswith("\ufeff") else changed.encode("cp1252"))
+        r = subprocess.run([zqhost, "convert", src, out], capture_output=True, text=True)
+        if r.returncode != 0:
+            problems.append(f"{name}: exit {r.returncode}: {r.stderr.strip()}")
+            continue
+        if expected and expected not in r.stderr:
+            problems.append(f"{name}: no warning {expected!r} in: {r.stderr.strip()}")
+        if r.stdout:
+            problems.append(f"{name}: warnings belong on stderr, stdout has: {r.stdout.strip()}")
+        outputs.append(out)
+    check = subprocess.run([sys.executable, dxfcheck] + outputs, capture_output=True, text=True)
+    if check.returncode != 0:
+        problems.append("dxfcheck: " + check.stdout + check.stderr)
+    for p in problems:
+        print(p)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

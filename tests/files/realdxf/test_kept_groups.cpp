@@ -1,0 +1,117 @@
+// What a DXF read keeps beyond the objects, and a DXF proxy's groups, as tape items and back: every kind of
+// group comes back the same, and counts a damaged tape claims are refused.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "CaseNames.h"
+#include "db/AcDbDwgFiler.h"
+#include "db/AcDbFileKeep.h"
+#include "db/AcDbProxy.h"
+
+namespace {
+
+std::vector<AcDbDxfValue> everyKind() {
+  std::vector<AcDbDxfValue> g;
+  auto add = [&](int code, auto set) {
+    AcDbDxfValue v(code);
+    set(v);
+    g.push_back(v);
+  };
+  add(1, [](AcDbDxfValue& v) { v.s = L"Grüße ✓"; });
+  add(40, [](AcDbDxfValue& v) { v.v[0] = -0.1; });
+  add(10, [](AcDbDxfValue& v) { v.v[0] = 1, v.v[1] = 2, v.dims = 2; });
+  add(11, [](AcDbDxfValue& v) { v.v[0] = 1, v.v[1] = 2, v.v[2] = 3; });
+  add(70, [](AcDbDxfValue& v) { v.i = -3; });
+  add(90, [](AcDbDxfValue& v) { v.i = 123456; });
+  add(160, [](AcDbDxfValue& v) { v.i = -(Adesk::Int64(1) << 40); });
+  add(290, [](AcDbDxfValue& v) { v.i = 1; });
+  add(1005, [](AcDbDxfValue& v) { v.handle = 0xABC, v.s = L"ABC"; });
+  add(310, [](AcDbDxfValue& v) { v.bin = {0, 1, 0xFF}; });
+  add(330, [](AcDbDxfValue&) {});  // a null reference
+  return g;
+}
+
+bool same(const std::vector<AcDbDxfValue>& a, const std::vector<AcDbDxfValue>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k)
+    if (!(a[k] == b[k]) || a[k].dims != b[k].dims) return false;
+  return true;
+}
+
+TEST(KeptGroups, KeepAndProxyGroupsComeBackAsTheyWere) {
+  AcDbFileKeep keep;
+  keep.header.emplace_back(L"$LTSCALE", everyKind());
+  keep.header.emplace_back(L"$EMPTY", std::vector<AcDbDxfValue>());
+  AcDbTapeDwgFiler tape;
+  keep.toItems(&tape);
+  AcDbFileKeep back;
+  ASSERT_TRUE(back.fromItems(tape.items()));
+  ASSERT_EQ(back.header.size(), 2u);
+  EXPECT_EQ(back.header[0].first, L"$LTSCALE");
+  EXPECT_TRUE(same(back.header[0].second, everyKind()));
+  EXPECT_TRUE(back.header[1].second.empty());
+
+  AcDbProxyData p;
+  p.dxfCommon = {everyKind()[0]};
+  p.dxfItems = everyKind();
+  p.commonDigest = 77;
+  AcDbTapeDwgFiler t;
+  p.putDxfAsItems(&t);
+  AcDbProxyData q;
+  q.dwgItems = t.items();
+  q.hasDwg = true;
+  ASSERT_TRUE(q.takeDxfFromItems());
+  EXPECT_TRUE(q.hasDxf);
+  EXPECT_FALSE(q.hasDwg);
+  EXPECT_EQ(q.commonDigest, 77u);
+  EXPECT_TRUE(same(q.dxfCommon, p.dxfCommon));
+  EXPECT_TRUE(same(q.dxfItems, p.dxfItems));
+}
+
+struct Damage {
+  const char* name;
+  void (*apply)(std::vector<AcDbDwgItem>&);
+};
+
+class DamagedProxyGroups : public ::testing::TestWithParam<Damage> {};
+
+// A damaged tape leaves the proxy as it was: its DWG items kept, no DXF groups.
+TEST_P(DamagedProxyGroups, AreRefused) {
+  AcDbProxyData p;
+  p.dxfItems = everyKind();
+  AcDbTapeDwgFiler t;
+  p.putDxfAsItems(&t);
+  AcDbProxyData q;
+  q.dwgItems = t.items();
+  GetParam().apply(q.dwgItems);
+  q.hasDwg = true;
+  EXPECT_FALSE(q.takeDxfFromItems());
+  EXPECT_TRUE(q.hasDwg);
+  EXPECT_FALSE(q.hasDxf);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedProxyGroups,
+    ::testing::Values(Damage{"CountBeyondTheTape", [](std::vector<AcDbDwgItem>& it) { it[3].bits = 0xFFFFFFFF; }},
+                      Damage{"Truncated", [](std::vector<AcDbDwgItem>& it) { it.pop_back(); }},
+                      Damage{"ItemsLeftOver", [](std::vector<AcDbDwgItem>& it) { it.push_back(it.back()); }},
+                      Damage{"UnknownGroupCode", [](std::vector<AcDbDwgItem>& it) { it[4].bits = 1999; }},
+                      Damage{"WrongItemKind", [](std::vector<AcDbDwgItem>& it) { it[5].tag = AcDbDwgItem::kDouble; }}),
+    zqtest::caseNames);
+
+TEST(KeptGroups, DamagedKeepLeavesItUnchanged) {
+  AcDbFileKeep keep;
+  keep.header.emplace_back(L"$LTSCALE", everyKind());
+  AcDbTapeDwgFiler tape;
+  keep.toItems(&tape);
+  std::vector<AcDbDwgItem> items = tape.items();
+  items[0].bits = 1000;  // more variables than the tape holds
+  AcDbFileKeep back;
+  back.header.emplace_back(L"$KEPT", std::vector<AcDbDxfValue>());
+  EXPECT_FALSE(back.fromItems(items));
+  ASSERT_EQ(back.header.size(), 1u);
+  EXPECT_EQ(back.header[0].first, L"$KEPT");
+}
+
+}  // namespace
