@@ -92,6 +92,8 @@ struct AcDb3dPolyline::Layout {
   static void fields(IO& io, Self& r) {
     io.template item<Adesk::Int16>(r.flags_);
     io.template list<Adesk::Int32>(r.points_, [](auto& in, auto& p) { in.template item<AcGePoint3d>(p); });
+    // The VERTEX and SEQEND handles a DXF file gave, so a drawing read from DXF writes them back.
+    io.template list<Adesk::Int32>(r.fileHandles_, [](auto& in, auto& h) { in.template item<AcDbHandle>(h); });
   }
 };
 

@@ -2,7 +2,8 @@
 // The host's 3-D polyline: vertices in world coordinates joined by straight segments, open or closed. Only
 // the simple form is modelled (no spline-fit vertices).
 //
-// Filing: DWG after the entity's fields: Int16 flags (1 closed), Int32 count and the vertices (points). DXF:
+// Filing: DWG after the entity's fields: Int16 flags (1 closed), Int32 count and the vertices (points), Int32
+// count and the VERTEX and SEQEND handles a DXF file gave (none for a polyline made here). DXF:
 // the record POLYLINE (100 AcDb3dPolyline, 66 1, 10 0 0 0, 70 flags with 8 for 3-D), then one VERTEX record
 // per vertex (5 handle, 330 the polyline, 100 AcDbEntity, 8 layer, 100 AcDbVertex, 100 AcDb3dPolylineVertex,
 // 10 point, 70 32), then SEQEND (5, 330, 100 AcDbEntity, 8 layer). The file reader hands the vertex and
@@ -91,5 +92,5 @@ class ZQ_EXPORT AcDb3dPolyline : public AcDbCurve {
   enum : Adesk::Int16 { kClosed = 1, k3d = 8 };
   AcGePoint3dArray points_;
   Adesk::Int16 flags_ = 0;
-  std::vector<AcDbHandle> fileHandles_;  // not filed in DWG
+  std::vector<AcDbHandle> fileHandles_;
 };

@@ -478,7 +478,7 @@ bool Reader::sections() {
           openSequence = r.type == L"VERTEX";
           continue;
         }
-        openSequence = !skipping && r.type == L"POLYLINE";
+        openSequence = r.type == L"POLYLINE";
         if (r.type == L"TABLE") {
           if (tables_.count(r.tableName)) return fail(where(r.line) + ": a second " + shown(r.tableName) + " table");
         }
@@ -577,9 +577,11 @@ void Reader::readObject(AcDbStub* stub) {
     if (obj && AcDbDatabase::Access::addWithHandle(db_, obj, r.handle) == Acad::eOk) {
       Acad::ErrorStatus es = obj->dxfInFields(&filer);
       if (es == Acad::eOk && filer.filerStatus() == Acad::eOk && filer.atEOF()) {
-        // The drawing's own tables and dictionaries keep what they would write otherwise beside them.
+        // The drawing's own tables and dictionaries, and the host's entities (records of a built-in type,
+        // which other programs write in forms of their own), keep what they would write otherwise beside them.
         placed = obj;
-        if (isStructural(obj)) structural_.emplace_back(stub, filer.items());
+        if (isStructural(obj) || (entry == nullptr && obj->isKindOf(AcDbEntity::desc())))
+          structural_.emplace_back(stub, filer.items());
       } else {
         if (es == Acad::eMakeMeProxy) ++notKept_[r.type];
         else unread_.push_back(shown(entry ? entry->className : r.type) + " " +

@@ -14,7 +14,7 @@ def base(path):
     doc = ezdxf.new("R2000")
     msp = doc.modelspace()
     doc.layers.add("Rand")
-    msp.add_line((0, 0), (1, 1), dxfattribs={"layer": "Rand"})
+    msp.add_ellipse((0, 0), major_axis=(1, 0), ratio=0.5, dxfattribs={"layer": "Rand"})  # a class the stand-in lacks
     doc.saveas(path)
     with open(path, "rb") as f:
         return f.read().decode("cp1252")
@@ -39,14 +39,14 @@ def in_record(kind, old, new, nth=0):
 
 CASES = [
     # name, change, the warning expected ("" for none)
-    ("ForeignRecordsAreCountedByClass", lambda t: t, "1 LINE record of a class the drawing lacks, kept as read"),
+    ("ForeignRecordsAreCountedByClass", lambda t: t, "1 ELLIPSE record of a class the drawing lacks, kept as read"),
     ("NameInAReferenceGroupIsDropped", in_record("DIMSTYLE", r"\n  2\nStandard\n", r"\n  2\nStandard\n340\nStandard\n"),
      "1 reference group(s) holding no handle, dropped"),
-    ("OwnerThatResolvesToNothing", in_record("LINE", r"\n330\n[0-9A-F]+\n", "\n330\nABCDEF\n"),
+    ("OwnerThatResolvesToNothing", in_record("ELLIPSE", r"\n330\n[0-9A-F]+\n", "\n330\nABCDEF\n"),
      "1 owner(s) that resolve to no record"),
-    ("HandleAtOrAbove2To63", in_record("LINE", r"\n  5\n[0-9A-F]+\n", "\n  5\nFFFFFFFFFFFFFFFF\n"),
+    ("HandleAtOrAbove2To63", in_record("ELLIPSE", r"\n  5\n[0-9A-F]+\n", "\n  5\nFFFFFFFFFFFFFFFF\n"),
      "1 handle(s) at or above 2^63, given fresh handles"),
-    ("NumberThatIsNotFinite", in_record("LINE", r"\n 10\n[^\n]+\n", "\n 10\nnan\n"),
+    ("NumberThatIsNotFinite", in_record("ELLIPSE", r"\n 10\n[^\n]+\n", "\n 10\nnan\n"),
      "1 number(s) that are not finite"),
     ("BlockRecordsWithoutOwner", lambda t: re.sub(r"(\n  0\nBLOCK_RECORD\n  5\n[0-9A-F]+\n)330\n[0-9A-F]+\n", r"\1", t), ""),
     ("ByteOrderMark", lambda t: "\ufeff" + t, ""),
