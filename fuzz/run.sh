@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds every libFuzzer target under fuzz/<area>/ with clang (ASan and UBSan on, every source instrumented
-# for coverage) into BUILD_DIR and runs each for a bounded time on its seed corpus (fuzz/corpus/<name> or
-# fuzz/<name>/corpus for target fuzz_<name>), failing on any crash, leak or sanitizer report. About a minute
-# in all; FUZZ_SECONDS sets the time per target instead.
+# for coverage) into BUILD_DIR, or in it when BUILD_DIR is configured for fuzzing already, and runs each for a
+# bounded time on its seed corpus (fuzz/corpus/<name> or fuzz/<name>/corpus for target fuzz_<name>), failing
+# on any crash, leak or sanitizer report. About a minute in all; FUZZ_SECONDS sets the time per target instead.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -10,9 +10,13 @@ build=${1:-$root/build-fuzz}
 jobs=$(( $(nproc) < 4 ? $(nproc) : 4 ))
 mapfile -t areas < <(find "$here" -mindepth 2 -maxdepth 2 -name CMakeLists.txt -printf '%h\n' | xargs -n1 basename | sort)
 only=$(IFS=';'; echo "${areas[*]}")
-cmake -S "$root" -B "$build" -G Ninja -DZQ_FUZZ=ON -DZQ_SANITIZE=ON -DZQ_BENCH=OFF -DZQ_ONLY="$only" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
+# A tree configured for fuzzing already (the test run's sanitizer tree) is used as it is; any other is
+# configured here with the fuzz areas only.
+if ! grep -qs '^ZQ_FUZZ:BOOL=ON' "$build/CMakeCache.txt"; then
+  cmake -S "$root" -B "$build" -G Ninja -DZQ_FUZZ=ON -DZQ_SANITIZE=ON -DZQ_BENCH=OFF -DZQ_ONLY="$only" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
+fi
 dirs=()
 for a in "${areas[@]}"; do dirs+=("fuzz/$a/all"); done
 cmake --build "$build" -j "$jobs" --target "${dirs[@]}"
