@@ -1,7 +1,8 @@
 // zqhost explode IN OUT [--version 21|23|25|27]: reads IN, runs the host's EXPLODE on every entity of the
 // design suite in model space (each in its own command, so each is undone alone), and writes OUT through the
 // driver's save path; an entity that cannot be exploded stays. Prints how many were exploded into how many
-// pieces.
+// pieces. An entity that an earlier explode erased (a profile goes with the string it follows) is passed over,
+// as the host's EXPLODE passes over what is gone from its selection.
 #include <cstdio>
 #include <vector>
 
@@ -37,8 +38,12 @@ int explode(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
 
   // An entity that cannot be exploded (eNotApplicable) is left as it is, as the host's command does.
   int pieces = 0;
-  std::size_t kept = 0;
+  std::size_t kept = 0, gone = 0;
   for (const AcDbObjectId& id : targets) {
+    if (id.isErased()) {
+      ++gone;
+      continue;
+    }
     AcDbObjectIdArray made;
     const Acad::ErrorStatus es = zqtest::explodeCommand(id, &made);
     if (es == Acad::eNotApplicable) {
@@ -49,8 +54,10 @@ int explode(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
     pieces += made.length();
   }
   if (!zqhostWriteDrawing(db, args[1], ver, why)) return zqhostFail(why);
-  std::printf("exploded %zu entities into %d pieces; %zu cannot be exploded and stay\n", targets.size() - kept, pieces,
-              kept);
+  std::printf("exploded %zu entities into %d pieces; %zu cannot be exploded and stay", targets.size() - kept - gone,
+              pieces, kept);
+  if (gone > 0) std::printf("; %zu went with an entity exploded before them", gone);
+  std::printf("\n");
   return 0;
 }
 
