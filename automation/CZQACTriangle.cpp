@@ -1,34 +1,13 @@
 #include "CZQACTriangle.h"
 
-#include <cctype>
 #include <climits>
 #include <cmath>
-#include <string>
 
 #include "Conversions.h"
+#include "StringPartMembers.h"
 #include "ax/AcAxPoint.h"
-#include "com/Bstr.h"
-#include "win/CodePage.h"
 
 namespace {
-
-// A BSTR as a narrow string of the ANSI code page; a null BSTR is the empty string.
-std::string narrowOf(BSTR s) {
-  if (s == nullptr || s[0] == 0) return {};
-  int n = WideCharToMultiByte(CP_ACP, 0, s, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return {};
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, s, -1, out.data(), n, nullptr, nullptr);
-  out.resize(static_cast<std::size_t>(n - 1));
-  return out;
-}
-BSTR bstrOf(const char* s) {
-  if (s == nullptr || s[0] == 0) return SysAllocString(L"");
-  int n = MultiByteToWideChar(CP_ACP, 0, s, -1, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 1), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_ACP, 0, s, -1, wide.data(), n);
-  return SysAllocString(wide.c_str());
-}
 
 // The host's refusal of a banding value: answered like an open failure.
 constexpr Acad::ErrorStatus kRefused = Acad::ErrorStatus(3);
@@ -105,102 +84,31 @@ std::span<const DispatchEntry<CZQACTriangle>> CZQACTriangle::dispatchMap() {
 
 // Host members
 
-STDMETHODIMP CZQACTriangle::get_Handle(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKTriangle* t) {
-    AcDbHandle h;
-    t->getAcDbHandle(h);
-    *out = SysAllocString(h.toString().c_str());
-  });
-}
-STDMETHODIMP CZQACTriangle::get_ObjectName(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKTriangle*) { *out = SysAllocString(L"TELKTriangle"); });
-}
-STDMETHODIMP CZQACTriangle::get_ObjectID(LONG* out) {
-  if (out == nullptr) return E_POINTER;
-  *out = objectId().asOldId();
-  return S_OK;
-}
-STDMETHODIMP CZQACTriangle::get_OwnerID(LONG* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKTriangle* t) { *out = t->ownerId().asOldId(); });
-}
-STDMETHODIMP CZQACTriangle::Erase() {
-  return writeMember([&](TELKTriangle* t) { acax::check(t->erase()); });
-}
-STDMETHODIMP CZQACTriangle::get_Layer(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKTriangle* t) {
-    ACHAR* name = t->layer();
-    *out = SysAllocString(name ? name : L"");
-    delete[] name;
-  });
-}
-STDMETHODIMP CZQACTriangle::put_Layer(BSTR layer) {
-  return writeMember([&](TELKTriangle* t) { acax::check(t->setLayer(layer ? layer : L"")); });
-}
-STDMETHODIMP CZQACTriangle::get_Visible(VARIANT_BOOL* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKTriangle* t) { *out = t->visibility() == AcDb::kVisible ? VARIANT_TRUE : VARIANT_FALSE; });
-}
-STDMETHODIMP CZQACTriangle::put_Visible(VARIANT_BOOL visible) {
-  return writeMember([&](TELKTriangle* t) { acax::check(t->setVisibility(visible ? AcDb::kVisible : AcDb::kInvisible)); });
-}
+STDMETHODIMP CZQACTriangle::get_Handle(BSTR* out) { return zqcom::entity::getHandle(*this, out); }
+STDMETHODIMP CZQACTriangle::get_ObjectName(BSTR* out) { return zqcom::entity::getObjectName(*this, L"TELKTriangle", out); }
+STDMETHODIMP CZQACTriangle::get_ObjectID(LONG* out) { return zqcom::entity::getObjectID(*this, out); }
+STDMETHODIMP CZQACTriangle::get_OwnerID(LONG* out) { return zqcom::entity::getOwnerID(*this, out); }
+STDMETHODIMP CZQACTriangle::Erase() { return zqcom::entity::erase(*this); }
+STDMETHODIMP CZQACTriangle::get_Layer(BSTR* out) { return zqcom::entity::getLayer(*this, out); }
+STDMETHODIMP CZQACTriangle::put_Layer(BSTR layer) { return zqcom::entity::putLayer(*this, layer); }
+STDMETHODIMP CZQACTriangle::get_Visible(VARIANT_BOOL* out) { return zqcom::entity::getVisible(*this, out); }
+STDMETHODIMP CZQACTriangle::put_Visible(VARIANT_BOOL visible) { return zqcom::entity::putVisible(*this, visible); }
 
-// The string part: names, segment count and points, as the string wrapper answers them.
+// The string part: names, segment count and points, shared with the string wrapper.
 
-STDMETHODIMP CZQACTriangle::get_ModelName(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readUnlocked([&](TELKTriangle* t) { *out = bstrOf(t->getModel()); });
-}
-STDMETHODIMP CZQACTriangle::put_ModelName(BSTR value) {
-  std::string name = narrowOf(value);
-  return writeMember([&](TELKTriangle* t) { t->setModel(name.c_str()); });
-}
-STDMETHODIMP CZQACTriangle::get_StringName(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readUnlocked([&](TELKTriangle* t) { *out = bstrOf(t->getStringName()); });
-}
-// Upper-cased byte by byte as unsigned char, cut after the fourth character.
-STDMETHODIMP CZQACTriangle::put_StringName(BSTR value) {
-  std::string name = narrowOf(value);
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (name.size() > 4) name.resize(4);
-  return writeMember([&](TELKTriangle* t) { t->setStringName(name.c_str()); });
-}
-STDMETHODIMP CZQACTriangle::get_DrawingObject(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readUnlocked([&](TELKTriangle* t) { *out = bstrOf(t->getDrawingObject()); });
-}
-STDMETHODIMP CZQACTriangle::put_DrawingObject(BSTR value) {
-  std::string name = narrowOf(value);
-  return writeMember([&](TELKTriangle* t) { t->setDrawingObject(name.c_str()); });
-}
-STDMETHODIMP CZQACTriangle::numOfStyles(int* out) {
-  if (out == nullptr) return E_POINTER;
-  return readUnlocked([&](TELKTriangle* t) { *out = t->numStyles(); });
-}
-STDMETHODIMP CZQACTriangle::get_Points(int number, VARIANT* out) {
-  if (out == nullptr) return E_POINTER;
-  return readUnlocked([&](TELKTriangle* t) {
-    if (number < 0 || number > t->numStyles()) acax::raise(E_INVALIDARG);
-    AcAxPoint3dArray points;
-    if (number < t->numStyles()) static_cast<AcGePoint3dArray&>(points) = t->styles[number].points;
-    points.setVariant(*out);
-  });
-}
+STDMETHODIMP CZQACTriangle::get_ModelName(BSTR* out) { return zqcom::stringpart::getModelName(*this, out); }
+STDMETHODIMP CZQACTriangle::put_ModelName(BSTR value) { return zqcom::stringpart::putModelName(*this, value); }
+STDMETHODIMP CZQACTriangle::get_StringName(BSTR* out) { return zqcom::stringpart::getStringName(*this, out); }
+STDMETHODIMP CZQACTriangle::put_StringName(BSTR value) { return zqcom::stringpart::putStringName(*this, value); }
+STDMETHODIMP CZQACTriangle::get_DrawingObject(BSTR* out) { return zqcom::stringpart::getDrawingObject(*this, out); }
+STDMETHODIMP CZQACTriangle::put_DrawingObject(BSTR value) { return zqcom::stringpart::putDrawingObject(*this, value); }
+STDMETHODIMP CZQACTriangle::numOfStyles(int* out) { return zqcom::stringpart::numOfStyles(*this, out); }
+STDMETHODIMP CZQACTriangle::get_Points(int number, VARIANT* out) { return zqcom::stringpart::getPoints(*this, number, out); }
 // A surface's points are its faces: the string part's points are not put through this wrapper.
 STDMETHODIMP CZQACTriangle::put_Points(int, VARIANT* value) { return value == nullptr ? E_POINTER : S_OK; }
 
 HRESULT CZQACTriangle::GetPoint(int style, int index, VARIANT* out) {
-  if (out == nullptr) return E_POINTER;
-  return readUnlocked([&](TELKTriangle* t) {
-    if (style < 0 || style > t->numStyles()) acax::raise(E_INVALIDARG);
-    int count = style < t->numStyles() ? t->styles[style].points.logicalLength() : 0;
-    if (index < 0 || index >= count) acax::raise(E_INVALIDARG);
-    AcAxPoint3d(t->styles[style].points[index]).setVariant(*out);
-  });
+  return zqcom::stringpart::getPoint(*this, style, index, out);
 }
 
 // Flow arrows
