@@ -17,6 +17,7 @@
 #include "com/Activation.h"
 #include "com/ErrorInfo.h"
 #include "com/SafeArray.h"
+#include "com/TypeLib.h"
 #include "db/AcDbDatabase.h"
 #include "ed/AcApDocManager.h"
 
@@ -188,6 +189,49 @@ TEST_F(SurfaceWrapper, FlowArrowsAndTheirColourAsA32BitValue) {
   EXPECT_EQ(surface_->put_FlowArrowSize(-3.5), S_OK);
   EXPECT_EQ(surface_->get_FlowArrowSize(&size), S_OK);
   EXPECT_EQ(size, -3.5);
+}
+
+// Late bound, the colour is the host's colour enumeration carried as a 32-bit integer; the help strings are
+// the library's own, misspelt puts included.
+TEST_F(SurfaceWrapper, FlowArrowColourThroughInvokeAndItsLibraryRows) {
+  make({});
+  IDispatch* d = as<IDispatch>(IID_IDispatch);
+  VARIANT arg;
+  VariantInit(&arg);
+  arg.vt = VT_I4;
+  arg.lVal = 0x10005;
+  DISPID named = DISPID_PROPERTYPUT;
+  DISPPARAMS one{&arg, &named, 1, 1};
+  EXPECT_EQ(d->Invoke(7, IID_NULL, 0x409, DISPATCH_PROPERTYPUT, &one, nullptr, nullptr, nullptr), S_OK);
+  VARIANT out;
+  VariantInit(&out);
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  EXPECT_EQ(d->Invoke(7, IID_NULL, 0x409, DISPATCH_PROPERTYGET, &none, &out, nullptr, nullptr), S_OK);
+  EXPECT_EQ(out.vt, VT_I4);
+  EXPECT_EQ(out.lVal, 5);
+  d->Release();
+
+  const comstub::TypeLibDesc* lib = nullptr;
+  ASSERT_EQ(LoadRegTypeLibDesc(LIBID_ZQACCustCom17, 1, 0, 0x409, &lib), S_OK);
+  const comstub::InterfaceDesc* itf = lib->findInterface(IID_IZQACTriangle);
+  ASSERT_NE(itf, nullptr);
+  struct Row {
+    DISPID id;
+    WORD kind;
+    const wchar_t* help;
+  };
+  for (const Row& r : {Row{7, DISPATCH_PROPERTYGET, L"Flow Arrow Color."}, Row{7, DISPATCH_PROPERTYPUT, L"Flow Arror Color."},
+                       Row{8, DISPATCH_PROPERTYGET, L"Flow Arrow Size."}, Row{8, DISPATCH_PROPERTYPUT, L"Flow Arror Size."},
+                       Row{13, DISPATCH_PROPERTYGET, L"property NumOfBands"}, Row{0x6004001F, DISPATCH_METHOD, L"Empty the contents"}}) {
+    const comstub::FuncDesc* f = comstub::findFunction(*itf, r.id, r.kind);
+    ASSERT_NE(f, nullptr) << r.id;
+    EXPECT_STREQ(f->help, r.help);
+    EXPECT_EQ(f->flags & comstub::kHidden, 0u) << "no member is hidden";
+  }
+  const comstub::FuncDesc* colour = comstub::findFunction(*itf, 7, DISPATCH_PROPERTYPUT);
+  ASSERT_EQ(colour->params.size(), 1u);
+  EXPECT_EQ(colour->params[0].type, VT_USERDEFINED);
+  EXPECT_STREQ(colour->params[0].typeName, L"ACAD_COLOR");
 }
 
 TEST_F(SurfaceWrapper, BandColoursGoInWholeOrNotAtAll) {
