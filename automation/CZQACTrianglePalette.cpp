@@ -158,16 +158,16 @@ STDMETHODIMP CZQACTriangle::GetElementGrouping(DISPID dispid, short* grouping) {
   *grouping = dispid == kBandsId ? 3 : 0;
   return S_OK;
 }
-// As NumOfBands: 0 for a band height of 0, and never negative.
+// As NumOfBands (0 for a band height of 0), never negative; under the member protocol, so a failure to open
+// reports the members' text.
 STDMETHODIMP CZQACTriangle::GetGroupCount(DISPID dispid, long* count) {
   if (count == nullptr) return E_POINTER;
   if (dispid != kBandsId) return *count = 0, S_OK;
-  return paletteMember(AcDb::kForRead, false, [&](TELKTriangle* t) -> HRESULT {
+  return readUnlocked([&](TELKTriangle* t) {
     double low = 0.0, high = 0.0, height = 0.0;
     t->getLevelBandingHeightRange(low, high);
     t->getLevelBandingBandHeight(height);
     const int n = bandsOf(low, high, height);
     *count = n > 0 ? n : 0;
-    return S_OK;
   });
 }

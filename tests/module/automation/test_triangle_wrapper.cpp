@@ -325,6 +325,39 @@ TEST_F(SurfaceWrapper, PointsPutChangesNothingAndOpensNothing) {
   VariantClear(&pts);
 }
 
+// A wrapper whose surface does not open: the members and the group count answer "Failed to open object.",
+// the palette's other members the text without the full stop.
+TEST_F(SurfaceWrapper, OpenFailuresAnswerTheirTexts) {
+  make({});
+  IZQACTriangle* unbound = newWrapper();
+  IOPMPropertyExpander* x = nullptr;
+  ASSERT_EQ(unbound->QueryInterface(IID_IOPMPropertyExpander, reinterpret_cast<void**>(&x)), S_OK);
+  IOPMPropertyExtension* e = nullptr;
+  ASSERT_EQ(unbound->QueryInterface(IID_IOPMPropertyExtension, reinterpret_cast<void**>(&e)), S_OK);
+  double d = 0;
+  EXPECT_EQ(unbound->get_BandHeight(&d), E_FAIL);
+  EXPECT_EQ(comstub::currentErrorDescription(), L"Failed to open object.");
+  EXPECT_EQ(unbound->put_NumOfBands(3), E_FAIL);
+  EXPECT_EQ(comstub::currentErrorDescription(), L"Failed to open object.");
+  long n = 0;
+  EXPECT_EQ(x->GetGroupCount(14, &n), E_FAIL);
+  EXPECT_EQ(comstub::currentErrorDescription(), L"Failed to open object.");
+  VARIANT v;
+  VariantInit(&v);
+  EXPECT_EQ(x->GetElementValue(14, 2, &v), E_FAIL);
+  EXPECT_EQ(comstub::currentErrorDescription(), L"Failed to open object");
+  EXPECT_EQ(x->SetElementValue(14, 2, v), E_FAIL);
+  EXPECT_EQ(comstub::currentErrorDescription(), L"Failed to open object");
+  BOOL show = TRUE;
+  EXPECT_EQ(e->ShowProperty(7, &show), E_FAIL);
+  EXPECT_EQ(comstub::currentErrorDescription(), L"Failed to open object");
+  EXPECT_EQ(x->GetElementValue(9, 0, &v), S_OK) << "other properties open nothing";
+  EXPECT_EQ(x->GetElementValue(14, 0, nullptr), E_POINTER);
+  e->Release();
+  x->Release();
+  unbound->Release();
+}
+
 TEST_F(SurfaceWrapper, EmptyThroughInvokeClearsTheFaces) {
   make({{1, 2, 3, 4, 5, 6}});
   IDispatch* d = as<IDispatch>(IID_IDispatch);
