@@ -5,6 +5,7 @@
 #include <string>
 
 #include "AlignInfoBuilders.h"
+#include "StringPartMembers.h"
 #include "ax/AcAxPoint.h"
 #include "com/Activation.h"
 #include "com/Bstr.h"
@@ -13,23 +14,7 @@
 
 namespace {
 
-// A BSTR as a narrow string of the ANSI code page; a null BSTR is the empty string.
-std::string narrowOf(BSTR s) {
-  if (s == nullptr || s[0] == 0) return {};
-  int n = WideCharToMultiByte(CP_ACP, 0, s, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return {};
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, s, -1, out.data(), n, nullptr, nullptr);
-  out.resize(static_cast<std::size_t>(n - 1));
-  return out;
-}
-BSTR bstrOf(const char* s) {
-  if (s == nullptr || s[0] == 0) return SysAllocString(L"");
-  int n = MultiByteToWideChar(CP_ACP, 0, s, -1, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 1), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_ACP, 0, s, -1, wide.data(), n);
-  return SysAllocString(wide.c_str());
-}
+using zqcom::bstrOf;
 
 HRESULT invalidArgument() {
   return AtlReportError(CLSID_ZQACString, zqcom::kInvalidArgument, IID_IZQACString, E_INVALIDARG);
@@ -94,97 +79,29 @@ std::span<const DispatchEntry<CZQACString>> CZQACString::dispatchMap() {
 
 // Host members
 
-STDMETHODIMP CZQACString::get_Handle(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKString* s) {
-    AcDbHandle h;
-    s->getAcDbHandle(h);
-    *out = SysAllocString(h.toString().c_str());
-  });
-}
-STDMETHODIMP CZQACString::get_ObjectName(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKString*) { *out = SysAllocString(L"TELKString"); });
-}
-STDMETHODIMP CZQACString::get_ObjectID(LONG* out) {
-  if (out == nullptr) return E_POINTER;
-  *out = objectId().asOldId();
-  return S_OK;
-}
-STDMETHODIMP CZQACString::get_OwnerID(LONG* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKString* s) { *out = s->ownerId().asOldId(); });
-}
-STDMETHODIMP CZQACString::Erase() {
-  return writeMember([&](TELKString* s) { acax::check(s->erase()); });
-}
-STDMETHODIMP CZQACString::get_Layer(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKString* s) {
-    ACHAR* name = s->layer();
-    *out = SysAllocString(name ? name : L"");
-    delete[] name;
-  });
-}
-STDMETHODIMP CZQACString::put_Layer(BSTR layer) {
-  return writeMember([&](TELKString* s) { acax::check(s->setLayer(layer ? layer : L"")); });
-}
-STDMETHODIMP CZQACString::get_Visible(VARIANT_BOOL* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKString* s) { *out = s->visibility() == AcDb::kVisible ? VARIANT_TRUE : VARIANT_FALSE; });
-}
-STDMETHODIMP CZQACString::put_Visible(VARIANT_BOOL visible) {
-  return writeMember([&](TELKString* s) { acax::check(s->setVisibility(visible ? AcDb::kVisible : AcDb::kInvisible)); });
-}
+STDMETHODIMP CZQACString::get_Handle(BSTR* out) { return zqcom::entity::getHandle(*this, out); }
+STDMETHODIMP CZQACString::get_ObjectName(BSTR* out) { return zqcom::entity::getObjectName(*this, L"TELKString", out); }
+STDMETHODIMP CZQACString::get_ObjectID(LONG* out) { return zqcom::entity::getObjectID(*this, out); }
+STDMETHODIMP CZQACString::get_OwnerID(LONG* out) { return zqcom::entity::getOwnerID(*this, out); }
+STDMETHODIMP CZQACString::Erase() { return zqcom::entity::erase(*this); }
+STDMETHODIMP CZQACString::get_Layer(BSTR* out) { return zqcom::entity::getLayer(*this, out); }
+STDMETHODIMP CZQACString::put_Layer(BSTR layer) { return zqcom::entity::putLayer(*this, layer); }
+STDMETHODIMP CZQACString::get_Visible(VARIANT_BOOL* out) { return zqcom::entity::getVisible(*this, out); }
+STDMETHODIMP CZQACString::put_Visible(VARIANT_BOOL visible) { return zqcom::entity::putVisible(*this, visible); }
 
-// Names
+// The string part's members, shared with the other string wrappers
 
-STDMETHODIMP CZQACString::get_ModelName(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readUnlocked([&](TELKString* s) { *out = bstrOf(s->getModel()); });
-}
-STDMETHODIMP CZQACString::put_ModelName(BSTR value) {
-  std::string name = narrowOf(value);
-  return writeMember([&](TELKString* s) { s->setModel(name.c_str()); });
-}
-STDMETHODIMP CZQACString::get_StringName(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readUnlocked([&](TELKString* s) { *out = bstrOf(s->getStringName()); });
-}
-// Upper-cased byte by byte as unsigned char (code-page bytes from 0x80 are negative as char), cut after
-// the fourth character.
-STDMETHODIMP CZQACString::put_StringName(BSTR value) {
-  std::string name = narrowOf(value);
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (name.size() > 4) name.resize(4);
-  return writeMember([&](TELKString* s) { s->setStringName(name.c_str()); });
-}
-STDMETHODIMP CZQACString::get_DrawingObject(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readUnlocked([&](TELKString* s) { *out = bstrOf(s->getDrawingObject()); });
-}
-STDMETHODIMP CZQACString::put_DrawingObject(BSTR value) {
-  std::string name = narrowOf(value);
-  return writeMember([&](TELKString* s) { s->setDrawingObject(name.c_str()); });
-}
+STDMETHODIMP CZQACString::get_ModelName(BSTR* out) { return zqcom::stringpart::getModelName(*this, out); }
+STDMETHODIMP CZQACString::put_ModelName(BSTR value) { return zqcom::stringpart::putModelName(*this, value); }
+STDMETHODIMP CZQACString::get_StringName(BSTR* out) { return zqcom::stringpart::getStringName(*this, out); }
+STDMETHODIMP CZQACString::put_StringName(BSTR value) { return zqcom::stringpart::putStringName(*this, value); }
+STDMETHODIMP CZQACString::get_DrawingObject(BSTR* out) { return zqcom::stringpart::getDrawingObject(*this, out); }
+STDMETHODIMP CZQACString::put_DrawingObject(BSTR value) { return zqcom::stringpart::putDrawingObject(*this, value); }
+STDMETHODIMP CZQACString::numOfStyles(int* out) { return zqcom::stringpart::numOfStyles(*this, out); }
+STDMETHODIMP CZQACString::get_Points(int number, VARIANT* out) { return zqcom::stringpart::getPoints(*this, number, out); }
 
 // Segments
 
-STDMETHODIMP CZQACString::numOfStyles(int* out) {
-  if (out == nullptr) return E_POINTER;
-  return readUnlocked([&](TELKString* s) { *out = s->numStyles(); });
-}
-
-// number may be the segment count, which gives an empty array.
-STDMETHODIMP CZQACString::get_Points(int number, VARIANT* out) {
-  if (out == nullptr) return E_POINTER;
-  return readUnlocked([&](TELKString* s) {
-    if (number < 0 || number > s->numStyles()) acax::raise(E_INVALIDARG);
-    AcAxPoint3dArray points;
-    if (number < s->numStyles()) static_cast<AcGePoint3dArray&>(points) = s->styles[number].points;
-    points.setVariant(*out);
-  });
-}
 STDMETHODIMP CZQACString::put_Points(int number, VARIANT* value) {
   if (value == nullptr) return E_POINTER;
   return writeMember([&](TELKString* s) {
@@ -339,11 +256,5 @@ STDMETHODIMP CZQACString::get_VertAlignInfo(IDispatch** out) {
 }
 
 HRESULT CZQACString::GetPoint(int style, int index, VARIANT* out) {
-  if (out == nullptr) return E_POINTER;
-  return readUnlocked([&](TELKString* s) {
-    if (style < 0 || style > s->numStyles()) acax::raise(E_INVALIDARG);
-    int count = style < s->numStyles() ? s->styles[style].points.logicalLength() : 0;
-    if (index < 0 || index >= count) acax::raise(E_INVALIDARG);
-    AcAxPoint3d(s->styles[style].points[index]).setVariant(*out);
-  });
+  return zqcom::stringpart::getPoint(*this, style, index, out);
 }

@@ -4,6 +4,7 @@
 #include "CZQACCustApp.h"
 #include "CZQACString.h"
 #include "CZQACStringStyle.h"
+#include "CZQACTriangle.h"
 #include "RegistryScripts.h"
 #include "TypeLibrary.h"
 #include "ax/AcadObject.h"
@@ -25,6 +26,7 @@ std::vector<AtlObjMapEntry> buildObjectMap() {
     if (*c.clsid == CLSID_ZQACCustApp) create = &CZQACCustApp::CreateFactory;
     if (*c.clsid == CLSID_ZQACString) create = &CZQACString::CreateFactory;
     if (*c.clsid == CLSID_ZQACStringStyle) create = &CZQACStringStyle::CreateFactory;
+    if (*c.clsid == CLSID_ZQACTriangle) create = &CZQACTriangle::CreateFactory;
     map.push_back({c.clsid, create, &registryScript(i)});
   }
   return map;

@@ -37,6 +37,8 @@ if [ -x "$bin/zqhost" ]; then
     # The surface's level key, inserted through its context menu, then the drawing with the key rendered.
     surface=$("$bin/zqhost" --home "$home" list "$build/demo/sample.sdwg" | awk -F'\t' '$2 == "ZQACTriangle" { print $1; exit }')
     if [ -n "$surface" ]; then
+      # The surface's Properties palette: flow arrows, banding with its bands, levels and face count.
+      echo "== zqhost props sample.sdwg $surface"; "$bin/zqhost" --home "$home" props "$build/demo/sample.sdwg" "$surface"
       echo "== zqhost menu sample.sdwg $surface"
       "$bin/zqhost" --home "$home" menu "$build/demo/sample.sdwg" "$surface" "Insert Level Key" "$build/demo/level_key.sdwg"
       "$bin/zqhost" --home "$home" convert "$build/demo/level_key.sdwg" "$build/demo/level_key.dxf"

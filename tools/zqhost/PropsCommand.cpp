@@ -3,6 +3,7 @@
 // as shown (a named value by its name, a group item by item) and whether it can be edited.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "DrawingIo.h"
 #include "HostSession.h"
@@ -164,14 +165,27 @@ int props(ZqhostContext& ctx, const std::vector<std::string>& args) {
     long items = 0;
     if (expander.p && expander.p->GetGroupCount(f.id, &items) == S_OK && items > 0) {
       std::printf("%s\t%s\t%ld items\t%s\n", categoryOf(wrapper.p, f.id).c_str(), text(f.name).c_str(), items, edit);
-      static const char* const kElements[] = {"X", "Y", "Z", "Rotation", "Text"};
+      // The group's elements as the wrapper names them; a string's points are X, Y, Z, Rotation and Text.
+      std::vector<std::string> elements = {"X", "Y", "Z", "Rotation", "Text"};
+      short grouping = 0;
+      if (expander.p->GetElementGrouping(f.id, &grouping) == S_OK && grouping > 0 && grouping < 64) {
+        CALPOLESTR names{};
+        CADWORD cookies{};
+        if (expander.p->GetElementStrings(f.id, &names, &cookies) == S_OK) {
+          elements.assign(static_cast<std::size_t>(grouping), "?");
+          for (ULONG n = 0; n < names.cElems; ++n)
+            if (cookies.pElems[n] < static_cast<DWORD>(grouping)) elements[cookies.pElems[n]] = text(names.pElems[n]);
+          acopmFreeStrings(&names, &cookies);
+        }
+      }
+      const DWORD width = static_cast<DWORD>(elements.size());
       for (long i = 0; i < items; ++i) {
         std::string line;
-        for (DWORD e = 0; e < 5; ++e) {
+        for (DWORD e = 0; e < width; ++e) {
           VARIANT v;
           VariantInit(&v);
-          if (expander.p->GetElementValue(f.id, static_cast<DWORD>(i) * 5 + e, &v) == S_OK && v.vt != VT_EMPTY)
-            line += std::string(line.empty() ? "" : " ") + kElements[e] + "=" + shown(v);
+          if (expander.p->GetElementValue(f.id, static_cast<DWORD>(i) * width + e, &v) == S_OK && v.vt != VT_EMPTY)
+            line += std::string(line.empty() ? "" : " ") + elements[e] + "=" + shown(v);
           VariantClear(&v);
         }
         std::printf("\t  [%ld] %s\n", i, line.c_str());

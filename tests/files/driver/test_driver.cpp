@@ -189,6 +189,25 @@ TEST(Driver, PropsPrintsAStringsPalette) {
   std::filesystem::remove_all(dir);
 }
 
+// The palette of the sample's surface: flow arrows and banding in their categories, the bands as a group of
+// start, end and colour, the levels and face count read-only in the host's category.
+TEST(Driver, PropsPrintsASurfacesPalette) {
+  std::string dir = std::filesystem::temp_directory_path() / ("zqhost-props-surface-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(std::system((TestHost::binFolder() + "/zq_sample_drawing " + dir + " > /dev/null").c_str()), 0);
+  const std::string surface = firstHandleOf(zqhost("list " + dir + "/sample.sdwg").out, "ZQACTriangle");
+  ASSERT_FALSE(surface.empty());
+  DriverRun r = zqhost("props " + dir + "/sample.sdwg " + surface);
+  EXPECT_EQ(r.code, 0) << r.out;
+  for (const char* line : {"(IZQACTriangle)\n", "Flow Arrows\tFlowArrows\tTrue\teditable\n",
+                           "Level Banding\tNumOfBands\t5\teditable\n",
+                           "Level Banding\tBandIndex\t5 items\teditable\n"
+                           "\t  [0] BandRangeStart=9.35 BandRangeEnd=9.82 BandColor=10\n",
+                           "General\tMinLevel\t9.35\tread-only\n", "General\tNumTriangles\t21\tread-only\n"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  std::filesystem::remove_all(dir);
+}
+
 // WBLOCK of the sample: all of model space by default, or the entities named, into a new drawing with the
 // strings' style definitions; a handle that names no entity is refused.
 TEST(Driver, WblockWritesTheChosenEntitiesWithTheirStyles) {
