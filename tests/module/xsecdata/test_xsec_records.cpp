@@ -1,0 +1,1 @@
+#include "XSecFixture.h"
