@@ -10,6 +10,8 @@
 #include "TELKString.h"
 #include "TELKTriangle.h"
 #include "TELKUndo.h"
+#include "TELKXSecData.h"
+#include "TELKXSectionStyle.h"
 #include "ZQAcDpfData.h"
 #include "ZQAcSystemVars.h"
 
@@ -27,6 +29,8 @@ const std::vector<ModuleClass>& moduleClasses() {
       ZQ_TWO_NAMES(TELKTriangle),
       ZQ_TWO_NAMES(TELKQVAlign),
       ZQ_TWO_NAMES(TELKQVExist),
+      ZQ_TWO_NAMES(TELKXSecData),
+      ZQ_TWO_NAMES(TELKXSectionStyle),
   };
   return classes;
 }
