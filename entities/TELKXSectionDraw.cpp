@@ -12,7 +12,7 @@
 #include "db/AcDbDatabase.h"
 #include "db/AcDbExtents.h"
 #include "db/AcDbPolyline.h"
-#include "db/AcDbSymbolTable.h"
+#include "db/AcDbLinetypeTable.h"
 #include "db/acutPrintf.h"
 #include "gi/AcGiCommonDraw.h"
 #include "gi/AcGiGeometry.h"

@@ -10,6 +10,7 @@
 #include "TELKString.h"
 #include "TELKTriangle.h"
 #include "TELKUndo.h"
+#include "TELKXSection.h"
 #include "ZQAcDpfData.h"
 #include "ZQAcSystemVars.h"
 
@@ -27,6 +28,7 @@ const std::vector<ModuleClass>& moduleClasses() {
       ZQ_TWO_NAMES(TELKTriangle),
       ZQ_TWO_NAMES(TELKQVAlign),
       ZQ_TWO_NAMES(TELKQVExist),
+      ZQ_TWO_NAMES(TELKXSection),
   };
   return classes;
 }
