@@ -5,6 +5,7 @@
 
 #include "db/AcDbObject.h"
 
+class AcDbDatabase;
 class AcDbIdMapping;
 
 // The object's key in its owning dictionary, narrow (any length); empty when the owner is no dictionary
@@ -17,3 +18,10 @@ void wblockCloneOwnerDictionaries(const AcDbObject* object, AcRxObject* owner, A
 void cloneIntoOwnerDictionary(const AcDbObject* object, AcDbObject*& destination, AcDbIdMapping& idMap);
 // The above for id, unless the id map already holds a clone of it.
 void deepCloneWithOwnerDictionaries(const AcDbObjectId& id, AcDbIdMapping& idMap);
+
+// Adds object under "TELKDict"/<dictName>/<name> of db (null: the working drawing), creating the two
+// dictionaries when missing. eOk only when the object was stored; otherwise it stays the caller's.
+Acad::ErrorStatus addToTelkDictionary(AcDbObject* object, const wchar_t* dictName, const char* name,
+                                      AcDbDatabase* db);
+// The id under "TELKDict"/<dictName>/<name>, null when any level is missing.
+AcDbObjectId telkDictionaryEntry(const wchar_t* dictName, const char* name, AcDbDatabase* db);

@@ -10,7 +10,9 @@
 #include "TELKString.h"
 #include "TELKTriangle.h"
 #include "TELKUndo.h"
+#include "TELKXSecData.h"
 #include "TELKXSection.h"
+#include "TELKXSectionStyle.h"
 #include "ZQAcDpfData.h"
 #include "ZQAcSystemVars.h"
 
@@ -28,6 +30,8 @@ const std::vector<ModuleClass>& moduleClasses() {
       ZQ_TWO_NAMES(TELKTriangle),
       ZQ_TWO_NAMES(TELKQVAlign),
       ZQ_TWO_NAMES(TELKQVExist),
+      ZQ_TWO_NAMES(TELKXSecData),
+      ZQ_TWO_NAMES(TELKXSectionStyle),
       ZQ_TWO_NAMES(TELKXSection),
   };
   return classes;
