@@ -75,16 +75,24 @@ void TELKXSection::doRegisterWithDataObject(bool remove) const {
   data->close();
 }
 
+// The section registers at its new chainage before it leaves the old one, so that the data object does not
+// take the move of its only section for the loss of its last one and erase itself.
 void TELKXSection::setChainage(double chainage) {
   assertWriteEnabled();
-  doRegisterWithDataObject(true);
+  needsUpdate_ = 1;
+  if (chainage == chainage_) return;
+  const double old = chainage_;
   chainage_ = chainage;
   doRegisterWithDataObject(false);
-  needsUpdate_ = 1;
+  chainage_ = old;
+  doRegisterWithDataObject(true);
+  chainage_ = chainage;
 }
 
 void TELKXSection::setCrossObjectId(const AcDbObjectId& id) {
   assertWriteEnabled();
+  needsUpdate_ = 1;
+  if (id == crossObjectId_) return;
   doRegisterWithDataObject(true);
   crossObjectId_ = id;
   doRegisterWithDataObject(false);

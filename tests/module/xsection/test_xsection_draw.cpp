@@ -39,10 +39,10 @@ class XSectionDraw : public XSectionTest {
     s->close();
     return r.world;
   }
-  static std::vector<const gitest::Primitive*> polylines(const std::vector<gitest::Primitive>& log) {
-    std::vector<const gitest::Primitive*> out;
+  static std::vector<gitest::Primitive> polylines(const std::vector<gitest::Primitive>& log) {
+    std::vector<gitest::Primitive> out;
     for (const auto& p : log)
-      if (p.kind == gitest::Kind::kPolyline) out.push_back(&p);
+      if (p.kind == gitest::Kind::kPolyline) out.push_back(p);
     return out;
   }
   void setColour(AcDbObjectId id, Adesk::UInt16 colour) {
@@ -63,9 +63,9 @@ TEST_F(XSectionDraw, FlagsSplitTheRunsAndNullLevelsAreLeftOut) {
   const AcDbObjectId id = addSection(data, makeStyle(), 0);
   const auto lines = polylines(draw(id));
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0]->model, (std::vector<AcGePoint3d>{plain(0, 1), plain(1, 2)}));
-  EXPECT_EQ(lines[1]->model, (std::vector<AcGePoint3d>{plain(3, 4), plain(4, 5), plain(6, 7)}));
-  EXPECT_EQ(lines[0]->traits.marker, 1);
+  EXPECT_EQ(lines[0].model, (std::vector<AcGePoint3d>{plain(0, 1), plain(1, 2)}));
+  EXPECT_EQ(lines[1].model, (std::vector<AcGePoint3d>{plain(3, 4), plain(4, 5), plain(6, 7)}));
+  EXPECT_EQ(lines[0].traits.marker, 1);
 
   // Grips and the exploded polyline keep every vertex, the null level too.
   EXPECT_EQ(zqtest::gripPointsOf(id).length(), 1) << "a line not drawn while dragging has no grips";
@@ -104,7 +104,7 @@ TEST_P(XSectionColours, DrawingAndExplodeKeepTheirOwnColourRules) {
   const AcDbObjectId id = addSection(data, GetParam().withStyle ? makeStyle() : AcDbObjectId(), 10);
   setColour(id, GetParam().sectionColour);
   std::vector<Adesk::UInt16> drawn;
-  for (const auto* p : polylines(draw(id))) drawn.push_back(p->traits.color);
+  for (const auto& p : polylines(draw(id))) drawn.push_back(p.traits.color);
   EXPECT_EQ(drawn, GetParam().drawn);
   AcDbVoidPtrArray pieces;
   TELKXSection* s = open<TELKXSection>(id);
@@ -202,17 +202,27 @@ TEST_F(XSectionDraw, SnapsAndIntersectionsFindTheDrawnLinesUnderATiltedNormal) {
   s = open<TELKXSection>(id);
   for (int marker : {1, 2}) {
     AcGePoint3dArray snaps;
-    ASSERT_EQ(zqtest::snapQuery(*s, AcDb::kOsModeEnd, marker, lines[marker - 1]->model.front(), snaps), Acad::eOk);
-    ASSERT_EQ(snaps.length(), static_cast<int>(lines[marker - 1]->model.size())) << marker;
-    for (int k = 0; k < snaps.length(); ++k)
-      EXPECT_TRUE(snaps[k].isEqualTo(lines[marker - 1]->model[k], AcGeTol(1e-9, 1e-9))) << marker << " " << k;
+    ASSERT_EQ(zqtest::snapQuery(*s, AcDb::kOsModeEnd, marker, lines[marker - 1].model.front(), snaps), Acad::eOk);
+    // Every segment's ends: each drawn vertex is among them and each of them is a drawn vertex.
+    const std::vector<AcGePoint3d>& drawn = lines[marker - 1].model;
+    auto near = [](const AcGePoint3d& a, const AcGePoint3d& b) { return a.isEqualTo(b, AcGeTol(1e-9, 1e-9)); };
+    for (const AcGePoint3d& v : drawn) {
+      bool found = false;
+      for (int k = 0; k < snaps.length(); ++k) found = found || near(snaps[k], v);
+      EXPECT_TRUE(found) << marker;
+    }
+    for (int k = 0; k < snaps.length(); ++k) {
+      bool found = false;
+      for (const AcGePoint3d& v : drawn) found = found || near(snaps[k], v);
+      EXPECT_TRUE(found) << marker << " " << k;
+    }
   }
   AcGePoint3dArray none;
-  EXPECT_EQ(zqtest::snapQuery(*s, AcDb::kOsModeEnd, 3, lines[0]->model.front(), none), Acad::eOk);
+  EXPECT_EQ(zqtest::snapQuery(*s, AcDb::kOsModeEnd, 3, lines[0].model.front(), none), Acad::eOk);
   EXPECT_EQ(none.length(), 0) << "the label's marker names no line";
 
   // A line through the first vertex of the design line meets it there.
-  const AcGePoint3d at = lines[1]->model[1];
+  const AcGePoint3d at = lines[1].model[1];
   AcDbLine cross(at - AcGeVector3d(1, 0, 0), at + AcGeVector3d(1, 0, 0));
   AcGePoint3dArray hits;
   ASSERT_EQ(s->intersectWith(&cross, AcDb::kOnBothOperands, hits, 2), Acad::eOk);

@@ -7,6 +7,8 @@
 #include "RecordingDraw.h"
 #include "XSectionFixture.h"
 #include "db/AcDbDictionary.h"
+#include "ZQClassIds.h"
+#include "db/AcDbUndoManager.h"
 #include "db/clone/AcDbIdMapping.h"
 
 using namespace xsectiontest;
@@ -292,7 +294,25 @@ TEST_F(XSectionTest, CopyingIntoAnotherDrawingBringsTheDataAndStyleUnderTheirKey
   ASSERT_EQ(zqtest::pasteCommand(ids, &other), Acad::eOk);
   EXPECT_EQ(TELKXSectionStyle::getStyleId("STD", &other).isNull(), false);
   EXPECT_EQ(TELKXSecData::getDataId("RUN1", &other), taken);
-  const AcDbObjectId cloned = TELKXSecData::getDataId("*S", &other);
+  // The keys of "TELKDict"/"TELKXData" there: the one taken and the clone's.
+  std::vector<std::wstring> keys;
+  AcDbObjectId cloned;
+  AcDbDictionary* nod = nullptr;
+  ASSERT_EQ(other.getNamedObjectsDictionary(nod, AcDb::kForRead), Acad::eOk);
+  AcDbObject* telk = nullptr;
+  ASSERT_EQ(nod->getAt(L"TELKDict", telk, AcDb::kForRead), Acad::eOk);
+  AcDbObject* xdata = nullptr;
+  ASSERT_EQ(AcDbDictionary::cast(telk)->getAt(L"TELKXData", xdata, AcDb::kForRead), Acad::eOk);
+  std::unique_ptr<AcDbDictionaryIterator> it(AcDbDictionary::cast(xdata)->newIterator());
+  for (; !it->done(); it->next()) {
+    keys.emplace_back(it->name());
+    if (it->objectId() != taken) cloned = it->objectId();
+  }
+  xdata->close();
+  telk->close();
+  nod->close();
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].substr(0, 2), L"*S") << "a taken key files the clone under an anonymous key";
   ASSERT_FALSE(cloned.isNull());
   // The pasted section points at the clones and registers with its data object.
   EXPECT_EQ(registered(cloned, 10).size(), 1u);
