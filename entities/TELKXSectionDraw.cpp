@@ -271,8 +271,10 @@ Acad::ErrorStatus TELKXSection::moveStretchPointsAt(const AcDbIntArray& indices,
 Acad::ErrorStatus TELKXSection::moveVertices(const AcDbIntArray& indices, const AcGeVector3d& offset) {
   if (!Master()) return Acad::eOk;
   assertWriteEnabled();
-  // A flat frame maps every vertex onto one line: no move can be taken back from it.
-  if (vertE_ == 0.0 || scale_ == 0.0) return Acad::eInvalidInput;
+  // A flat frame maps every vertex onto one line: no vertex move can be taken back from it.
+  if (vertE_ == 0.0 || scale_ == 0.0)
+    for (int n = 0; n < indices.length(); ++n)
+      if (indices[n] > 0) return Acad::eInvalidInput;
   TELKXSecData* data = nullptr;
   ArrayPtrClass<TELKXSecData::XSec> copy;
   if (!objectId().isNull() && acdbOpenObject(data, crossObjectId_, AcDb::kForRead) == Acad::eOk && data != nullptr)

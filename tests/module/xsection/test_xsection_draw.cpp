@@ -300,6 +300,11 @@ TEST_F(XSectionDraw, AFlatFrameRefusesVertexMoves) {
   AcDbIntArray vertex;
   vertex.append(2);
   EXPECT_EQ(s->moveGripPointsAt(vertex, AcGeVector3d(1, 1, 0)), Acad::eInvalidInput);
+  EXPECT_EQ(s->cachedLines()[1].vertices[1], AcGePoint2d(-4, 8));
+  AcDbIntArray origin;
+  origin.append(0);
+  EXPECT_EQ(s->moveGripPointsAt(origin, AcGeVector3d(1, 1, 0)), Acad::eOk) << "the origin still moves";
+  EXPECT_EQ(s->getOrigin(), AcGePoint3d(101, 51, 0));
   s->close();
 }
 
