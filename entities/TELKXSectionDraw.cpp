@@ -128,7 +128,8 @@ Adesk::Boolean TELKXSection::worldDraw(AcGiWorldDraw* mode) {
   const AcGeMatrix3d m = sectionMatrix();
   const Adesk::UInt16 ownColour = colorIndex();
   const AcDbObjectId ownLinetype = linetypeId();
-  const AcDbObjectId byBlock = linetypeRecord(database(), L"BYBLOCK");
+  // A line whose linetype is the "BYLAYER" record draws by layer; every other one (BYBLOCK included) takes
+  // the section's linetype.
   const AcDbObjectId byLayer = linetypeRecord(database(), L"BYLAYER");
   AcGiSubEntityTraits& traits = mode->subEntityTraits();
   for (std::size_t b = 0; b < lines_.size(); ++b) {
@@ -140,7 +141,6 @@ Adesk::Boolean TELKXSection::worldDraw(AcGiWorldDraw* mode) {
       traits.setLineType(line.linetype);
     else
       traits.setLineType(ownLinetype);
-    (void)byBlock;  // the section's linetype stands for BYBLOCK as for every other record
     AcGePoint3dArray run;
     int depth = 0;
     for (std::size_t k = 0; k < line.vertices.size(); ++k) {
