@@ -9,7 +9,6 @@ inline constexpr CLSID CLSID_ZQACCustApp = makeGuid("{0F65E8C2-3750-11D2-82AC-00
 inline constexpr CLSID CLSID_ZQACQVAlign = makeGuid("{7A3BBB58-6171-4C94-BB0A-CD277B5EC959}");
 inline constexpr CLSID CLSID_ZQACQVExist = makeGuid("{DD54B33F-5D4A-4013-A1B8-ADDEB04B5014}");
 inline constexpr CLSID CLSID_ZQACStringStyle = makeGuid("{33813A1D-0D5B-11D3-B0E5-0000C052880E}");
-inline constexpr CLSID CLSID_ZQACXSection = makeGuid("{359DCDAC-3F4B-11D3-B119-006097AA8D3C}");
 
 inline constexpr IID IID_IZQACString = makeGuid("{18D337F4-DE19-11D2-B0B7-00600857EB8F}");
 inline constexpr IID IID_IZQACTriangle = makeGuid("{A8D76816-F313-11D2-B0C3-00104B580AE0}");

@@ -1,7 +1,8 @@
 // Builds the sample drawing as the suite's programs do: the host starts and loads the object module, a
 // drawing gets two models, the linetypes, text style and symbol blocks the strings use, and strings with
 // several style segments, breaks, texts, symbols and pips, hatched strings, a centre line's profiles, and the
-// survey surface triangulated from the first strings (banded, with flow arrows); it is then saved as
+// survey surface triangulated from the first strings (banded, with flow arrows), then the centre line's
+// cross sections with their data and style objects; it is then saved as
 // OUT/sample.sdwg and OUT/sample.dxf.
 //
 // Usage: zq_sample_drawing OUT_FOLDER
@@ -20,6 +21,7 @@
 #include "TELKString.h"
 #include "TELKTriangle.h"
 #include "sample_profiles.h"
+#include "sample_sections.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDictionary.h"
 #include "db/AcDbXrecord.h"
@@ -305,6 +307,7 @@ int main(int argc, char** argv) {
     built = built && addSampleProfiles(db);
     const bool surfaceBuilt = surface != nullptr && !appendToModelSpace(db, surface).isNull();
     built = built && surfaceBuilt;
+    built = built && addSampleSections(db);
     getCustDatabase()->beginSave(&db);
     const std::wstring sdwg = winstub::windowsPathFromLinux(out + "/sample.sdwg");
     const std::wstring dxf = winstub::windowsPathFromLinux(out + "/sample.dxf");

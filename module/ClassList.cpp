@@ -11,6 +11,7 @@
 #include "TELKTriangle.h"
 #include "TELKUndo.h"
 #include "TELKXSecData.h"
+#include "TELKXSection.h"
 #include "TELKXSectionStyle.h"
 #include "ZQAcDpfData.h"
 #include "ZQAcSystemVars.h"
@@ -31,6 +32,7 @@ const std::vector<ModuleClass>& moduleClasses() {
       ZQ_TWO_NAMES(TELKQVExist),
       ZQ_TWO_NAMES(TELKXSecData),
       ZQ_TWO_NAMES(TELKXSectionStyle),
+      ZQ_TWO_NAMES(TELKXSection),
   };
   return classes;
 }

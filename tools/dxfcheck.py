@@ -20,9 +20,9 @@ STANDARD = {
     "CLASS", "SECTION", "ENDSEC", "EOF",
 }
 
-# Custom entities that carry only their host base class's data in DXF (the profiles): their records end
-# after the entity's own subclass, so they have no marker of their own.
-BASE_DATA_ONLY = {"ZQACQVALIGN", "TELKQVALIGN", "ZQACQVEXIST", "TELKQVEXIST"}
+# Custom entities that carry only their host base class's data in DXF: their records end
+# after the entity's own subclass, so they have no marker of their own (the profiles, the cross section).
+BASE_DATA_ONLY = {"ZQACQVALIGN", "TELKQVALIGN", "ZQACQVEXIST", "TELKQVEXIST", "ZQACXSECTION", "TELKXSECTION"}
 
 
 def is_reference(code):
