@@ -2,6 +2,9 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "win/CaseFold.h"
 #include "win/CodePage.h"
@@ -340,7 +343,9 @@ bool registryLoadFile(const std::string& linuxPath, std::string* error) {
 }
 
 bool registrySaveFile(const std::string& linuxPath, std::string* error) {
-  const std::string temp = linuxPath + ".tmp";
+  // A temporary of this process's own: two processes saving the same file at once each write a whole file
+  // (the last rename wins) instead of interleaving their bytes in one shared temporary.
+  const std::string temp = linuxPath + ".tmp." + std::to_string(::getpid());
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out << registryDump();

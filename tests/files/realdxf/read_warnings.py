@@ -63,7 +63,7 @@ def main():
         with open(src, "wb") as f:
             changed = change(text)
             f.write(changed.encode("utf-8") if changed.startswith("\ufeff") else changed.encode("cp1252"))
-        r = subprocess.run([zqhost, "convert", src, out], capture_output=True, text=True)
+        r = subprocess.run([zqhost, "--home", os.path.join(work, "home"), "convert", src, out], capture_output=True, text=True)
         if r.returncode != 0:
             problems.append(f"{name}: exit {r.returncode}: {r.stderr.strip()}")
             continue

@@ -131,9 +131,9 @@ def main():
         sdwg = os.path.join(work, f"{version}.sdwg")
         back = os.path.join(work, f"{version}.back.dxf")
         try:
-            run([zqhost, "convert", src, direct])
-            run([zqhost, "convert", src, sdwg])
-            run([zqhost, "convert", sdwg, back])
+            run([zqhost, "--home", os.path.join(work, "home"), "convert", src, direct])
+            run([zqhost, "--home", os.path.join(work, "home"), "convert", src, sdwg])
+            run([zqhost, "--home", os.path.join(work, "home"), "convert", sdwg, back])
         except subprocess.CalledProcessError as e:
             problems.append(f"{version}: {' '.join(e.cmd[1:])} failed: {e.stdout.decode()}{e.stderr.decode()}")
             continue
@@ -156,9 +156,9 @@ def main():
         direct = os.path.join(work, "seed-" + name)
         sdwg, back = direct + ".sdwg", direct + ".back.dxf"
         try:
-            run([zqhost, "convert", src, direct])
-            run([zqhost, "convert", direct, sdwg])
-            run([zqhost, "convert", sdwg, back])
+            run([zqhost, "--home", os.path.join(work, "home"), "convert", src, direct])
+            run([zqhost, "--home", os.path.join(work, "home"), "convert", direct, sdwg])
+            run([zqhost, "--home", os.path.join(work, "home"), "convert", sdwg, back])
         except subprocess.CalledProcessError as e:
             problems.append(f"seed {name}: {' '.join(e.cmd[1:])} failed: {e.stderr.decode()}")
             continue
