@@ -14,6 +14,11 @@ struct IAcadObject : IDispatch {
   STDMETHOD(get_ObjectID)(LONG* id) PURE;
   STDMETHOD(get_OwnerID)(LONG* id) PURE;
   STDMETHOD(Erase)() PURE;
+  // S: the host application object the wrapper belongs to; a wrapper that does not say answers E_NOTIMPL.
+  STDMETHOD(get_Application)(IDispatch** application) {
+    if (application) *application = nullptr;
+    return E_NOTIMPL;
+  }
 };
 COM_DECLARE_IID(IAcadObject, "{EF942C4F-A848-4192-B7C2-94C680C264A1}")
 
@@ -30,7 +35,7 @@ inline constexpr IID IID_IAcadObjectEvents = makeGuid("{62998C8F-62F6-455F-806B-
 inline constexpr GUID LIBID_AXDBLib = makeGuid("{11A32D00-9E89-4C16-82CB-629DEBA56AE2}");
 
 enum : DISPID {
-  kDispHandle = 0x400, kDispObjectName = 0x401, kDispObjectID = 0x402, kDispOwnerID = 0x403, kDispErase = 0x404,
+  kDispHandle = 0x400, kDispObjectName = 0x401, kDispObjectID = 0x402, kDispOwnerID = 0x403, kDispErase = 0x404, kDispApplication = 0x405,
   kDispLayer = 0x500, kDispVisible = 0x501,
 };
 
