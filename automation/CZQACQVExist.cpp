@@ -16,7 +16,6 @@ std::span<const DispatchEntry<CZQACQVExist>> CZQACQVExist::dispatchMap() {
       DISP_GET(kDispObjectID, T, get_ObjectID),
       DISP_GET(kDispOwnerID, T, get_OwnerID),
       DISP_METHOD(kDispErase, T, Erase),
-      DISP_GET(kDispApplication, T, get_Application),
       DISP_GET(kDispLayer, T, get_Layer),
       DISP_PUT(kDispLayer, T, put_Layer),
       DISP_GET(kDispVisible, T, get_Visible),

@@ -14,7 +14,8 @@ struct IAcadObject : IDispatch {
   STDMETHOD(get_ObjectID)(LONG* id) PURE;
   STDMETHOD(get_OwnerID)(LONG* id) PURE;
   STDMETHOD(Erase)() PURE;
-  // S: the host application object the wrapper belongs to; a wrapper that does not say answers E_NOTIMPL.
+  // S: the host application object the wrapper belongs to (a vtable member only, outside the type library);
+  // a wrapper that does not say answers E_NOTIMPL.
   STDMETHOD(get_Application)(IDispatch** application) {
     if (application) *application = nullptr;
     return E_NOTIMPL;
@@ -35,7 +36,7 @@ inline constexpr IID IID_IAcadObjectEvents = makeGuid("{62998C8F-62F6-455F-806B-
 inline constexpr GUID LIBID_AXDBLib = makeGuid("{11A32D00-9E89-4C16-82CB-629DEBA56AE2}");
 
 enum : DISPID {
-  kDispHandle = 0x400, kDispObjectName = 0x401, kDispObjectID = 0x402, kDispOwnerID = 0x403, kDispErase = 0x404, kDispApplication = 0x405,
+  kDispHandle = 0x400, kDispObjectName = 0x401, kDispObjectID = 0x402, kDispOwnerID = 0x403, kDispErase = 0x404,
   kDispLayer = 0x500, kDispVisible = 0x501,
 };
 
