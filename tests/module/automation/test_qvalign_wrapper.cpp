@@ -379,3 +379,37 @@ TEST_F(QVAlignWrapper, TheWrapperIsUnlinkedAtItsLastRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+// Through IDispatch as a script reaches it: the method with a result, an indexed get of two arguments
+// (given last first) and the point passed by reference.
+TEST_F(QVAlignWrapper, MembersAnswerThroughInvoke) {
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  VARIANT result;
+  VariantInit(&result);
+  ASSERT_EQ(profile_->Invoke(4, IID_NULL, 0x409, DISPATCH_METHOD, &none, &result, nullptr, nullptr), S_OK);
+  EXPECT_EQ(result.vt, VT_I4);
+  EXPECT_EQ(result.lVal, 1);
+
+  VARIANT args[2];
+  VariantInit(&args[0]);
+  VariantInit(&args[1]);
+  args[0].vt = VT_I4;  // Scale
+  args[0].lVal = 0;
+  args[1].vt = VT_I4;  // index
+  args[1].lVal = 0;
+  DISPPARAMS two{args, nullptr, 2, 0};
+  ASSERT_EQ(profile_->Invoke(6, IID_NULL, 0x409, DISPATCH_PROPERTYGET, &two, &result, nullptr, nullptr), S_OK);
+  EXPECT_EQ(doublesOf(result), (std::vector<double>{100, 0, 20, 150, 0, 21}));
+  VariantClear(&result);
+
+  VARIANT point = doubles({125, 20.5, 0});
+  DISPPARAMS one{&point, nullptr, 1, 0};
+  ASSERT_EQ(profile_->Invoke(8, IID_NULL, 0x409, DISPATCH_METHOD, &one, &result, nullptr, nullptr), S_OK);
+  EXPECT_EQ(result.vt, VT_I4);
+  EXPECT_EQ(result.lVal, 0);
+  VariantClear(&point);
+}
+
+}  // namespace
