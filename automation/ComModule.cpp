@@ -2,6 +2,8 @@
 #include <string>
 
 #include "CZQACCustApp.h"
+#include "CZQACQVAlign.h"
+#include "CZQACQVExist.h"
 #include "CZQACString.h"
 #include "CZQACStringStyle.h"
 #include "CZQACTriangle.h"
@@ -24,6 +26,8 @@ std::vector<AtlObjMapEntry> buildObjectMap() {
     const ComClassRegistration& c = kComClasses[i];
     HRESULT (*create)(REFIID, void**) = nullptr;
     if (*c.clsid == CLSID_ZQACCustApp) create = &CZQACCustApp::CreateFactory;
+    if (*c.clsid == CLSID_ZQACQVAlign) create = &CZQACQVAlign::CreateFactory;
+    if (*c.clsid == CLSID_ZQACQVExist) create = &CZQACQVExist::CreateFactory;
     if (*c.clsid == CLSID_ZQACString) create = &CZQACString::CreateFactory;
     if (*c.clsid == CLSID_ZQACStringStyle) create = &CZQACStringStyle::CreateFactory;
     if (*c.clsid == CLSID_ZQACTriangle) create = &CZQACTriangle::CreateFactory;

@@ -20,6 +20,7 @@
 
 #include "ax/AcAxDocLock.h"
 #include "ax/AcAxErrors.h"
+#include "ax/AcAxHostApplication.h"
 #include "ax/AcAxObjectLink.h"
 #include "ax/AcadBaseObject.h"
 #include "com/atl/AtlCom.h"
@@ -75,6 +76,15 @@ class ObjectFrame : public IAcadBaseObject, public IAcadBaseObject2, public IRet
   template <class Work>
   HRESULT writeMember(Work&& work) {
     return runMember<DbClass>(T::GetObjectCLSID(), T::errorInterface(), id_, AcDb::kForWrite, std::forward<Work>(work));
+  }
+  // The host application object: the one given through SetApplicationObject, else the running one (none,
+  // still S_OK, when there is no running application or it gives no IDispatch).
+  HRESULT applicationObject(IDispatch** out) const {
+    if (out == nullptr) return E_POINTER;
+    *out = application_;
+    if (application_) return application_->AddRef(), S_OK;
+    acaxRunningHostApplication(out);
+    return S_OK;
   }
   // The frame's final release: the wrapper no longer stands for its object.
   void FinalRelease() { acaxUnlinkWrapper(id_, linked_); }

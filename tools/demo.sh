@@ -32,6 +32,11 @@ if [ -x "$bin/zqhost" ]; then
     echo "== zqhost list sample.sdwg $string"; "$bin/zqhost" --home "$home" list "$build/demo/sample.sdwg" "$string"
     # The same string's Properties palette, through its automation wrapper.
     echo "== zqhost props sample.sdwg $string"; "$bin/zqhost" --home "$home" props "$build/demo/sample.sdwg" "$string"
+    # The sample's design profile's Properties palette, through its automation wrapper.
+    profile=$("$bin/zqhost" --home "$home" list "$build/demo/sample.sdwg" | awk -F'\t' '$2 == "ZQACQVAlign" { print $1; exit }')
+    if [ -n "$profile" ]; then
+      echo "== zqhost props sample.sdwg $profile"; "$bin/zqhost" --home "$home" props "$build/demo/sample.sdwg" "$profile"
+    fi
     # What the sample's model space draws, in plan, as SVG.
     echo "== zqhost render sample.sdwg"; "$bin/zqhost" --home "$home" render "$build/demo/sample.sdwg" "$build/demo/sample.svg"
     # The surface's level key, inserted through its context menu, then the drawing with the key rendered.

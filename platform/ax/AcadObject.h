@@ -14,6 +14,12 @@ struct IAcadObject : IDispatch {
   STDMETHOD(get_ObjectID)(LONG* id) PURE;
   STDMETHOD(get_OwnerID)(LONG* id) PURE;
   STDMETHOD(Erase)() PURE;
+  // S: the host application object the wrapper belongs to (a vtable member only, outside the type library);
+  // a wrapper that does not say answers E_NOTIMPL.
+  STDMETHOD(get_Application)(IDispatch** application) {
+    if (application) *application = nullptr;
+    return E_NOTIMPL;
+  }
 };
 COM_DECLARE_IID(IAcadObject, "{EF942C4F-A848-4192-B7C2-94C680C264A1}")
 

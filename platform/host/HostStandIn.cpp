@@ -1,5 +1,7 @@
 #include "host/HostStandIn.h"
 
+#include "ax/AcAxHostApplication.h"
+
 #include <cwchar>
 
 #include "db/AcDbHostApplicationServices.h"
@@ -79,6 +81,7 @@ void hostStart(const HostOptions& options) {
   }
   if (options.rasterImage == HostService::kAtStart) hostLoadService(kIsm);
   if (options.matchProperties == HostService::kAtStart) hostLoadService(kMatch);
+  if (options.applicationObject) acaxRegisterHostApplication();
 }
 
 void hostQuit() {
@@ -90,6 +93,7 @@ void hostQuit() {
   acrxSysRegistry()->remove(ACRX_EDITOR);
   delete gEditor;
   gEditor = nullptr;
+  acaxRevokeHostApplication();
   gRunning = false;
 }
 

@@ -16,6 +16,7 @@ struct HostOptions {
   HostService rasterImage = HostService::kAtStart;     // service "ISM" with class AcDbRasterImage
   HostService matchProperties = HostService::kAtStart;  // service "MatchProperties" with AcDbMatchProperties
   std::vector<std::string> moduleFolders;  // where bare module file names are searched (Linux paths)
+  bool applicationObject = true;  // the application automation object in the running-object table
 };
 
 ZQ_EXPORT void hostStart(const HostOptions& options);

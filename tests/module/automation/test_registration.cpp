@@ -240,11 +240,14 @@ TEST_F(AutomationHost, SettingsObjectIsCreatedThroughItsRegistryKeyAndTheModuleU
   EXPECT_EQ(canUnload(), S_OK);
 }
 
-// The string and surface wrappers and the string-style object are built; the other wrapper classes not yet.
+// The string, surface and profile wrappers and the string-style object are built; the other wrapper classes not
+// yet.
 TEST_F(AutomationHost, WrapperClassesAreRegisteredButNotYetCreatable) {
   for (const ComClass& c : kClasses) {
-    if (c.activeX == nullptr || std::wstring(c.coclass) == L"ZQACString") continue;
-    if (std::wstring(c.coclass) == L"ZQACTriangle") continue;
+    const std::wstring coclass = c.coclass;
+    if (c.activeX == nullptr || coclass == L"ZQACString" || coclass == L"ZQACTriangle" || coclass == L"ZQACQVAlign" ||
+        coclass == L"ZQACQVExist")
+      continue;
     CLSID clsid{};
     ASSERT_EQ(CLSIDFromProgID(progId(c).c_str(), &clsid), S_OK) << c.name;
     IUnknown* u = nullptr;
@@ -256,7 +259,7 @@ TEST_F(AutomationHost, WrapperClassesAreRegisteredButNotYetCreatable) {
 }
 
 TEST_F(AutomationHost, StringClassesAreCreatable) {
-  for (const wchar_t* coclass : {L"ZQACString", L"ZQACStringStyle", L"ZQACTriangle"}) {
+  for (const wchar_t* coclass : {L"ZQACString", L"ZQACStringStyle", L"ZQACTriangle", L"ZQACQVAlign", L"ZQACQVExist"}) {
     CLSID clsid{};
     ASSERT_EQ(CLSIDFromProgID((std::wstring(L"ZQACCUSTCOM.") + coclass + L".1").c_str(), &clsid), S_OK);
     IDispatch* d = nullptr;
