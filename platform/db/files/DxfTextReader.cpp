@@ -200,6 +200,7 @@ class Reader {
   AcDb::AcDbDwgVersion ver_ = AcDb::kDHL_Unknown;
   std::map<std::wstring, std::vector<AcDbDxfValue>> header_;
   std::map<std::wstring, ClassEntry> classes_;
+  std::vector<AcDbProxyClassInfo> classOrder_;  // every CLASS record, in file order
   std::vector<Record> records_;
   std::unordered_map<Adesk::UInt64, std::size_t> byHandle_;
   std::vector<BlockInfo> blocks_;
@@ -457,6 +458,15 @@ bool Reader::sections() {
           else if (v.code == 280) c.wasProxy = v.i != 0;
         });
         if (!dxf.empty() && !c.className.empty()) classes_[dxf] = c;
+        // Host proxy records name their class by its position among the CLASS records.
+        AcDbProxyClassInfo info;
+        info.dxfName = dxf;
+        info.className = c.className;
+        info.appName = c.appName;
+        info.proxyFlags = c.flags;
+        info.isEntity = c.isEntity;
+        info.wasProxy = c.wasProxy;
+        classOrder_.push_back(std::move(info));
       }
     } else if (name == L"TABLES" || name == L"BLOCKS" || name == L"ENTITIES" || name == L"OBJECTS") {
       bool inBlock = false;
@@ -618,6 +628,16 @@ void Reader::readObject(AcDbStub* stub) {
     }
     proxy->dxfInFields(&filer);
     placed = proxy;
+  }
+  if (AcDbProxyData* p = acdbProxyData(placed)) {
+    // A host proxy record read by the proxy class itself names no class of its own beyond its record name.
+    if (p->info.dxfName.empty()) {
+      p->info.dxfName = r.type;
+      p->info.className = placed->isA()->name();
+      p->info.isEntity = placed->isKindOf(AcDbEntity::desc());
+    }
+    // A host proxy record names its class; one this program wrote for a proxy of DWG items holds them again.
+    p->takeProxyRecord(classOrder_);
   }
   // Records of a table and entities of a block join their container in file order: at once when the
   // container is read already (the usual order, so lookups by name during the read find them), else once
