@@ -164,6 +164,7 @@ class Reader {
   std::string_view raw(const Line& l) const { return std::string_view(bytes_).substr(l.off, l.len); }
   bool tokenize();
   bool findVersion();
+  void findCodePage();
   bool toGroups();
   bool convert(std::size_t& i, AcDbDxfValue& v, bool check);
   AcDbDxfValue value(std::size_t k);
@@ -197,6 +198,8 @@ class Reader {
   std::vector<Line> lines_;
   std::vector<std::uint32_t> groups_;  // the first line of each group
   bool utf8_ = true;
+  const char16_t* high_ = nullptr;  // the code page of texts before AC1021 (null: Windows-1252)
+  std::string codePageWarning_;
   AcDb::AcDbDwgVersion ver_ = AcDb::kDHL_Unknown;
   std::map<std::wstring, std::vector<AcDbDxfValue>> header_;
   std::map<std::wstring, ClassEntry> classes_;
@@ -266,6 +269,20 @@ bool Reader::tokenize() {
   return true;
 }
 
+// Texts before AC1021 are in the code page $DWGCODEPAGE names; one the reader lacks leaves them as their
+// bytes (read as Windows-1252, so they are written back as they were), with a warning.
+void Reader::findCodePage() {
+  if (utf8_) return;
+  for (std::size_t i = 0; i + 1 < lines_.size(); ++i)
+    if (lines_[i].code == 9 && raw(lines_[i]) == "$DWGCODEPAGE") {
+      const std::wstring name = AcDbDxfTextFormat::decode(std::string(raw(lines_[i + 1])), false);
+      high_ = AcDbDxfTextFormat::codePageHigh(name);
+      if (high_ == nullptr && !name.empty())
+        codePageWarning_ = "texts of code page " + shown(raw(lines_[i + 1]), 20) + " kept as their bytes";
+      return;
+    }
+}
+
 bool Reader::findVersion() {
   for (std::size_t i = 0; i + 1 < lines_.size(); ++i)
     if (lines_[i].code == 9 && raw(lines_[i]) == "$ACADVER") {
@@ -277,6 +294,7 @@ bool Reader::findVersion() {
         return fail(where(lines_[i + 1].line) + ": unknown version \"" + shown(raw(lines_[i + 1]), 20) +
                     "\" (read: AC1014, AC1015, AC1018, AC1021, AC1024, AC1027, AC1032)");
       utf8_ = ver_ >= AcDb::kDHL_1021;
+      findCodePage();
       return true;
     }
   return fail("no $ACADVER in the header");
@@ -292,7 +310,7 @@ bool Reader::convert(std::size_t& i, AcDbDxfValue& v, bool check) {
     };
     switch (v.kind) {
       case AcDbGroupKind::kString:
-        if (!check) v.s = AcDbDxfTextFormat::decode(std::string(raw(l)), utf8_);
+        if (!check) v.s = AcDbDxfTextFormat::decode(std::string(raw(l)), utf8_, high_);
         break;
       case AcDbGroupKind::kHandle:
         if (!parseHex(raw(l), v.handle)) return bad("not a handle");
@@ -769,6 +787,7 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   for (const auto& [type, n] : notKept_)
     warnings.push_back(std::to_string(n) + " " + shown(type) + " record" + (n == 1 ? "" : "s") +
                        " with groups its class does not keep, kept as read");
+  if (!codePageWarning_.empty()) warnings.push_back(codePageWarning_);
   for (const std::string& u : unread_) warnings.push_back("object " + u + ": not read, kept as read");
   auto count = [&](std::size_t n, const char* what) {
     if (n) warnings.push_back(std::to_string(n) + " " + what);

@@ -191,9 +191,17 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
   o.text(2, L"HEADER");
   // The variables the drawing itself holds; a drawing read from DXF writes every other variable it read,
   // in the file's order, each of its own in its place.
+  // Texts go in Windows-1252 before AC1021; texts read in a code page the reader lacks were kept as their
+  // bytes, so that code page still names them.
+  std::wstring codePage = L"ANSI_1252";
+  if (const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db); keep && !o.utf8())
+    for (const auto& [var, groups] : keep->header)
+      if (var == L"$DWGCODEPAGE" && groups.size() == 1 && !groups[0].s.empty() &&
+          !AcDbDxfTextFormat::codePageHigh(groups[0].s))
+        codePage = groups[0].s;
   const std::pair<const wchar_t*, std::function<void()>> own[] = {
       {L"$ACADVER", [&] { o.text(1, AcDbDrawingFiles::dxfVersionName(ver)); }},
-      {L"$DWGCODEPAGE", [&] { o.text(3, L"ANSI_1252"); }},
+      {L"$DWGCODEPAGE", [&] { o.text(3, codePage); }},
       {L"$HANDSEED", [&] { o.handle(5, db->handseed()); }},
       {L"$CLAYER", [&] { o.text(8, acdbSymbolName(db->clayer(), L"0")); }},
       {L"$CELTYPE", [&] { o.text(6, acdbSymbolName(db->celtype(), L"ByLayer")); }},
