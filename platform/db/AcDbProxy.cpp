@@ -1,5 +1,7 @@
 #include "db/AcDbProxy.h"
 
+#include <algorithm>
+
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDxfFiler.h"
 #include "db/AcDbFileKeep.h"
@@ -7,6 +9,20 @@
 
 ZQ_DB_CLASS(AcDbProxyObject, AcDbObject, L"ACAD_PROXY_OBJECT");
 ZQ_DB_CLASS(AcDbProxyEntity, AcDbEntity, L"ACAD_PROXY_ENTITY");
+
+namespace {
+constexpr Adesk::Int32 kEntityProxyId = 498, kObjectProxyId = 499, kFirstClassNumber = 500;
+
+int idCode(AcDbDwgItem::Tag t) {
+  switch (t) {
+    case AcDbDwgItem::kSoftPointerId: return 330;
+    case AcDbDwgItem::kHardPointerId: return 340;
+    case AcDbDwgItem::kSoftOwnershipId: return 350;
+    case AcDbDwgItem::kHardOwnershipId: return 360;
+    default: return 0;
+  }
+}
+}  // namespace
 
 void AcDbProxyData::takeRest(AcDbTapeDwgFiler* filer) {
   hasDwg = true;
@@ -58,7 +74,17 @@ void AcDbProxyData::takeRest(AcDbDxfFiler* filer) {
 }
 
 void AcDbProxyData::putItems(AcDbDxfFiler* filer) const {
-  for (const AcDbDxfValue& v : dxfItems) filer->writeValue(v);
+  // A host proxy record's class number follows the CLASS records of the file written.
+  const bool renumber = dxfClassIndex >= 0 && isHostProxyRecord();
+  for (std::size_t k = 0; k < dxfItems.size(); ++k) {
+    if (renumber && k == 2 && dxfItems[k].code == 91) {
+      AcDbDxfValue v = dxfItems[k];
+      v.i = kFirstClassNumber + dxfClassIndex;
+      filer->writeValue(v);
+    } else {
+      filer->writeValue(dxfItems[k]);
+    }
+  }
 }
 
 namespace {
@@ -96,6 +122,93 @@ bool AcDbProxyData::takeDxfFromItems() {
   dwgItems.clear();
   hasDwg = false;
   hasDxf = true;
+  return true;
+}
+
+
+void AcDbProxyData::putProxyGroups(AcDbDxfFiler* filer) const {
+  auto integer = [&](int code, Adesk::Int64 i) {
+    AcDbDxfValue v(code);
+    v.i = i;
+    filer->writeValue(v);
+  };
+  std::vector<AcDbDwgItem> payload = dwgItems;
+  for (AcDbDwgItem& it : payload)
+    if (AcDbDwgItem::isId(it.tag)) it.bits = 0, it.id = AcDbObjectId();
+  std::string bytes(kTapeMarker, sizeof kTapeMarker), why;
+  if (!AcDbTapeBytes::appendCompact(payload, bytes, why)) return;  // a text that cannot be filed: nothing
+  AcDbDxfValue marker(100);
+  marker.s = info.isEntity ? L"AcDbProxyEntity" : L"AcDbProxyObject";
+  filer->writeValue(marker);
+  integer(90, info.isEntity ? kEntityProxyId : kObjectProxyId);
+  integer(91, kFirstClassNumber + dxfClassIndex);
+  if (info.isEntity) integer(92, 0);
+  integer(93, static_cast<Adesk::Int64>(bytes.size()) * 8);
+  AcDbDxfValue chunk(310);
+  chunk.bin.assign(bytes.begin(), bytes.end());
+  filer->writeValue(chunk);
+  for (const AcDbDwgItem& it : dwgItems)
+    if (AcDbDwgItem::isId(it.tag)) {
+      AcDbDxfValue v(idCode(it.tag));
+      v.id = it.id;
+      filer->writeValue(v);
+    }
+  integer(94, 0);
+  integer(95, static_cast<Adesk::Int64>(static_cast<Adesk::UInt32>(info.dwgVersion & 0xFFFF) |
+                                         (static_cast<Adesk::UInt32>(info.maintVersion & 0xFFFF) << 16)));
+  integer(70, 0);
+}
+
+bool AcDbProxyData::isHostProxyRecord() const {
+  return hasDxf && !hasDwg && !raw && !dxfItems.empty() && dxfItems[0].code == 100 &&
+         (dxfItems[0].s == L"AcDbProxyEntity" || dxfItems[0].s == L"AcDbProxyObject");
+}
+
+bool AcDbProxyData::takeProxyRecord(const std::vector<AcDbProxyClassInfo>& classes) {
+  if (!hasDxf || hasDwg || raw) return false;
+  const auto& g = dxfItems;
+  std::size_t k = 0;
+  auto next = [&](int code) { return k < g.size() && g[k].code == code ? &g[k++] : nullptr; };
+  const AcDbDxfValue* v = next(100);
+  if (v == nullptr) return false;
+  const bool entity = v->s == L"AcDbProxyEntity";
+  if (!entity && v->s != L"AcDbProxyObject") return false;
+  if (!(v = next(90)) || v->i != (entity ? kEntityProxyId : kObjectProxyId)) return false;
+  if (!(v = next(91)) || v->i < kFirstClassNumber || v->i - kFirstClassNumber >= static_cast<Adesk::Int64>(classes.size()))
+    return false;
+  const AcDbProxyClassInfo& cls = classes[static_cast<std::size_t>(v->i - kFirstClassNumber)];
+  if (cls.isEntity != entity) return false;
+  info = cls;
+  if (entity && (!(v = next(92)) || v->i != 0)) return false;
+  if (!(v = next(93)) || v->i < 0) return false;
+  const Adesk::Int64 bits = v->i;
+  std::vector<Adesk::UInt8> bytes;
+  while (k < g.size() && g[k].code == 310) bytes.insert(bytes.end(), g[k].bin.begin(), g[k].bin.end()), ++k;
+  if (bytes.size() < sizeof kTapeMarker || static_cast<Adesk::Int64>(bytes.size()) * 8 != bits ||
+      !std::equal(kTapeMarker, kTapeMarker + sizeof kTapeMarker, bytes.begin()))
+    return false;
+  std::vector<AcDbDwgItem> items;
+  std::string why;
+  if (!AcDbTapeBytes::parseCompact(bytes.data() + sizeof kTapeMarker, bytes.size() - sizeof kTapeMarker, items, why))
+    return false;
+  for (AcDbDwgItem& it : items) {
+    if (!AcDbDwgItem::isId(it.tag)) continue;
+    if (!(v = next(idCode(it.tag)))) return false;
+    it.id = v->id;
+    it.bits = v->id.isNull() ? 0 : v->id.handle().value();
+  }
+  if (!(v = next(94)) || v->i != 0) return false;
+  if (!(v = next(95))) return false;
+  const Adesk::Int64 version = v->i;
+  if (!(v = next(70)) || k != g.size()) return false;
+  info.dwgVersion = static_cast<Adesk::Int32>(version & 0xFFFF);
+  info.maintVersion = static_cast<Adesk::Int32>((version >> 16) & 0xFFFF);
+  dwgItems = std::move(items);
+  hasDwg = true;
+  hasDxf = commonKept = false;
+  dxfItems.clear();
+  dxfCommon.clear();
+  commonDigest = 0;
   return true;
 }
 
@@ -167,6 +280,11 @@ Acad::ErrorStatus AcDbProxyOf<Base>::dwgOutFields(AcDbDwgFiler* filer) const {
 template <class Base>
 Acad::ErrorStatus AcDbProxyOf<Base>::dxfOutFields(AcDbDxfFiler* filer) const {
   this->assertReadEnabled();
+  if (data_.writesProxyRecord() && filer->filerType() == AcDb::kFileFiler) {
+    Base::dxfOutFields(filer);
+    data_.putProxyGroups(filer);
+    return filer->filerStatus();
+  }
   if (!data_.raw || !data_.hasDxf) {
     // The common groups as read while the base class writes what it wrote then; its own once it changed.
     const bool asRead = data_.hasDxf && data_.commonKept && filer->filerType() == AcDb::kFileFiler &&

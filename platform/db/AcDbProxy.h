@@ -44,6 +44,21 @@ class ZQ_EXPORT AcDbProxyData {
   // Takes the DXF groups from dwgItems when they lead with the marker (false when they do not, or are damaged).
   bool takeDxfFromItems();
 
+  // A proxy that holds only DWG items goes to DXF as ACAD_PROXY_ENTITY / ACAD_PROXY_OBJECT: its original
+  // class is the CLASS record at this position of the file being written (set by the DXF writer; -1: none,
+  // the proxy writes nothing of its own). Its items go as 310 chunks led by kTapeMarker (the compact tape
+  // bytes, ids left as placeholders), its ids as 330/340/350/360 groups in tape order.
+  static constexpr char kTapeMarker[8] = {'Z', 'Q', '-', 'T', 'A', 'P', 'E', '\x01'};
+  int dxfClassIndex = -1;
+  bool writesProxyRecord() const { return hasDwg && !hasDxf && !raw && dxfClassIndex >= 0; }
+  void putProxyGroups(AcDbDxfFiler* filer) const;
+  // A host proxy record (dxfItems lead with its subclass marker) takes its class from classes (the file's
+  // CLASS records in order) by its class number, and its DWG items back when the data carry kTapeMarker
+  // (true then). Another program's proxy record keeps its groups; it is written as a host proxy record
+  // again, its class number the position of its class's CLASS record in the file written.
+  bool takeProxyRecord(const std::vector<AcDbProxyClassInfo>& classes);
+  bool isHostProxyRecord() const;
+
   // Takes the rest of a tape; ids of a tape with handles become ids of its database.
   void takeRest(AcDbTapeDwgFiler* filer);
   void putItems(AcDbDwgFiler* filer) const;

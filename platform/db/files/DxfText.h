@@ -4,12 +4,19 @@
 //
 // Stand-in rules:
 // - Text is UTF-8 from "AC1021" on; older versions use Windows-1252 with $DWGCODEPAGE "ANSI_1252" and
-//   \U+XXXX for other characters. Control characters in a text are written as \U+XXXX in every version, so
+//   \U+XXXX for other characters. Reading before AC1021 decodes texts by the file's $DWGCODEPAGE
+//   (ANSI_1250 to ANSI_1258); under any other code page they keep their bytes (read as 1252, with a
+//   warning), and a file written before AC1021 names that code page again. Control characters in a text are written as \U+XXXX in every version, so
 //   a value never breaks its line; readers decode \U+XXXX in every version.
 // - Doubles are written in the shortest text that reads back to the same double (not finite: 0.0).
 // - Model-space and paper-space entities are in ENTITIES, other blocks' entities in BLOCKS; OBJECTS starts
 //   with the named-object dictionary, then every other object in handle order.
 // - Every class with objects in the file whose record name is not a standard DXF name has a CLASS record.
+// - A proxy holding only DWG items (read from a drawing container, its class absent) is written as
+//   ACAD_PROXY_ENTITY / ACAD_PROXY_OBJECT naming its class's CLASS record (91: 500 + its position), its
+//   items as marked tape bytes in 310 groups and its ids as 330/340/350/360; such a record reads back into
+//   the same proxy. Another program's proxy record keeps its groups (its class number follows the CLASS
+//   records written).
 // - Reading: a record is read by the class its CLASSES entry names (demand loading its application when
 //   the class is unknown), else by the class registered under the record name; an unknown class, a refused
 //   read, or groups left unread make a proxy that keeps the record's groups whole. Tables other than the

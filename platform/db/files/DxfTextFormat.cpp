@@ -153,10 +153,13 @@ void Out::value(const AcDbDxfValue& v, AcDbDatabase* db) {
   }
 }
 
-std::wstring decode(const std::string& raw, bool utf8) {
+std::wstring decode(const std::string& raw, bool utf8, const char16_t* high) {
   std::wstring w;
   if (utf8) {
     w = utf8ToWide(raw);
+  } else if (high) {
+    w.reserve(raw.size());
+    for (unsigned char b : raw) w.push_back(b < 0x80 || high[b - 0x80] == 0 ? static_cast<wchar_t>(b) : static_cast<wchar_t>(high[b - 0x80]));
   } else {
     w.reserve(raw.size());
     for (unsigned char b : raw) w.push_back(winstub::cp1252ToWide(b));

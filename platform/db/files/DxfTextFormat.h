@@ -13,6 +13,7 @@ namespace AcDbDxfTextFormat {
 class Out {
  public:
   explicit Out(bool utf8) : utf8_(utf8) {}
+  bool utf8() const { return utf8_; }
   void code(int c);
   void text(int c, const std::wstring& s);
   void handle(int c, const AcDbHandle& h);
@@ -30,8 +31,12 @@ class Out {
 
 // The shortest text that reads back to the same double ("0.0" for values that are not finite).
 std::string formatReal(double d);
-// Decodes a text value of a file: UTF-8 or Windows-1252, then \U+XXXX escapes.
-std::wstring decode(const std::string& raw, bool utf8);
+// Decodes a text value of a file: UTF-8, or single bytes by the code page high (the characters of bytes
+// 0x80-0xFF, 0 for none; null: Windows-1252), then \U+XXXX escapes.
+std::wstring decode(const std::string& raw, bool utf8, const char16_t* high = nullptr);
+// The characters of bytes 0x80-0xFF of a code page named as $DWGCODEPAGE names it ("ANSI_1250" to
+// "ANSI_1258", any case); null for any other.
+const char16_t* codePageHigh(const std::wstring& name);
 std::string narrow(const std::wstring& w);
 
 }  // namespace AcDbDxfTextFormat

@@ -164,6 +164,7 @@ class Reader {
   std::string_view raw(const Line& l) const { return std::string_view(bytes_).substr(l.off, l.len); }
   bool tokenize();
   bool findVersion();
+  void findCodePage();
   bool toGroups();
   bool convert(std::size_t& i, AcDbDxfValue& v, bool check);
   AcDbDxfValue value(std::size_t k);
@@ -197,9 +198,12 @@ class Reader {
   std::vector<Line> lines_;
   std::vector<std::uint32_t> groups_;  // the first line of each group
   bool utf8_ = true;
+  const char16_t* high_ = nullptr;  // the code page of texts before AC1021 (null: Windows-1252)
+  std::string codePageWarning_;
   AcDb::AcDbDwgVersion ver_ = AcDb::kDHL_Unknown;
   std::map<std::wstring, std::vector<AcDbDxfValue>> header_;
   std::map<std::wstring, ClassEntry> classes_;
+  std::vector<AcDbProxyClassInfo> classOrder_;  // every CLASS record, in file order
   std::vector<Record> records_;
   std::unordered_map<Adesk::UInt64, std::size_t> byHandle_;
   std::vector<BlockInfo> blocks_;
@@ -265,6 +269,20 @@ bool Reader::tokenize() {
   return true;
 }
 
+// Texts before AC1021 are in the code page $DWGCODEPAGE names; one the reader lacks leaves them as their
+// bytes (read as Windows-1252, so they are written back as they were), with a warning.
+void Reader::findCodePage() {
+  if (utf8_) return;
+  for (std::size_t i = 0; i + 1 < lines_.size(); ++i)
+    if (lines_[i].code == 9 && raw(lines_[i]) == "$DWGCODEPAGE") {
+      const std::wstring name = AcDbDxfTextFormat::decode(std::string(raw(lines_[i + 1])), false);
+      high_ = AcDbDxfTextFormat::codePageHigh(name);
+      if (high_ == nullptr && !name.empty())
+        codePageWarning_ = "texts of code page " + shown(raw(lines_[i + 1]), 20) + " kept as their bytes";
+      return;
+    }
+}
+
 bool Reader::findVersion() {
   for (std::size_t i = 0; i + 1 < lines_.size(); ++i)
     if (lines_[i].code == 9 && raw(lines_[i]) == "$ACADVER") {
@@ -276,6 +294,7 @@ bool Reader::findVersion() {
         return fail(where(lines_[i + 1].line) + ": unknown version \"" + shown(raw(lines_[i + 1]), 20) +
                     "\" (read: AC1014, AC1015, AC1018, AC1021, AC1024, AC1027, AC1032)");
       utf8_ = ver_ >= AcDb::kDHL_1021;
+      findCodePage();
       return true;
     }
   return fail("no $ACADVER in the header");
@@ -291,7 +310,7 @@ bool Reader::convert(std::size_t& i, AcDbDxfValue& v, bool check) {
     };
     switch (v.kind) {
       case AcDbGroupKind::kString:
-        if (!check) v.s = AcDbDxfTextFormat::decode(std::string(raw(l)), utf8_);
+        if (!check) v.s = AcDbDxfTextFormat::decode(std::string(raw(l)), utf8_, high_);
         break;
       case AcDbGroupKind::kHandle:
         if (!parseHex(raw(l), v.handle)) return bad("not a handle");
@@ -457,6 +476,15 @@ bool Reader::sections() {
           else if (v.code == 280) c.wasProxy = v.i != 0;
         });
         if (!dxf.empty() && !c.className.empty()) classes_[dxf] = c;
+        // Host proxy records name their class by its position among the CLASS records.
+        AcDbProxyClassInfo info;
+        info.dxfName = dxf;
+        info.className = c.className;
+        info.appName = c.appName;
+        info.proxyFlags = c.flags;
+        info.isEntity = c.isEntity;
+        info.wasProxy = c.wasProxy;
+        classOrder_.push_back(std::move(info));
       }
     } else if (name == L"TABLES" || name == L"BLOCKS" || name == L"ENTITIES" || name == L"OBJECTS") {
       bool inBlock = false;
@@ -619,6 +647,16 @@ void Reader::readObject(AcDbStub* stub) {
     proxy->dxfInFields(&filer);
     placed = proxy;
   }
+  if (AcDbProxyData* p = acdbProxyData(placed)) {
+    // A host proxy record read by the proxy class itself names no class of its own beyond its record name.
+    if (p->info.dxfName.empty()) {
+      p->info.dxfName = r.type;
+      p->info.className = placed->isA()->name();
+      p->info.isEntity = placed->isKindOf(AcDbEntity::desc());
+    }
+    // A host proxy record names its class; one this program wrote for a proxy of DWG items holds them again.
+    p->takeProxyRecord(classOrder_);
+  }
   // Records of a table and entities of a block join their container in file order: at once when the
   // container is read already (the usual order, so lookups by name during the read find them), else once
   // every record is read (reading the owner from here could recurse along a long chain of owners).
@@ -749,6 +787,7 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   for (const auto& [type, n] : notKept_)
     warnings.push_back(std::to_string(n) + " " + shown(type) + " record" + (n == 1 ? "" : "s") +
                        " with groups its class does not keep, kept as read");
+  if (!codePageWarning_.empty()) warnings.push_back(codePageWarning_);
   for (const std::string& u : unread_) warnings.push_back("object " + u + ": not read, kept as read");
   auto count = [&](std::size_t n, const char* what) {
     if (n) warnings.push_back(std::to_string(n) + " " + what);

@@ -172,9 +172,14 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
     AcDbObjectId id(s);
     if (!isLive(id)) continue;
     AcDbProxyClassInfo info = AcDbDrawingFiles::classInfoOf(s->object);
+    AcDbProxyData* proxy = acdbProxyData(s->object);
+    if (proxy) proxy->dxfClassIndex = -1;
     if (!isStandardRecordName(info.dxfName)) {
       if (classCount[info.className]++ == 0) classes.push_back(info);
-
+      // A proxy written as a host proxy record names its class by the CLASS record's position.
+      if (proxy)
+        for (std::size_t k = 0; k < classes.size(); ++k)
+          if (classes[k].className == info.className) proxy->dxfClassIndex = static_cast<int>(k);
     }
     if (inTables.count(s)) continue;
     if (s->object->isKindOf(AcDbEntity::desc())) entities.push_back(id);
@@ -186,9 +191,17 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
   o.text(2, L"HEADER");
   // The variables the drawing itself holds; a drawing read from DXF writes every other variable it read,
   // in the file's order, each of its own in its place.
+  // Texts go in Windows-1252 before AC1021; texts read in a code page the reader lacks were kept as their
+  // bytes, so that code page still names them.
+  std::wstring codePage = L"ANSI_1252";
+  if (const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db); keep && !o.utf8())
+    for (const auto& [var, groups] : keep->header)
+      if (var == L"$DWGCODEPAGE" && groups.size() == 1 && !groups[0].s.empty() &&
+          !AcDbDxfTextFormat::codePageHigh(groups[0].s))
+        codePage = groups[0].s;
   const std::pair<const wchar_t*, std::function<void()>> own[] = {
       {L"$ACADVER", [&] { o.text(1, AcDbDrawingFiles::dxfVersionName(ver)); }},
-      {L"$DWGCODEPAGE", [&] { o.text(3, L"ANSI_1252"); }},
+      {L"$DWGCODEPAGE", [&] { o.text(3, codePage); }},
       {L"$HANDSEED", [&] { o.handle(5, db->handseed()); }},
       {L"$CLAYER", [&] { o.text(8, acdbSymbolName(db->clayer(), L"0")); }},
       {L"$CELTYPE", [&] { o.text(6, acdbSymbolName(db->celtype(), L"ByLayer")); }},
@@ -265,9 +278,13 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
     if (Acad::ErrorStatus es = writeKept(keptTables.begin()->first); es != Acad::eOk) return es;
   o.text(0, L"ENDSEC");
 
-  auto writeEntity = [&](const AcDbObjectId& e) {
-    return w.record(e, AcDbDrawingFiles::classInfoOf(e.stub()->object).dxfName);
+  // A proxy holding only DWG items is written as the host writes proxies; any other object by its class.
+  auto recordName = [](const AcDbObject* obj) -> std::wstring {
+    if (const AcDbProxyData* p = acdbProxyData(obj); p && (p->writesProxyRecord() || p->isHostProxyRecord()))
+      return p->info.isEntity ? L"ACAD_PROXY_ENTITY" : L"ACAD_PROXY_OBJECT";
+    return AcDbDrawingFiles::classInfoOf(obj).dxfName;
   };
+  auto writeEntity = [&](const AcDbObjectId& e) { return w.record(e, recordName(e.stub()->object)); };
   o.text(0, L"SECTION");
   o.text(2, L"BLOCKS");
   for (const AcDbObjectId& b : blockIds) {
@@ -331,7 +348,7 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
   if (isLive(db->namedObjectsDictionaryId()))
     if (Acad::ErrorStatus es = w.record(db->namedObjectsDictionaryId(), L"DICTIONARY"); es != Acad::eOk) return why = w.why, es;
   for (const AcDbObjectId& id : objects)
-    if (Acad::ErrorStatus es = w.record(id, AcDbDrawingFiles::classInfoOf(id.stub()->object).dxfName); es != Acad::eOk)
+    if (Acad::ErrorStatus es = w.record(id, recordName(id.stub()->object)); es != Acad::eOk)
       return why = w.why, es;
   o.text(0, L"ENDSEC");
   o.text(0, L"EOF");
