@@ -13,6 +13,7 @@
 // The copy, id-translation, deep-clone, id and wblock-clone filers carry the source's id stub and address
 // and the baseline id; the purge filer nothing. No DXF data of its own.
 #include "TELKQVAlign.h"
+#include "TELKQVShared.h"
 
 #include "filing/Layout.h"
 #include "win/wintypes.h"
@@ -196,25 +197,13 @@ Acad::ErrorStatus TELKQVAlign::dwgInFields(AcDbDwgFiler* filer) {
     in.address(address);
     if (!in.ok()) return in.status();
     if (address != static_cast<void*>(this)) {
-      // A source that does not open is a failed copy: nothing is copied.
-      const AcDbObjectId sourceId(static_cast<AcDbStub*>(stub));
-      const TELKQVAlign* source = nullptr;
-      AcDbObject* opened = nullptr;
-      if (!sourceId.isNull()) {
-        Acad::ErrorStatus es = acdbOpenAcDbObject(opened, sourceId, AcDb::kForRead, true);
-        if (es != Acad::eOk) return es;
-        source = TELKQVAlign::cast(opened);
-      } else {
-        source = static_cast<const TELKQVAlign*>(address);
-      }
-      if (source == nullptr) {
-        if (opened != nullptr) opened->close();
-        return Acad::eWrongObjectType;
-      }
-      const AcDbObjectId keep = baselineProfileID_;
-      copyDataFrom(*source);
-      baselineProfileID_ = keep;
-      if (opened != nullptr) opened->close();
+      // A source that does not open is a failed copy: nothing is copied. The baseline profile stays.
+      Acad::ErrorStatus es = telkqv::copyFromSource<TELKQVAlign>(stub, address, [this](const TELKQVAlign& source) {
+        const AcDbObjectId keep = baselineProfileID_;
+        copyDataFrom(source);
+        baselineProfileID_ = keep;
+      });
+      if (es != Acad::eOk) return es;
     }
     in.id(baselineProfileID_, IdKind::kSoftPointer);
     return in.status();
@@ -227,43 +216,4 @@ Acad::ErrorStatus TELKQVAlign::dwgInFields(AcDbDwgFiler* filer) {
 
 // ---- the TELKBase forwarding ----
 
-Acad::ErrorStatus TELKQVAlign::subClose() {
-  Acad::ErrorStatus es = TELKBase::subClose();
-  if (es != Acad::eOk) return es;
-  return AcDbCurve::subClose();
-}
-
-Acad::ErrorStatus TELKQVAlign::subHandOverTo(AcDbObject* newObject) {
-  Acad::ErrorStatus es = AcDbCurve::subHandOverTo(newObject);
-  if (es != Acad::eOk) return es;
-  return TELKBase::subHandOverTo(newObject);
-}
-
-Acad::ErrorStatus TELKQVAlign::deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
-                                         Adesk::Boolean isPrimary) const {
-  Acad::ErrorStatus es = AcDbCurve::deepClone(owner, clone, idMap, isPrimary);
-  if (es != Acad::eOk) return es;
-  return TELKBase::deepClone(owner, clone, idMap, isPrimary ? 1 : 0);
-}
-
-Acad::ErrorStatus TELKQVAlign::wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
-                                           Adesk::Boolean isPrimary) const {
-  Acad::ErrorStatus es = AcDbCurve::wblockClone(owner, clone, idMap, isPrimary);
-  if (es != Acad::eOk) return es;
-  return TELKBase::wblockClone(owner, clone, idMap, isPrimary ? 1 : 0);
-}
-
-Acad::ErrorStatus TELKQVAlign::deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
-                                         int isPrimary) const {
-  return deepClone(owner, clone, idMap, static_cast<Adesk::Boolean>(isPrimary != 0));
-}
-
-Acad::ErrorStatus TELKQVAlign::wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
-                                           int isPrimary) const {
-  return wblockClone(owner, clone, idMap, static_cast<Adesk::Boolean>(isPrimary != 0));
-}
-
-void TELKQVAlign::goodbye(const AcDbObject* dbObj) {
-  TELKBase::goodbye(dbObj);
-  AcDbCurve::goodbye(dbObj);
-}
+ZQ_QV_BASE_FORWARDING(TELKQVAlign)

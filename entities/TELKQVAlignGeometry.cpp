@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "TELKQVAlign.h"
+#include "TELKQVShared.h"
 #include "ge/AcGeLineSeg3d.h"
 #include "ge/AcGePolyline3d.h"
 #include "ge/AcGeTol.h"
@@ -53,35 +54,24 @@ double TELKQVAlign::convertChainage(const double& x, bool raw) const {
 }
 
 void TELKQVAlign::WorldToScreen(double& x, double& y) const {
-  const double along = convertChainage(x, false);
-  x = reverseProfile_ ? origin_.x - along : along + origin_.x;
-  y = (y - datm_) * scale_ + origin_.y;
+  telkqv::frameToScreen(convertChainage(x, false), x, y, origin_, datm_, scale_, reverseProfile_);
 }
 
 void TELKQVAlign::ScreenToWorld(double& x, double& y) const {
-  x = reverseProfile_ ? origin_.x - x : x - origin_.x;
-  y = scale_ == 0.0 ? datm_ : (y - origin_.y) / scale_ + datm_;
+  telkqv::frameToWorld(x, y, origin_, datm_, scale_, reverseProfile_);
 }
 
 AcGePoint2d TELKQVAlign::WorldToScreen(const AcGePoint2d& p) const {
-  AcGePoint2d q = p;
-  WorldToScreen(q.x, q.y);
-  return q;
+  return telkqv::mappedPoint(p, [this](double& x, double& y) { WorldToScreen(x, y); });
 }
 AcGePoint3d TELKQVAlign::WorldToScreen(const AcGePoint3d& p) const {
-  AcGePoint3d q = p;
-  WorldToScreen(q.x, q.y);
-  return q;
+  return telkqv::mappedPoint(p, [this](double& x, double& y) { WorldToScreen(x, y); });
 }
 AcGePoint2d TELKQVAlign::ScreenToWorld(const AcGePoint2d& p) const {
-  AcGePoint2d q = p;
-  ScreenToWorld(q.x, q.y);
-  return q;
+  return telkqv::mappedPoint(p, [this](double& x, double& y) { ScreenToWorld(x, y); });
 }
 AcGePoint3d TELKQVAlign::ScreenToWorld(const AcGePoint3d& p) const {
-  AcGePoint3d q = p;
-  ScreenToWorld(q.x, q.y);
-  return q;
+  return telkqv::mappedPoint(p, [this](double& x, double& y) { ScreenToWorld(x, y); });
 }
 
 // ---- vertical curves ----
