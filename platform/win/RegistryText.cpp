@@ -1,4 +1,6 @@
 // The registry's text form: dump and load (the host driver keeps the registry in a file).
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -340,7 +342,9 @@ bool registryLoadFile(const std::string& linuxPath, std::string* error) {
 }
 
 bool registrySaveFile(const std::string& linuxPath, std::string* error) {
-  const std::string temp = linuxPath + ".tmp";
+  // The temporary file is this process's own: two hosts saving the same file at once must not write into one
+  // temporary file, or the one renamed last would hold both writes torn together.
+  const std::string temp = linuxPath + ".tmp." + std::to_string(getpid());
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out << registryDump();
