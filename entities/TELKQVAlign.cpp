@@ -28,8 +28,6 @@ ZQ_DEFINE_TWO_NAME_MEMBERS(TELKQVAlign, L"ZQACQVAlign", L"ZQACQVALIGN", L"TELKQV
 namespace {
 // {7A3BBB58-6171-4C94-BB0A-CD277B5EC959}: the design profile's automation wrapper.
 constexpr GUID kQVAlignWrapperClsid = {0x7A3BBB58, 0x6171, 0x4C94, {0xBB, 0x0A, 0xCD, 0x27, 0x7B, 0x5E, 0xC9, 0x59}};
-
-bool carriesSourceAndId(AcDb::FilerType t) { return zqfiling::carriesSource(t) || t == AcDb::kIdFiler; }
 }  // namespace
 
 TELKQVAlign::TELKQVAlign() { setColorIndex(2, true); }
@@ -172,7 +170,7 @@ Acad::ErrorStatus TELKQVAlign::dwgOutFields(AcDbDwgFiler* filer) const {
   if (Acad::ErrorStatus es = AcDbEntity::dwgOutFields(filer); es != Acad::eOk) return es;
   if (Acad::ErrorStatus es = TELKBase::dwgOutFields(filer); es != Acad::eOk) return es;
   zqfiling::DwgOut out(filer);
-  if (carriesSourceAndId(type)) {
+  if (telkqv::carriesSourceAndId(type)) {
     out.address(objectId().stub());
     out.address(this);
     out.id(baselineProfileID_, IdKind::kSoftPointer);
@@ -190,21 +188,14 @@ Acad::ErrorStatus TELKQVAlign::dwgInFields(AcDbDwgFiler* filer) {
   if (Acad::ErrorStatus es = AcDbEntity::dwgInFields(filer); es != Acad::eOk) return es;
   if (Acad::ErrorStatus es = TELKBase::dwgInFields(filer); es != Acad::eOk) return es;
   zqfiling::DwgIn in(filer);
-  if (carriesSourceAndId(type)) {
-    void* stub = nullptr;
-    void* address = nullptr;
-    in.address(stub);
-    in.address(address);
-    if (!in.ok()) return in.status();
-    if (address != static_cast<void*>(this)) {
-      // A source that does not open is a failed copy: nothing is copied. The baseline profile stays.
-      Acad::ErrorStatus es = telkqv::copyFromSource<TELKQVAlign>(stub, address, [this](const TELKQVAlign& source) {
-        const AcDbObjectId keep = baselineProfileID_;
-        copyDataFrom(source);
-        baselineProfileID_ = keep;
-      });
-      if (es != Acad::eOk) return es;
-    }
+  if (telkqv::carriesSourceAndId(type)) {
+    // A source that does not open is a failed copy: nothing is copied. The baseline profile stays.
+    Acad::ErrorStatus es = telkqv::copyFromFiler(in, this, [this](const TELKQVAlign& source) {
+      const AcDbObjectId keep = baselineProfileID_;
+      copyDataFrom(source);
+      baselineProfileID_ = keep;
+    });
+    if (es != Acad::eOk) return es;
     in.id(baselineProfileID_, IdKind::kSoftPointer);
     return in.status();
   }

@@ -37,8 +37,6 @@ namespace {
 // {DD54B33F-5D4A-4013-A1B8-ADDEB04B5014}: the existing-ground profile's automation wrapper.
 constexpr GUID kQVExistWrapperClsid = {0xDD54B33F, 0x5D4A, 0x4013, {0xA1, 0xB8, 0xAD, 0xDE, 0xB0, 0x4B, 0x50, 0x14}};
 
-bool carriesSourceAndId(AcDb::FilerType t) { return zqfiling::carriesSource(t) || t == AcDb::kIdFiler; }
-
 // Copies at most size - 1 characters of text into a field of size bytes, terminated.
 void copyName(char* field, std::size_t size, const char* text, std::size_t length) {
   if (length > size - 1) length = size - 1;
@@ -204,7 +202,7 @@ Acad::ErrorStatus TELKQVExist::dwgOutFields(AcDbDwgFiler* filer) const {
   if (Acad::ErrorStatus es = AcDbEntity::dwgOutFields(filer); es != Acad::eOk) return es;
   if (Acad::ErrorStatus es = TELKBase::dwgOutFields(filer); es != Acad::eOk) return es;
   zqfiling::DwgOut out(filer);
-  if (carriesSourceAndId(type)) {
+  if (telkqv::carriesSourceAndId(type)) {
     out.address(objectId().stub());
     out.address(this);
     return out.status();
@@ -221,16 +219,9 @@ Acad::ErrorStatus TELKQVExist::dwgInFields(AcDbDwgFiler* filer) {
   if (Acad::ErrorStatus es = AcDbEntity::dwgInFields(filer); es != Acad::eOk) return es;
   if (Acad::ErrorStatus es = TELKBase::dwgInFields(filer); es != Acad::eOk) return es;
   zqfiling::DwgIn in(filer);
-  if (carriesSourceAndId(type)) {
-    void* stub = nullptr;
-    void* address = nullptr;
-    in.address(stub);
-    in.address(address);
-    if (!in.ok()) return in.status();
-    if (address == static_cast<void*>(this)) return Acad::eOk;
+  if (telkqv::carriesSourceAndId(type)) {
     // A source that cannot be reached is a failed copy: nothing is copied.
-    return telkqv::copyFromSource<TELKQVExist>(stub, address,
-                                               [this](const TELKQVExist& source) { copyDataFrom(source); });
+    return telkqv::copyFromFiler(in, this, [this](const TELKQVExist& source) { copyDataFrom(source); });
   }
   if (type == AcDb::kPurgeFiler) return Acad::eOk;
   QVExistFiling record(*this);

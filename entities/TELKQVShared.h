@@ -4,8 +4,12 @@
 // forwarding of the object protocol to both bases.
 #include "db/AcDbLine.h"
 #include "db/AcDbPolyline.h"
+#include "filing/Layout.h"
 
 namespace telkqv {
+
+// The filers that carry the source's id stub and address (and the design profile's baseline id).
+inline bool carriesSourceAndId(AcDb::FilerType t) { return zqfiling::carriesSource(t) || t == AcDb::kIdFiler; }
 
 inline AcGePoint3d flat(const AcGePoint2d& p) { return AcGePoint3d(p.x, p.y, 0); }
 
@@ -61,6 +65,18 @@ Acad::ErrorStatus copyFromSource(void* stub, void* address, Copy copy) {
   if (source != nullptr) copy(*source);
   if (opened != nullptr) opened->close();
   return source != nullptr ? Acad::eOk : Acad::eWrongObjectType;
+}
+
+// Reads a copy filer's id stub and address and copies from that source unless it is self.
+template <class T, class Copy>
+Acad::ErrorStatus copyFromFiler(zqfiling::DwgIn& in, const T* self, Copy copy) {
+  void* stub = nullptr;
+  void* address = nullptr;
+  in.address(stub);
+  in.address(address);
+  if (!in.ok()) return in.status();
+  if (address == static_cast<const void*>(self)) return Acad::eOk;
+  return copyFromSource<T>(stub, address, copy);
 }
 
 }  // namespace telkqv
