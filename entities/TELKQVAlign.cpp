@@ -13,6 +13,7 @@
 // The copy, id-translation, deep-clone, id and wblock-clone filers carry the source's id stub and address
 // and the baseline id; the purge filer nothing. No DXF data of its own.
 #include "TELKQVAlign.h"
+#include "TELKQVShared.h"
 
 #include "filing/Layout.h"
 #include "win/wintypes.h"
@@ -27,8 +28,6 @@ ZQ_DEFINE_TWO_NAME_MEMBERS(TELKQVAlign, L"ZQACQVAlign", L"ZQACQVALIGN", L"TELKQV
 namespace {
 // {7A3BBB58-6171-4C94-BB0A-CD277B5EC959}: the design profile's automation wrapper.
 constexpr GUID kQVAlignWrapperClsid = {0x7A3BBB58, 0x6171, 0x4C94, {0xBB, 0x0A, 0xCD, 0x27, 0x7B, 0x5E, 0xC9, 0x59}};
-
-bool carriesSourceAndId(AcDb::FilerType t) { return zqfiling::carriesSource(t) || t == AcDb::kIdFiler; }
 }  // namespace
 
 TELKQVAlign::TELKQVAlign() { setColorIndex(2, true); }
@@ -171,7 +170,7 @@ Acad::ErrorStatus TELKQVAlign::dwgOutFields(AcDbDwgFiler* filer) const {
   if (Acad::ErrorStatus es = AcDbEntity::dwgOutFields(filer); es != Acad::eOk) return es;
   if (Acad::ErrorStatus es = TELKBase::dwgOutFields(filer); es != Acad::eOk) return es;
   zqfiling::DwgOut out(filer);
-  if (carriesSourceAndId(type)) {
+  if (telkqv::carriesSourceAndId(type)) {
     out.address(objectId().stub());
     out.address(this);
     out.id(baselineProfileID_, IdKind::kSoftPointer);
@@ -189,33 +188,14 @@ Acad::ErrorStatus TELKQVAlign::dwgInFields(AcDbDwgFiler* filer) {
   if (Acad::ErrorStatus es = AcDbEntity::dwgInFields(filer); es != Acad::eOk) return es;
   if (Acad::ErrorStatus es = TELKBase::dwgInFields(filer); es != Acad::eOk) return es;
   zqfiling::DwgIn in(filer);
-  if (carriesSourceAndId(type)) {
-    void* stub = nullptr;
-    void* address = nullptr;
-    in.address(stub);
-    in.address(address);
-    if (!in.ok()) return in.status();
-    if (address != static_cast<void*>(this)) {
-      // A source that does not open is a failed copy: nothing is copied.
-      const AcDbObjectId sourceId(static_cast<AcDbStub*>(stub));
-      const TELKQVAlign* source = nullptr;
-      AcDbObject* opened = nullptr;
-      if (!sourceId.isNull()) {
-        Acad::ErrorStatus es = acdbOpenAcDbObject(opened, sourceId, AcDb::kForRead, true);
-        if (es != Acad::eOk) return es;
-        source = TELKQVAlign::cast(opened);
-      } else {
-        source = static_cast<const TELKQVAlign*>(address);
-      }
-      if (source == nullptr) {
-        if (opened != nullptr) opened->close();
-        return Acad::eWrongObjectType;
-      }
+  if (telkqv::carriesSourceAndId(type)) {
+    // A source that does not open is a failed copy: nothing is copied. The baseline profile stays.
+    Acad::ErrorStatus es = telkqv::copyFromFiler(in, this, [this](const TELKQVAlign& source) {
       const AcDbObjectId keep = baselineProfileID_;
-      copyDataFrom(*source);
+      copyDataFrom(source);
       baselineProfileID_ = keep;
-      if (opened != nullptr) opened->close();
-    }
+    });
+    if (es != Acad::eOk) return es;
     in.id(baselineProfileID_, IdKind::kSoftPointer);
     return in.status();
   }
@@ -227,43 +207,4 @@ Acad::ErrorStatus TELKQVAlign::dwgInFields(AcDbDwgFiler* filer) {
 
 // ---- the TELKBase forwarding ----
 
-Acad::ErrorStatus TELKQVAlign::subClose() {
-  Acad::ErrorStatus es = TELKBase::subClose();
-  if (es != Acad::eOk) return es;
-  return AcDbCurve::subClose();
-}
-
-Acad::ErrorStatus TELKQVAlign::subHandOverTo(AcDbObject* newObject) {
-  Acad::ErrorStatus es = AcDbCurve::subHandOverTo(newObject);
-  if (es != Acad::eOk) return es;
-  return TELKBase::subHandOverTo(newObject);
-}
-
-Acad::ErrorStatus TELKQVAlign::deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
-                                         Adesk::Boolean isPrimary) const {
-  Acad::ErrorStatus es = AcDbCurve::deepClone(owner, clone, idMap, isPrimary);
-  if (es != Acad::eOk) return es;
-  return TELKBase::deepClone(owner, clone, idMap, isPrimary ? 1 : 0);
-}
-
-Acad::ErrorStatus TELKQVAlign::wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
-                                           Adesk::Boolean isPrimary) const {
-  Acad::ErrorStatus es = AcDbCurve::wblockClone(owner, clone, idMap, isPrimary);
-  if (es != Acad::eOk) return es;
-  return TELKBase::wblockClone(owner, clone, idMap, isPrimary ? 1 : 0);
-}
-
-Acad::ErrorStatus TELKQVAlign::deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
-                                         int isPrimary) const {
-  return deepClone(owner, clone, idMap, static_cast<Adesk::Boolean>(isPrimary != 0));
-}
-
-Acad::ErrorStatus TELKQVAlign::wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
-                                           int isPrimary) const {
-  return wblockClone(owner, clone, idMap, static_cast<Adesk::Boolean>(isPrimary != 0));
-}
-
-void TELKQVAlign::goodbye(const AcDbObject* dbObj) {
-  TELKBase::goodbye(dbObj);
-  AcDbCurve::goodbye(dbObj);
-}
+ZQ_QV_BASE_FORWARDING(TELKQVAlign)

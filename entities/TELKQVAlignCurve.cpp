@@ -2,12 +2,12 @@
 // whole profile, built afresh for each call.
 #include "TELKQVAlign.h"
 #include "TELKQVCurve.h"
-#include "db/AcDbLine.h"
+#include "TELKQVShared.h"
 
 void TELKQVAlign::fillPLine(AcDbPolyline& pl) const {
   AcGePoint3dArray pts;
   planVertices(pts);
-  for (int i = 0; i < pts.length(); ++i) pl.addVertexAt(pl.numVerts(), AcGePoint2d(pts[i].x, pts[i].y));
+  telkqv::appendVertices(pl, pts);
 }
 
 Acad::ErrorStatus TELKQVAlign::getPLine(AcDbPolyline& pl) {
@@ -33,8 +33,8 @@ Acad::ErrorStatus TELKQVAlign::getOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::
   }
   AcGePoint3d start, end;
   if (!snapSegment(gsSelectionMark, start, end)) return Acad::eOk;
-  AcDbLine line(start, end);
-  return line.getOsnapPoints(osnapMode, gsSelectionMark, pickPoint, lastPoint, viewXform, snapPoints, geomIds);
+  return telkqv::segmentSnaps(start, end, osnapMode, gsSelectionMark, pickPoint, lastPoint, viewXform, snapPoints,
+                              geomIds);
 }
 
 Acad::ErrorStatus TELKQVAlign::intersectWith(const AcDbEntity* ent, AcDb::Intersect intType,

@@ -7,6 +7,7 @@
 #include "SuiteLink.h"
 #include "TELKQVAlign.h"
 #include "TELKQVFollow.h"
+#include "TELKQVShared.h"
 #include "db/AcDbDatabase.h"
 #include "db/acutPrintf.h"
 #include "gi/AcGiCommonDraw.h"
@@ -18,8 +19,6 @@ namespace {
 constexpr Adesk::LongPtr kWholeProfileMarker = 999;
 constexpr int kCurvePoints = 21;
 constexpr int kMarkersPerVip = 21;
-
-AcGePoint3d flat(const AcGePoint2d& p) { return AcGePoint3d(p.x, p.y, 0); }
 
 void drawLine(AcGiCommonDraw* mode, const AcGePoint3d& a, const AcGePoint3d& b, Adesk::LongPtr marker) {
   const AcGePoint3d pts[2] = {a, b};
@@ -51,6 +50,8 @@ void drawMarker(AcGiViewportDraw* mode, const AcGePoint3d& p, double size) {
   geom.polylineEye(2, up);
 }
 }  // namespace
+
+using telkqv::flat;
 
 void TELKQVAlign::curveEnds(int i, AcGePoint3d& start, AcGePoint3d& end) const {
   AcGePoint3dArray two;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "TELKQVAlign.h"
+#include "TELKQVShared.h"
 #include "ge/AcGeLineSeg3d.h"
 #include "ge/AcGePolyline3d.h"
 #include "ge/AcGeTol.h"
@@ -31,6 +32,26 @@ void setCode(char (&code)[5], const char* text) {
   std::strncpy(code, text, sizeof code - 1);
   code[sizeof code - 1] = '\0';
 }
+
+// Maps v through a table of at least two rows, from member `in` to member `out`, linearly in the stretch of v:
+// the first stretch before the second row, the last after the last but one. A stretch of no length answers
+// its first row's `out`.
+template <class Table>
+double throughTable(const Table& table, double v, double TELKQVAlign::ChainageTable::*in,
+                    double TELKQVAlign::ChainageTable::*out) {
+  const int last = table.length() - 1;
+  int c = last;
+  for (int i = 1; i < last; ++i)
+    if (v < table.data[i].*in) {
+      c = i;
+      break;
+    }
+  const TELKQVAlign::ChainageTable& lo = table.data[c - 1];
+  const TELKQVAlign::ChainageTable& hi = table.data[c];
+  const double span = hi.*in - lo.*in;
+  if (span == 0.0) return lo.*out;
+  return lo.*out + (v - lo.*in) / span * (hi.*out - lo.*out);
+}
 }  // namespace
 
 // ---- frame mapping ----
@@ -38,50 +59,28 @@ void setCode(char (&code)[5], const char* text) {
 double TELKQVAlign::convertChainage(const double& x, bool raw) const {
   const int rows = chainageTable_.length();
   if (raw || rows < 2) return x;
-  const int last = rows - 1;
-  int c = last;
-  for (int i = 1; i < last; ++i)
-    if (x < chainageTable_.data[i].from) {
-      c = i;
-      break;
-    }
-  const ChainageTable& lo = chainageTable_.data[c - 1];
-  const ChainageTable& hi = chainageTable_.data[c];
-  const double span = hi.from - lo.from;
-  if (span == 0.0) return lo.to;
-  return lo.to + (x - lo.from) / span * (hi.to - lo.to);
+  return throughTable(chainageTable_, x, &ChainageTable::from, &ChainageTable::to);
 }
 
 void TELKQVAlign::WorldToScreen(double& x, double& y) const {
-  const double along = convertChainage(x, false);
-  x = reverseProfile_ ? origin_.x - along : along + origin_.x;
-  y = (y - datm_) * scale_ + origin_.y;
+  telkqv::frameToScreen(convertChainage(x, false), x, y, origin_, datm_, scale_, reverseProfile_);
 }
 
 void TELKQVAlign::ScreenToWorld(double& x, double& y) const {
-  x = reverseProfile_ ? origin_.x - x : x - origin_.x;
-  y = scale_ == 0.0 ? datm_ : (y - origin_.y) / scale_ + datm_;
+  telkqv::frameToWorld(x, y, origin_, datm_, scale_, reverseProfile_);
 }
 
 AcGePoint2d TELKQVAlign::WorldToScreen(const AcGePoint2d& p) const {
-  AcGePoint2d q = p;
-  WorldToScreen(q.x, q.y);
-  return q;
+  return telkqv::mappedPoint(p, [this](double& x, double& y) { WorldToScreen(x, y); });
 }
 AcGePoint3d TELKQVAlign::WorldToScreen(const AcGePoint3d& p) const {
-  AcGePoint3d q = p;
-  WorldToScreen(q.x, q.y);
-  return q;
+  return telkqv::mappedPoint(p, [this](double& x, double& y) { WorldToScreen(x, y); });
 }
 AcGePoint2d TELKQVAlign::ScreenToWorld(const AcGePoint2d& p) const {
-  AcGePoint2d q = p;
-  ScreenToWorld(q.x, q.y);
-  return q;
+  return telkqv::mappedPoint(p, [this](double& x, double& y) { ScreenToWorld(x, y); });
 }
 AcGePoint3d TELKQVAlign::ScreenToWorld(const AcGePoint3d& p) const {
-  AcGePoint3d q = p;
-  ScreenToWorld(q.x, q.y);
-  return q;
+  return telkqv::mappedPoint(p, [this](double& x, double& y) { ScreenToWorld(x, y); });
 }
 
 // ---- vertical curves ----
@@ -271,16 +270,5 @@ int TELKQVAlign::getGeometryAtPoint(const AcGePoint3d& p, geoment& out, double t
 double TELKQVAlign::unconvertChainage(double d) const {
   const int rows = chainageTable_.length();
   if (rows < 2) return d;
-  const int last = rows - 1;
-  int c = last;
-  for (int i = 1; i < last; ++i)
-    if (d < chainageTable_.data[i].to) {
-      c = i;
-      break;
-    }
-  const ChainageTable& lo = chainageTable_.data[c - 1];
-  const ChainageTable& hi = chainageTable_.data[c];
-  const double span = hi.to - lo.to;
-  if (span == 0.0) return lo.from;
-  return lo.from + (d - lo.to) / span * (hi.from - lo.from);
+  return throughTable(chainageTable_, d, &ChainageTable::to, &ChainageTable::from);
 }

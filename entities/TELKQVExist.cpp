@@ -19,6 +19,7 @@
 #include "StringConv.h"
 #include "TELKQVAlign.h"
 #include "TELKQVFollow.h"
+#include "TELKQVShared.h"
 #include "db/AcDbExtents.h"
 #include "db/acutPrintf.h"
 #include "filing/Layout.h"
@@ -35,8 +36,6 @@ ZQ_DEFINE_TWO_NAME_MEMBERS(TELKQVExist, L"ZQACQVExist", L"ZQACQVEXIST", L"TELKQV
 namespace {
 // {DD54B33F-5D4A-4013-A1B8-ADDEB04B5014}: the existing-ground profile's automation wrapper.
 constexpr GUID kQVExistWrapperClsid = {0xDD54B33F, 0x5D4A, 0x4013, {0xA1, 0xB8, 0xAD, 0xDE, 0xB0, 0x4B, 0x50, 0x14}};
-
-bool carriesSourceAndId(AcDb::FilerType t) { return zqfiling::carriesSource(t) || t == AcDb::kIdFiler; }
 
 // Copies at most size - 1 characters of text into a field of size bytes, terminated.
 void copyName(char* field, std::size_t size, const char* text, std::size_t length) {
@@ -203,7 +202,7 @@ Acad::ErrorStatus TELKQVExist::dwgOutFields(AcDbDwgFiler* filer) const {
   if (Acad::ErrorStatus es = AcDbEntity::dwgOutFields(filer); es != Acad::eOk) return es;
   if (Acad::ErrorStatus es = TELKBase::dwgOutFields(filer); es != Acad::eOk) return es;
   zqfiling::DwgOut out(filer);
-  if (carriesSourceAndId(type)) {
+  if (telkqv::carriesSourceAndId(type)) {
     out.address(objectId().stub());
     out.address(this);
     return out.status();
@@ -220,26 +219,9 @@ Acad::ErrorStatus TELKQVExist::dwgInFields(AcDbDwgFiler* filer) {
   if (Acad::ErrorStatus es = AcDbEntity::dwgInFields(filer); es != Acad::eOk) return es;
   if (Acad::ErrorStatus es = TELKBase::dwgInFields(filer); es != Acad::eOk) return es;
   zqfiling::DwgIn in(filer);
-  if (carriesSourceAndId(type)) {
-    void* stub = nullptr;
-    void* address = nullptr;
-    in.address(stub);
-    in.address(address);
-    if (!in.ok()) return in.status();
-    if (address == static_cast<void*>(this)) return Acad::eOk;
+  if (telkqv::carriesSourceAndId(type)) {
     // A source that cannot be reached is a failed copy: nothing is copied.
-    const AcDbObjectId sourceId(static_cast<AcDbStub*>(stub));
-    AcDbObject* opened = nullptr;
-    const TELKQVExist* source = nullptr;
-    if (!sourceId.isNull()) {
-      if (Acad::ErrorStatus es = acdbOpenAcDbObject(opened, sourceId, AcDb::kForRead, true); es != Acad::eOk) return es;
-      source = TELKQVExist::cast(opened);
-    } else {
-      source = static_cast<const TELKQVExist*>(address);
-    }
-    if (source != nullptr) copyDataFrom(*source);
-    if (opened != nullptr) opened->close();
-    return source != nullptr ? Acad::eOk : Acad::eWrongObjectType;
+    return telkqv::copyFromFiler(in, this, [this](const TELKQVExist& source) { copyDataFrom(source); });
   }
   if (type == AcDb::kPurgeFiler) return Acad::eOk;
   QVExistFiling record(*this);
@@ -249,85 +231,34 @@ Acad::ErrorStatus TELKQVExist::dwgInFields(AcDbDwgFiler* filer) {
 
 // ---- the TELKBase forwarding ----
 
-Acad::ErrorStatus TELKQVExist::subClose() {
-  Acad::ErrorStatus es = TELKBase::subClose();
-  if (es != Acad::eOk) return es;
-  return AcDbCurve::subClose();
-}
-
-Acad::ErrorStatus TELKQVExist::subHandOverTo(AcDbObject* newObject) {
-  Acad::ErrorStatus es = AcDbCurve::subHandOverTo(newObject);
-  if (es != Acad::eOk) return es;
-  return TELKBase::subHandOverTo(newObject);
-}
-
-Acad::ErrorStatus TELKQVExist::deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
-                                         Adesk::Boolean isPrimary) const {
-  Acad::ErrorStatus es = AcDbCurve::deepClone(owner, clone, idMap, isPrimary);
-  if (es != Acad::eOk) return es;
-  return TELKBase::deepClone(owner, clone, idMap, isPrimary ? 1 : 0);
-}
-
-Acad::ErrorStatus TELKQVExist::wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
-                                           Adesk::Boolean isPrimary) const {
-  Acad::ErrorStatus es = AcDbCurve::wblockClone(owner, clone, idMap, isPrimary);
-  if (es != Acad::eOk) return es;
-  return TELKBase::wblockClone(owner, clone, idMap, isPrimary ? 1 : 0);
-}
-
-Acad::ErrorStatus TELKQVExist::deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
-                                         int isPrimary) const {
-  return deepClone(owner, clone, idMap, static_cast<Adesk::Boolean>(isPrimary != 0));
-}
-
-Acad::ErrorStatus TELKQVExist::wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
-                                           int isPrimary) const {
-  return wblockClone(owner, clone, idMap, static_cast<Adesk::Boolean>(isPrimary != 0));
-}
-
-void TELKQVExist::goodbye(const AcDbObject* dbObj) {
-  TELKBase::goodbye(dbObj);
-  AcDbCurve::goodbye(dbObj);
-}
+ZQ_QV_BASE_FORWARDING(TELKQVExist)
 
 // ---- frame mapping ----
 
 void TELKQVExist::WorldToScreen(double& x, double& y) const {
-  x = reverseProfile_ ? origin_.x - x : origin_.x + x;
-  y = (y - datm_) * scale_ + origin_.y;
+  telkqv::frameToScreen(x, x, y, origin_, datm_, scale_, reverseProfile_);
 }
 
 void TELKQVExist::ScreenToWorld(double& x, double& y) const {
-  x = reverseProfile_ ? origin_.x - x : x - origin_.x;
-  y = scale_ == 0.0 ? datm_ : (y - origin_.y) / scale_ + datm_;
+  telkqv::frameToWorld(x, y, origin_, datm_, scale_, reverseProfile_);
 }
 
 AcGePoint2d TELKQVExist::WorldToScreen(const AcGePoint2d& p) const {
-  AcGePoint2d q = p;
-  WorldToScreen(q.x, q.y);
-  return q;
+  return telkqv::mappedPoint(p, [this](double& x, double& y) { WorldToScreen(x, y); });
 }
 AcGePoint3d TELKQVExist::WorldToScreen(const AcGePoint3d& p) const {
-  AcGePoint3d q = p;
-  WorldToScreen(q.x, q.y);
-  return q;
+  return telkqv::mappedPoint(p, [this](double& x, double& y) { WorldToScreen(x, y); });
 }
 AcGePoint2d TELKQVExist::ScreenToWorld(const AcGePoint2d& p) const {
-  AcGePoint2d q = p;
-  ScreenToWorld(q.x, q.y);
-  return q;
+  return telkqv::mappedPoint(p, [this](double& x, double& y) { ScreenToWorld(x, y); });
 }
 AcGePoint3d TELKQVExist::ScreenToWorld(const AcGePoint3d& p) const {
-  AcGePoint3d q = p;
-  ScreenToWorld(q.x, q.y);
-  return q;
+  return telkqv::mappedPoint(p, [this](double& x, double& y) { ScreenToWorld(x, y); });
 }
 
 // ---- geometry ----
 
-namespace {
-AcGePoint3d flat(const AcGePoint2d& p) { return AcGePoint3d(p.x, p.y, 0); }
-}  // namespace
+using telkqv::flat;
 
 void TELKQVExist::planVertices(AcGePoint3dArray& out) const {
   out.setLogicalLength(0);

@@ -1,12 +1,12 @@
 // TELKQVExist's polylines, curve protocol, snaps, intersections and explode.
 #include "TELKQVCurve.h"
 #include "TELKQVExist.h"
-#include "db/AcDbLine.h"
+#include "TELKQVShared.h"
 
 Acad::ErrorStatus TELKQVExist::getPLine(AcDbPolyline& pl) const {
   AcGePoint3dArray pts;
   planVertices(pts);
-  for (int i = 0; i < pts.length(); ++i) pl.addVertexAt(pl.numVerts(), AcGePoint2d(pts[i].x, pts[i].y));
+  telkqv::appendVertices(pl, pts);
   return Acad::eOk;
 }
 
@@ -15,7 +15,7 @@ int TELKQVExist::getPLine(AcDbVoidPtrArray& out, int marker) const {
   const int first = runs(marker, pieces);
   for (const AcGePoint3dArray& run : pieces) {
     auto* pl = new AcDbPolyline;
-    for (int i = 0; i < run.length(); ++i) pl->addVertexAt(pl->numVerts(), AcGePoint2d(run[i].x, run[i].y));
+    telkqv::appendVertices(*pl, run);
     pl->setPropertiesFrom(this, true);
     out.append(pl);
   }
@@ -32,8 +32,8 @@ Acad::ErrorStatus TELKQVExist::getOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::
   assertReadEnabled();
   AcGePoint3d start, end;
   if (!snapSegment(gsSelectionMark, start, end)) return Acad::eOk;
-  AcDbLine line(start, end);
-  return line.getOsnapPoints(osnapMode, gsSelectionMark, pickPoint, lastPoint, viewXform, snapPoints, geomIds);
+  return telkqv::segmentSnaps(start, end, osnapMode, gsSelectionMark, pickPoint, lastPoint, viewXform, snapPoints,
+                              geomIds);
 }
 
 // The other entity is asked for its intersections with each polyline of this profile's runs; the roles of

@@ -102,23 +102,11 @@ BENCHMARK(BM_SegmentLoop)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  zqbench::keepLargeBlocksInHeap();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   zqbench::TableReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%-34s %12s %12s %12s\n", "10^6-vertex string", "ours ms", "peer ms", "ours / peer");
-  const struct {
-    const char* row;
-    const char* ours;
-    const char* peer;
-  } rows[] = {{"TRIM : copy of the vertices", "BM_Trim/iterations:5", "BM_CopyVertices"},
-              {"closest point : segment loop", "BM_ClosestPoint", "BM_SegmentLoop"}};
-  for (const auto& r : rows) {
-    const auto o = reporter.ms.find(r.ours), p = reporter.ms.find(r.peer);
-    if (o == reporter.ms.end() || p == reporter.ms.end()) continue;
-    std::printf("%-34s %12.3f %12.3f %12.2f\n", r.row, o->second, p->second, p->second > 0 ? o->second / p->second : 0.0);
-  }
+  if (!zqbench::runBenchmarks(argc, argv, reporter)) return 1;
+  zqbench::printRatioHeader(34, "10^6-vertex string", "ours ms", "peer ms", "ours / peer");
+  zqbench::printRatioRow(reporter, 34, "TRIM : copy of the vertices", "BM_Trim/iterations:5", "BM_CopyVertices");
+  zqbench::printRatioRow(reporter, 34, "closest point : segment loop", "BM_ClosestPoint", "BM_SegmentLoop");
   benchmark::Shutdown();
   return 0;
 }

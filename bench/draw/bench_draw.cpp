@@ -67,18 +67,13 @@ BENCHMARK(BM_CopyVertices)->Arg(0)->Arg(1)->ArgName("nullLevel")->Unit(benchmark
 
 int main(int argc, char** argv) {
   // The 24 MB blocks stay in the heap, so the rows measure the code, not page faults.
-  zqbench::keepLargeBlocksInHeap();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   zqbench::TableReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%-28s %12s %12s %12s\n", "10^6-point string", "draw ms", "copy ms", "draw / copy");
+  if (!zqbench::runBenchmarks(argc, argv, reporter)) return 1;
+  zqbench::printRatioHeader(28, "10^6-point string", "draw ms", "copy ms", "draw / copy");
   for (int nullLevel = 0; nullLevel < 2; ++nullLevel) {
     const std::string arg = "/nullLevel:" + std::to_string(nullLevel);
-    const auto d = reporter.ms.find("BM_DrawString" + arg), c = reporter.ms.find("BM_CopyVertices" + arg);
-    if (d == reporter.ms.end() || c == reporter.ms.end()) continue;
-    std::printf("%-28s %12.3f %12.3f %12.2f\n", nullLevel ? "with a null level" : "without a null level", d->second,
-                c->second, c->second > 0 ? d->second / c->second : 0.0);
+    zqbench::printRatioRow(reporter, 28, nullLevel ? "with a null level" : "without a null level",
+                           "BM_DrawString" + arg, "BM_CopyVertices" + arg);
   }
   benchmark::Shutdown();
   return 0;

@@ -84,23 +84,11 @@ BENCHMARK(BM_TransformRawArray)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  zqbench::keepLargeBlocksInHeap();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   zqbench::TableReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%-36s %12s %12s %12s\n", "10^6-vertex string", "ours ms", "peer ms", "ours / peer");
-  const struct {
-    const char* row;
-    const char* ours;
-    const char* peer;
-  } rows[] = {{"explode / polyline from vertices", "BM_Explode", "BM_BuildPolylineDirectly"},
-              {"transformBy / raw array", "BM_Transform", "BM_TransformRawArray"}};
-  for (const auto& r : rows) {
-    const auto o = reporter.ms.find(r.ours), p = reporter.ms.find(r.peer);
-    if (o == reporter.ms.end() || p == reporter.ms.end()) continue;
-    std::printf("%-36s %12.3f %12.3f %12.2f\n", r.row, o->second, p->second, p->second > 0 ? o->second / p->second : 0.0);
-  }
+  if (!zqbench::runBenchmarks(argc, argv, reporter)) return 1;
+  zqbench::printRatioHeader(36, "10^6-vertex string", "ours ms", "peer ms", "ours / peer");
+  zqbench::printRatioRow(reporter, 36, "explode / polyline from vertices", "BM_Explode", "BM_BuildPolylineDirectly");
+  zqbench::printRatioRow(reporter, 36, "transformBy / raw array", "BM_Transform", "BM_TransformRawArray");
   benchmark::Shutdown();
   return 0;
 }

@@ -82,12 +82,9 @@ BENCHMARK(BM_CopyVertices)->Arg(10000)->Arg(100000)->ArgName("vertices")->Unit(b
 }  // namespace
 
 int main(int argc, char** argv) {
-  zqbench::keepLargeBlocksInHeap();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   zqbench::TableReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%-30s %12s %12s %12s\n", "fitted string", "ours ms", "copy ms", "ours / copy");
+  if (!zqbench::runBenchmarks(argc, argv, reporter)) return 1;
+  zqbench::printRatioHeader(30, "fitted string", "ours ms", "copy ms", "ours / copy");
   const struct {
     const char* row;
     const char* bench;
@@ -97,15 +94,12 @@ int main(int argc, char** argv) {
               {"geometry cached, 10^5 vertices", "BM_GeometryCached", "100000"}};
   for (const auto& r : rows) {
     const std::string arg = std::string("/vertices:") + r.size;
-    const auto o = reporter.ms.find(r.bench + arg), c = reporter.ms.find("BM_CopyVertices" + arg);
-    if (o == reporter.ms.end() || c == reporter.ms.end()) continue;
-    std::printf("%-30s %12.3f %12.3f %12.2f\n", r.row, o->second, c->second, c->second > 0 ? o->second / c->second : 0.0);
+    zqbench::printRatioRow(reporter, 30, r.row, r.bench + arg, "BM_CopyVertices" + arg);
   }
   const auto small = reporter.ms.find("BM_GeometryCold/vertices:10000"),
              large = reporter.ms.find("BM_GeometryCold/vertices:100000");
   if (small != reporter.ms.end() && large != reporter.ms.end() && small->second > 0)
-    std::printf("%-30s %12.3f %12.3f %12.2f\n", "geometry cold, 10^5 : 10x10^4", large->second, 10 * small->second,
-                large->second / (10 * small->second));
+    zqbench::printRatioLine(30, "geometry cold, 10^5 : 10x10^4", large->second, 10 * small->second);
   benchmark::Shutdown();
   return 0;
 }

@@ -117,23 +117,13 @@ BENCHMARK(BM_LoopNearest)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  zqbench::keepLargeBlocksInHeap();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   zqbench::TableReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%-34s %12s %12s %12s\n", "10^5 spans, 10^3 crossings", "ours", "loop", "ours / loop");
-  const struct {
-    const char* row;
-    const char* ours;
-    const char* loop;
-  } rows[] = {{"intersection with a line (ms)", "BM_StringIntersect", "BM_LoopIntersect"},
-              {"nearest snap at a span (us)", "BM_StringNearest", "BM_LoopNearest"}};
-  for (const auto& r : rows) {
-    const auto o = reporter.ms.find(r.ours), l = reporter.ms.find(r.loop);
-    if (o == reporter.ms.end() || l == reporter.ms.end()) continue;
-    std::printf("%-34s %12.3f %12.3f %12.4g\n", r.row, o->second, l->second, l->second > 0 ? o->second / l->second : 0.0);
-  }
+  if (!zqbench::runBenchmarks(argc, argv, reporter)) return 1;
+  zqbench::printRatioHeader(34, "10^5 spans, 10^3 crossings", "ours", "loop", "ours / loop");
+  zqbench::printRatioRow(reporter, 34, "intersection with a line (ms)", "BM_StringIntersect", "BM_LoopIntersect",
+                         zqbench::RatioForm::general4);
+  zqbench::printRatioRow(reporter, 34, "nearest snap at a span (us)", "BM_StringNearest", "BM_LoopNearest",
+                         zqbench::RatioForm::general4);
   benchmark::Shutdown();
   return 0;
 }

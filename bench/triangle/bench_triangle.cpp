@@ -125,24 +125,12 @@ BENCHMARK(BM_CopyVertices)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  zqbench::keepLargeBlocksInHeap();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   zqbench::TableReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  struct Row {
-    const char* label;
-    const char* ours;
-    const char* bound;
-  };
-  std::printf("\n%-28s %12s %12s %12s\n", "10^6-face surface", "ours ms", "bound ms", "ours / bound");
-  for (const Row& r : {Row{"save .sdwg / raw bytes", "BM_SdwgWrite", "BM_RawWrite"},
-                       Row{"read .sdwg / raw bytes", "BM_SdwgRead", "BM_RawRead"},
-                       Row{"draw / copy vertices", "BM_Draw", "BM_CopyVertices"}}) {
-    const auto o = reporter.ms.find(r.ours), b = reporter.ms.find(r.bound);
-    if (o == reporter.ms.end() || b == reporter.ms.end()) continue;
-    std::printf("%-28s %12.3f %12.3f %12.2f\n", r.label, o->second, b->second, b->second > 0 ? o->second / b->second : 0.0);
-  }
+  if (!zqbench::runBenchmarks(argc, argv, reporter)) return 1;
+  zqbench::printRatioHeader(28, "10^6-face surface", "ours ms", "bound ms", "ours / bound");
+  zqbench::printRatioRow(reporter, 28, "save .sdwg / raw bytes", "BM_SdwgWrite", "BM_RawWrite");
+  zqbench::printRatioRow(reporter, 28, "read .sdwg / raw bytes", "BM_SdwgRead", "BM_RawRead");
+  zqbench::printRatioRow(reporter, 28, "draw / copy vertices", "BM_Draw", "BM_CopyVertices");
   benchmark::Shutdown();
   return 0;
 }

@@ -150,8 +150,7 @@ Acad::ErrorStatus AcDbArc::intersectWith(const AcDbEntity* ent, AcDb::Intersect 
 
 void AcDbArc::list() const {
   AcDbEntity::list();
-  acutPrintf(L"%18scenter point, X=%-9.16q0  Y=%-9.16q0  Z=%-9.16q0\n", L"", centre_.x, centre_.y, centre_.z);
-  acutPrintf(L"%18sradius %-9.16q0\n", L"", radius_);
+  listCircle(centre_, radius_);
   acutPrintf(L"%13sstart angle %-9.16q0\n", L"", start_ * 180.0 / std::numbers::pi);
   acutPrintf(L"%15send angle %-9.16q0\n", L"", end_ * 180.0 / std::numbers::pi);
 }
@@ -193,10 +192,7 @@ struct AcDbArc::Layout {
   using R = AcDbArc;
   template <class IO, class Self>
   static void fields(IO& io, Self& r) {
-    io.template item<AcGePoint3d>(r.centre_);
-    io.template item<double>(r.radius_);
-    io.template item<double>(r.thickness_);
-    io.template item<AcGePoint3d>(r.normal_, asPoint, asVector);
+    Circle<AcDbArc>::items(io, r);
     io.template item<double>(r.start_);
     io.template item<double>(r.end_);
   }

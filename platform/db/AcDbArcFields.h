@@ -1,9 +1,10 @@
 #pragma once
-// What the arc and the circle file alike (internal to AcDbArc.cpp and AcDbCircle.cpp): the DXF rows of the
-// "AcDbCircle" subclass and the checks of a value read.
+// What the arc and the circle file alike (internal to AcDbArc.cpp and AcDbCircle.cpp): the DWG items and DXF
+// rows of the circle part, the checks of a value read and the circle part of a listing.
 #include <cmath>
 
 #include "db/AcDbDxfFieldTable.h"
+#include "db/acutPrintf.h"
 
 namespace AcDbArcFields {
 inline bool isFinite(double v) { return std::isfinite(v); }
@@ -16,9 +17,24 @@ inline bool sound(const AcGePoint3d& c, double r, const AcGeVector3d& n, double 
   return isFinite(c) && isFinite(r) && r >= 0 && isFinite(n) && !n.isZeroLength() && isFinite(thickness);
 }
 
-// The rows of "AcDbCircle": R has centre_, radius_, normal_ and thickness_ reachable by the rows.
+// The listing's lines of a centre and a radius.
+inline void listCircle(const AcGePoint3d& centre, double radius) {
+  acutPrintf(L"%18scenter point, X=%-9.16q0  Y=%-9.16q0  Z=%-9.16q0\n", L"", centre.x, centre.y, centre.z);
+  acutPrintf(L"%18sradius %-9.16q0\n", L"", radius);
+}
+
+// The circle part of R, which has centre_, radius_, normal_ and thickness_ reachable by this struct.
 template <class R>
 struct Circle {
+  // The DWG items, in their filed order.
+  template <class IO, class Self>
+  static void items(IO& io, Self& r) {
+    io.template item<AcGePoint3d>(r.centre_);
+    io.template item<double>(r.radius_);
+    io.template item<double>(r.thickness_);
+    io.template item<AcGePoint3d>(r.normal_, asPoint, asVector);
+  }
+  // The rows of the "AcDbCircle" subclass.
   static AcDbDxfFieldTable<R> rows() {
     static const AcDbDxfField<R> table[] = {
         {39, [](const R& r, AcDbDxfFiler* f, int c) { f->writeDouble(c, r.thickness_); },

@@ -113,8 +113,7 @@ Acad::ErrorStatus AcDbCircle::intersectWith(const AcDbEntity* ent, AcDb::Interse
 
 void AcDbCircle::list() const {
   AcDbEntity::list();
-  acutPrintf(L"%18scenter point, X=%-9.16q0  Y=%-9.16q0  Z=%-9.16q0\n", L"", centre_.x, centre_.y, centre_.z);
-  acutPrintf(L"%18sradius %-9.16q0\n", L"", radius_);
+  listCircle(centre_, radius_);
 }
 
 Acad::ErrorStatus AcDbCircle::getStartParam(double& param) const {
@@ -147,10 +146,7 @@ Acad::ErrorStatus AcDbCircle::getClosestPointTo(const AcGePoint3d& given, AcGePo
 struct AcDbCircle::Layout {
   template <class IO, class Self>
   static void fields(IO& io, Self& r) {
-    io.template item<AcGePoint3d>(r.centre_);
-    io.template item<double>(r.radius_);
-    io.template item<double>(r.thickness_);
-    io.template item<AcGePoint3d>(r.normal_, asPoint, asVector);
+    Circle<AcDbCircle>::items(io, r);
   }
 };
 

@@ -1,10 +1,9 @@
 // The registry's text form: dump and load (the host driver keeps the registry in a file).
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <string>
-
-#include <unistd.h>
 
 #include "win/CaseFold.h"
 #include "win/CodePage.h"
@@ -343,9 +342,9 @@ bool registryLoadFile(const std::string& linuxPath, std::string* error) {
 }
 
 bool registrySaveFile(const std::string& linuxPath, std::string* error) {
-  // A temporary of this process's own: two processes saving the same file at once each write a whole file
-  // (the last rename wins) instead of interleaving their bytes in one shared temporary.
-  const std::string temp = linuxPath + ".tmp." + std::to_string(::getpid());
+  // The temporary file is this process's own: two hosts saving the same file at once must not write into one
+  // temporary file, or the one renamed last would hold both writes torn together.
+  const std::string temp = linuxPath + ".tmp." + std::to_string(getpid());
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out << registryDump();

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "win/CodePage.h"
+
 namespace {
 std::vector<const ZqhostCommand*>& table() {
   static std::vector<const ZqhostCommand*> commands;
@@ -15,6 +17,15 @@ ZqhostCommand::ZqhostCommand(const char* n, const char* u, ZqhostCommandFunc f) 
 }
 
 const std::vector<const ZqhostCommand*>& zqhostCommands() { return table(); }
+
+std::string zqhostUtf8(const std::wstring& text) {
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return "";
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
+  out.resize(static_cast<size_t>(n - 1));
+  return out;
+}
 
 int zqhostFail(const std::string& what) {
   std::fprintf(stderr, "zqhost: %s\n", what.c_str());

@@ -22,6 +22,8 @@ struct ZqhostCommand {
 };
 
 const std::vector<const ZqhostCommand*>& zqhostCommands();
+// The text in UTF-8 ("" when it does not convert).
+std::string zqhostUtf8(const std::wstring& text);
 // Prints "zqhost: <what>" to stderr and answers 1.
 int zqhostFail(const std::string& what);
 // Prints the usage to stderr and answers 2.

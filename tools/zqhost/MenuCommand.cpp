@@ -19,20 +19,10 @@
 #include "win/WinPath.h"
 
 namespace {
-
-std::string utf8(const std::wstring& text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return "";
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
-  out.resize(static_cast<size_t>(n - 1));
-  return out;
-}
-
 // Control characters shown as \n, \r, \xNN so a sent command prints on one line.
 std::string visible(const std::wstring& text) {
   std::string out;
-  for (char c : utf8(text)) {
+  for (char c : zqhostUtf8(text)) {
     if (c == '\n') out += "\\n";
     else if (c == '\r') out += "\\r";
     else if (static_cast<unsigned char>(c) < 0x20) {
@@ -100,7 +90,7 @@ int menu(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
   selection.append(id);
   HMENU shown = edstub::rightClick(selection);
   if (shown == nullptr) return zqhostFail("the object with handle " + args[1] + " has no context menu");
-  for (const std::wstring& line : uistub::describeMenu(shown)) std::printf("%s\n", utf8(line).c_str());
+  for (const std::wstring& line : uistub::describeMenu(shown)) std::printf("%s\n", zqhostUtf8(line).c_str());
   if (args.size() == 2) return 0;
 
   const UINT chosen = itemId(shown, winstub::utf8ToWide(args[2]));

@@ -10,16 +10,6 @@
 #include "win/WinPath.h"
 
 namespace {
-
-std::string utf8(const std::wstring& text) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return "";
-  std::string out(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), n, nullptr, nullptr);
-  out.resize(static_cast<size_t>(n - 1));
-  return out;
-}
-
 int optionsDialog(ZqhostContext& ctx, const std::vector<std::string>& args) {
   if (!zqhostOperands("options", args, {})) return 2;
   if (ctx.dbxOnly) return zqhostFail("the Options dialog needs the full host (no --dbx)");
@@ -30,8 +20,8 @@ int optionsDialog(ZqhostContext& ctx, const std::vector<std::string>& args) {
     return zqhostFail("cannot load the user-interface module " + ctx.binFolder + "/ZQACCustUI17.arx");
   const std::vector<uistub::OptionsTab>& tabs = uistub::openOptionsDialog();
   for (const uistub::OptionsTab& tab : tabs) {
-    std::printf("tab \"%s\" dialog %u\n", utf8(tab.title).c_str(), tab.dialogId);
-    for (const std::wstring& line : uistub::describeControls(tab.window)) std::printf("  %s\n", utf8(line).c_str());
+    std::printf("tab \"%s\" dialog %u\n", zqhostUtf8(tab.title).c_str(), tab.dialogId);
+    for (const std::wstring& line : uistub::describeControls(tab.window)) std::printf("  %s\n", zqhostUtf8(line).c_str());
   }
   const bool none = tabs.empty();
   uistub::optionsCancel();

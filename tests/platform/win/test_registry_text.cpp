@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -127,9 +129,15 @@ TEST_F(RegistryText, SaveAndLoadFile) {
   char dir[] = "/tmp/zqregXXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   const std::string file = std::string(dir) + "/registry.txt";
+  // Another host's save in progress, through the temporary name a fixed scheme would share.
+  const std::string other = file + ".tmp";
+  { std::ofstream(other) << "HKEY_LOCAL_MACHINE\\Software\\Other\\v = 1\n"; }
   std::string error;
   ASSERT_TRUE(winstub::registrySaveFile(file, &error)) << error;
   const std::string saved = winstub::registryDump();
+  std::ifstream kept(other);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "HKEY_LOCAL_MACHINE\\Software\\Other\\v = 1\n");
+  std::remove(other.c_str());
   winstub::registryReset();
   ASSERT_TRUE(winstub::registryLoadFile(file, &error)) << error;
   EXPECT_EQ(winstub::registryDump(), saved);
