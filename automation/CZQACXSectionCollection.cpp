@@ -8,15 +8,15 @@
 namespace zqxsection {
 
 namespace {
-void clearAll(VARIANT* items, long count) {
-  for (long i = 0; i < count; ++i) VariantClear(&items[i]);
+void clearAll(VARIANT* items, LONG count) {
+  for (LONG i = 0; i < count; ++i) VariantClear(&items[i]);
   delete[] items;
 }
 }  // namespace
 
 CBaseCollection::~CBaseCollection() { clearAll(items, count); }
 
-HRESULT CBaseCollection::get_Count(long* out) {
+HRESULT CBaseCollection::get_Count(LONG* out) {
   populateWhenEmpty();
   if (out == nullptr) return E_POINTER;
   *out = count;
@@ -34,7 +34,7 @@ HRESULT CBaseCollection::get_Item(VARIANT index, VARIANT* item) {
     if (depth == kMaxIndexReferences || at->pvarVal == nullptr) return E_INVALIDARG;
     at = at->pvarVal;
   }
-  long i = 0;
+  LONG i = 0;
   switch (at->vt) {
     case VT_I2: i = at->iVal; break;
     case VT_I4: i = at->lVal; break;
@@ -62,12 +62,12 @@ HRESULT CBaseCollection::get__NewEnum(IUnknown** out) {
   return S_OK;
 }
 
-void CBaseCollection::SetSize(long n) {
+void CBaseCollection::SetSize(LONG n) {
   if (n < 0) n = 0;
   VARIANT* fresh = new VARIANT[static_cast<std::size_t>(n)];
-  for (long i = 0; i < n; ++i) VariantInit(&fresh[i]);
+  for (LONG i = 0; i < n; ++i) VariantInit(&fresh[i]);
   HRESULT failed = S_OK;
-  for (long i = 0; i < std::min(count, n); ++i) {
+  for (LONG i = 0; i < std::min(count, n); ++i) {
     HRESULT hr = VariantCopy(&fresh[i], &items[i]);
     if (FAILED(hr)) {
       fresh[i].vt = VT_ERROR;

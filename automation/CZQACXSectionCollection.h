@@ -18,20 +18,20 @@ class CBaseCollection {
   virtual ~CBaseCollection();
   // Fills the items; the base has none to fill.
   virtual void Populate() {}
-  virtual HRESULT get_Count(long* count);
+  virtual HRESULT get_Count(LONG* count);
   virtual HRESULT get_Item(VARIANT index, VARIANT* item);
   virtual HRESULT get__NewEnum(IUnknown** enumerator);
 
   // A new array of n empty items in place of the old; the first min(count, n) items are copied over (a
   // failed copy leaves an error item holding its HRESULT and raises it once the array is in place).
-  void SetSize(long n);
+  void SetSize(LONG n);
 
  protected:
   void populateWhenEmpty() {
     if (count == 0) Populate();
   }
   VARIANT* items = nullptr;
-  long count = 0;
+  LONG count = 0;
 };
 
 }  // namespace zqxsection

@@ -15,14 +15,14 @@ class Numbers : public zqxsection::CBaseCollection {
     ++fills;
     if (size == 0) return;
     SetSize(size);
-    for (long i = 0; i < size; ++i) {
+    for (LONG i = 0; i < size; ++i) {
       items[i].vt = VT_I4;
       items[i].lVal = 10 * (i + 1);
     }
   }
-  void resize(long n) { SetSize(n); }
+  void resize(LONG n) { SetSize(n); }
   const VARIANT& at(long i) const { return items[i]; }
-  long size = 3;
+  LONG size = 3;
   int fills = 0;
 };
 
@@ -55,7 +55,7 @@ ItemAnswer itemOf(Numbers& c, const VARIANT& index) {
 
 TEST(XSectionCollection, FillsOnFirstNeedAndAgainOnlyWhileEmpty) {
   Numbers c;
-  long n = 0;
+  LONG n = 0;
   EXPECT_EQ(c.get_Count(&n), S_OK);
   EXPECT_EQ(n, 3);
   EXPECT_EQ(c.get_Count(&n), S_OK);
@@ -145,7 +145,7 @@ TEST(XSectionCollection, EnumeratorHandsOutCopiesOfEveryItem) {
 
 TEST(XSectionCollection, SetSizeKeepsTheLeadingItemsAndEmptiesTheRest) {
   Numbers c;
-  long n = 0;
+  LONG n = 0;
   c.get_Count(&n);
   c.resize(5);
   EXPECT_EQ(c.at(0).lVal, 10);
