@@ -240,13 +240,14 @@ TEST_F(AutomationHost, SettingsObjectIsCreatedThroughItsRegistryKeyAndTheModuleU
   EXPECT_EQ(canUnload(), S_OK);
 }
 
-// The string, surface and profile wrappers and the string-style object are built; the other wrapper classes not
+// The string, surface, profile, cross-section data and style wrappers and the string-style object are built; the other wrapper classes not
 // yet.
 TEST_F(AutomationHost, WrapperClassesAreRegisteredButNotYetCreatable) {
   for (const ComClass& c : kClasses) {
     const std::wstring coclass = c.coclass;
     if (c.activeX == nullptr || coclass == L"ZQACString" || coclass == L"ZQACTriangle" || coclass == L"ZQACQVAlign" ||
-        coclass == L"ZQACQVExist")
+        coclass == L"ZQACQVExist" || coclass == L"ZQACXSectionStyle" ||
+        coclass == L"ZQACXSectionData")
       continue;
     CLSID clsid{};
     ASSERT_EQ(CLSIDFromProgID(progId(c).c_str(), &clsid), S_OK) << c.name;
@@ -259,7 +260,8 @@ TEST_F(AutomationHost, WrapperClassesAreRegisteredButNotYetCreatable) {
 }
 
 TEST_F(AutomationHost, StringClassesAreCreatable) {
-  for (const wchar_t* coclass : {L"ZQACString", L"ZQACStringStyle", L"ZQACTriangle", L"ZQACQVAlign", L"ZQACQVExist"}) {
+  for (const wchar_t* coclass : {L"ZQACString", L"ZQACStringStyle", L"ZQACTriangle", L"ZQACQVAlign", L"ZQACQVExist",
+                                L"ZQACXSectionStyle", L"ZQACXSectionData"}) {
     CLSID clsid{};
     ASSERT_EQ(CLSIDFromProgID((std::wstring(L"ZQACCUSTCOM.") + coclass + L".1").c_str(), &clsid), S_OK);
     IDispatch* d = nullptr;
