@@ -4,6 +4,7 @@
 
 #include "AlignInfoBuilders.h"
 #include "CZQACQVCommon.h"
+#include "EntityMembers.h"
 #include "ax/AcAxObjectLink.h"
 #include "ax/AcAxPoint.h"
 
@@ -70,49 +71,15 @@ std::span<const DispatchEntry<CZQACQVAlign>> CZQACQVAlign::dispatchMap() {
 
 // Host members
 
-STDMETHODIMP CZQACQVAlign::get_Handle(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVAlign* p) {
-    AcDbHandle h;
-    p->getAcDbHandle(h);
-    *out = SysAllocString(h.toString().c_str());
-  });
-}
-STDMETHODIMP CZQACQVAlign::get_ObjectName(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVAlign*) { *out = SysAllocString(L"TELKQVAlign"); });
-}
-STDMETHODIMP CZQACQVAlign::get_ObjectID(LONG* out) {
-  if (out == nullptr) return E_POINTER;
-  *out = objectId().asOldId();
-  return S_OK;
-}
-STDMETHODIMP CZQACQVAlign::get_OwnerID(LONG* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVAlign* p) { *out = p->ownerId().asOldId(); });
-}
-STDMETHODIMP CZQACQVAlign::Erase() {
-  return writeMember([&](TELKQVAlign* p) { acax::check(p->erase()); });
-}
-STDMETHODIMP CZQACQVAlign::get_Layer(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVAlign* p) {
-    ACHAR* name = p->layer();
-    *out = SysAllocString(name ? name : L"");
-    delete[] name;
-  });
-}
-STDMETHODIMP CZQACQVAlign::put_Layer(BSTR layer) {
-  return writeMember([&](TELKQVAlign* p) { acax::check(p->setLayer(layer ? layer : L"")); });
-}
-STDMETHODIMP CZQACQVAlign::get_Visible(VARIANT_BOOL* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVAlign* p) { *out = p->visibility() == AcDb::kVisible ? VARIANT_TRUE : VARIANT_FALSE; });
-}
-STDMETHODIMP CZQACQVAlign::put_Visible(VARIANT_BOOL visible) {
-  return writeMember(
-      [&](TELKQVAlign* p) { acax::check(p->setVisibility(visible ? AcDb::kVisible : AcDb::kInvisible)); });
-}
+STDMETHODIMP CZQACQVAlign::get_Handle(BSTR* out) { return zqcom::entity::getHandle(*this, out); }
+STDMETHODIMP CZQACQVAlign::get_ObjectName(BSTR* out) { return zqcom::entity::getObjectName(*this, L"TELKQVAlign", out); }
+STDMETHODIMP CZQACQVAlign::get_ObjectID(LONG* out) { return zqcom::entity::getObjectID(*this, out); }
+STDMETHODIMP CZQACQVAlign::get_OwnerID(LONG* out) { return zqcom::entity::getOwnerID(*this, out); }
+STDMETHODIMP CZQACQVAlign::Erase() { return zqcom::entity::erase(*this); }
+STDMETHODIMP CZQACQVAlign::get_Layer(BSTR* out) { return zqcom::entity::getLayer(*this, out); }
+STDMETHODIMP CZQACQVAlign::put_Layer(BSTR layer) { return zqcom::entity::putLayer(*this, layer); }
+STDMETHODIMP CZQACQVAlign::get_Visible(VARIANT_BOOL* out) { return zqcom::entity::getVisible(*this, out); }
+STDMETHODIMP CZQACQVAlign::put_Visible(VARIANT_BOOL visible) { return zqcom::entity::putVisible(*this, visible); }
 
 // Names
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CZQACQVCommon.h"
+#include "EntityMembers.h"
 #include "ax/AcAxPoint.h"
 
 using zqprofile::bstrOf;
@@ -56,49 +57,15 @@ std::span<const DispatchEntry<CZQACQVExist>> CZQACQVExist::dispatchMap() {
 
 // Host members
 
-STDMETHODIMP CZQACQVExist::get_Handle(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVExist* p) {
-    AcDbHandle h;
-    p->getAcDbHandle(h);
-    *out = SysAllocString(h.toString().c_str());
-  });
-}
-STDMETHODIMP CZQACQVExist::get_ObjectName(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVExist*) { *out = SysAllocString(L"TELKQVExist"); });
-}
-STDMETHODIMP CZQACQVExist::get_ObjectID(LONG* out) {
-  if (out == nullptr) return E_POINTER;
-  *out = objectId().asOldId();
-  return S_OK;
-}
-STDMETHODIMP CZQACQVExist::get_OwnerID(LONG* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVExist* p) { *out = p->ownerId().asOldId(); });
-}
-STDMETHODIMP CZQACQVExist::Erase() {
-  return writeMember([&](TELKQVExist* p) { acax::check(p->erase()); });
-}
-STDMETHODIMP CZQACQVExist::get_Layer(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVExist* p) {
-    ACHAR* name = p->layer();
-    *out = SysAllocString(name ? name : L"");
-    delete[] name;
-  });
-}
-STDMETHODIMP CZQACQVExist::put_Layer(BSTR layer) {
-  return writeMember([&](TELKQVExist* p) { acax::check(p->setLayer(layer ? layer : L"")); });
-}
-STDMETHODIMP CZQACQVExist::get_Visible(VARIANT_BOOL* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVExist* p) { *out = p->visibility() == AcDb::kVisible ? VARIANT_TRUE : VARIANT_FALSE; });
-}
-STDMETHODIMP CZQACQVExist::put_Visible(VARIANT_BOOL visible) {
-  return writeMember(
-      [&](TELKQVExist* p) { acax::check(p->setVisibility(visible ? AcDb::kVisible : AcDb::kInvisible)); });
-}
+STDMETHODIMP CZQACQVExist::get_Handle(BSTR* out) { return zqcom::entity::getHandle(*this, out); }
+STDMETHODIMP CZQACQVExist::get_ObjectName(BSTR* out) { return zqcom::entity::getObjectName(*this, L"TELKQVExist", out); }
+STDMETHODIMP CZQACQVExist::get_ObjectID(LONG* out) { return zqcom::entity::getObjectID(*this, out); }
+STDMETHODIMP CZQACQVExist::get_OwnerID(LONG* out) { return zqcom::entity::getOwnerID(*this, out); }
+STDMETHODIMP CZQACQVExist::Erase() { return zqcom::entity::erase(*this); }
+STDMETHODIMP CZQACQVExist::get_Layer(BSTR* out) { return zqcom::entity::getLayer(*this, out); }
+STDMETHODIMP CZQACQVExist::put_Layer(BSTR layer) { return zqcom::entity::putLayer(*this, layer); }
+STDMETHODIMP CZQACQVExist::get_Visible(VARIANT_BOOL* out) { return zqcom::entity::getVisible(*this, out); }
+STDMETHODIMP CZQACQVExist::put_Visible(VARIANT_BOOL visible) { return zqcom::entity::putVisible(*this, visible); }
 
 // Names
 

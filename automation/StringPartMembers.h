@@ -1,11 +1,12 @@
 #pragma once
 // What the wrappers of the string classes share, each member called with the wrapper itself (its frame
-// supplies readMember, readUnlocked and writeMember): the host's entity members, and the members answered on
-// the string part (the model, string and drawing object names, the segment count, a segment's points and
-// one point), whose reads take no lock.
+// supplies readMember, readUnlocked and writeMember): the members answered on the string part (the model,
+// string and drawing object names, the segment count, a segment's points and one point), whose reads take
+// no lock. The host's entity members are in EntityMembers.h.
 #include <cctype>
 #include <string>
 
+#include "EntityMembers.h"
 #include "TELKString.h"
 #include "WrapperFrame.h"
 #include "ax/AcAxPoint.h"
@@ -98,63 +99,4 @@ HRESULT getPoint(W& w, int style, int index, VARIANT* out) {
 }
 
 }  // namespace stringpart
-
-// The host's entity members (IAcadObject, IAcadEntity) of a wrapper, each under the member protocol;
-// className is the object's class name.
-namespace entity {
-
-template <class W>
-HRESULT getHandle(W& w, BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return w.readMember([&](AcDbEntity* e) {
-    AcDbHandle h;
-    e->getAcDbHandle(h);
-    *out = SysAllocString(h.toString().c_str());
-  });
-}
-template <class W>
-HRESULT getObjectName(W& w, const wchar_t* className, BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return w.readMember([&](AcDbEntity*) { *out = SysAllocString(className); });
-}
-template <class W>
-HRESULT getObjectID(W& w, LONG* out) {
-  if (out == nullptr) return E_POINTER;
-  *out = w.objectId().asOldId();
-  return S_OK;
-}
-template <class W>
-HRESULT getOwnerID(W& w, LONG* out) {
-  if (out == nullptr) return E_POINTER;
-  return w.readMember([&](AcDbEntity* e) { *out = e->ownerId().asOldId(); });
-}
-template <class W>
-HRESULT erase(W& w) {
-  return w.writeMember([&](AcDbEntity* e) { acax::check(e->erase()); });
-}
-template <class W>
-HRESULT getLayer(W& w, BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return w.readMember([&](AcDbEntity* e) {
-    ACHAR* name = e->layer();
-    *out = SysAllocString(name ? name : L"");
-    delete[] name;
-  });
-}
-template <class W>
-HRESULT putLayer(W& w, BSTR layer) {
-  return w.writeMember([&](AcDbEntity* e) { acax::check(e->setLayer(layer ? layer : L"")); });
-}
-template <class W>
-HRESULT getVisible(W& w, VARIANT_BOOL* out) {
-  if (out == nullptr) return E_POINTER;
-  return w.readMember([&](AcDbEntity* e) { *out = e->visibility() == AcDb::kVisible ? VARIANT_TRUE : VARIANT_FALSE; });
-}
-template <class W>
-HRESULT putVisible(W& w, VARIANT_BOOL visible) {
-  return w.writeMember(
-      [&](AcDbEntity* e) { acax::check(e->setVisibility(visible ? AcDb::kVisible : AcDb::kInvisible)); });
-}
-
-}  // namespace entity
 }  // namespace zqcom
