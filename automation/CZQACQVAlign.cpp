@@ -83,30 +83,12 @@ STDMETHODIMP CZQACQVAlign::put_Visible(VARIANT_BOOL visible) { return zqcom::ent
 
 // Names
 
-STDMETHODIMP CZQACQVAlign::get_ModelName(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVAlign* p) { *out = bstrOf(p->getModel()); });
-}
-STDMETHODIMP CZQACQVAlign::put_ModelName(BSTR value) {
-  std::string name = narrowOf(value);
-  return writeMember([&](TELKQVAlign* p) { p->setModel(name.c_str()); });
-}
-STDMETHODIMP CZQACQVAlign::get_StringName(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVAlign* p) { *out = bstrOf(p->getStringName()); });
-}
-STDMETHODIMP CZQACQVAlign::put_StringName(BSTR value) {
-  std::string name = zqprofile::stringNameOf(value);
-  return writeMember([&](TELKQVAlign* p) { p->setStringName(name.c_str()); });
-}
-STDMETHODIMP CZQACQVAlign::get_DrawingObject(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVAlign* p) { *out = bstrOf(p->getDrawingObject()); });
-}
-STDMETHODIMP CZQACQVAlign::put_DrawingObject(BSTR value) {
-  std::string name = narrowOf(value);
-  return writeMember([&](TELKQVAlign* p) { p->setDrawingObject(name.c_str()); });
-}
+STDMETHODIMP CZQACQVAlign::get_ModelName(BSTR* out) { return zqprofile::getModelName(*this, out); }
+STDMETHODIMP CZQACQVAlign::put_ModelName(BSTR value) { return zqprofile::putModelName(*this, value); }
+STDMETHODIMP CZQACQVAlign::get_StringName(BSTR* out) { return zqprofile::getStringName(*this, out); }
+STDMETHODIMP CZQACQVAlign::put_StringName(BSTR value) { return zqprofile::putStringName(*this, value); }
+STDMETHODIMP CZQACQVAlign::get_DrawingObject(BSTR* out) { return zqprofile::getDrawingObject(*this, out); }
+STDMETHODIMP CZQACQVAlign::put_DrawingObject(BSTR value) { return zqprofile::putDrawingObject(*this, value); }
 
 // Vertical elements
 
@@ -214,20 +196,10 @@ STDMETHODIMP CZQACQVAlign::get_QVARunning(LONG* out) {
 
 // Frame
 
-STDMETHODIMP CZQACQVAlign::get_Datum(double* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVAlign* p) { *out = p->datm(); });
-}
-STDMETHODIMP CZQACQVAlign::put_Datum(double value) {
-  return writeMember([&](TELKQVAlign* p) { p->setDatm(value); });
-}
-STDMETHODIMP CZQACQVAlign::get_Scale(double* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVAlign* p) { *out = p->scale(); });
-}
-STDMETHODIMP CZQACQVAlign::put_Scale(double value) {
-  return writeMember([&](TELKQVAlign* p) { p->setScale(value); });
-}
+STDMETHODIMP CZQACQVAlign::get_Datum(double* out) { return zqprofile::getDatum(*this, out); }
+STDMETHODIMP CZQACQVAlign::put_Datum(double value) { return zqprofile::putDatum(*this, value); }
+STDMETHODIMP CZQACQVAlign::get_Scale(double* out) { return zqprofile::getScale(*this, out); }
+STDMETHODIMP CZQACQVAlign::put_Scale(double value) { return zqprofile::putScale(*this, value); }
 STDMETHODIMP CZQACQVAlign::get_Summit(double* out) {
   if (out == nullptr) return E_POINTER;
   return readMember([&](TELKQVAlign* p) { *out = p->summit(); });
@@ -288,10 +260,7 @@ STDMETHODIMP CZQACQVAlign::get_MarkerColor(LONG* out) {
 STDMETHODIMP CZQACQVAlign::put_MarkerColor(LONG value) {
   return writeMember([&](TELKQVAlign* p) { p->setMarkerColour(static_cast<short>(value & 0xFFFF)); });
 }
-STDMETHODIMP CZQACQVAlign::get_ReversedProfile(VARIANT_BOOL* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVAlign* p) { *out = p->reverseProfile() != 0 ? VARIANT_TRUE : VARIANT_FALSE; });
-}
+STDMETHODIMP CZQACQVAlign::get_ReversedProfile(VARIANT_BOOL* out) { return zqprofile::getReversedProfile(*this, out); }
 
 // Frame mappings: x and y mapped, z kept.
 STDMETHODIMP CZQACQVAlign::WorldToScreen(VARIANT point, VARIANT* out) {

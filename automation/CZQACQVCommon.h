@@ -1,6 +1,8 @@
 #pragma once
 // What the two profile wrappers share: their texts between BSTRs and the narrow code-page strings the
-// profiles keep, and the upper-casing of names.
+// profiles keep, the upper-casing of names, and the members both answer the same way (the names, the
+// datum, the scale and the direction flag), each called with the wrapper itself (its frame supplies
+// readMember and writeMember).
 #include <cctype>
 #include <string>
 
@@ -43,6 +45,62 @@ inline void setDouble(VARIANT* v, double d) {
   VariantClear(v);
   v->vt = VT_R8;
   v->dblVal = d;
+}
+
+// The members both profile wrappers answer alike.
+
+template <class W>
+HRESULT getModelName(W& w, BSTR* out) {
+  if (out == nullptr) return E_POINTER;
+  return w.readMember([&](auto* p) { *out = bstrOf(p->getModel()); });
+}
+template <class W>
+HRESULT putModelName(W& w, BSTR value) {
+  std::string name = narrowOf(value);
+  return w.writeMember([&](auto* p) { p->setModel(name.c_str()); });
+}
+template <class W>
+HRESULT getStringName(W& w, BSTR* out) {
+  if (out == nullptr) return E_POINTER;
+  return w.readMember([&](auto* p) { *out = bstrOf(p->getStringName()); });
+}
+template <class W>
+HRESULT putStringName(W& w, BSTR value) {
+  std::string name = stringNameOf(value);
+  return w.writeMember([&](auto* p) { p->setStringName(name.c_str()); });
+}
+template <class W>
+HRESULT getDrawingObject(W& w, BSTR* out) {
+  if (out == nullptr) return E_POINTER;
+  return w.readMember([&](auto* p) { *out = bstrOf(p->getDrawingObject()); });
+}
+template <class W>
+HRESULT putDrawingObject(W& w, BSTR value) {
+  std::string name = narrowOf(value);
+  return w.writeMember([&](auto* p) { p->setDrawingObject(name.c_str()); });
+}
+template <class W>
+HRESULT getDatum(W& w, double* out) {
+  if (out == nullptr) return E_POINTER;
+  return w.readMember([&](auto* p) { *out = p->datm(); });
+}
+template <class W>
+HRESULT putDatum(W& w, double value) {
+  return w.writeMember([&](auto* p) { p->setDatm(value); });
+}
+template <class W>
+HRESULT getScale(W& w, double* out) {
+  if (out == nullptr) return E_POINTER;
+  return w.readMember([&](auto* p) { *out = p->scale(); });
+}
+template <class W>
+HRESULT putScale(W& w, double value) {
+  return w.writeMember([&](auto* p) { p->setScale(value); });
+}
+template <class W>
+HRESULT getReversedProfile(W& w, VARIANT_BOOL* out) {
+  if (out == nullptr) return E_POINTER;
+  return w.readMember([&](auto* p) { *out = p->reverseProfile() != 0 ? VARIANT_TRUE : VARIANT_FALSE; });
 }
 
 }  // namespace zqprofile

@@ -69,30 +69,12 @@ STDMETHODIMP CZQACQVExist::put_Visible(VARIANT_BOOL visible) { return zqcom::ent
 
 // Names
 
-STDMETHODIMP CZQACQVExist::get_ModelName(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVExist* p) { *out = bstrOf(p->getModel()); });
-}
-STDMETHODIMP CZQACQVExist::put_ModelName(BSTR value) {
-  std::string name = narrowOf(value);
-  return writeMember([&](TELKQVExist* p) { p->setModel(name.c_str()); });
-}
-STDMETHODIMP CZQACQVExist::get_StringName(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVExist* p) { *out = bstrOf(p->getStringName()); });
-}
-STDMETHODIMP CZQACQVExist::put_StringName(BSTR value) {
-  std::string name = zqprofile::stringNameOf(value);
-  return writeMember([&](TELKQVExist* p) { p->setStringName(name.c_str()); });
-}
-STDMETHODIMP CZQACQVExist::get_DrawingObject(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVExist* p) { *out = bstrOf(p->getDrawingObject()); });
-}
-STDMETHODIMP CZQACQVExist::put_DrawingObject(BSTR value) {
-  std::string name = narrowOf(value);
-  return writeMember([&](TELKQVExist* p) { p->setDrawingObject(name.c_str()); });
-}
+STDMETHODIMP CZQACQVExist::get_ModelName(BSTR* out) { return zqprofile::getModelName(*this, out); }
+STDMETHODIMP CZQACQVExist::put_ModelName(BSTR value) { return zqprofile::putModelName(*this, value); }
+STDMETHODIMP CZQACQVExist::get_StringName(BSTR* out) { return zqprofile::getStringName(*this, out); }
+STDMETHODIMP CZQACQVExist::put_StringName(BSTR value) { return zqprofile::putStringName(*this, value); }
+STDMETHODIMP CZQACQVExist::get_DrawingObject(BSTR* out) { return zqprofile::getDrawingObject(*this, out); }
+STDMETHODIMP CZQACQVExist::put_DrawingObject(BSTR value) { return zqprofile::putDrawingObject(*this, value); }
 
 // Segment points and frame
 
@@ -132,20 +114,10 @@ STDMETHODIMP CZQACQVExist::put_Origin(VARIANT* value) {
   if (value == nullptr) return E_POINTER;
   return writeMember([&](TELKQVExist* p) { p->setOrigin(AcAxPoint2d(*value)); });
 }
-STDMETHODIMP CZQACQVExist::get_Datum(double* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVExist* p) { *out = p->datm(); });
-}
-STDMETHODIMP CZQACQVExist::put_Datum(double value) {
-  return writeMember([&](TELKQVExist* p) { p->setDatm(value); });
-}
-STDMETHODIMP CZQACQVExist::get_Scale(double* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVExist* p) { *out = p->scale(); });
-}
-STDMETHODIMP CZQACQVExist::put_Scale(double value) {
-  return writeMember([&](TELKQVExist* p) { p->setScale(value); });
-}
+STDMETHODIMP CZQACQVExist::get_Datum(double* out) { return zqprofile::getDatum(*this, out); }
+STDMETHODIMP CZQACQVExist::put_Datum(double value) { return zqprofile::putDatum(*this, value); }
+STDMETHODIMP CZQACQVExist::get_Scale(double* out) { return zqprofile::getScale(*this, out); }
+STDMETHODIMP CZQACQVExist::put_Scale(double value) { return zqprofile::putScale(*this, value); }
 
 // Lookups. Entries 2k and 2k+1 are the ends of segment k; the first segment holding the chainage wins, a
 // segment of no length is passed over, and a chainage outside every segment leaves the result untouched.
@@ -231,10 +203,7 @@ STDMETHODIMP CZQACQVExist::get_SurfaceNumber(int* out) {
   if (out == nullptr) return E_POINTER;
   return readMember([&](TELKQVExist* p) { *out = p->SectionNumber(); });
 }
-STDMETHODIMP CZQACQVExist::get_ReversedProfile(VARIANT_BOOL* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVExist* p) { *out = p->reverseProfile() != 0 ? VARIANT_TRUE : VARIANT_FALSE; });
-}
+STDMETHODIMP CZQACQVExist::get_ReversedProfile(VARIANT_BOOL* out) { return zqprofile::getReversedProfile(*this, out); }
 STDMETHODIMP CZQACQVExist::get_IsDrainage(VARIANT_BOOL* out) {
   if (out == nullptr) return E_POINTER;
   return readMember([&](TELKQVExist* p) { *out = p->isDrainage() != 0 ? VARIANT_TRUE : VARIANT_FALSE; });
