@@ -13,16 +13,7 @@ using zqprofile::narrowOf;
 
 std::span<const DispatchEntry<CZQACQVAlign>> CZQACQVAlign::dispatchMap() {
   using T = CZQACQVAlign;
-  static const DispatchEntry<T> map[] = {
-      DISP_GET(kDispHandle, T, get_Handle),
-      DISP_GET(kDispObjectName, T, get_ObjectName),
-      DISP_GET(kDispObjectID, T, get_ObjectID),
-      DISP_GET(kDispOwnerID, T, get_OwnerID),
-      DISP_METHOD(kDispErase, T, Erase),
-      DISP_GET(kDispLayer, T, get_Layer),
-      DISP_PUT(kDispLayer, T, put_Layer),
-      DISP_GET(kDispVisible, T, get_Visible),
-      DISP_PUT(kDispVisible, T, put_Visible),
+  static const auto map = zqcom::entity::dispatchWith<T>({
       DISP_GET(1, T, get_ModelName),
       DISP_PUT(1, T, put_ModelName),
       DISP_GET(2, T, get_StringName),
@@ -65,7 +56,7 @@ std::span<const DispatchEntry<CZQACQVAlign>> CZQACQVAlign::dispatchMap() {
       DISP_METHOD_RET(31, T, ScreenToWorld),
       DISP_GET(32, T, get_BaseLineProfile),
       DISP_GET(33, T, get_BaseLineProfileID),
-  };
+  });
   return map;
 }
 

@@ -11,16 +11,7 @@ using zqprofile::narrowOf;
 
 std::span<const DispatchEntry<CZQACQVExist>> CZQACQVExist::dispatchMap() {
   using T = CZQACQVExist;
-  static const DispatchEntry<T> map[] = {
-      DISP_GET(kDispHandle, T, get_Handle),
-      DISP_GET(kDispObjectName, T, get_ObjectName),
-      DISP_GET(kDispObjectID, T, get_ObjectID),
-      DISP_GET(kDispOwnerID, T, get_OwnerID),
-      DISP_METHOD(kDispErase, T, Erase),
-      DISP_GET(kDispLayer, T, get_Layer),
-      DISP_PUT(kDispLayer, T, put_Layer),
-      DISP_GET(kDispVisible, T, get_Visible),
-      DISP_PUT(kDispVisible, T, put_Visible),
+  static const auto map = zqcom::entity::dispatchWith<T>({
       DISP_GET(1, T, get_ModelName),
       DISP_PUT(1, T, put_ModelName),
       DISP_GET(2, T, get_StringName),
@@ -51,7 +42,7 @@ std::span<const DispatchEntry<CZQACQVExist>> CZQACQVExist::dispatchMap() {
       DISP_GET(20, T, get_IsBaselineProfile),
       DISP_GET(21, T, get_DrainageGap),
       DISP_GET(22, T, get_DrainageGapVert),
-  };
+  });
   return map;
 }
 

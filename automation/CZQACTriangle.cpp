@@ -36,16 +36,7 @@ int CZQACTriangle::bandsOf(double low, double high, double height) {
 
 std::span<const DispatchEntry<CZQACTriangle>> CZQACTriangle::dispatchMap() {
   using T = CZQACTriangle;
-  static const DispatchEntry<T> map[] = {
-      DISP_GET(kDispHandle, T, get_Handle),
-      DISP_GET(kDispObjectName, T, get_ObjectName),
-      DISP_GET(kDispObjectID, T, get_ObjectID),
-      DISP_GET(kDispOwnerID, T, get_OwnerID),
-      DISP_METHOD(kDispErase, T, Erase),
-      DISP_GET(kDispLayer, T, get_Layer),
-      DISP_PUT(kDispLayer, T, put_Layer),
-      DISP_GET(kDispVisible, T, get_Visible),
-      DISP_PUT(kDispVisible, T, put_Visible),
+  static const auto map = zqcom::entity::dispatchWith<T>({
       DISP_GET(1, T, get_ModelName),
       DISP_PUT(1, T, put_ModelName),
       DISP_GET(2, T, get_StringName),
@@ -78,7 +69,7 @@ std::span<const DispatchEntry<CZQACTriangle>> CZQACTriangle::dispatchMap() {
       DISP_GET(17, T, get_NumTriangles),
       DISP_METHOD(0x6004001E, T, AddFace),
       DISP_METHOD(0x6004001F, T, Empty),
-  };
+  });
   return map;
 }
 

@@ -1,7 +1,12 @@
 #pragma once
 // The host's entity members (IAcadObject, IAcadEntity) every entity wrapper answers the same way, each
 // called with the wrapper itself (its frame supplies objectId, readMember and writeMember).
+#include <array>
+#include <cstddef>
+
 #include "WrapperFrame.h"
+#include "ax/AcadObject.h"
+#include "com/atl/AtlDispatch.h"
 
 namespace zqcom {
 // Each under the member protocol; className is the object's class name.
@@ -58,6 +63,24 @@ template <class W>
 HRESULT putVisible(W& w, VARIANT_BOOL visible) {
   return w.writeMember(
       [&](AcDbEntity* e) { acax::check(e->setVisibility(visible ? AcDb::kVisible : AcDb::kInvisible)); });
+}
+
+// A wrapper's dispatch table: the host members above, then the wrapper's own entries.
+template <class T, std::size_t N>
+std::array<DispatchEntry<T>, N + 9> dispatchWith(const DispatchEntry<T> (&own)[N]) {
+  std::array<DispatchEntry<T>, N + 9> map{{
+      DISP_GET(kDispHandle, T, get_Handle),
+      DISP_GET(kDispObjectName, T, get_ObjectName),
+      DISP_GET(kDispObjectID, T, get_ObjectID),
+      DISP_GET(kDispOwnerID, T, get_OwnerID),
+      DISP_METHOD(kDispErase, T, Erase),
+      DISP_GET(kDispLayer, T, get_Layer),
+      DISP_PUT(kDispLayer, T, put_Layer),
+      DISP_GET(kDispVisible, T, get_Visible),
+      DISP_PUT(kDispVisible, T, put_Visible),
+  }};
+  for (std::size_t i = 0; i < N; ++i) map[9 + i] = own[i];
+  return map;
 }
 
 }  // namespace entity
