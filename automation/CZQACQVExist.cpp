@@ -4,6 +4,7 @@
 
 #include "CZQACQVCommon.h"
 #include "EntityMembers.h"
+#include "PaletteMembers.h"
 #include "ax/AcAxPoint.h"
 
 using zqprofile::bstrOf;
@@ -231,11 +232,7 @@ STDMETHODIMP CZQACQVExist::MapPropertyToCategory(DISPID dispid, PROPCAT* categor
   return AcOpmMapPropertyToCategory(GetOPMPropertyMap(), dispid, category);
 }
 STDMETHODIMP CZQACQVExist::GetCategoryName(PROPCAT category, LCID, BSTR* name) {
-  if (name == nullptr) return E_POINTER;
-  const wchar_t* text = category == 1 ? L"ZQ" : category == 2 ? L"ZQ Geometry" : nullptr;
-  if (text == nullptr) return S_FALSE;
-  *name = SysAllocString(text);
-  return S_OK;
+  return zqcom::categoryName({L"ZQ", L"ZQ Geometry"}, category, name);
 }
 STDMETHODIMP CZQACQVExist::GetDisplayString(DISPID, BSTR*) { return E_NOTIMPL; }
 STDMETHODIMP CZQACQVExist::MapPropertyToPage(DISPID, CLSID*) { return E_NOTIMPL; }
