@@ -3,6 +3,8 @@
 // supplies readMember, readUnlocked and writeMember): the members answered on the string part (the model,
 // string and drawing object names, the segment count, a segment's points and one point), whose reads take
 // no lock. The host's entity members are in EntityMembers.h.
+#include <array>
+#include <cstddef>
 #include <string>
 
 #include "EntityMembers.h"
@@ -72,6 +74,25 @@ HRESULT getPoint(W& w, int style, int index, VARIANT* out) {
     if (index < 0 || index >= count) acax::raise(E_INVALIDARG);
     AcAxPoint3d(s->styles[style].points[index]).setVariant(*out);
   });
+}
+
+// A string wrapper's dispatch table: the host members, the string part's members above, then the
+// wrapper's own entries.
+template <class T, std::size_t N>
+std::array<DispatchEntry<T>, N + 18> dispatchWith(const DispatchEntry<T> (&own)[N]) {
+  DispatchEntry<T> part[N + 9] = {
+      DISP_GET(1, T, get_ModelName),
+      DISP_PUT(1, T, put_ModelName),
+      DISP_GET(2, T, get_StringName),
+      DISP_PUT(2, T, put_StringName),
+      DISP_GET(3, T, get_DrawingObject),
+      DISP_PUT(3, T, put_DrawingObject),
+      DISP_METHOD_RET(4, T, numOfStyles),
+      DISP_GET(5, T, get_Points),
+      DISP_PUT(5, T, put_Points),
+  };
+  for (std::size_t i = 0; i < N; ++i) part[9 + i] = own[i];
+  return entity::dispatchWith<T>(part);
 }
 
 }  // namespace stringpart
