@@ -4,7 +4,6 @@
 
 #include "AlignInfoBuilders.h"
 #include "CZQACQVCommon.h"
-#include "EntityMembers.h"
 #include "ax/AcAxObjectLink.h"
 #include "ax/AcAxPoint.h"
 
@@ -13,13 +12,7 @@ using zqprofile::narrowOf;
 
 std::span<const DispatchEntry<CZQACQVAlign>> CZQACQVAlign::dispatchMap() {
   using T = CZQACQVAlign;
-  static const auto map = zqcom::entity::dispatchWith<T>({
-      DISP_GET(1, T, get_ModelName),
-      DISP_PUT(1, T, put_ModelName),
-      DISP_GET(2, T, get_StringName),
-      DISP_PUT(2, T, put_StringName),
-      DISP_GET(3, T, get_DrawingObject),
-      DISP_PUT(3, T, put_DrawingObject),
+  static const auto map = zqprofile::dispatchWith<T>({
       DISP_METHOD_RET(4, T, SetSectionData),
       DISP_GET(5, T, get_SectionCount),
       DISP_GET(6, T, get_SectionPoints),

@@ -2,8 +2,11 @@
 // What the two profile wrappers share: their texts (WrapperText.h, but a null text is a null BSTR here),
 // and the members both answer the same way (the names, the datum, the scale and the direction flag), each
 // called with the wrapper itself (its frame supplies readMember and writeMember).
+#include <array>
+#include <cstddef>
 #include <string>
 
+#include "EntityMembers.h"
 #include "WrapperText.h"
 
 namespace zqprofile {
@@ -75,6 +78,18 @@ template <class W>
 HRESULT getReversedProfile(W& w, VARIANT_BOOL* out) {
   if (out == nullptr) return E_POINTER;
   return w.readMember([&](auto* p) { *out = p->reverseProfile() != 0 ? VARIANT_TRUE : VARIANT_FALSE; });
+}
+
+// A profile wrapper's dispatch table: the host members, the names above, then the wrapper's own entries.
+template <class T, std::size_t N>
+std::array<DispatchEntry<T>, N + 15> dispatchWith(const DispatchEntry<T> (&own)[N]) {
+  DispatchEntry<T> named[N + 6] = {
+      DISP_GET(1, T, get_ModelName),     DISP_PUT(1, T, put_ModelName),
+      DISP_GET(2, T, get_StringName),    DISP_PUT(2, T, put_StringName),
+      DISP_GET(3, T, get_DrawingObject), DISP_PUT(3, T, put_DrawingObject),
+  };
+  for (std::size_t i = 0; i < N; ++i) named[6 + i] = own[i];
+  return zqcom::entity::dispatchWith<T>(named);
 }
 
 }  // namespace zqprofile

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "CZQACQVCommon.h"
-#include "EntityMembers.h"
 #include "PaletteMembers.h"
 #include "ax/AcAxPoint.h"
 
@@ -12,13 +11,7 @@ using zqprofile::narrowOf;
 
 std::span<const DispatchEntry<CZQACQVExist>> CZQACQVExist::dispatchMap() {
   using T = CZQACQVExist;
-  static const auto map = zqcom::entity::dispatchWith<T>({
-      DISP_GET(1, T, get_ModelName),
-      DISP_PUT(1, T, put_ModelName),
-      DISP_GET(2, T, get_StringName),
-      DISP_PUT(2, T, put_StringName),
-      DISP_GET(3, T, get_DrawingObject),
-      DISP_PUT(3, T, put_DrawingObject),
+  static const auto map = zqprofile::dispatchWith<T>({
       DISP_GET(4, T, get_Points),
       DISP_PUT(4, T, put_Points),
       DISP_GET(5, T, get_Origin),
