@@ -12,22 +12,7 @@ using zqprofile::narrowOf;
 
 std::span<const DispatchEntry<CZQACQVAlign>> CZQACQVAlign::dispatchMap() {
   using T = CZQACQVAlign;
-  static const DispatchEntry<T> map[] = {
-      DISP_GET(kDispHandle, T, get_Handle),
-      DISP_GET(kDispObjectName, T, get_ObjectName),
-      DISP_GET(kDispObjectID, T, get_ObjectID),
-      DISP_GET(kDispOwnerID, T, get_OwnerID),
-      DISP_METHOD(kDispErase, T, Erase),
-      DISP_GET(kDispLayer, T, get_Layer),
-      DISP_PUT(kDispLayer, T, put_Layer),
-      DISP_GET(kDispVisible, T, get_Visible),
-      DISP_PUT(kDispVisible, T, put_Visible),
-      DISP_GET(1, T, get_ModelName),
-      DISP_PUT(1, T, put_ModelName),
-      DISP_GET(2, T, get_StringName),
-      DISP_PUT(2, T, put_StringName),
-      DISP_GET(3, T, get_DrawingObject),
-      DISP_PUT(3, T, put_DrawingObject),
+  static const auto map = zqprofile::dispatchWith<T>({
       DISP_METHOD_RET(4, T, SetSectionData),
       DISP_GET(5, T, get_SectionCount),
       DISP_GET(6, T, get_SectionPoints),
@@ -64,82 +49,30 @@ std::span<const DispatchEntry<CZQACQVAlign>> CZQACQVAlign::dispatchMap() {
       DISP_METHOD_RET(31, T, ScreenToWorld),
       DISP_GET(32, T, get_BaseLineProfile),
       DISP_GET(33, T, get_BaseLineProfileID),
-  };
+  });
   return map;
 }
 
 // Host members
 
-STDMETHODIMP CZQACQVAlign::get_Handle(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVAlign* p) {
-    AcDbHandle h;
-    p->getAcDbHandle(h);
-    *out = SysAllocString(h.toString().c_str());
-  });
-}
-STDMETHODIMP CZQACQVAlign::get_ObjectName(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVAlign*) { *out = SysAllocString(L"TELKQVAlign"); });
-}
-STDMETHODIMP CZQACQVAlign::get_ObjectID(LONG* out) {
-  if (out == nullptr) return E_POINTER;
-  *out = objectId().asOldId();
-  return S_OK;
-}
-STDMETHODIMP CZQACQVAlign::get_OwnerID(LONG* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVAlign* p) { *out = p->ownerId().asOldId(); });
-}
-STDMETHODIMP CZQACQVAlign::Erase() {
-  return writeMember([&](TELKQVAlign* p) { acax::check(p->erase()); });
-}
-STDMETHODIMP CZQACQVAlign::get_Layer(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVAlign* p) {
-    ACHAR* name = p->layer();
-    *out = SysAllocString(name ? name : L"");
-    delete[] name;
-  });
-}
-STDMETHODIMP CZQACQVAlign::put_Layer(BSTR layer) {
-  return writeMember([&](TELKQVAlign* p) { acax::check(p->setLayer(layer ? layer : L"")); });
-}
-STDMETHODIMP CZQACQVAlign::get_Visible(VARIANT_BOOL* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVAlign* p) { *out = p->visibility() == AcDb::kVisible ? VARIANT_TRUE : VARIANT_FALSE; });
-}
-STDMETHODIMP CZQACQVAlign::put_Visible(VARIANT_BOOL visible) {
-  return writeMember(
-      [&](TELKQVAlign* p) { acax::check(p->setVisibility(visible ? AcDb::kVisible : AcDb::kInvisible)); });
-}
+STDMETHODIMP CZQACQVAlign::get_Handle(BSTR* out) { return zqcom::entity::getHandle(*this, out); }
+STDMETHODIMP CZQACQVAlign::get_ObjectName(BSTR* out) { return zqcom::entity::getObjectName(*this, L"TELKQVAlign", out); }
+STDMETHODIMP CZQACQVAlign::get_ObjectID(LONG* out) { return zqcom::entity::getObjectID(*this, out); }
+STDMETHODIMP CZQACQVAlign::get_OwnerID(LONG* out) { return zqcom::entity::getOwnerID(*this, out); }
+STDMETHODIMP CZQACQVAlign::Erase() { return zqcom::entity::erase(*this); }
+STDMETHODIMP CZQACQVAlign::get_Layer(BSTR* out) { return zqcom::entity::getLayer(*this, out); }
+STDMETHODIMP CZQACQVAlign::put_Layer(BSTR layer) { return zqcom::entity::putLayer(*this, layer); }
+STDMETHODIMP CZQACQVAlign::get_Visible(VARIANT_BOOL* out) { return zqcom::entity::getVisible(*this, out); }
+STDMETHODIMP CZQACQVAlign::put_Visible(VARIANT_BOOL visible) { return zqcom::entity::putVisible(*this, visible); }
 
 // Names
 
-STDMETHODIMP CZQACQVAlign::get_ModelName(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVAlign* p) { *out = bstrOf(p->getModel()); });
-}
-STDMETHODIMP CZQACQVAlign::put_ModelName(BSTR value) {
-  std::string name = narrowOf(value);
-  return writeMember([&](TELKQVAlign* p) { p->setModel(name.c_str()); });
-}
-STDMETHODIMP CZQACQVAlign::get_StringName(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVAlign* p) { *out = bstrOf(p->getStringName()); });
-}
-STDMETHODIMP CZQACQVAlign::put_StringName(BSTR value) {
-  std::string name = zqprofile::stringNameOf(value);
-  return writeMember([&](TELKQVAlign* p) { p->setStringName(name.c_str()); });
-}
-STDMETHODIMP CZQACQVAlign::get_DrawingObject(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVAlign* p) { *out = bstrOf(p->getDrawingObject()); });
-}
-STDMETHODIMP CZQACQVAlign::put_DrawingObject(BSTR value) {
-  std::string name = narrowOf(value);
-  return writeMember([&](TELKQVAlign* p) { p->setDrawingObject(name.c_str()); });
-}
+STDMETHODIMP CZQACQVAlign::get_ModelName(BSTR* out) { return zqprofile::getModelName(*this, out); }
+STDMETHODIMP CZQACQVAlign::put_ModelName(BSTR value) { return zqprofile::putModelName(*this, value); }
+STDMETHODIMP CZQACQVAlign::get_StringName(BSTR* out) { return zqprofile::getStringName(*this, out); }
+STDMETHODIMP CZQACQVAlign::put_StringName(BSTR value) { return zqprofile::putStringName(*this, value); }
+STDMETHODIMP CZQACQVAlign::get_DrawingObject(BSTR* out) { return zqprofile::getDrawingObject(*this, out); }
+STDMETHODIMP CZQACQVAlign::put_DrawingObject(BSTR value) { return zqprofile::putDrawingObject(*this, value); }
 
 // Vertical elements
 
@@ -247,20 +180,10 @@ STDMETHODIMP CZQACQVAlign::get_QVARunning(LONG* out) {
 
 // Frame
 
-STDMETHODIMP CZQACQVAlign::get_Datum(double* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVAlign* p) { *out = p->datm(); });
-}
-STDMETHODIMP CZQACQVAlign::put_Datum(double value) {
-  return writeMember([&](TELKQVAlign* p) { p->setDatm(value); });
-}
-STDMETHODIMP CZQACQVAlign::get_Scale(double* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVAlign* p) { *out = p->scale(); });
-}
-STDMETHODIMP CZQACQVAlign::put_Scale(double value) {
-  return writeMember([&](TELKQVAlign* p) { p->setScale(value); });
-}
+STDMETHODIMP CZQACQVAlign::get_Datum(double* out) { return zqprofile::getDatum(*this, out); }
+STDMETHODIMP CZQACQVAlign::put_Datum(double value) { return zqprofile::putDatum(*this, value); }
+STDMETHODIMP CZQACQVAlign::get_Scale(double* out) { return zqprofile::getScale(*this, out); }
+STDMETHODIMP CZQACQVAlign::put_Scale(double value) { return zqprofile::putScale(*this, value); }
 STDMETHODIMP CZQACQVAlign::get_Summit(double* out) {
   if (out == nullptr) return E_POINTER;
   return readMember([&](TELKQVAlign* p) { *out = p->summit(); });
@@ -321,10 +244,7 @@ STDMETHODIMP CZQACQVAlign::get_MarkerColor(LONG* out) {
 STDMETHODIMP CZQACQVAlign::put_MarkerColor(LONG value) {
   return writeMember([&](TELKQVAlign* p) { p->setMarkerColour(static_cast<short>(value & 0xFFFF)); });
 }
-STDMETHODIMP CZQACQVAlign::get_ReversedProfile(VARIANT_BOOL* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVAlign* p) { *out = p->reverseProfile() != 0 ? VARIANT_TRUE : VARIANT_FALSE; });
-}
+STDMETHODIMP CZQACQVAlign::get_ReversedProfile(VARIANT_BOOL* out) { return zqprofile::getReversedProfile(*this, out); }
 
 // Frame mappings: x and y mapped, z kept.
 STDMETHODIMP CZQACQVAlign::WorldToScreen(VARIANT point, VARIANT* out) {

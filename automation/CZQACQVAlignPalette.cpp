@@ -5,6 +5,7 @@
 
 #include "CZQACQVAlign.h"
 #include "CZQACQVCommon.h"
+#include "PaletteMembers.h"
 
 namespace {
 
@@ -54,12 +55,7 @@ STDMETHODIMP CZQACQVAlign::MapPropertyToCategory(DISPID dispid, PROPCAT* categor
   return AcOpmMapPropertyToCategory(GetOPMPropertyMap(), dispid, category);
 }
 STDMETHODIMP CZQACQVAlign::GetCategoryName(PROPCAT category, LCID, BSTR* name) {
-  if (name == nullptr) return E_POINTER;
-  const wchar_t* text = category == 1 ? L"ZQ" : category == 2 ? L"ZQ Geometry" : category == 3 ? L"ZQ Drawing Style"
-                                                                                                : nullptr;
-  if (text == nullptr) return S_FALSE;
-  *name = SysAllocString(text);
-  return S_OK;
+  return zqcom::categoryName({L"ZQ", L"ZQ Geometry", L"ZQ Drawing Style"}, category, name);
 }
 STDMETHODIMP CZQACQVAlign::GetDisplayString(DISPID, BSTR*) { return E_NOTIMPL; }
 STDMETHODIMP CZQACQVAlign::MapPropertyToPage(DISPID, CLSID*) { return E_NOTIMPL; }

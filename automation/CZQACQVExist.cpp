@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CZQACQVCommon.h"
+#include "PaletteMembers.h"
 #include "ax/AcAxPoint.h"
 
 using zqprofile::bstrOf;
@@ -10,22 +11,7 @@ using zqprofile::narrowOf;
 
 std::span<const DispatchEntry<CZQACQVExist>> CZQACQVExist::dispatchMap() {
   using T = CZQACQVExist;
-  static const DispatchEntry<T> map[] = {
-      DISP_GET(kDispHandle, T, get_Handle),
-      DISP_GET(kDispObjectName, T, get_ObjectName),
-      DISP_GET(kDispObjectID, T, get_ObjectID),
-      DISP_GET(kDispOwnerID, T, get_OwnerID),
-      DISP_METHOD(kDispErase, T, Erase),
-      DISP_GET(kDispLayer, T, get_Layer),
-      DISP_PUT(kDispLayer, T, put_Layer),
-      DISP_GET(kDispVisible, T, get_Visible),
-      DISP_PUT(kDispVisible, T, put_Visible),
-      DISP_GET(1, T, get_ModelName),
-      DISP_PUT(1, T, put_ModelName),
-      DISP_GET(2, T, get_StringName),
-      DISP_PUT(2, T, put_StringName),
-      DISP_GET(3, T, get_DrawingObject),
-      DISP_PUT(3, T, put_DrawingObject),
+  static const auto map = zqprofile::dispatchWith<T>({
       DISP_GET(4, T, get_Points),
       DISP_PUT(4, T, put_Points),
       DISP_GET(5, T, get_Origin),
@@ -50,82 +36,30 @@ std::span<const DispatchEntry<CZQACQVExist>> CZQACQVExist::dispatchMap() {
       DISP_GET(20, T, get_IsBaselineProfile),
       DISP_GET(21, T, get_DrainageGap),
       DISP_GET(22, T, get_DrainageGapVert),
-  };
+  });
   return map;
 }
 
 // Host members
 
-STDMETHODIMP CZQACQVExist::get_Handle(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVExist* p) {
-    AcDbHandle h;
-    p->getAcDbHandle(h);
-    *out = SysAllocString(h.toString().c_str());
-  });
-}
-STDMETHODIMP CZQACQVExist::get_ObjectName(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVExist*) { *out = SysAllocString(L"TELKQVExist"); });
-}
-STDMETHODIMP CZQACQVExist::get_ObjectID(LONG* out) {
-  if (out == nullptr) return E_POINTER;
-  *out = objectId().asOldId();
-  return S_OK;
-}
-STDMETHODIMP CZQACQVExist::get_OwnerID(LONG* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVExist* p) { *out = p->ownerId().asOldId(); });
-}
-STDMETHODIMP CZQACQVExist::Erase() {
-  return writeMember([&](TELKQVExist* p) { acax::check(p->erase()); });
-}
-STDMETHODIMP CZQACQVExist::get_Layer(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVExist* p) {
-    ACHAR* name = p->layer();
-    *out = SysAllocString(name ? name : L"");
-    delete[] name;
-  });
-}
-STDMETHODIMP CZQACQVExist::put_Layer(BSTR layer) {
-  return writeMember([&](TELKQVExist* p) { acax::check(p->setLayer(layer ? layer : L"")); });
-}
-STDMETHODIMP CZQACQVExist::get_Visible(VARIANT_BOOL* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVExist* p) { *out = p->visibility() == AcDb::kVisible ? VARIANT_TRUE : VARIANT_FALSE; });
-}
-STDMETHODIMP CZQACQVExist::put_Visible(VARIANT_BOOL visible) {
-  return writeMember(
-      [&](TELKQVExist* p) { acax::check(p->setVisibility(visible ? AcDb::kVisible : AcDb::kInvisible)); });
-}
+STDMETHODIMP CZQACQVExist::get_Handle(BSTR* out) { return zqcom::entity::getHandle(*this, out); }
+STDMETHODIMP CZQACQVExist::get_ObjectName(BSTR* out) { return zqcom::entity::getObjectName(*this, L"TELKQVExist", out); }
+STDMETHODIMP CZQACQVExist::get_ObjectID(LONG* out) { return zqcom::entity::getObjectID(*this, out); }
+STDMETHODIMP CZQACQVExist::get_OwnerID(LONG* out) { return zqcom::entity::getOwnerID(*this, out); }
+STDMETHODIMP CZQACQVExist::Erase() { return zqcom::entity::erase(*this); }
+STDMETHODIMP CZQACQVExist::get_Layer(BSTR* out) { return zqcom::entity::getLayer(*this, out); }
+STDMETHODIMP CZQACQVExist::put_Layer(BSTR layer) { return zqcom::entity::putLayer(*this, layer); }
+STDMETHODIMP CZQACQVExist::get_Visible(VARIANT_BOOL* out) { return zqcom::entity::getVisible(*this, out); }
+STDMETHODIMP CZQACQVExist::put_Visible(VARIANT_BOOL visible) { return zqcom::entity::putVisible(*this, visible); }
 
 // Names
 
-STDMETHODIMP CZQACQVExist::get_ModelName(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVExist* p) { *out = bstrOf(p->getModel()); });
-}
-STDMETHODIMP CZQACQVExist::put_ModelName(BSTR value) {
-  std::string name = narrowOf(value);
-  return writeMember([&](TELKQVExist* p) { p->setModel(name.c_str()); });
-}
-STDMETHODIMP CZQACQVExist::get_StringName(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVExist* p) { *out = bstrOf(p->getStringName()); });
-}
-STDMETHODIMP CZQACQVExist::put_StringName(BSTR value) {
-  std::string name = zqprofile::stringNameOf(value);
-  return writeMember([&](TELKQVExist* p) { p->setStringName(name.c_str()); });
-}
-STDMETHODIMP CZQACQVExist::get_DrawingObject(BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVExist* p) { *out = bstrOf(p->getDrawingObject()); });
-}
-STDMETHODIMP CZQACQVExist::put_DrawingObject(BSTR value) {
-  std::string name = narrowOf(value);
-  return writeMember([&](TELKQVExist* p) { p->setDrawingObject(name.c_str()); });
-}
+STDMETHODIMP CZQACQVExist::get_ModelName(BSTR* out) { return zqprofile::getModelName(*this, out); }
+STDMETHODIMP CZQACQVExist::put_ModelName(BSTR value) { return zqprofile::putModelName(*this, value); }
+STDMETHODIMP CZQACQVExist::get_StringName(BSTR* out) { return zqprofile::getStringName(*this, out); }
+STDMETHODIMP CZQACQVExist::put_StringName(BSTR value) { return zqprofile::putStringName(*this, value); }
+STDMETHODIMP CZQACQVExist::get_DrawingObject(BSTR* out) { return zqprofile::getDrawingObject(*this, out); }
+STDMETHODIMP CZQACQVExist::put_DrawingObject(BSTR value) { return zqprofile::putDrawingObject(*this, value); }
 
 // Segment points and frame
 
@@ -165,20 +99,10 @@ STDMETHODIMP CZQACQVExist::put_Origin(VARIANT* value) {
   if (value == nullptr) return E_POINTER;
   return writeMember([&](TELKQVExist* p) { p->setOrigin(AcAxPoint2d(*value)); });
 }
-STDMETHODIMP CZQACQVExist::get_Datum(double* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVExist* p) { *out = p->datm(); });
-}
-STDMETHODIMP CZQACQVExist::put_Datum(double value) {
-  return writeMember([&](TELKQVExist* p) { p->setDatm(value); });
-}
-STDMETHODIMP CZQACQVExist::get_Scale(double* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVExist* p) { *out = p->scale(); });
-}
-STDMETHODIMP CZQACQVExist::put_Scale(double value) {
-  return writeMember([&](TELKQVExist* p) { p->setScale(value); });
-}
+STDMETHODIMP CZQACQVExist::get_Datum(double* out) { return zqprofile::getDatum(*this, out); }
+STDMETHODIMP CZQACQVExist::put_Datum(double value) { return zqprofile::putDatum(*this, value); }
+STDMETHODIMP CZQACQVExist::get_Scale(double* out) { return zqprofile::getScale(*this, out); }
+STDMETHODIMP CZQACQVExist::put_Scale(double value) { return zqprofile::putScale(*this, value); }
 
 // Lookups. Entries 2k and 2k+1 are the ends of segment k; the first segment holding the chainage wins, a
 // segment of no length is passed over, and a chainage outside every segment leaves the result untouched.
@@ -264,10 +188,7 @@ STDMETHODIMP CZQACQVExist::get_SurfaceNumber(int* out) {
   if (out == nullptr) return E_POINTER;
   return readMember([&](TELKQVExist* p) { *out = p->SectionNumber(); });
 }
-STDMETHODIMP CZQACQVExist::get_ReversedProfile(VARIANT_BOOL* out) {
-  if (out == nullptr) return E_POINTER;
-  return readMember([&](TELKQVExist* p) { *out = p->reverseProfile() != 0 ? VARIANT_TRUE : VARIANT_FALSE; });
-}
+STDMETHODIMP CZQACQVExist::get_ReversedProfile(VARIANT_BOOL* out) { return zqprofile::getReversedProfile(*this, out); }
 STDMETHODIMP CZQACQVExist::get_IsDrainage(VARIANT_BOOL* out) {
   if (out == nullptr) return E_POINTER;
   return readMember([&](TELKQVExist* p) { *out = p->isDrainage() != 0 ? VARIANT_TRUE : VARIANT_FALSE; });
@@ -304,11 +225,7 @@ STDMETHODIMP CZQACQVExist::MapPropertyToCategory(DISPID dispid, PROPCAT* categor
   return AcOpmMapPropertyToCategory(GetOPMPropertyMap(), dispid, category);
 }
 STDMETHODIMP CZQACQVExist::GetCategoryName(PROPCAT category, LCID, BSTR* name) {
-  if (name == nullptr) return E_POINTER;
-  const wchar_t* text = category == 1 ? L"ZQ" : category == 2 ? L"ZQ Geometry" : nullptr;
-  if (text == nullptr) return S_FALSE;
-  *name = SysAllocString(text);
-  return S_OK;
+  return zqcom::categoryName({L"ZQ", L"ZQ Geometry"}, category, name);
 }
 STDMETHODIMP CZQACQVExist::GetDisplayString(DISPID, BSTR*) { return E_NOTIMPL; }
 STDMETHODIMP CZQACQVExist::MapPropertyToPage(DISPID, CLSID*) { return E_NOTIMPL; }

@@ -34,25 +34,7 @@ void extendWithDefaults(TELKString* s, int number) {
 
 std::span<const DispatchEntry<CZQACString>> CZQACString::dispatchMap() {
   using T = CZQACString;
-  static const DispatchEntry<T> map[] = {
-      DISP_GET(kDispHandle, T, get_Handle),
-      DISP_GET(kDispObjectName, T, get_ObjectName),
-      DISP_GET(kDispObjectID, T, get_ObjectID),
-      DISP_GET(kDispOwnerID, T, get_OwnerID),
-      DISP_METHOD(kDispErase, T, Erase),
-      DISP_GET(kDispLayer, T, get_Layer),
-      DISP_PUT(kDispLayer, T, put_Layer),
-      DISP_GET(kDispVisible, T, get_Visible),
-      DISP_PUT(kDispVisible, T, put_Visible),
-      DISP_GET(1, T, get_ModelName),
-      DISP_PUT(1, T, put_ModelName),
-      DISP_GET(2, T, get_StringName),
-      DISP_PUT(2, T, put_StringName),
-      DISP_GET(3, T, get_DrawingObject),
-      DISP_PUT(3, T, put_DrawingObject),
-      DISP_METHOD_RET(4, T, numOfStyles),
-      DISP_GET(5, T, get_Points),
-      DISP_PUT(5, T, put_Points),
+  static const auto map = zqcom::stringpart::dispatchWith<T>({
       DISP_GET(6, T, get_FeatureType),
       DISP_PUT(6, T, put_FeatureType),
       DISP_GET(7, T, get_Style),
@@ -73,7 +55,7 @@ std::span<const DispatchEntry<CZQACString>> CZQACString::dispatchMap() {
       DISP_GET(21, T, get_SectionEndBearing),
       DISP_GET(22, T, get_HorizAlignInfo),
       DISP_GET(23, T, get_VertAlignInfo),
-  };
+  });
   return map;
 }
 

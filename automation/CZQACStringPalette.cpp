@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CZQACString.h"
+#include "PaletteMembers.h"
 #include "com/Bstr.h"
 #include "win/CodePage.h"
 
@@ -121,10 +122,7 @@ STDMETHODIMP CZQACString::MapPropertyToCategory(DISPID dispid, PROPCAT* category
   return AcOpmMapPropertyToCategory(GetOPMPropertyMap(), dispid, category);
 }
 STDMETHODIMP CZQACString::GetCategoryName(PROPCAT category, LCID, BSTR* name) {
-  if (name == nullptr) return E_POINTER;
-  if (category != 1) return S_FALSE;
-  *name = SysAllocString(L"ZQ");
-  return S_OK;
+  return zqcom::categoryName({L"ZQ"}, category, name);
 }
 STDMETHODIMP CZQACString::GetDisplayString(DISPID, BSTR*) { return E_NOTIMPL; }
 STDMETHODIMP CZQACString::MapPropertyToPage(DISPID, CLSID*) { return E_NOTIMPL; }

@@ -36,25 +36,7 @@ int CZQACTriangle::bandsOf(double low, double high, double height) {
 
 std::span<const DispatchEntry<CZQACTriangle>> CZQACTriangle::dispatchMap() {
   using T = CZQACTriangle;
-  static const DispatchEntry<T> map[] = {
-      DISP_GET(kDispHandle, T, get_Handle),
-      DISP_GET(kDispObjectName, T, get_ObjectName),
-      DISP_GET(kDispObjectID, T, get_ObjectID),
-      DISP_GET(kDispOwnerID, T, get_OwnerID),
-      DISP_METHOD(kDispErase, T, Erase),
-      DISP_GET(kDispLayer, T, get_Layer),
-      DISP_PUT(kDispLayer, T, put_Layer),
-      DISP_GET(kDispVisible, T, get_Visible),
-      DISP_PUT(kDispVisible, T, put_Visible),
-      DISP_GET(1, T, get_ModelName),
-      DISP_PUT(1, T, put_ModelName),
-      DISP_GET(2, T, get_StringName),
-      DISP_PUT(2, T, put_StringName),
-      DISP_GET(3, T, get_DrawingObject),
-      DISP_PUT(3, T, put_DrawingObject),
-      DISP_METHOD_RET(4, T, numOfStyles),
-      DISP_GET(5, T, get_Points),
-      DISP_PUT(5, T, put_Points),
+  static const auto map = zqcom::stringpart::dispatchWith<T>({
       DISP_GET(6, T, get_FlowArrows),
       DISP_PUT(6, T, put_FlowArrows),
       DISP_GET(7, T, get_FlowArrowColor),
@@ -78,7 +60,7 @@ std::span<const DispatchEntry<CZQACTriangle>> CZQACTriangle::dispatchMap() {
       DISP_GET(17, T, get_NumTriangles),
       DISP_METHOD(0x6004001E, T, AddFace),
       DISP_METHOD(0x6004001F, T, Empty),
-  };
+  });
   return map;
 }
 

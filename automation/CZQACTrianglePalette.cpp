@@ -3,6 +3,7 @@
 #include <string>
 
 #include "CZQACTriangle.h"
+#include "PaletteMembers.h"
 
 namespace {
 
@@ -72,12 +73,7 @@ STDMETHODIMP CZQACTriangle::MapPropertyToCategory(DISPID dispid, PROPCAT* catego
   return AcOpmMapPropertyToCategory(GetOPMPropertyMap(), dispid, category);
 }
 STDMETHODIMP CZQACTriangle::GetCategoryName(PROPCAT category, LCID, BSTR* name) {
-  if (name == nullptr) return E_POINTER;
-  const wchar_t* text = category == 1 ? L"ZQ" : category == 2 ? L"Flow Arrows" : category == 3 ? L"Level Banding"
-                                                                                               : nullptr;
-  if (text == nullptr) return S_FALSE;
-  *name = SysAllocString(text);
-  return S_OK;
+  return zqcom::categoryName({L"ZQ", L"Flow Arrows", L"Level Banding"}, category, name);
 }
 STDMETHODIMP CZQACTriangle::GetDisplayString(DISPID, BSTR*) { return E_NOTIMPL; }
 STDMETHODIMP CZQACTriangle::MapPropertyToPage(DISPID, CLSID*) { return E_NOTIMPL; }

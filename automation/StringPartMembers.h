@@ -1,37 +1,19 @@
 #pragma once
 // What the wrappers of the string classes share, each member called with the wrapper itself (its frame
-// supplies readMember, readUnlocked and writeMember): the host's entity members, and the members answered on
-// the string part (the model, string and drawing object names, the segment count, a segment's points and
-// one point), whose reads take no lock.
-#include <cctype>
+// supplies readMember, readUnlocked and writeMember): the members answered on the string part (the model,
+// string and drawing object names, the segment count, a segment's points and one point), whose reads take
+// no lock. The host's entity members are in EntityMembers.h.
+#include <array>
+#include <cstddef>
 #include <string>
 
+#include "EntityMembers.h"
 #include "TELKString.h"
 #include "WrapperFrame.h"
+#include "WrapperText.h"
 #include "ax/AcAxPoint.h"
-#include "com/Bstr.h"
-#include "win/CodePage.h"
 
 namespace zqcom {
-
-// A BSTR as a narrow string of the ANSI code page; a null BSTR is the empty string.
-inline std::string narrowOf(BSTR s) {
-  if (s == nullptr || s[0] == 0) return {};
-  int n = WideCharToMultiByte(CP_ACP, 0, s, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return {};
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_ACP, 0, s, -1, out.data(), n, nullptr, nullptr);
-  out.resize(static_cast<std::size_t>(n - 1));
-  return out;
-}
-inline BSTR bstrOf(const char* s) {
-  if (s == nullptr || s[0] == 0) return SysAllocString(L"");
-  int n = MultiByteToWideChar(CP_ACP, 0, s, -1, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 1), L'\0');
-  if (n > 0) MultiByteToWideChar(CP_ACP, 0, s, -1, wide.data(), n);
-  return SysAllocString(wide.c_str());
-}
-
 namespace stringpart {
 
 template <class W>
@@ -49,13 +31,10 @@ HRESULT getStringName(W& w, BSTR* out) {
   if (out == nullptr) return E_POINTER;
   return w.readUnlocked([&](TELKString* s) { *out = bstrOf(s->getStringName()); });
 }
-// Upper-cased byte by byte as unsigned char (code-page bytes from 0x80 are negative as char), cut after
-// the fourth character.
+// Upper-cased and cut after the fourth character.
 template <class W>
 HRESULT putStringName(W& w, BSTR value) {
-  std::string name = narrowOf(value);
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (name.size() > 4) name.resize(4);
+  std::string name = stringNameOf(value);
   return w.writeMember([&](TELKString* s) { s->setStringName(name.c_str()); });
 }
 template <class W>
@@ -97,64 +76,24 @@ HRESULT getPoint(W& w, int style, int index, VARIANT* out) {
   });
 }
 
+// A string wrapper's dispatch table: the host members, the string part's members above, then the
+// wrapper's own entries.
+template <class T, std::size_t N>
+std::array<DispatchEntry<T>, N + 18> dispatchWith(const DispatchEntry<T> (&own)[N]) {
+  DispatchEntry<T> part[N + 9] = {
+      DISP_GET(1, T, get_ModelName),
+      DISP_PUT(1, T, put_ModelName),
+      DISP_GET(2, T, get_StringName),
+      DISP_PUT(2, T, put_StringName),
+      DISP_GET(3, T, get_DrawingObject),
+      DISP_PUT(3, T, put_DrawingObject),
+      DISP_METHOD_RET(4, T, numOfStyles),
+      DISP_GET(5, T, get_Points),
+      DISP_PUT(5, T, put_Points),
+  };
+  for (std::size_t i = 0; i < N; ++i) part[9 + i] = own[i];
+  return entity::dispatchWith<T>(part);
+}
+
 }  // namespace stringpart
-
-// The host's entity members (IAcadObject, IAcadEntity) of a wrapper, each under the member protocol;
-// className is the object's class name.
-namespace entity {
-
-template <class W>
-HRESULT getHandle(W& w, BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return w.readMember([&](AcDbEntity* e) {
-    AcDbHandle h;
-    e->getAcDbHandle(h);
-    *out = SysAllocString(h.toString().c_str());
-  });
-}
-template <class W>
-HRESULT getObjectName(W& w, const wchar_t* className, BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return w.readMember([&](AcDbEntity*) { *out = SysAllocString(className); });
-}
-template <class W>
-HRESULT getObjectID(W& w, LONG* out) {
-  if (out == nullptr) return E_POINTER;
-  *out = w.objectId().asOldId();
-  return S_OK;
-}
-template <class W>
-HRESULT getOwnerID(W& w, LONG* out) {
-  if (out == nullptr) return E_POINTER;
-  return w.readMember([&](AcDbEntity* e) { *out = e->ownerId().asOldId(); });
-}
-template <class W>
-HRESULT erase(W& w) {
-  return w.writeMember([&](AcDbEntity* e) { acax::check(e->erase()); });
-}
-template <class W>
-HRESULT getLayer(W& w, BSTR* out) {
-  if (out == nullptr) return E_POINTER;
-  return w.readMember([&](AcDbEntity* e) {
-    ACHAR* name = e->layer();
-    *out = SysAllocString(name ? name : L"");
-    delete[] name;
-  });
-}
-template <class W>
-HRESULT putLayer(W& w, BSTR layer) {
-  return w.writeMember([&](AcDbEntity* e) { acax::check(e->setLayer(layer ? layer : L"")); });
-}
-template <class W>
-HRESULT getVisible(W& w, VARIANT_BOOL* out) {
-  if (out == nullptr) return E_POINTER;
-  return w.readMember([&](AcDbEntity* e) { *out = e->visibility() == AcDb::kVisible ? VARIANT_TRUE : VARIANT_FALSE; });
-}
-template <class W>
-HRESULT putVisible(W& w, VARIANT_BOOL visible) {
-  return w.writeMember(
-      [&](AcDbEntity* e) { acax::check(e->setVisibility(visible ? AcDb::kVisible : AcDb::kInvisible)); });
-}
-
-}  // namespace entity
 }  // namespace zqcom
