@@ -7,6 +7,7 @@
 #include "WrapperFrame.h"
 #include "ax/AcadObject.h"
 #include "com/atl/AtlDispatch.h"
+#include "db/AcDbEntity.h"
 
 namespace zqcom {
 // Each under the member protocol; className is the object's class name.
