@@ -7,6 +7,7 @@
 #include "CZQACString.h"
 #include "CZQACStringStyle.h"
 #include "CZQACTriangle.h"
+#include "CZQACXSection.h"
 #include "CZQACXSectionData.h"
 #include "CZQACXSectionStyle.h"
 #include "RegistryScripts.h"
@@ -33,6 +34,7 @@ std::vector<AtlObjMapEntry> buildObjectMap() {
     if (*c.clsid == CLSID_ZQACString) create = &CZQACString::CreateFactory;
     if (*c.clsid == CLSID_ZQACStringStyle) create = &CZQACStringStyle::CreateFactory;
     if (*c.clsid == CLSID_ZQACTriangle) create = &CZQACTriangle::CreateFactory;
+    if (*c.clsid == CLSID_ZQACXSection) create = &CZQACXSection::CreateFactory;
     if (*c.clsid == CLSID_ZQACXSectionData) create = &CZQACXSectionData::CreateFactory;
     if (*c.clsid == CLSID_ZQACXSectionStyle) create = &CZQACXSectionStyle::CreateFactory;
     map.push_back({c.clsid, create, &registryScript(i)});

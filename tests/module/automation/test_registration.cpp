@@ -240,28 +240,10 @@ TEST_F(AutomationHost, SettingsObjectIsCreatedThroughItsRegistryKeyAndTheModuleU
   EXPECT_EQ(canUnload(), S_OK);
 }
 
-// The string, surface, profile, cross-section data and style wrappers and the string-style object are built; the other wrapper classes not
-// yet.
-TEST_F(AutomationHost, WrapperClassesAreRegisteredButNotYetCreatable) {
-  for (const ComClass& c : kClasses) {
-    const std::wstring coclass = c.coclass;
-    if (c.activeX == nullptr || coclass == L"ZQACString" || coclass == L"ZQACTriangle" || coclass == L"ZQACQVAlign" ||
-        coclass == L"ZQACQVExist" || coclass == L"ZQACXSectionStyle" ||
-        coclass == L"ZQACXSectionData")
-      continue;
-    CLSID clsid{};
-    ASSERT_EQ(CLSIDFromProgID(progId(c).c_str(), &clsid), S_OK) << c.name;
-    IUnknown* u = nullptr;
-    EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&u)),
-              CLASS_E_CLASSNOTAVAILABLE)
-        << c.name;
-    EXPECT_EQ(u, nullptr);
-  }
-}
-
-TEST_F(AutomationHost, StringClassesAreCreatable) {
+// Every class but the application object, reached by its ProgID.
+TEST_F(AutomationHost, WrapperClassesAreCreatable) {
   for (const wchar_t* coclass : {L"ZQACString", L"ZQACStringStyle", L"ZQACTriangle", L"ZQACQVAlign", L"ZQACQVExist",
-                                L"ZQACXSectionStyle", L"ZQACXSectionData"}) {
+                                L"ZQACXSection", L"ZQACXSectionStyle", L"ZQACXSectionData"}) {
     CLSID clsid{};
     ASSERT_EQ(CLSIDFromProgID((std::wstring(L"ZQACCUSTCOM.") + coclass + L".1").c_str(), &clsid), S_OK);
     IDispatch* d = nullptr;
