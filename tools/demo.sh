@@ -37,6 +37,11 @@ if [ -x "$bin/zqhost" ]; then
     if [ -n "$profile" ]; then
       echo "== zqhost props sample.sdwg $profile"; "$bin/zqhost" --home "$home" props "$build/demo/sample.sdwg" "$profile"
     fi
+    # The sample's first cross section's Properties palette, through its automation wrapper.
+    section=$("$bin/zqhost" --home "$home" list "$build/demo/sample.sdwg" | awk -F'\t' '$2 == "ZQACXSection" { print $1; exit }')
+    if [ -n "$section" ]; then
+      echo "== zqhost props sample.sdwg $section"; "$bin/zqhost" --home "$home" props "$build/demo/sample.sdwg" "$section"
+    fi
     # What the sample's model space draws, in plan, as SVG.
     echo "== zqhost render sample.sdwg"; "$bin/zqhost" --home "$home" render "$build/demo/sample.sdwg" "$build/demo/sample.svg"
     # The surface's level key, inserted through its context menu, then the drawing with the key rendered.

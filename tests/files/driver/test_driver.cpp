@@ -208,6 +208,24 @@ TEST(Driver, PropsPrintsASurfacesPalette) {
   std::filesystem::remove_all(dir);
 }
 
+// The palette of the sample's first cross section: its placement and the names of its data object in
+// "ZQ", the master flag in the host's category.
+TEST(Driver, PropsPrintsACrossSectionsPalette) {
+  std::string dir = std::filesystem::temp_directory_path() / ("zqhost-props-section-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(std::system((TestHost::binFolder() + "/zq_sample_drawing " + dir + " > /dev/null").c_str()), 0);
+  const std::string section = firstHandleOf(zqhost("list " + dir + "/sample.sdwg").out, "ZQACXSection");
+  ASSERT_FALSE(section.empty());
+  DriverRun r = zqhost("props " + dir + "/sample.sdwg " + section);
+  EXPECT_EQ(r.code, 0) << r.out;
+  for (const char* line : {"(IZQACXSection)\n", "ZQ\tStation\t40\teditable\n", "ZQ\tNormal\t(0 0 1)\teditable\n",
+                           "ZQ\tOrigin\t(330 320 0)\teditable\n", "ZQ\tDatum\t9\teditable\n",
+                           "ZQ\tVertExaggeration\t2\teditable\n", "ZQ\tModelName\t\"CL01 SECTIONS\"\teditable\n",
+                           "ZQ\tRefStringName\t\"CL01\"\teditable\n", "General\tMaster\tTrue\tread-only\n"})
+    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+  std::filesystem::remove_all(dir);
+}
+
 // WBLOCK of the sample: all of model space by default, or the entities named, into a new drawing with the
 // strings' style definitions; a handle that names no entity is refused.
 TEST(Driver, WblockWritesTheChosenEntitiesWithTheirStyles) {
