@@ -1,9 +1,11 @@
 #include "CZQACXSectionData.h"
 
 #include <string>
+#include <vector>
 
 #include "CZQACQVCommon.h"
 #include "CZQACXSectionObject.h"
+#include "CZQACXSectionSurfaces.h"
 #include "db/AcString.h"
 
 using zqprofile::bstrOf;
@@ -93,6 +95,31 @@ STDMETHODIMP CZQACXSectionData::put_RefModelName(BSTR value) {
 
 // Items
 
+void CZQACXSectionData::Populate() {
+  try {
+    AcAxDocLock lock(objectId());
+    if (lock.lockStatus() != Acad::eOk) return;
+    std::vector<double> stations;
+    TELKXSecData* d = nullptr;
+    if (acdbOpenObject(d, objectId(), AcDb::kForRead, true) != Acad::eOk) return;
+    const ArrayPtrClass<TELKXSecData::Chainages>& chainages = d->getChainages();
+    for (int i = 0; i < chainages.length(); ++i) stations.push_back(chainages.data[i]->chainage);
+    // Closed before the surfaces objects are filled: each opens it again, and may call back into it.
+    d->close();
+    SetSize(static_cast<LONG>(stations.size()));
+    CCrossVolumeCalculator* calculator = zqxsection::dataCalculator(objectId());
+    for (std::size_t i = 0; i < stations.size(); ++i) {
+      IDispatch* surfaces = nullptr;
+      zqxsection::makeSurfaces(stations[i], objectId(), calculator, &surfaces);
+      if (surfaces == nullptr) continue;  // no surfaces class: the item stays empty
+      items[i].vt = VT_DISPATCH;
+      items[i].pdispVal = surfaces;
+    }
+  } catch (...) {
+    // A host error ends the filling with the items made so far.
+  }
+}
+
 STDMETHODIMP CZQACXSectionData::get_ItemAtStation(double station, VARIANT* out) {
   if (out == nullptr) return E_POINTER;
   populateWhenEmpty();
@@ -136,23 +163,5 @@ STDMETHODIMP CZQACXSectionData::get_FillVolume(double station1, double station2,
 
 void CZQACXSectionData::calcVolumes(double station1, double station2, char existing, char proposed, double& r1,
                                     double& r2, double& r3, double& r4) {
-  // The six values start at 0 so that a chainage getVolumes does not find hands on no unset value.
-  double r[6] = {0, 0, 0, 0, 0, 0};
-  bool opened = false;
-  try {
-    AcAxDocLock lock(objectId());
-    if (lock.lockStatus() != Acad::eOk) return;
-    TELKXSecData* d = nullptr;
-    if (acdbOpenObject(d, objectId(), AcDb::kForRead, true) != Acad::eOk) return;
-    opened = true;
-    d->getVolumes(station1, station2, existing, proposed, r[0], r[1], r[2], r[3], r[4], r[5]);
-    d->close();
-  } catch (...) {
-    return;
-  }
-  if (!opened) return;
-  r1 = r[0];
-  r2 = r[1];
-  r3 = r[4];
-  r4 = r[5];
+  zqxsection::dataCalcVolumes(objectId(), station1, station2, existing, proposed, r1, r2, r3, r4);
 }

@@ -81,6 +81,10 @@ class CZQACXSectionData : public CComObjectRootEx<CComSingleThreadModel>,
   STDMETHODIMP get_Item(VARIANT index, VARIANT* pVal) override { return CBaseCollection::get_Item(index, pVal); }
   STDMETHODIMP get__NewEnum(IUnknown** pVal) override { return CBaseCollection::get__NewEnum(pVal); }
 
+  // CBaseCollection: one surfaces object per chainage of the data object, made once. Their callback holds
+  // the data object's id, not this wrapper, so an item kept after the wrapper is released stays sound.
+  void Populate() override;
+
   // CCrossVolumeCalculator: r1, r2 and the cut (r3) and fill (r4) of getVolumes, under the lock.
   void calcVolumes(double station1, double station2, char existing, char proposed, double& r1, double& r2,
                    double& r3, double& r4) override;
