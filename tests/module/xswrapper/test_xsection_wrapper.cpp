@@ -4,6 +4,7 @@
 // host application, the palette and the creation texts.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@
 #include "CZQACXSection.h"
 #include "CZQACXSectionData.h"
 #include "CaseNames.h"
+#include "FakeSectionVolumeCalculator.h"
+#include "FakeXSectionSurfaces.h"
 #include "HostFixture.h"
 #include "ProfileWrapperFixture.h"
 #include "StringWrapperFixture.h"
@@ -41,7 +44,7 @@ class XSectionWrapper : public ::testing::Test {
     data_ = makeData();
     first_ = addSection(data_, 10);
     second_ = addSection(data_, 10);
-    atZero_ = addSection(data_, 0);
+    atFive_ = addSection(data_, 5);
     acDocManager->clearLockLog();
     SetErrorInfo(0, nullptr);
   }
@@ -54,7 +57,7 @@ class XSectionWrapper : public ::testing::Test {
     host_.reset();
   }
 
-  // "RUN1": models E and D at chainages 0, 10 and 20, with its three names.
+  // "RUN1": models E and D at chainages 5, 10 and 20, with its three names.
   AcDbObjectId makeData() {
     auto* d = new TELKXSecData;
     d->setSectionModel("SECTIONS");
@@ -62,7 +65,7 @@ class XSectionWrapper : public ::testing::Test {
     d->setRefModel("DESIGN");
     d->setModel("EXIST", "Existing ground", 'E');
     d->setModel("DESIGN", "Design", 'D');
-    for (double ch : {0.0, 10.0, 20.0}) {
+    for (double ch : {5.0, 10.0, 20.0}) {
       d->setChainage(ch);
       d->setModel('E');
       for (double o : {-10.0, 0.0, 10.0}) d->addPoint(AcGePoint3d(o, ch, 10), o, "EG");
@@ -161,14 +164,14 @@ class XSectionWrapper : public ::testing::Test {
 
   std::unique_ptr<TestHost> host_ = std::make_unique<TestHost>();
   std::unique_ptr<AcDbDatabase> db_;
-  AcDbObjectId data_, first_, second_, atZero_;
+  AcDbObjectId data_, first_, second_, atFive_;
   std::vector<IUnknown*> held_;
 };
 
 TEST_F(XSectionWrapper, MasterIsTheFirstSectionAtItsChainageOrOneRegisteredNowhere) {
   EXPECT_TRUE(master(wrap(first_)));
   EXPECT_FALSE(master(wrap(second_)));
-  EXPECT_TRUE(master(wrap(atZero_)));
+  EXPECT_TRUE(master(wrap(atFive_)));
   const AcDbObjectId absent = addSection(data_, 35);
   EXPECT_TRUE(registered(35).empty());
   EXPECT_TRUE(master(wrap(absent)));
@@ -191,7 +194,7 @@ TEST_F(XSectionWrapper, StationPutMovesTheRegistration) {
 
   // a chainage the data object lacks: registered nowhere, and so its own master
   ASSERT_EQ(w->put_Station(35), S_OK);
-  for (double ch : {0.0, 10.0, 20.0})
+  for (double ch : {5.0, 10.0, 20.0})
     for (const AcDbObjectId& id : registered(ch)) EXPECT_NE(id, second_) << ch;
   EXPECT_EQ(registered(20), std::vector<AcDbObjectId>{});
   EXPECT_TRUE(master(w));
@@ -423,6 +426,58 @@ TEST_F(XSectionWrapper, XSectionDataCarriesTheRunningHostApplicationFoundOnce) {
   data->Release();
   running->Release();
   EXPECT_EQ(w->get_XSectionData(nullptr), E_POINTER);
+}
+
+// The surfaces object of the section's chainage, built with a callback that outlives the wrapper; after a
+// move to a chainage the data object lacks it has no neighbours but the first chainage, and no records.
+TEST_F(XSectionWrapper, SurfacesAreBuiltForTheStationAndCallBackAfterTheWrapperIsGone) {
+  zqtest::FakeSectionVolumeCalculator calculator;
+  calculator.install();
+  calculator.script({1, 2, 3, 4, 55.5, 66.5}, 0);
+  IZQACXSection* w = wrap(second_);
+  IDispatch* d = reinterpret_cast<IDispatch*>(0x1);
+  EXPECT_EQ(w->get_Surfaces(&d), S_OK);
+  EXPECT_EQ(d, nullptr) << "no surfaces class, no object";
+
+  zqtest::FakeXSectionSurfacesClass surfaces;
+  surfaces.install();
+  ASSERT_EQ(w->get_Surfaces(&d), S_OK);
+  zqtest::FakeXSectionSurfaces* fake = zqtest::FakeXSectionSurfaces::of(d);
+  ASSERT_NE(fake, nullptr);
+  EXPECT_EQ(fake->seen().station, 10);
+  EXPECT_EQ(fake->seen().previous, 5);
+  EXPECT_EQ(fake->seen().next, 20);
+  EXPECT_EQ(fake->seen().records.size(), 2u);
+  ASSERT_NE(fake->seen().calculator, nullptr);
+
+  // the section's own callback, and the one the object holds once the client has let the wrapper go
+  auto* self = static_cast<CZQACXSection*>(w);
+  CCrossVolumeCalculator* own = self;
+  double r[4] = {-1, -1, -1, -1};
+  own->calcVolumes(5, 20, 'E', 'D', r[0], r[1], r[2], r[3]);
+  EXPECT_EQ(r[2], 55.5);
+  EXPECT_EQ(r[3], 66.5);
+  const int locks = locksTaken();
+  for (IUnknown* held : held_) held->Release();
+  held_.clear();
+  EXPECT_EQ(acaxLinkedWrapper(second_), nullptr);
+  const std::array<double, 4> late = fake->volumes(20, 5, 'E', 'D');
+  EXPECT_EQ(late[2], 55.5);
+  EXPECT_EQ(late[3], 66.5);
+  EXPECT_EQ(locksTaken(), locks) << "the callback takes no lock";
+  d->Release();
+
+  w = wrap(second_);
+  ASSERT_EQ(w->put_Station(35), S_OK);
+  ASSERT_EQ(w->get_Surfaces(&d), S_OK);
+  fake = zqtest::FakeXSectionSurfaces::of(d);
+  ASSERT_NE(fake, nullptr);
+  EXPECT_EQ(fake->seen().station, 35);
+  EXPECT_EQ(fake->seen().deflection, 0);
+  EXPECT_EQ(fake->seen().previous, 0);
+  EXPECT_EQ(fake->seen().next, 5) << "the next of an absent station is the first chainage";
+  EXPECT_TRUE(fake->seen().records.empty());
+  d->Release();
 }
 
 TEST_F(XSectionWrapper, PaletteShowsThePlacementAndNamesInZQWithXYZElements) {
