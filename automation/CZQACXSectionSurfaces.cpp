@@ -2,7 +2,6 @@
 
 #include <map>
 #include <memory>
-#include <utility>
 
 #include "TELKXSecData.h"
 #include "TELKXSection.h"
@@ -67,12 +66,14 @@ void fillFrom(const TELKXSecData& data, double station, XSectionSurfaces& surfac
   }
 }
 
+using VolumesById = void (*)(AcDbObjectId, double, double, char, char, double&, double&, double&, double&);
+
 // A volume callback that holds only an object id's serial: every call finds the object again, so it stays
-// sound after the wrapper that handed it out is released and after the drawing is gone.
+// sound after the wrapper that handed it out is released and after the drawing is gone. Calls does the work.
+template <VolumesById Calls>
 class IdCalculator final : public CCrossVolumeCalculator {
  public:
-  using Call = void (*)(AcDbObjectId, double, double, char, char, double&, double&, double&, double&);
-  IdCalculator(Adesk::Int32 serial, Call call) : serial_(serial), call_(call) {}
+  explicit IdCalculator(Adesk::Int32 serial) : serial_(serial) {}
   ~IdCalculator() = default;
 
   void calcVolumes(double station1, double station2, char existing, char proposed, double& r1, double& r2,
@@ -80,22 +81,21 @@ class IdCalculator final : public CCrossVolumeCalculator {
     AcDbObjectId id;
     id.setFromOldId(serial_);
     if (id.isNull()) return;
-    call_(id, station1, station2, existing, proposed, r1, r2, r3, r4);
+    Calls(id, station1, station2, existing, proposed, r1, r2, r3, r4);
   }
 
  private:
   Adesk::Int32 serial_;
-  Call call_;
 };
 
-// One callback per object and kind, kept for the life of the module: an outside object keeps the address
-// without a reference, so the address must stay valid for as long as such an object may live. Serials are
-// not reused, so a stale callback finds no object and does nothing.
-CCrossVolumeCalculator* calculatorFor(AcDbObjectId id, IdCalculator::Call call) {
-  static std::map<std::pair<Adesk::Int32, IdCalculator::Call>, std::unique_ptr<IdCalculator>> table;
-  const Adesk::Int32 serial = id.asOldId();
-  std::unique_ptr<IdCalculator>& slot = table[{serial, call}];
-  if (!slot) slot = std::make_unique<IdCalculator>(serial, call);
+// One callback per object, kept for the life of the module: an outside object keeps the address without a
+// reference, so the address must stay valid for as long as such an object may live. Serials are not
+// reused, so a stale callback finds no object and does nothing.
+template <VolumesById Calls>
+CCrossVolumeCalculator* calculatorFor(AcDbObjectId id) {
+  static std::map<Adesk::Int32, std::unique_ptr<IdCalculator<Calls>>> table;
+  std::unique_ptr<IdCalculator<Calls>>& slot = table[id.asOldId()];
+  if (!slot) slot = std::make_unique<IdCalculator<Calls>>(id.asOldId());
   return slot.get();
 }
 
@@ -179,9 +179,9 @@ void dataCalcVolumes(AcDbObjectId dataId, double station1, double station2, char
 }
 
 CCrossVolumeCalculator* sectionCalculator(AcDbObjectId sectionId) {
-  return calculatorFor(sectionId, &sectionCalcVolumes);
+  return calculatorFor<&sectionCalcVolumes>(sectionId);
 }
 
-CCrossVolumeCalculator* dataCalculator(AcDbObjectId dataId) { return calculatorFor(dataId, &dataCalcVolumes); }
+CCrossVolumeCalculator* dataCalculator(AcDbObjectId dataId) { return calculatorFor<&dataCalcVolumes>(dataId); }
 
 }  // namespace zqxsection

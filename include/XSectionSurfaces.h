@@ -88,7 +88,11 @@ struct XSectionSurfacesTake {
 };
 
 // The suite's object behind the interface pointer a creation answers. The records are valid only during
-// take(): the object copies what it keeps. The callback is held by address.
+// take(): the object copies what it keeps. The callback is held by address. Where pointers are 4 bytes:
+//
+//   0x00 interface table   0x04 suite's own      0x18 take() table   0x20 station   0x28 previous
+//   0x30 next              0x38 records          0x3C suite's own    0x50 deflection
+//   0x58 suite's own       0x5C calculator
 struct XSectionSurfaces : XSectionSurfacesHead, XSectionSurfacesTake {
   alignas(8) double station = 0.0;
   double previous = 0.0;  // the chainage before the station in the data object, 0 when there is none

@@ -37,13 +37,10 @@ if [ -x "$bin/zqhost" ]; then
     if [ -n "$profile" ]; then
       echo "== zqhost props sample.sdwg $profile"; "$bin/zqhost" --home "$home" props "$build/demo/sample.sdwg" "$profile"
     fi
-    # The sample's first cross section's Properties palette, through its automation wrapper, and the cut and
-    # fill between the sample's first two section chainages (0 and 40), through the data wrapper of its data
-    # object, from the driver's stand-in volume calculator.
+    # The sample's first cross section's Properties palette, through its automation wrapper.
     section=$("$bin/zqhost" --home "$home" list "$build/demo/sample.sdwg" | awk -F'\t' '$2 == "ZQACXSection" { print $1; exit }')
     if [ -n "$section" ]; then
       echo "== zqhost props sample.sdwg $section"; "$bin/zqhost" --home "$home" props "$build/demo/sample.sdwg" "$section"
-      echo "== zqhost volumes sample.sdwg $section 0 40"; "$bin/zqhost" --home "$home" volumes "$build/demo/sample.sdwg" "$section" 0 40
     fi
     # What the sample's model space draws, in plan, as SVG.
     echo "== zqhost render sample.sdwg"; "$bin/zqhost" --home "$home" render "$build/demo/sample.sdwg" "$build/demo/sample.svg"
@@ -65,5 +62,12 @@ if [ -x "$bin/zqhost" ]; then
     echo "== zqhost explode sample.sdwg"; "$bin/zqhost" --home "$home" explode "$build/demo/sample.sdwg" "$build/demo/sample-exploded.dxf"
     echo "== zqhost render sample-exploded.dxf"
     "$bin/zqhost" --home "$home" render "$build/demo/sample-exploded.dxf" "$build/demo/sample-exploded.svg"
+    # The cut and fill between the sample's first two section chainages (0 and 40), through the data wrapper
+    # of a section's data object, from the driver's stand-in volume calculator.
+    xsection=$("$bin/zqhost" --home "$home" list "$build/demo/sample.sdwg" | awk -F'\t' '$2 == "ZQACXSection" { print $1; exit }')
+    if [ -n "$xsection" ]; then
+      echo "== zqhost volumes sample.sdwg $xsection 0 40"
+      "$bin/zqhost" --home "$home" volumes "$build/demo/sample.sdwg" "$xsection" 0 40
+    fi
   fi
 fi
