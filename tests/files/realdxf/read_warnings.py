@@ -2,6 +2,7 @@
 output passes tools/dxfcheck.py: one case per kind of fault real writers make, each applied to a small
 drawing written by ezdxf.
 Usage: read_warnings.py ZQHOST WORKDIR DXFCHECK"""
+import io
 import os
 import re
 import subprocess
@@ -18,6 +19,24 @@ def base(path):
     doc.saveas(path)
     with open(path, "rb") as f:
         return f.read().decode("cp1252")
+
+
+def r12_base():
+    """A small R12 drawing (written as text), for the cases of R12's own records."""
+    doc = ezdxf.new("R12")
+    doc.modelspace().add_line((0, 0), (1, 1))
+    doc.dimstyles.new("Pfeile")
+    out = io.StringIO()
+    doc.write(out)
+    return out.getvalue()
+
+
+def r12_with_entity(groups):
+    def change(_):
+        text = r12_base()
+        at = text.index("\n  0\nENDSEC\n", text.index("ENTITIES"))
+        return text[:at] + "\n  0\n" + groups.rstrip("\n") + text[at:]
+    return change
 
 
 def record(text, kind, nth=0):
@@ -50,6 +69,11 @@ CASES = [
      "1 number(s) that are not finite"),
     ("BlockRecordsWithoutOwner", lambda t: re.sub(r"(\n  0\nBLOCK_RECORD\n  5\n[0-9A-F]+\n)330\n[0-9A-F]+\n", r"\1", t), ""),
     ("ByteOrderMark", lambda t: "\ufeff" + t, ""),
+    ("R12RecordOutsideItsEntitySet", r12_with_entity("VIEWPORT\n  8\n0\n 67\n1\n 10\n5.0\n 20\n5.0\n 30\n0.0\n"
+                                                     " 40\n10.0\n 41\n8.0\n 68\n1\n 69\n2\n"),
+     "1 VIEWPORT record of an R12 drawing written as read, without subclass markers"),
+    ("R12ArrowBlockNamingNoBlock", lambda t: in_record("DIMSTYLE", r"\n  5\n\n", "\n  5\nKEINER\n", 1)(r12_base()),
+     "1 dimension style arrow block name(s) naming no block, dropped"),
 ]
 
 
