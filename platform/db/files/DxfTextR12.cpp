@@ -80,6 +80,8 @@ std::optional<std::vector<Subclass>> entitySubclasses(std::string_view type, con
   if (type == "SOLID" || type == "TRACE") return V{{"AcDbTrace", {}, true}};
   if (type == "3DFACE") return V{{"AcDbFace", {}, true}};
   if (type == "SHAPE") return V{{"AcDbShape", {}, true}};
+  // A paper-space viewport's groups mean in AcDbViewport what they meant; its view stays in its xdata.
+  if (type == "VIEWPORT") return V{{"AcDbViewport", {}, true}};
   if (type == "SEQEND") return V{};
   if (type == "ATTRIB") return V{{"AcDbText", {}, true}, {"AcDbAttribute", {2, 70, 73, 74}}};
   if (type == "ATTDEF") return V{{"AcDbText", {}, true}, {"AcDbAttributeDefinition", {3, 2, 70, 73, 74}}};

@@ -97,7 +97,7 @@ DIMENSION_KINDS = {0: [("AcDbAlignedDimension", {12, 13, 14, 50, 52}, False), ("
 def r12_subclasses(kind, tags):
     flags = next((int(v) for c, v in tags if c == 70), 0)
     plain = {"LINE": "AcDbLine", "POINT": "AcDbPoint", "CIRCLE": "AcDbCircle", "SOLID": "AcDbTrace",
-             "TRACE": "AcDbTrace", "3DFACE": "AcDbFace", "SHAPE": "AcDbShape"}
+             "TRACE": "AcDbTrace", "3DFACE": "AcDbFace", "SHAPE": "AcDbShape", "VIEWPORT": "AcDbViewport"}
     if kind in plain:
         return [(plain[kind], set(), True)]
     if kind == "ARC":
