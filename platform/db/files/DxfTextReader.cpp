@@ -234,6 +234,7 @@ class Reader {
   std::unordered_set<std::pair<AcDbStub*, AcDbStub*>, PairHash> attached_;  // (container, member) joined
   std::vector<std::unique_ptr<AcDbMemoryDxfFiler>> filers_;  // by read depth
   std::size_t depth_ = 0;
+  bool standardKnown_ = false;
 };
 
 bool Reader::tokenize() {
@@ -595,6 +596,13 @@ void Reader::readObject(AcDbStub* stub) {
     filers_.back()->setDatabase(db_);
   }
   AcDbMemoryDxfFiler& filer = *filers_[depth_];
+  // The tables come before the entities: once the first entity is read, the spaces and standard records are
+  // known, so what an entity writes of itself when read (a proxy's common part: 67 in paper space) is what
+  // it writes later.
+  if (r.entitySection && !standardKnown_) {
+    standardKnown_ = true;
+    AcDbDatabase::Access::findStandardRecords(db_);
+  }
   struct Depth {
     std::size_t& d;
     ~Depth() { --d; }

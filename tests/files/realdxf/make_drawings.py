@@ -95,6 +95,9 @@ def fill(doc):
     msp.add_mline([(0, 0), (5, 0), (5, 5)])
     grp = doc.groups.new("Gruppe")
     grp.extend([line])
+    # A record of a class the stand-in lacks, in paper space, keeps its common groups (420) as read.
+    doc.layout("Layout1").add_ellipse((0, 0), major_axis=(2, 0), ratio=0.5,
+                                      dxfattribs={"true_color": ezdxf.rgb2int((0, 200, 0))})
     layout = doc.layouts.new("Blatt Ä")
     layout.add_line((0, 0), (100, 50))
     layout.add_viewport(center=(50, 50), size=(40, 30), view_center_point=(5, 5), view_height=20)
