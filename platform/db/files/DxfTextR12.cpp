@@ -212,6 +212,9 @@ class Upgrader {
   std::vector<Block> blocks_;  // every BLOCK of the file, then the spaces made when the file has none
   std::size_t model_ = SIZE_MAX, paper_ = SIZE_MAX;
   std::string blockTable_;
+  std::size_t fileBlocks_ = 0;     // the blocks of the file (the spaces made follow them)
+  std::size_t blocksWritten_ = 0;  // BLOCK records of the file written
+  bool madeSpaces_ = false;        // the spaces the file lacks are written
   std::map<std::string, std::size_t> asRead_;  // record name -> records written as read
   std::size_t unknownArrows_ = 0;
   // The polyline whose VERTEX and SEQEND records follow (empty: none).
@@ -424,12 +427,12 @@ void Upgrader::madeBlock(const Block& b, bool paper) {
 }
 
 void Upgrader::blocks(const Section& s) {
-  std::size_t next = 0;
+  std::size_t& next = blocksWritten_;
   const Block* in = nullptr;
   for (const Record& r : s.records) {
     if (r.type == "BLOCK" || r.type == "ENDBLK") {
       const bool begin = r.type == "BLOCK";
-      if (begin) in = &blocks_[next++];
+      if (begin) in = next < blocks_.size() ? &blocks_[next++] : nullptr;
       put(0, r.type, r.line);
       put(5, handleOf(r));
       if (in) put(330, in->record);
@@ -447,7 +450,9 @@ void Upgrader::blocks(const Section& s) {
     }
     entity(r, in ? in->record : std::string());
   }
-  for (std::size_t k = next; k < blocks_.size(); ++k) madeBlock(blocks_[k], k == paper_);
+  if (!madeSpaces_)
+    for (std::size_t k = fileBlocks_; k < blocks_.size(); ++k) madeBlock(blocks_[k], k == paper_);
+  madeSpaces_ = true;
 }
 
 void Upgrader::entities(const Section& s) {
@@ -529,6 +534,7 @@ bool Upgrader::run(const std::vector<Group>& groups, std::string& why) {
     }
     if (in) return why = "a block is not closed by ENDBLK", false;
   }
+  fileBlocks_ = blocks_.size();
   if (model_ == SIZE_MAX) model_ = blocks_.size(), blocks_.push_back({"*Model_Space", fresh()});
   if (paper_ == SIZE_MAX) paper_ = blocks_.size(), blocks_.push_back({"*Paper_Space", fresh()});
   blockTable_ = fresh();
