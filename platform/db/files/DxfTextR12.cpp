@@ -281,7 +281,7 @@ void Upgrader::tableRecord(const Record& r, const std::string& handle, const std
   const bool dimstyle = r.type == "DIMSTYLE";
   put(0, r.type, r.line);
   put(dimstyle ? 105 : 5, handle);
-  put(330, table);
+  if (!table.empty()) put(330, table);  // a record before any TABLE has none
   put(100, "AcDbSymbolTableRecord");
   put(100, marker);
   for (const Group* g = r.begin; g != r.end; ++g) {

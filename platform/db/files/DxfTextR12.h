@@ -14,7 +14,8 @@
 //
 // Every record gets a handle (its own 5 or 105 group, else a fresh one above every handle of the file and
 // $HANDSEED) and its owner: a table record its table, an entity its block, an ENTITIES entity model space
-// (paper space for 67 1), a VERTEX or SEQEND its POLYLINE. The entities of R12 (LINE, POINT, CIRCLE, ARC,
+// (paper space for 67 1), a VERTEX or SEQEND its POLYLINE (an INSERT's ATTRIB and SEQEND records stand in
+// the INSERT's block, after it, as the drawing keeps them). The entities of R12 (LINE, POINT, CIRCLE, ARC,
 // TEXT, SOLID, TRACE, 3DFACE, POLYLINE/VERTEX/SEQEND, INSERT/ATTRIB/SEQEND, ATTDEF, SHAPE, DIMENSION,
 // VIEWPORT: its view stays in its ACAD xdata) and the table records gain their subclass markers: each group goes to the subclass that holds its code, in
 // the order read (xdata last). Any other record keeps its groups as read, with its handle and owner and a
