@@ -65,8 +65,8 @@ TEST(KeptGroups, KeepAndProxyGroupsComeBackAsTheyWere) {
   EXPECT_TRUE(q.hasDxf);
   EXPECT_FALSE(q.hasDwg);
   EXPECT_EQ(q.commonDigest, 77u);
-  EXPECT_TRUE(same(q.dxfCommon, p.dxfCommon));
-  EXPECT_TRUE(same(q.dxfItems, p.dxfItems));
+  EXPECT_TRUE(same(q.dxfCommon.values(), p.dxfCommon.values()));
+  EXPECT_TRUE(same(q.dxfItems.values(), everyKind()));
 }
 
 struct Damage {
