@@ -168,8 +168,9 @@ struct Block {
 
 class Upgrader {
  public:
-  Upgrader(Upgraded& out) : out_(out) {}
+  explicit Upgrader(Upgraded& out) : out_(out) {}
   bool run(const std::vector<Group>& groups, std::string& why);
+  bool later() const { return later_; }
 
  private:
   void put(int code, std::string_view value, std::uint32_t line = 0) {
@@ -198,7 +199,9 @@ class Upgrader {
   void madeBlock(const Block& b, bool paper);
   void entities(const Section& s);
   void entity(const Record& r, const std::string& owner);
-  void asRead(const Record& r, const std::string& handle, const std::string& owner);
+  // A record written as read (after its handle, and its owner unless it names one); counted for a warning
+  // unless it is in the later form already.
+  void asRead(const Record& r, const std::string& handle, const std::string& owner, bool later = false);
   void tableRecord(const Record& r, const std::string& handle, const std::string& table);
   const Block* blockNamed(std::string_view name) const {
     const std::string key = upper(name);
@@ -208,6 +211,7 @@ class Upgrader {
   }
 
   Upgraded& out_;
+  bool later_ = false;  // the file is in the later form already
   std::uint64_t seed_ = 0;
   std::vector<Block> blocks_;  // every BLOCK of the file, then the spaces made when the file has none
   std::size_t model_ = SIZE_MAX, paper_ = SIZE_MAX;
@@ -231,7 +235,7 @@ void Upgrader::entity(const Record& r, const std::string& owner) {
     polyline_ = r.type == "POLYLINE" ? handle : std::string();
   }
   std::optional<std::vector<Subclass>> subs = entitySubclasses(r.type, r.begin, r.end);
-  if (!subs) return asRead(r, handle, own);
+  if (!subs || r.find(100)) return asRead(r, handle, own, subs.has_value());
   put(0, r.type, r.line);
   put(5, handle);
   if (!own.empty()) put(330, own);
@@ -265,19 +269,18 @@ void Upgrader::entity(const Record& r, const std::string& owner) {
   for (const Group* g = xdata; g != r.end; ++g) put(*g);
 }
 
-// A record outside the R12 set: its groups as read, after a handle and owner.
-void Upgrader::asRead(const Record& r, const std::string& handle, const std::string& owner) {
-  ++asRead_[std::string(r.type)];
+void Upgrader::asRead(const Record& r, const std::string& handle, const std::string& owner, bool later) {
+  if (!later) ++asRead_[std::string(r.type)];
   put(0, r.type, r.line);
-  put(5, handle);
-  if (!owner.empty()) put(330, owner);
+  put(r.type == "DIMSTYLE" ? 105 : 5, handle);
+  if (!owner.empty() && !r.find(330)) put(330, owner);
   for (const Group* g = r.begin; g != r.end; ++g)
     if (g != r.handle) put(*g);
 }
 
 void Upgrader::tableRecord(const Record& r, const std::string& handle, const std::string& table) {
   const char* marker = recordSubclass(r.type);
-  if (marker == nullptr) return asRead(r, handle, table);
+  if (marker == nullptr || r.find(100)) return asRead(r, handle, table, marker != nullptr);
   const bool dimstyle = r.type == "DIMSTYLE";
   put(0, r.type, r.line);
   put(dimstyle ? 105 : 5, handle);
@@ -373,8 +376,8 @@ void Upgrader::tables(const Section& s) {
       put(0, "TABLE", r.line);
       if (name) put(*name);
       put(5, table);
-      put(330, "0");
-      put(100, "AcDbSymbolTable");
+      if (!r.find(330)) put(330, "0");
+      if (!r.find(100)) put(100, "AcDbSymbolTable");
       for (const Group* g = r.begin; g != r.end; ++g)
         if (g != name && g != r.handle) put(*g);
       standardRecords(upper(tableName), table, names[upper(tableName)]);
@@ -440,8 +443,9 @@ void Upgrader::blocks(const Section& s) {
       for (const Group* g = r.begin; g != r.end; ++g)
         if (g != r.handle && isEntityCode(g->code)) put(*g);
       put(100, begin ? "AcDbBlockBegin" : "AcDbBlockEnd");
+      // The block's record is the one made for it; markers the file gave are written once.
       for (const Group* g = r.begin; g != r.end; ++g) {
-        if (g == r.handle || isEntityCode(g->code)) continue;
+        if (g == r.handle || isEntityCode(g->code) || g->code == 100 || g->code == 330) continue;
         if (in && (g->code == 2 || g->code == 3)) put(g->code, in->name, g->line);
         else put(*g);
       }
@@ -499,6 +503,10 @@ bool Upgrader::run(const std::vector<Group>& groups, std::string& why) {
     ++i;
     sections.push_back(std::move(s));
   }
+  // A file that names AC1009 over the later form (it has block records) is read as it is.
+  for (const Section& s : sections)
+    for (const Record& r : s.records)
+      if (s.name == "TABLES" && r.type == "TABLE" && r.find(2) && upper(r.find(2)->value) == "BLOCK_RECORD") return later_ = true;
   // Fresh handles start above every handle of the file and its seed.
   for (std::size_t k = 0; k + 1 < groups.size(); ++k)
     if (groups[k].code == 9 && trimmed(groups[k].value) == "$HANDSEED" && groups[k + 1].code == 5) {
@@ -636,7 +644,7 @@ Result upgrade(const std::string& bytes, Upgraded& out, std::string& why) {
   out = Upgraded{};
   Upgrader u(out);
   if (!u.run(groups, why)) return Result::kFailed;
-  return Result::kUpgraded;
+  return u.later() ? Result::kLaterForm : Result::kUpgraded;
 }
 
 }  // namespace AcDbDxfR12
