@@ -303,7 +303,18 @@ void Upgrader::tableRecord(const Record& r, const std::string& handle, const std
   }
 }
 
-// The linetypes, layer and text style the drawing needs, when the file's table lacks them.
+// The standard records a table of these names lacks: the linetypes, layer and text style the drawing needs.
+std::vector<const char*> missingStandard(std::string_view table, const std::set<std::string>& names) {
+  std::vector<const char*> out;
+  const std::vector<const char*> all = table == "LTYPE"   ? std::vector<const char*>{"ByBlock", "ByLayer", "Continuous"}
+                                       : table == "LAYER" ? std::vector<const char*>{"0"}
+                                       : table == "STYLE" ? std::vector<const char*>{"Standard"}
+                                                          : std::vector<const char*>{};
+  for (const char* name : all)
+    if (!names.count(upper(name))) out.push_back(name);
+  return out;
+}
+
 void Upgrader::standardRecords(std::string_view table, const std::string& tableHandle, const std::set<std::string>& names) {
   auto record = [&](const char* type, const char* marker) {
     put(0, type);
@@ -312,9 +323,9 @@ void Upgrader::standardRecords(std::string_view table, const std::string& tableH
     put(100, "AcDbSymbolTableRecord");
     put(100, marker);
   };
+  const std::vector<const char*> missing = missingStandard(table, names);
   if (table == "LTYPE") {
-    for (const char* name : {"ByBlock", "ByLayer", "Continuous"}) {
-      if (names.count(upper(name))) continue;
+    for (const char* name : missing) {
       record("LTYPE", "AcDbLinetypeTableRecord");
       put(2, name);
       put(70, "0");
@@ -323,13 +334,13 @@ void Upgrader::standardRecords(std::string_view table, const std::string& tableH
       put(73, "0");
       put(40, "0.0");
     }
-  } else if (table == "LAYER" && !names.count("0")) {
+  } else if (table == "LAYER" && !missing.empty()) {
     record("LAYER", "AcDbLayerTableRecord");
     put(2, "0");
     put(70, "0");
     put(62, "7");
     put(6, "Continuous");
-  } else if (table == "STYLE" && !names.count("STANDARD")) {
+  } else if (table == "STYLE" && !missing.empty()) {
     record("STYLE", "AcDbTextStyleTableRecord");
     put(2, "Standard");
     put(70, "0");
@@ -350,7 +361,7 @@ void Upgrader::madeTable(const char* name) {
   put(5, h);
   put(330, "0");
   put(100, "AcDbSymbolTable");
-  put(70, "0");
+  put(70, std::to_string(missingStandard(name, {}).size()));
   standardRecords(name, h, {});
   put(0, "ENDTAB");
 }
@@ -378,8 +389,16 @@ void Upgrader::tables(const Section& s) {
       put(5, table);
       if (!r.find(330)) put(330, "0");
       if (!r.find(100)) put(100, "AcDbSymbolTable");
-      for (const Group* g = r.begin; g != r.end; ++g)
-        if (g != name && g != r.handle) put(*g);
+      // The count of records includes those made.
+      const std::size_t made = missingStandard(upper(tableName), names[upper(tableName)]).size();
+      for (const Group* g = r.begin; g != r.end; ++g) {
+        int n = 0;
+        std::string_view v = trimmed(g->value);
+        if (g->code == 70 && made && std::from_chars(v.data(), v.data() + v.size(), n).ptr == v.data() + v.size())
+          put(70, std::to_string(n + static_cast<int>(made)), g->line);
+        else if (g != name && g != r.handle)
+          put(*g);
+      }
       standardRecords(upper(tableName), table, names[upper(tableName)]);
     } else if (r.type == "ENDTAB") {
       put(0, "ENDTAB", r.line);
