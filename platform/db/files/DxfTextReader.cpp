@@ -129,19 +129,14 @@ bool isKnownTable(const std::wstring& name) {
 }
 
 // Whether two group lists are the same group for group (points also by their number of coordinates).
-bool sameGroups(const std::vector<AcDbDxfValue>& a, const std::vector<AcDbDxfValue>& b) {
+bool sameGroups(const std::vector<AcDbDxfValue>& a, const AcDbDxfGroups& b) {
   if (a.size() != b.size()) return false;
-  for (std::size_t k = 0; k < a.size(); ++k)
-    if (!(a[k] == b[k]) || (a[k].kind == AcDbGroupKind::kPoint && a[k].dims != b[k].dims)) return false;
-  return true;
-}
-
-// What obj writes of itself to a DXF file of version ver.
-std::vector<AcDbDxfValue> rewrite(const AcDbObject* obj, AcDbDatabase* db, AcDb::AcDbDwgVersion ver) {
-  AcDbMemoryDxfFiler f(AcDb::kFileFiler, ver);
-  f.setDatabase(db);
-  if (obj->dxfOutFields(&f) != Acad::eOk || f.filerStatus() != Acad::eOk) return {};
-  return std::move(f.items());
+  std::size_t k = 0;
+  for (const AcDbDxfValue& v : b) {
+    if (!(a[k] == v) || (v.kind == AcDbGroupKind::kPoint && a[k].dims != v.dims)) return false;
+    ++k;
+  }
+  return k == a.size();
 }
 
 // Classes whose objects the drawing needs as themselves (tables, their records, dictionaries): a record
@@ -220,7 +215,7 @@ class Reader {
   std::map<std::wstring, std::size_t> notKept_;         // record name -> records a class would not keep whole
   AcDbObjectId modelSpace_, paperSpace_;                 // the BLOCK_RECORDs of *Model_Space, *Paper_Space           // record name -> records kept as proxies
   std::vector<std::string> unread_;                      // records a class refused, kept as proxies
-  std::vector<std::pair<AcDbStub*, std::vector<AcDbDxfValue>>> structural_;  // records read, with their groups
+  std::vector<std::pair<AcDbStub*, AcDbDxfGroups>> structural_;  // records read, with their groups
   std::vector<std::pair<AcDbObjectId, AcDbObjectId>> attach_;  // (container, member) in file order
   struct PairHash {
     std::size_t operator()(const std::pair<AcDbStub*, AcDbStub*>& p) const {
@@ -609,7 +604,7 @@ void Reader::readObject(AcDbStub* stub) {
         // which other programs write in forms of their own), keep what they would write otherwise beside them.
         placed = obj;
         if (isStructural(obj) || (entry == nullptr && obj->isKindOf(AcDbEntity::desc())))
-          structural_.emplace_back(stub, filer.items());
+          structural_.emplace_back(stub, AcDbDxfGroups(filer.items())).second.shrink();
       } else {
         if (es == Acad::eMakeMeProxy) ++notKept_[r.type];
         else unread_.push_back(shown(entry ? entry->className : r.type) + " " +
@@ -726,15 +721,21 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   AcDbDatabase::Access::setPendingReader(db_, nullptr);
   attachAll();
   auto& keptRecords = AcDbDatabase::Access::fileKeep(db_).records;
+  keptRecords.reserve(keptRecords.size() + structural_.size());
+  AcDbMemoryDxfFiler again(AcDb::kFileFiler, ver_);  // what each object writes now, its storage reused
+  again.setDatabase(db_);
   for (auto& [stub, groups] : structural_) {
     AcDbObject* obj = nullptr;
     if (stub->object == nullptr || acdbOpenAcDbObject(obj, AcDbObjectId(stub), AcDb::kForRead) != Acad::eOk) continue;
-    std::vector<AcDbDxfValue> now = rewrite(obj, db_, ver_);
+    again.clear();
+    const bool wrote = obj->dxfOutFields(&again) == Acad::eOk && again.filerStatus() == Acad::eOk;
     obj->close();
+    static const std::vector<AcDbDxfValue> kNone;
+    const std::vector<AcDbDxfValue>& now = wrote ? again.items() : kNone;
     if (sameGroups(now, groups)) continue;
     keptRecords[stub] = AcDbKeptRecord{std::move(groups), AcDbFileKeep::digest(now)};
   }
-  structural_.clear();
+  std::vector<std::pair<AcDbStub*, AcDbDxfGroups>>().swap(structural_);
   std::vector<std::uint32_t>().swap(groups_);
   std::vector<Line>().swap(lines_);
   attached_ = {};
