@@ -21,6 +21,7 @@
 //                      [Google Benchmark flags]
 //        bench_drawing --peak dxf|sdwg FILE        (the child process of the peak measure)
 //        bench_drawing --dxfin FILE                (seconds of one dxfIn, for ezdxf_compare.py)
+//        bench_drawing --sdwgin FILE               (seconds of one readDwgFile, for a profiler)
 // --quick: 10^3/10^4 strings of 50 and 10^4/10^5 of 2 (for a first look); --skip-big: no 10^5 x 50 rows.
 // Google Benchmark rows (BM_*) run on the 10^4 x 50 drawing after the table when --gbench is given.
 #include <benchmark/benchmark.h>
@@ -456,10 +457,11 @@ BENCHMARK(BM_Build)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3
 int main(int argc, char** argv) {
   self = std::filesystem::read_symlink("/proc/self/exe").string();
   if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) return peakMain(argv[2], argv[3]);
-  if (argc == 3 && std::strcmp(argv[1], "--dxfin") == 0) {  // one timed dxfIn, for ezdxf_compare.py
+  if (argc == 3 && (std::strcmp(argv[1], "--dxfin") == 0 || std::strcmp(argv[1], "--sdwgin") == 0)) {
+    // One timed read (dxfIn for ezdxf_compare.py; either for a profiler).
     startModule();
     bool ok = true;
-    double s = seconds([&] { ok = readDxf(argv[2]); });
+    double s = seconds([&] { ok = argv[1][2] == 'd' ? readDxf(argv[2]) : readSdwg(argv[2]); });
     std::printf("%.6f\n", ok ? s : -1.0);
     return ok ? 0 : 1;
   }
