@@ -23,6 +23,7 @@
 #include "db/files/DrawingFiles.h"
 #include "db/files/DxfText.h"
 #include "db/files/DxfTextFormat.h"
+#include "db/files/DxfTextR12.h"
 #include "rx/AcRxClass.h"
 #include "rx/AcRxDictionary.h"
 
@@ -148,7 +149,9 @@ bool isStructural(const AcDbObject* obj) {
 
 class Reader {
  public:
-  Reader(AcDbDatabase* db, const std::string& bytes) : db_(db), bytes_(bytes) {}
+  // r12: the 2000-form text of an R12 drawing (bytes), its lines mapped to the file's and its warnings.
+  Reader(AcDbDatabase* db, const std::string& bytes, const AcDbDxfR12::Upgraded* r12 = nullptr)
+      : db_(db), bytes_(bytes), r12_(r12) {}
   Acad::ErrorStatus run(std::string& why);
 
  private:
@@ -189,6 +192,7 @@ class Reader {
 
   AcDbDatabase* db_;
   const std::string& bytes_;
+  const AcDbDxfR12::Upgraded* r12_;
   std::string why_;
   std::vector<Line> lines_;
   std::vector<std::uint32_t> groups_;  // the first line of each group
@@ -225,6 +229,7 @@ class Reader {
   std::unordered_set<std::pair<AcDbStub*, AcDbStub*>, PairHash> attached_;  // (container, member) joined
   std::vector<std::unique_ptr<AcDbMemoryDxfFiler>> filers_;  // by read depth
   std::size_t depth_ = 0;
+  bool standardKnown_ = false;
 };
 
 bool Reader::tokenize() {
@@ -246,6 +251,7 @@ bool Reader::tokenize() {
   std::string_view codeText, value;
   while (next(codeText)) {
     std::size_t at = lineNo;
+    if (r12_ && at - 1 < r12_->lines.size()) at = r12_->lines[at - 1];  // messages name the lines of the R12 file
     long long code;
     if (!parseInt(codeText, code) || acdbGroupKind(static_cast<int>(code)) == AcDbGroupKind::kInvalid ||
         code < 0 || code > 1071) {
@@ -285,9 +291,11 @@ bool Reader::findVersion() {
       ver_ = AcDbDrawingFiles::versionOfDxfName(name);
       // Newer files read by the current layouts; what they carry beyond them is kept as read.
       if (name == L"AC1024" || name == L"AC1027" || name == L"AC1032") ver_ = AcDb::kDHL_1021;
+      // An R12 drawing is read in the 2000 form it was rewritten in.
+      if (name == L"AC1009" && r12_) ver_ = AcDb::kDHL_1015;
       if (ver_ == AcDb::kDHL_Unknown)
         return fail(where(lines_[i + 1].line) + ": unknown version \"" + shown(raw(lines_[i + 1]), 20) +
-                    "\" (read: AC1014, AC1015, AC1018, AC1021, AC1024, AC1027, AC1032)");
+                    "\" (read: AC1009, AC1014, AC1015, AC1018, AC1021, AC1024, AC1027, AC1032)");
       utf8_ = ver_ >= AcDb::kDHL_1021;
       findCodePage();
       return true;
@@ -583,6 +591,13 @@ void Reader::readObject(AcDbStub* stub) {
     filers_.back()->setDatabase(db_);
   }
   AcDbMemoryDxfFiler& filer = *filers_[depth_];
+  // The tables come before the entities: once the first entity is read, the spaces and standard records are
+  // known, so what an entity writes of itself when read (a proxy's common part: 67 in paper space) is what
+  // it writes later.
+  if (r.entitySection && !standardKnown_) {
+    standardKnown_ = true;
+    AcDbDatabase::Access::findStandardRecords(db_);
+  }
   struct Depth {
     std::size_t& d;
     ~Depth() { --d; }
@@ -789,6 +804,7 @@ Acad::ErrorStatus Reader::run(std::string& why) {
     warnings.push_back(std::to_string(n) + " " + shown(type) + " record" + (n == 1 ? "" : "s") +
                        " with groups its class does not keep, kept as read");
   if (!codePageWarning_.empty()) warnings.push_back(codePageWarning_);
+  if (r12_) warnings.insert(warnings.end(), r12_->warnings.begin(), r12_->warnings.end());
   for (const std::string& u : unread_) warnings.push_back("object " + u + ": not read, kept as read");
   auto count = [&](std::size_t n, const char* what) {
     if (n) warnings.push_back(std::to_string(n) + " " + what);
@@ -809,6 +825,17 @@ Acad::ErrorStatus Reader::run(std::string& why) {
 }  // namespace
 
 Acad::ErrorStatus AcDbDxfText::read(AcDbDatabase* db, const std::string& bytes, std::string& why) {
+  AcDbDxfR12::Upgraded r12;
+  switch (AcDbDxfR12::upgrade(bytes, r12, why)) {
+    case AcDbDxfR12::Result::kUpgraded: {
+      Reader reader(db, r12.text, &r12);
+      return reader.run(why);
+    }
+    case AcDbDxfR12::Result::kFailed:
+      AcDbDatabase::Access::clear(db);
+      return Acad::eBadDxfSequence;
+    case AcDbDxfR12::Result::kNotR12: break;
+  }
   Reader reader(db, bytes);
   return reader.run(why);
 }
