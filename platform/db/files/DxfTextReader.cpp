@@ -137,14 +137,6 @@ bool sameGroups(const std::vector<AcDbDxfValue>& a, const std::vector<AcDbDxfVal
   return true;
 }
 
-// What obj writes of itself to a DXF file of version ver.
-std::vector<AcDbDxfValue> rewrite(const AcDbObject* obj, AcDbDatabase* db, AcDb::AcDbDwgVersion ver) {
-  AcDbMemoryDxfFiler f(AcDb::kFileFiler, ver);
-  f.setDatabase(db);
-  if (obj->dxfOutFields(&f) != Acad::eOk || f.filerStatus() != Acad::eOk) return {};
-  return std::move(f.items());
-}
-
 // Classes whose objects the drawing needs as themselves (tables, their records, dictionaries): a record
 // such a class reads but would write otherwise keeps its groups beside the object.
 bool isStructural(const AcDbObject* obj) {
@@ -187,7 +179,7 @@ class Reader {
   bool sections();
   bool takeRecord(std::size_t& i, Record& rec, bool needHandle);
   void readObject(AcDbStub* stub);
-  void attach(AcDbObjectId owner, AcDbObjectId child);
+  void attach(AcDbObjectId owner, AcDbObjectId child, std::size_t index);  // index: the child's record
   void attachAll();
   template <class F>
   void forGroups(const Record& r, F f) {
@@ -226,14 +218,15 @@ class Reader {
   std::map<std::wstring, std::size_t> notKept_;         // record name -> records a class would not keep whole
   AcDbObjectId modelSpace_, paperSpace_;                 // the BLOCK_RECORDs of *Model_Space, *Paper_Space           // record name -> records kept as proxies
   std::vector<std::string> unread_;                      // records a class refused, kept as proxies
-  std::vector<std::pair<AcDbStub*, std::vector<AcDbDxfValue>>> structural_;  // records read, with their groups
-  std::vector<std::pair<AcDbObjectId, AcDbObjectId>> attach_;  // (container, member) in file order
-  struct PairHash {
-    std::size_t operator()(const std::pair<AcDbStub*, AcDbStub*>& p) const {
-      return std::hash<const void*>()(p.first) * 31 + std::hash<const void*>()(p.second);
-    }
+  // Records read whose groups are compared, once all are read, with what their objects write: the groups
+  // are made again from the file's lines then, so the read holds no second copy of them.
+  std::vector<std::pair<AcDbStub*, std::size_t>> structural_;  // (object, index in records_)
+  struct Join {
+    AcDbObjectId owner, child;
+    std::size_t index;  // the child's record
   };
-  std::unordered_set<std::pair<AcDbStub*, AcDbStub*>, PairHash> attached_;  // (container, member) joined
+  std::vector<Join> attach_;  // in file order
+  std::vector<bool> joined_;  // by record: joined its container
   std::vector<std::unique_ptr<AcDbMemoryDxfFiler>> filers_;  // by read depth
   std::size_t depth_ = 0;
   bool standardKnown_ = false;
@@ -626,7 +619,7 @@ void Reader::readObject(AcDbStub* stub) {
         // which other programs write in forms of their own), keep what they would write otherwise beside them.
         placed = obj;
         if (isStructural(obj) || (entry == nullptr && obj->isKindOf(AcDbEntity::desc())))
-          structural_.emplace_back(stub, filer.items());
+          structural_.emplace_back(stub, it->second);
       } else {
         if (es == Acad::eMakeMeProxy) ++notKept_[r.type];
         else unread_.push_back(shown(entry ? entry->className : r.type) + " " +
@@ -691,25 +684,26 @@ void Reader::readObject(AcDbStub* stub) {
   }
   AcDbDatabase::Access::endRead(placed);
   if (owner.isNull() || owner.stub() == stub) return;
-  if (owner.stub()->object && !owner.stub()->pendingRead) attach(owner, placed->objectId());
-  else attach_.emplace_back(owner, placed->objectId());
+  if (owner.stub()->object && !owner.stub()->pendingRead) attach(owner, placed->objectId(), it->second);
+  else attach_.push_back({owner, placed->objectId(), it->second});
 }
 
-void Reader::attach(AcDbObjectId owner, AcDbObjectId child) {
+void Reader::attach(AcDbObjectId owner, AcDbObjectId child, std::size_t index) {
   AcDbObject* o = owner.stub()->object;
   AcDbObject* c = child.stub()->object;
   if (o == nullptr || c == nullptr) return;
   auto* table = dynamic_cast<AcDbSymbolTable*>(o);
   auto* btr = table ? nullptr : dynamic_cast<AcDbBlockTableRecord*>(o);
   bool fits = table ? c->isKindOf(table->recordClass()) : btr && c->isKindOf(AcDbEntity::desc());
-  // A container read from the file starts with no members, so the set of joined pairs finds every repeat.
-  if (!fits || !attached_.emplace(owner.stub(), child.stub()).second) return;
+  // A container read from the file starts with no members; each record joins one at most once.
+  if (!fits || joined_[index]) return;
+  joined_[index] = true;
   if (table) table->attachFromFile(child, false);
   else btr->attachFromFile(child, false);
 }
 
 void Reader::attachAll() {
-  for (const auto& [owner, child] : attach_) attach(owner, child);
+  for (const Join& j : attach_) attach(j.owner, j.child, j.index);
 }
 
 Acad::ErrorStatus Reader::run(std::string& why) {
@@ -725,6 +719,7 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   if (!tokenize() || !findVersion()) return failed(Acad::eBadDxfSequence);
   if (!toGroups() || !sections()) return failed(Acad::eBadDxfSequence);
   byHandle_.reserve(records_.size());
+  joined_.assign(records_.size(), false);
   db_->undoManager().disableUndoRecording(true);
   for (const Record& r : records_) {
     AcDbObjectId id;
@@ -743,18 +738,29 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   AcDbDatabase::Access::setPendingReader(db_, nullptr);
   attachAll();
   auto& keptRecords = AcDbDatabase::Access::fileKeep(db_).records;
-  for (auto& [stub, groups] : structural_) {
+  AcDbMemoryDxfFiler again(AcDb::kFileFiler, ver_);  // what each object writes now, its storage reused
+  again.setDatabase(db_);
+  std::vector<AcDbDxfValue> read;  // the groups the object was read from
+  for (const auto& [stub, index] : structural_) {
     AcDbObject* obj = nullptr;
     if (stub->object == nullptr || acdbOpenAcDbObject(obj, AcDbObjectId(stub), AcDb::kForRead) != Acad::eOk) continue;
-    std::vector<AcDbDxfValue> now = rewrite(obj, db_, ver_);
+    again.clear();
+    const bool wrote = obj->dxfOutFields(&again) == Acad::eOk && again.filerStatus() == Acad::eOk;
     obj->close();
-    if (sameGroups(now, groups)) continue;
-    keptRecords[stub] = AcDbKeptRecord{std::move(groups), AcDbFileKeep::digest(now)};
+    static const std::vector<AcDbDxfValue> kNone;
+    const std::vector<AcDbDxfValue>& now = wrote ? again.items() : kNone;
+    read.clear();
+    forGroups(records_[index], [&](const AcDbDxfValue& v) { read.push_back(v); });
+    if (sameGroups(now, read)) continue;
+    AcDbKeptRecord& kept = keptRecords[stub];
+    kept.groups = read;
+    kept.groups.shrink();
+    kept.written = AcDbFileKeep::digest(now);
   }
-  structural_.clear();
+  std::vector<std::pair<AcDbStub*, std::size_t>>().swap(structural_);
   std::vector<std::uint32_t>().swap(groups_);
   std::vector<Line>().swap(lines_);
-  attached_ = {};
+  std::vector<bool>().swap(joined_);
 
   auto kind = [](AcDbObjectId id, AcRxClass* cls) {
     AcRxClass* c = id.objectClass();
