@@ -12,13 +12,16 @@
 //   build        one model-space open per string / one open for all strings
 //   growth       10^5 against 10^6 two-vertex strings, each side its own time (ratio: 10x the entities)
 //   peak memory  bytes per vertex of the peak resident size reading each file, each in a process of its own
-//   foreign      10^5 LINEs another program wrote (each kept as a proxy): DXF read and write, .sdwg write
-//                and read of what was kept, against the same bounds
+//   foreign      10^5 LINEs another program wrote (each keeps its groups as read beside the line class), and
+//                10^5 such records of a class the drawing lacks (proxies): DXF read and write, .sdwg write
+//                and read of what was kept, against the same bounds, and the peak memory of reading each
+//                file; each row prints its target and whether it is met
 //
 // Usage: bench_drawing [--dir D] [--quick] [--skip-big] [--no-growth-build] [--only TEXT] [--runs N] [--gbench]
 //                      [Google Benchmark flags]
 //        bench_drawing --peak dxf|sdwg FILE        (the child process of the peak measure)
 //        bench_drawing --dxfin FILE                (seconds of one dxfIn, for ezdxf_compare.py)
+//        bench_drawing --sdwgin FILE               (seconds of one readDwgFile, for a profiler)
 // --quick: 10^3/10^4 strings of 50 and 10^4/10^5 of 2 (for a first look); --skip-big: no 10^5 x 50 rows.
 // Google Benchmark rows (BM_*) run on the 10^4 x 50 drawing after the table when --gbench is given.
 #include <benchmark/benchmark.h>
@@ -189,6 +192,9 @@ void dxfWriteBound(const Groups& g, const std::string& path) {
 
 // --- the table ---
 
+// The drawing-size targets: the largest median ratios ours / bound.
+constexpr double kDxfReadTarget = 3, kDxfWriteTarget = 3, kSdwgReadTarget = 5, kSdwgWriteTarget = 3;
+
 struct Row {
   std::string name;
   double ours[8], bound[8];
@@ -204,7 +210,9 @@ double median(std::vector<double> v) {
 
 std::string only;  // --only TEXT: just the rows whose name holds TEXT
 
-void measure(const std::string& name, const std::function<void()>& ours, const std::function<void()>& bound) {
+// target > 0: the largest median ratio the drawing-size targets allow, printed beside it with met or missed.
+void measure(const std::string& name, const std::function<void()>& ours, const std::function<void()>& bound,
+             double target = 0) {
   if (!only.empty() && name.find(only) == std::string::npos) return;
   Row r{name, {}, {}};
   ours();  // warm the file cache and the allocator
@@ -218,7 +226,9 @@ void measure(const std::string& name, const std::function<void()>& ours, const s
   for (int i = 0; i < runs; ++i) ratios.push_back(r.ours[i] / r.bound[i]);
   std::printf("%-34s", name.c_str());
   for (int i = 0; i < runs; ++i) std::printf(" %8.3f/%-8.3f", r.ours[i], r.bound[i]);
-  std::printf("  median ratio %6.2f\n", median(ratios));
+  std::printf("  median ratio %6.2f", median(ratios));
+  if (target > 0) std::printf("  (target <= %.0f: %s)", target, median(ratios) <= target ? "met" : "missed");
+  std::printf("\n");
   std::fflush(stdout);
 }
 
@@ -252,20 +262,21 @@ void fileRows(int n, int v) {
   const std::string dxf = fileOf(n, v, ".dxf"), sdwg = fileOf(n, v, ".sdwg");
   const std::string tag = std::to_string(n) + "x" + std::to_string(v);
   measure("DXF read " + tag, [&] { if (!readDxf(dxf)) std::printf("  (DXF read failed)\n"); },
-          [&] { benchmark::DoNotOptimize(dxfReadBound(dxf)); });
+          [&] { benchmark::DoNotOptimize(dxfReadBound(dxf)); }, kDxfReadTarget);
   {
     AcDbDatabase db(false, true);
     db.dxfIn(wide(dxf).c_str());
     Groups g = loadGroups(dxf);
     const std::string out = dir + "/out.dxf", outBound = dir + "/bound.dxf";
-    measure("DXF write " + tag, [&] { db.dxfOut(wide(out).c_str()); }, [&] { dxfWriteBound(g, outBound); });
+    measure("DXF write " + tag, [&] { db.dxfOut(wide(out).c_str()); }, [&] { dxfWriteBound(g, outBound); },
+            kDxfWriteTarget);
   }
   measure("sdwg read " + tag, [&] { if (!readSdwg(sdwg)) std::printf("  (.sdwg read failed)\n"); },
           [&] {
             std::string bytes;
             readFile(sdwg, bytes);
             benchmark::DoNotOptimize(crc32(bytes.data(), bytes.size()));
-          });
+          }, kSdwgReadTarget);
   {
     AcDbDatabase db(false, true);
     db.readDwgFile(wide(sdwg).c_str());
@@ -276,7 +287,7 @@ void fileRows(int n, int v) {
             [&] {
               benchmark::DoNotOptimize(crc32(bytes.data(), bytes.size()));
               writeBytes(outBound, bytes);
-            });
+            }, kSdwgWriteTarget);
   }
 }
 
@@ -309,10 +320,12 @@ void growthRows(int small, int large) {
 
 long peakChild(const std::string& kind, const std::string& path);
 
-// A drawing of n LINE records as another program writes them (no class of the drawing reads them): the
-// project's empty drawing with the records spliced into ENTITIES and the seed above them.
-std::string foreignFile(int n) {
-  const std::string path = dir + "/foreign" + std::to_string(n) + ".dxf";
+// A drawing of n records as another program writes them: LINEs (read into the line class, which keeps
+// their groups as read beside it, since it would write them otherwise) or records of a class the drawing
+// lacks (kept as proxies). The project's empty drawing with the records spliced into ENTITIES and the seed
+// above them.
+std::string foreignFile(int n, const std::string& type) {
+  const std::string path = dir + "/foreign-" + type + std::to_string(n) + ".dxf";
   if (std::filesystem::exists(path)) return path;
   auto db = build(0, 2, false);
   const std::string empty = dir + "/foreign-empty.dxf";
@@ -330,9 +343,9 @@ std::string foreignFile(int n) {
   char buf[256];
   for (int i = 0; i < n; ++i) {
     int len = std::snprintf(buf, sizeof buf,
-                            "  0\nLINE\n  5\n%llX\n330\n%s\n100\nAcDbEntity\n  8\n0\n 62\n%d\n100\nAcDbLine\n"
+                            "  0\n%s\n  5\n%llX\n330\n%s\n100\nAcDbEntity\n  8\n0\n 62\n%d\n100\nAcDbLine\n"
                             " 10\n%d.25\n 20\n%d.5\n 30\n0.0\n 11\n%d.75\n 21\n%d.125\n 31\n0.0\n",
-                            first + i, owner.c_str(), 1 + i % 7, i, i % 1000, i + 1, i % 997);
+                            type.c_str(), first + i, owner.c_str(), 1 + i % 7, i, i % 1000, i + 1, i % 997);
     lines.append(buf, static_cast<std::size_t>(len));
   }
   std::size_t entities = text.find("\n  2\nENTITIES\n");
@@ -344,16 +357,17 @@ std::string foreignFile(int n) {
   return path;
 }
 
-void foreignRows(int n) {
-  const std::string dxf = foreignFile(n), sdwg = dir + "/foreign.sdwg";
-  const std::string tag = "foreign " + std::to_string(n) + " LINE ";
+void foreignRows(int n, const std::string& type) {
+  const std::string dxf = foreignFile(n, type), sdwg = dir + "/foreign-" + type + ".sdwg";
+  const std::string tag = "foreign " + std::to_string(n) + " " + type + " ";
   measure(tag + "DXF read", [&] { if (!readDxf(dxf)) std::printf("  (DXF read failed)\n"); },
-          [&] { benchmark::DoNotOptimize(dxfReadBound(dxf)); });
+          [&] { benchmark::DoNotOptimize(dxfReadBound(dxf)); }, kDxfReadTarget);
   AcDbDatabase db(false, true);
   db.dxfIn(wide(dxf).c_str());
   Groups g = loadGroups(dxf);
   const std::string out = dir + "/out.dxf", outBound = dir + "/bound.dxf";
-  measure(tag + "DXF write", [&] { db.dxfOut(wide(out).c_str()); }, [&] { dxfWriteBound(g, outBound); });
+  measure(tag + "DXF write", [&] { db.dxfOut(wide(out).c_str()); }, [&] { dxfWriteBound(g, outBound); },
+          kDxfWriteTarget);
   db.saveAs(wide(sdwg).c_str());
   std::string bytes;
   readFile(sdwg, bytes);
@@ -361,16 +375,21 @@ void foreignRows(int n) {
           [&] {
             benchmark::DoNotOptimize(crc32(bytes.data(), bytes.size()));
             writeBytes(dir + "/bound.sdwg", bytes);
-          });
+          }, kSdwgWriteTarget);
   measure(tag + "sdwg read", [&] { if (!readSdwg(sdwg)) std::printf("  (.sdwg read failed)\n"); },
           [&] {
             std::string b;
             readFile(sdwg, b);
             benchmark::DoNotOptimize(crc32(b.data(), b.size()));
-          });
-  long pd = peakChild("dxf", dxf);
-  std::printf("peak %s: DXF read %.0f B/record (file %.0f B/record)\n", tag.c_str(), pd / double(n),
-              double(std::filesystem::file_size(dxf)) / n);
+          }, kSdwgReadTarget);
+  // Peak memory: reading the DXF may take at most the file's size plus what the same drawing takes read
+  // from .sdwg (each read in a process of its own).
+  const long pd = peakChild("dxf", dxf), ps = peakChild("sdwg", sdwg);
+  const double file = double(std::filesystem::file_size(dxf));
+  std::printf("peak %s: DXF read %.0f B/record, .sdwg read %.0f B/record (DXF file %.0f B/record, .sdwg file %.0f "
+              "B/record); DXF peak / (file + .sdwg peak) %.2f  (target <= 1: %s)\n",
+              tag.c_str(), pd / double(n), ps / double(n), file / n, double(std::filesystem::file_size(sdwg)) / n,
+              pd / (file + ps), pd <= file + ps ? "met" : "missed");
   std::fflush(stdout);
 }
 
@@ -438,10 +457,11 @@ BENCHMARK(BM_Build)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3
 int main(int argc, char** argv) {
   self = std::filesystem::read_symlink("/proc/self/exe").string();
   if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) return peakMain(argv[2], argv[3]);
-  if (argc == 3 && std::strcmp(argv[1], "--dxfin") == 0) {  // one timed dxfIn, for ezdxf_compare.py
+  if (argc == 3 && (std::strcmp(argv[1], "--dxfin") == 0 || std::strcmp(argv[1], "--sdwgin") == 0)) {
+    // One timed read (dxfIn for ezdxf_compare.py; either for a profiler).
     startModule();
     bool ok = true;
-    double s = seconds([&] { ok = readDxf(argv[2]); });
+    double s = seconds([&] { ok = argv[1][2] == 'd' ? readDxf(argv[2]) : readSdwg(argv[2]); });
     std::printf("%.6f\n", ok ? s : -1.0);
     return ok ? 0 : 1;
   }
@@ -471,7 +491,9 @@ int main(int argc, char** argv) {
   if (wants("build")) buildRow(a, 50);
   if (wants("build") && !skipBig) buildRow(b, 50);
   if (wants("growth")) growthRows(quick ? 10000 : 100000, quick ? 100000 : 1000000);
-  if (wants("foreign")) foreignRows(quick ? 10000 : 100000);
+  // Another program's LINEs, kept beside the line class, and records of a class the drawing lacks (proxies).
+  if (wants("foreign")) foreignRows(quick ? 10000 : 100000, "LINE");
+  if (wants("foreign")) foreignRows(quick ? 10000 : 100000, "OTHER_LINE");
   if (only.empty() || only == "peak") {
     peakRows(a, 50);
     if (!skipBig) peakRows(b, 50);

@@ -546,6 +546,40 @@ bool AcDbTapeBytes::appendCompact(const std::vector<AcDbDwgItem>& items, std::st
   return true;
 }
 
+bool AcDbTapeBytes::parseCompactItem(const Adesk::UInt8* data, std::size_t len, std::size_t& pos, AcDbDwgItem& it,
+                                     std::size_t k, std::string& why) {
+  auto cut = [&] { return why = "tape ends inside item " + std::to_string(k), false; };
+  if (pos >= len) return cut();
+  const Adesk::UInt8 tag = data[pos++];
+  if (tag < AcDbDwgItem::kBool || tag > AcDbDwgItem::kSoftPointerId)
+    return why = "unknown item tag " + std::to_string(tag) + " at item " + std::to_string(k), false;
+  it.tag = static_cast<AcDbDwgItem::Tag>(tag);
+  if (int n = doubleCount(it.tag)) {
+    const std::size_t size = 8 * static_cast<std::size_t>(n);
+    if (len - pos < size) return cut();
+    std::memcpy(it.v, data + pos, size);
+    pos += size;
+    return true;
+  }
+  Adesk::UInt64 v;
+  if (!getVarint(data, len, pos, v)) return cut();
+  if (int width = integerWidth(it.tag)) {
+    if (!unzigzag(v, width, it.bits)) return why = "integer item " + std::to_string(k) + " does not fit its width", false;
+  } else if (it.tag == AcDbDwgItem::kBytes || it.tag == AcDbDwgItem::kString) {
+    if (v > len - pos) return why = "length of item " + std::to_string(k) + " past the end of the record", false;
+    const auto n = static_cast<std::size_t>(v);
+    if (it.tag == AcDbDwgItem::kBytes) {
+      it.bytes.assign(data + pos, data + pos + n);
+    } else if (!parseUtf8(data + pos, n, it.text)) {
+      return why = "bad character in string item " + std::to_string(k), false;
+    }
+    pos += n;
+  } else {
+    it.bits = v;
+  }
+  return true;
+}
+
 bool AcDbTapeBytes::parseCompact(const Adesk::UInt8* data, std::size_t len, std::vector<AcDbDwgItem>& items,
                                  std::string& why) {
   items.clear();
@@ -556,39 +590,8 @@ bool AcDbTapeBytes::parseCompact(const Adesk::UInt8* data, std::size_t len, std:
   // is allocated.
   if (count > (len - pos) / 2) return why = "tape count " + std::to_string(count) + " larger than the record", false;
   items.resize(static_cast<std::size_t>(count));
-  auto cut = [&](std::size_t k) { return why = "tape ends inside item " + std::to_string(k), false; };
-  for (std::size_t k = 0; k < items.size(); ++k) {
-    AcDbDwgItem& it = items[k];
-    if (pos >= len) return cut(k);
-    const Adesk::UInt8 tag = data[pos++];
-    if (tag < AcDbDwgItem::kBool || tag > AcDbDwgItem::kSoftPointerId)
-      return why = "unknown item tag " + std::to_string(tag) + " at item " + std::to_string(k), false;
-    it.tag = static_cast<AcDbDwgItem::Tag>(tag);
-    if (int n = doubleCount(it.tag)) {
-      const std::size_t size = 8 * static_cast<std::size_t>(n);
-      if (len - pos < size) return cut(k);
-      std::memcpy(it.v, data + pos, size);
-      pos += size;
-      continue;
-    }
-    Adesk::UInt64 v;
-    if (!getVarint(data, len, pos, v)) return cut(k);
-    if (int width = integerWidth(it.tag)) {
-      if (!unzigzag(v, width, it.bits))
-        return why = "integer item " + std::to_string(k) + " does not fit its width", false;
-    } else if (it.tag == AcDbDwgItem::kBytes || it.tag == AcDbDwgItem::kString) {
-      if (v > len - pos) return why = "length of item " + std::to_string(k) + " past the end of the record", false;
-      const auto n = static_cast<std::size_t>(v);
-      if (it.tag == AcDbDwgItem::kBytes) {
-        it.bytes.assign(data + pos, data + pos + n);
-      } else if (!parseUtf8(data + pos, n, it.text)) {
-        return why = "bad character in string item " + std::to_string(k), false;
-      }
-      pos += n;
-    } else {
-      it.bits = v;
-    }
-  }
+  for (std::size_t k = 0; k < items.size(); ++k)
+    if (!parseCompactItem(data, len, pos, items[k], k, why)) return false;
   if (pos != len) return why = "bytes left after the tape", false;
   return true;
 }

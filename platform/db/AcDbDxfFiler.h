@@ -123,6 +123,7 @@ class ZQ_EXPORT AcDbMemoryDxfFiler : public AcDbDxfFiler {
   const std::vector<AcDbDxfValue>& items() const { return items_; }
   std::size_t position() const { return pos_; }
   void rewind() { pos_ = 0; status_ = Acad::eOk; }
+  void skipToEnd() { pos_ = items_.size(); }  // past the items left (a proxy took them whole)
   void clear() { items_.clear(); rewind(); }
 
  private:

@@ -1,6 +1,10 @@
 #include "db/AcDbDxfValue.h"
 
+#include <algorithm>
 #include <cstring>
+
+#include "db/AcDbDatabase.h"
+#include "db/AcDbDwgFiler.h"
 
 AcDbGroupKind acdbGroupKind(int c) {
   using K = AcDbGroupKind;
@@ -110,4 +114,387 @@ bool AcDbDxfValue::operator==(const AcDbDxfValue& o) const {
     case AcDbGroupKind::kBinary: return bin == o.bin;
     default: return i == o.i;
   }
+}
+
+// ---- AcDbDxfGroups ----
+
+namespace {
+using Tag = AcDbDwgItem::Tag;
+constexpr Adesk::UInt8 kWideText = 0xF0;  // a text no tape can hold: varint length, then 4 bytes a character
+
+void putVarint(std::string& out, Adesk::UInt64 v) {
+  char b[10];
+  int n = 0;
+  while (v >= 0x80) {
+    b[n++] = static_cast<char>((v & 0x7F) | 0x80);
+    v >>= 7;
+  }
+  b[n++] = static_cast<char>(v);
+  out.append(b, static_cast<std::size_t>(n));
+}
+bool getVarint(const Adesk::UInt8* data, std::size_t len, std::size_t& pos, Adesk::UInt64& v) {
+  v = 0;
+  for (int shift = 0; shift < 70 && pos < len; shift += 7) {
+    const Adesk::UInt8 b = data[pos++];
+    if (shift == 63 && b > 1) return false;
+    v |= static_cast<Adesk::UInt64>(b & 0x7F) << shift;
+    if ((b & 0x80) == 0) return true;
+  }
+  return false;
+}
+// The zigzag form of an integer item of width bits, as the compact tape writes it, and back (false when
+// the value does not fit the width).
+Adesk::UInt64 zigzag(Adesk::UInt64 bits, int width) {
+  const auto s = static_cast<Adesk::Int64>(bits << (64 - width)) >> (64 - width);
+  return (static_cast<Adesk::UInt64>(s) << 1) ^ static_cast<Adesk::UInt64>(s >> 63);
+}
+bool unzigzag(Adesk::UInt64 z, int width, Adesk::UInt64& bits) {
+  const Adesk::Int64 s = static_cast<Adesk::Int64>(z >> 1) ^ -static_cast<Adesk::Int64>(z & 1);
+  if (width == 64) {
+    bits = static_cast<Adesk::UInt64>(s);
+    return true;
+  }
+  const Adesk::Int64 half = Adesk::Int64(1) << (width - 1);
+  if (s < -half || s >= half) return false;
+  bits = static_cast<Adesk::UInt64>(s) & ((Adesk::UInt64(1) << width) - 1);
+  return true;
+}
+void putItem(std::string& out, Tag t, Adesk::UInt64 bits, int width) {
+  out.push_back(static_cast<char>(t));
+  putVarint(out, zigzag(bits, width));
+}
+
+// UTF-8 of a text a tape can hold (U+0001 to U+10FFFF, lone surrogates included); false otherwise.
+bool utf8Of(const std::wstring& text, std::string& out) {
+  for (wchar_t wc : text) {
+    const auto c = static_cast<Adesk::UInt32>(wc);
+    if (c - 1 < 0x7F) {
+      out.push_back(static_cast<char>(c));
+    } else if (c == 0 || c > 0x10FFFF) {
+      return false;
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return true;
+}
+// Decodes UTF-8 as the compact tape reads it: NUL, overlong forms, code points beyond U+10FFFF and cut or
+// stray continuation bytes are damage (text then unspecified; null text: only checks).
+bool fromUtf8(const Adesk::UInt8* p, std::size_t n, std::wstring* text) {
+  if (text) text->clear();
+  std::size_t i = 0;
+  while (i < n) {
+    Adesk::UInt32 c = p[i];
+    if (c - 1 < 0x7F) {
+      if (text) text->push_back(static_cast<wchar_t>(c));
+      ++i;
+      continue;
+    }
+    int more;
+    Adesk::UInt32 least;
+    if ((c & 0xE0) == 0xC0) more = 1, least = 0x80, c &= 0x1F;
+    else if ((c & 0xF0) == 0xE0) more = 2, least = 0x800, c &= 0x0F;
+    else if ((c & 0xF8) == 0xF0) more = 3, least = 0x10000, c &= 0x07;
+    else return false;
+    if (n - i - 1 < static_cast<std::size_t>(more)) return false;
+    for (int k = 1; k <= more; ++k) {
+      const Adesk::UInt8 b = p[i + k];
+      if ((b & 0xC0) != 0x80) return false;
+      c = (c << 6) | (b & 0x3F);
+    }
+    if (c < least || c > 0x10FFFF) return false;
+    if (text) text->push_back(static_cast<wchar_t>(c));
+    i += 1 + more;
+  }
+  return true;
+}
+}  // namespace
+
+AcDbDxfGroups::AcDbDxfGroups(std::initializer_list<AcDbDxfValue> groups) {
+  for (const AcDbDxfValue& v : groups) push_back(v);
+}
+
+void AcDbDxfGroups::clear() {
+  bytes_.clear();
+  ids_.clear();
+  count_ = items_ = 0;
+}
+
+void AcDbDxfGroups::assign(const std::vector<AcDbDxfValue>& groups) {
+  clear();
+  for (const AcDbDxfValue& v : groups) push_back(v);
+}
+
+void AcDbDxfGroups::push_back(const AcDbDxfValue& v) {
+  std::string& out = bytes_;
+  putItem(out, AcDbDwgItem::k16, static_cast<Adesk::UInt16>(v.code), 16);
+  ++count_;
+  switch (v.kind) {
+    case AcDbGroupKind::kString: {
+      const std::size_t at = out.size();
+      out.push_back(static_cast<char>(AcDbDwgItem::kString));
+      const bool ascii = std::all_of(v.s.begin(), v.s.end(), [](wchar_t c) { return c > 0 && c < 0x80; });
+      if (ascii) {
+        putVarint(out, v.s.size());
+        for (wchar_t c : v.s) out.push_back(static_cast<char>(c));
+      } else if (std::string utf8; utf8Of(v.s, utf8)) {
+        putVarint(out, utf8.size());
+        out += utf8;
+      } else {
+        out.resize(at);
+        out.push_back(static_cast<char>(kWideText));
+        putVarint(out, v.s.size());
+        for (wchar_t c : v.s) {
+          const auto u = static_cast<Adesk::UInt32>(c);
+          const char b[4] = {static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
+                             static_cast<char>(u >> 24)};
+          out.append(b, 4);
+        }
+      }
+      items_ += 2;
+      break;
+    }
+    case AcDbGroupKind::kReal:
+      out.push_back(static_cast<char>(AcDbDwgItem::kDouble));
+      out.append(reinterpret_cast<const char*>(v.v), 8);
+      items_ += 2;
+      break;
+    case AcDbGroupKind::kPoint:
+      putItem(out, AcDbDwgItem::k8, static_cast<Adesk::UInt8>(v.dims), 8);
+      out.push_back(static_cast<char>(AcDbDwgItem::kPoint3d));
+      out.append(reinterpret_cast<const char*>(v.v), 24);
+      items_ += 3;
+      break;
+    case AcDbGroupKind::kHandle:
+      putItem(out, AcDbDwgItem::k64, v.handle, 64);
+      items_ += 2;
+      break;
+    case AcDbGroupKind::kId:
+      out.push_back(static_cast<char>(AcDbDwgItem::kSoftPointerId));
+      ids_.push_back(v.id);
+      items_ += 2;
+      break;
+    case AcDbGroupKind::kBinary:
+      putItem(out, AcDbDwgItem::k32, static_cast<Adesk::UInt32>(v.bin.size()), 32);
+      out.push_back(static_cast<char>(AcDbDwgItem::kBytes));
+      putVarint(out, v.bin.size());
+      out.append(reinterpret_cast<const char*>(v.bin.data()), v.bin.size());
+      items_ += 3;
+      break;
+    default:
+      putItem(out, AcDbDwgItem::k64, static_cast<Adesk::UInt64>(v.i), 64);
+      items_ += 2;
+      break;
+  }
+}
+
+// The group at bytes_[pos] (written by push_back or checked by parseTape) into v; pos and id move past it.
+bool AcDbDxfGroups::decode(std::size_t& pos, std::size_t& id, AcDbDxfValue& v) const {
+  const auto* d = reinterpret_cast<const Adesk::UInt8*>(bytes_.data());
+  const std::size_t len = bytes_.size();
+  Adesk::UInt64 z, bits;
+  if (pos >= len || d[pos++] != AcDbDwgItem::k16 || !getVarint(d, len, pos, z) || !unzigzag(z, 16, bits) || pos >= len)
+    return false;
+  v.code = static_cast<int>(bits);
+  v.kind = acdbGroupKind(v.code);
+  v.v[0] = v.v[1] = v.v[2] = 0;
+  v.dims = 3;
+  v.i = 0;
+  v.s.clear();
+  v.bin.clear();
+  v.id = AcDbObjectId();
+  v.handle = 0;
+  const Adesk::UInt8 tag = d[pos++];
+  switch (tag) {
+    case AcDbDwgItem::kString: {
+      if (!getVarint(d, len, pos, z) || z > len - pos) return false;
+      const std::size_t n = static_cast<std::size_t>(z);
+      if (std::all_of(d + pos, d + pos + n, [](Adesk::UInt8 c) { return c < 0x80; })) v.s.assign(d + pos, d + pos + n);
+      else fromUtf8(d + pos, n, &v.s);
+      pos += n;
+      return true;
+    }
+    case kWideText: {
+      if (!getVarint(d, len, pos, z) || z > (len - pos) / 4) return false;
+      v.s.resize(static_cast<std::size_t>(z));
+      for (wchar_t& c : v.s) {
+        Adesk::UInt32 u = 0;
+        for (int k = 0; k < 4; ++k) u |= static_cast<Adesk::UInt32>(d[pos++]) << (8 * k);
+        c = static_cast<wchar_t>(u);
+      }
+      return true;
+    }
+    case AcDbDwgItem::kDouble:
+      if (len - pos < 8) return false;
+      std::memcpy(v.v, d + pos, 8);
+      pos += 8;
+      return true;
+    case AcDbDwgItem::k8:
+      if (!getVarint(d, len, pos, z) || !unzigzag(z, 8, bits) || pos >= len || d[pos++] != AcDbDwgItem::kPoint3d ||
+          len - pos < 24)
+        return false;
+      v.dims = static_cast<int>(bits);
+      std::memcpy(v.v, d + pos, 24);
+      pos += 24;
+      return true;
+    case AcDbDwgItem::k64:
+      if (!getVarint(d, len, pos, z) || !unzigzag(z, 64, bits)) return false;
+      if (v.kind == AcDbGroupKind::kHandle) {
+        v.handle = bits;
+        v.s = AcDbHandle(bits).toString();
+      } else {
+        v.i = static_cast<Adesk::Int64>(bits);
+      }
+      return true;
+    case AcDbDwgItem::kSoftPointerId:
+      if (id >= ids_.size()) return false;
+      v.id = ids_[id++];
+      return true;
+    case AcDbDwgItem::k32: {
+      if (!getVarint(d, len, pos, z) || pos >= len || d[pos++] != AcDbDwgItem::kBytes || !getVarint(d, len, pos, z) ||
+          z > len - pos)
+        return false;
+      const std::size_t n = static_cast<std::size_t>(z);
+      v.bin.assign(d + pos, d + pos + n);
+      pos += n;
+      return true;
+    }
+    default: return false;
+  }
+}
+
+AcDbDxfGroups::const_iterator::const_iterator(const AcDbDxfGroups* g, std::size_t left) : g_(g), left_(left) {
+  if (left_ != 0 && !g_->decode(pos_, id_, v_)) left_ = 0;
+}
+
+AcDbDxfGroups::const_iterator& AcDbDxfGroups::const_iterator::operator++() {
+  if (left_ != 0 && (--left_ == 0 || !g_->decode(pos_, id_, v_))) left_ = 0;
+  return *this;
+}
+
+std::vector<AcDbDxfValue> AcDbDxfGroups::values() const {
+  std::vector<AcDbDxfValue> out;
+  out.reserve(count_);
+  for (const AcDbDxfValue& v : *this) out.push_back(v);
+  return out;
+}
+
+int AcDbDxfGroups::frontCode() const {
+  const auto* d = reinterpret_cast<const Adesk::UInt8*>(bytes_.data());
+  std::size_t pos = 1;
+  Adesk::UInt64 z, bits;
+  if (count_ == 0 || !getVarint(d, bytes_.size(), pos, z) || !unzigzag(z, 16, bits)) return 0;
+  return static_cast<int>(bits);
+}
+
+AcDbDxfValue AcDbDxfGroups::front() const { return empty() ? AcDbDxfValue() : *begin(); }
+
+bool AcDbDxfGroups::operator==(const AcDbDxfGroups& o) const {
+  return count_ == o.count_ && bytes_ == o.bytes_ && ids_ == o.ids_;
+}
+
+bool AcDbDxfGroups::appendTape(std::string& out, const AcDbDatabase* db, std::string& why) const {
+  const auto* d = reinterpret_cast<const Adesk::UInt8*>(bytes_.data());
+  const std::size_t len = bytes_.size(), start = out.size();
+  std::size_t pos = 0, from = 0, id = 0;
+  Adesk::UInt64 z;
+  auto skipVarint = [&] { return getVarint(d, len, pos, z); };
+  for (std::uint32_t g = 0; g < count_; ++g) {
+    if (pos + 2 > len || !(++pos, skipVarint()) || pos >= len) return out.resize(start), why = "damaged groups", false;
+    const Adesk::UInt8 tag = d[pos++];
+    switch (tag) {
+      case AcDbDwgItem::kString: skipVarint(); pos += static_cast<std::size_t>(z); break;
+      case AcDbDwgItem::kDouble: pos += 8; break;
+      case AcDbDwgItem::k8: skipVarint(); pos += 25; break;
+      case AcDbDwgItem::k64: skipVarint(); break;
+      case AcDbDwgItem::k32: skipVarint(); ++pos; skipVarint(); pos += static_cast<std::size_t>(z); break;
+      case AcDbDwgItem::kSoftPointerId: {
+        out.append(bytes_, from, pos - from);
+        from = pos;
+        const AcDbObjectId& ref = ids_[id++];
+        const bool live = ref.isValid() && !ref.isErased() && ref.database() == db;
+        putVarint(out, live ? ref.handle().value() : 0);
+        break;
+      }
+      default:
+        out.resize(start);
+        why = "group " + std::to_string(g) + " holds a text with a character that cannot be filed";
+        return false;
+    }
+  }
+  out.append(bytes_, from, len - from);
+  return true;
+}
+
+bool AcDbDxfGroups::parseTape(const Adesk::UInt8* d, std::size_t len, std::size_t& pos, Adesk::UInt64 n,
+                              AcDbDatabase* db, std::size_t& items) {
+  clear();
+  // Each group takes at least four bytes: a count beyond what is left is damage.
+  if (pos > len || n > (len - pos) / 4) return false;
+  const std::size_t begin = pos;
+  Adesk::UInt64 z, bits;
+  auto tag = [&](Tag t) { return pos < len && d[pos] == t ? (++pos, true) : false; };
+  std::size_t copied = begin;
+  for (Adesk::UInt64 g = 0; g < n; ++g) {
+    if (!tag(AcDbDwgItem::k16) || !getVarint(d, len, pos, z) || !unzigzag(z, 16, bits)) return false;
+    const AcDbGroupKind kind = acdbGroupKind(static_cast<int>(bits));
+    switch (kind) {
+      case AcDbGroupKind::kInvalid: return false;
+      case AcDbGroupKind::kString:
+        if (!tag(AcDbDwgItem::kString) || !getVarint(d, len, pos, z) || z > len - pos ||
+            !fromUtf8(d + pos, static_cast<std::size_t>(z), nullptr))
+          return false;
+        pos += static_cast<std::size_t>(z);
+        break;
+      case AcDbGroupKind::kReal:
+        if (!tag(AcDbDwgItem::kDouble) || len - pos < 8) return false;
+        pos += 8;
+        break;
+      case AcDbGroupKind::kPoint:
+        if (!tag(AcDbDwgItem::k8) || !getVarint(d, len, pos, z) || !unzigzag(z, 8, bits) || (bits != 2 && bits != 3) ||
+            !tag(AcDbDwgItem::kPoint3d) || len - pos < 24)
+          return false;
+        pos += 24;
+        ++items_;
+        break;
+      case AcDbGroupKind::kId: {
+        if (!tag(AcDbDwgItem::kSoftPointerId)) return false;
+        // The handle leaves the buffer: the id goes beside it.
+        bytes_.append(reinterpret_cast<const char*>(d + copied), pos - copied);
+        if (!getVarint(d, len, pos, z)) return false;
+        copied = pos;
+        AcDbObjectId ref;
+        if (z != 0 && db) db->getAcDbObjectId(ref, true, AcDbHandle(z));
+        ids_.push_back(ref);
+        break;
+      }
+      case AcDbGroupKind::kBinary: {
+        Adesk::UInt64 size;
+        if (!tag(AcDbDwgItem::k32) || !getVarint(d, len, pos, z) || !unzigzag(z, 32, size) ||
+            !tag(AcDbDwgItem::kBytes) || !getVarint(d, len, pos, z) || z > len - pos || z != size)
+          return false;
+        pos += static_cast<std::size_t>(z);
+        ++items_;
+        break;
+      }
+      default:
+        if (!tag(AcDbDwgItem::k64) || !getVarint(d, len, pos, z)) return false;
+        break;
+    }
+    items_ += 2;
+    ++count_;
+  }
+  bytes_.append(reinterpret_cast<const char*>(d + copied), pos - copied);
+  items = items_;
+  return true;
 }

@@ -47,41 +47,47 @@ AcDbFileKeep& AcDbDatabase::Access::fileKeep(AcDbDatabase* db) {
   return *db->fileKeep_;
 }
 
-void AcDbFileKeep::putGroups(AcDbDwgFiler* filer, const std::vector<AcDbDxfValue>& groups) {
-  for (const AcDbDxfValue& v : groups) {
-    filer->writeUInt16(static_cast<Adesk::UInt16>(v.code));
-    switch (v.kind) {
-      case AcDbGroupKind::kString: filer->writeString(v.s.c_str()); break;
-      case AcDbGroupKind::kReal: filer->writeDouble(v.v[0]); break;
-      case AcDbGroupKind::kPoint:
-        filer->writeUInt8(static_cast<Adesk::UInt8>(v.dims));
-        filer->writePoint3d(AcGePoint3d(v.v[0], v.v[1], v.v[2]));
-        break;
-      case AcDbGroupKind::kHandle: filer->writeUInt64(v.handle); break;
-      case AcDbGroupKind::kId: filer->writeSoftPointerId(v.id); break;
-      case AcDbGroupKind::kBinary:
-        filer->writeUInt32(static_cast<Adesk::UInt32>(v.bin.size()));
-        filer->writeBytes(v.bin.data(), v.bin.size());
-        break;
-      default: filer->writeUInt64(static_cast<Adesk::UInt64>(v.i)); break;
-    }
+void AcDbFileKeep::putGroup(AcDbDwgFiler* filer, const AcDbDxfValue& v) {
+  filer->writeUInt16(static_cast<Adesk::UInt16>(v.code));
+  switch (v.kind) {
+    case AcDbGroupKind::kString: filer->writeString(v.s.c_str()); break;
+    case AcDbGroupKind::kReal: filer->writeDouble(v.v[0]); break;
+    case AcDbGroupKind::kPoint:
+      filer->writeUInt8(static_cast<Adesk::UInt8>(v.dims));
+      filer->writePoint3d(AcGePoint3d(v.v[0], v.v[1], v.v[2]));
+      break;
+    case AcDbGroupKind::kHandle: filer->writeUInt64(v.handle); break;
+    case AcDbGroupKind::kId: filer->writeSoftPointerId(v.id); break;
+    case AcDbGroupKind::kBinary:
+      filer->writeUInt32(static_cast<Adesk::UInt32>(v.bin.size()));
+      filer->writeBytes(v.bin.data(), v.bin.size());
+      break;
+    default: filer->writeUInt64(static_cast<Adesk::UInt64>(v.i)); break;
   }
 }
 
-bool AcDbFileKeep::takeGroups(const std::vector<AcDbDwgItem>& it, std::size_t& k, Adesk::UInt64 n,
-                              std::vector<AcDbDxfValue>& out) {
+void AcDbFileKeep::putGroups(AcDbDwgFiler* filer, const std::vector<AcDbDxfValue>& groups) {
+  for (const AcDbDxfValue& v : groups) putGroup(filer, v);
+}
+void AcDbFileKeep::putGroups(AcDbDwgFiler* filer, const AcDbDxfGroups& groups) {
+  for (const AcDbDxfValue& v : groups) putGroup(filer, v);
+}
+
+namespace {
+template <class Out>
+bool takeGroupsInto(const std::vector<AcDbDwgItem>& it, std::size_t& k, Adesk::UInt64 n, Out& out) {
   // Each group takes at least two items: a count beyond what is left is damage.
   if (k > it.size() || n > (it.size() - k) / 2) return false;
   out.clear();
-  out.reserve(static_cast<std::size_t>(n));
   auto next = [&](AcDbDwgItem::Tag tag) -> const AcDbDwgItem* {
     if (k >= it.size() || it[k].tag != tag) return nullptr;
     return &it[k++];
   };
+  AcDbDxfValue v;
   for (Adesk::UInt64 g = 0; g < n; ++g) {
     const AcDbDwgItem* c = next(AcDbDwgItem::k16);
     if (c == nullptr || acdbGroupKind(static_cast<int>(c->bits)) == AcDbGroupKind::kInvalid) return false;
-    AcDbDxfValue v(static_cast<int>(c->bits));
+    v = AcDbDxfValue(static_cast<int>(c->bits));
     const AcDbDwgItem* x = nullptr;
     switch (v.kind) {
       case AcDbGroupKind::kString:
@@ -119,9 +125,19 @@ bool AcDbFileKeep::takeGroups(const std::vector<AcDbDwgItem>& it, std::size_t& k
         v.i = static_cast<Adesk::Int64>(x->bits);
         break;
     }
-    out.push_back(std::move(v));
+    out.push_back(v);
   }
   return true;
+}
+}  // namespace
+
+bool AcDbFileKeep::takeGroups(const std::vector<AcDbDwgItem>& it, std::size_t& k, Adesk::UInt64 n,
+                              std::vector<AcDbDxfValue>& out) {
+  if (k <= it.size() && n <= (it.size() - k) / 2) out.reserve(static_cast<std::size_t>(n));
+  return takeGroupsInto(it, k, n, out);
+}
+bool AcDbFileKeep::takeGroups(const std::vector<AcDbDwgItem>& it, std::size_t& k, Adesk::UInt64 n, AcDbDxfGroups& out) {
+  return takeGroupsInto(it, k, n, out);
 }
 
 // Header: count, then per variable its name, group count and groups; records: count, then per record the

@@ -15,7 +15,7 @@
 struct AcDbStub;
 
 struct ZQ_EXPORT AcDbKeptRecord {
-  std::vector<AcDbDxfValue> groups;  // after the record's type and handle
+  AcDbDxfGroups groups;      // after the record's type and handle
   std::uint64_t written = 0;         // digest of what the object wrote when it was read
 };
 
@@ -27,9 +27,12 @@ struct ZQ_EXPORT AcDbFileKeep {
 
   // DXF groups as tape items (ids as soft pointers, so a container maps them), and back: from items[k],
   // n groups, k moved past them; false on damage (out is then unspecified).
+  static void putGroup(AcDbDwgFiler* filer, const AcDbDxfValue& v);
   static void putGroups(AcDbDwgFiler* filer, const std::vector<AcDbDxfValue>& groups);
+  static void putGroups(AcDbDwgFiler* filer, const AcDbDxfGroups& groups);
   static bool takeGroups(const std::vector<AcDbDwgItem>& items, std::size_t& k, Adesk::UInt64 n,
                          std::vector<AcDbDxfValue>& out);
+  static bool takeGroups(const std::vector<AcDbDwgItem>& items, std::size_t& k, Adesk::UInt64 n, AcDbDxfGroups& out);
   // The whole keep as tape items, and back (false on damage, leaving this unchanged).
   void toItems(AcDbDwgFiler* filer) const;
   bool fromItems(const std::vector<AcDbDwgItem>& items);

@@ -69,6 +69,12 @@ void AcDbProxyData::putItems(AcDbDwgFiler* filer) const {
 void AcDbProxyData::takeRest(AcDbDxfFiler* filer) {
   hasDxf = true;
   dxfItems.clear();
+  if (auto* mem = dynamic_cast<AcDbMemoryDxfFiler*>(filer)) {
+    const auto& items = mem->items();
+    dxfItems.assign(items.begin() + static_cast<std::ptrdiff_t>(std::min(mem->position(), items.size())), items.end());
+    mem->skipToEnd();
+    return;
+  }
   AcDbDxfValue v;
   while (!filer->atEOF() && filer->readValue(v) == Acad::eOk) dxfItems.push_back(v);
 }
@@ -76,14 +82,16 @@ void AcDbProxyData::takeRest(AcDbDxfFiler* filer) {
 void AcDbProxyData::putItems(AcDbDxfFiler* filer) const {
   // A host proxy record's class number follows the CLASS records of the file written.
   const bool renumber = dxfClassIndex >= 0 && isHostProxyRecord();
-  for (std::size_t k = 0; k < dxfItems.size(); ++k) {
-    if (renumber && k == 2 && dxfItems[k].code == 91) {
-      AcDbDxfValue v = dxfItems[k];
+  std::size_t k = 0;
+  for (const AcDbDxfValue& g : dxfItems) {
+    if (renumber && k == 2 && g.code == 91) {
+      AcDbDxfValue v = g;
       v.i = kFirstClassNumber + dxfClassIndex;
       filer->writeValue(v);
     } else {
-      filer->writeValue(dxfItems[k]);
+      filer->writeValue(g);
     }
+    ++k;
   }
 }
 
@@ -96,47 +104,70 @@ std::vector<AcDbDxfValue> dxfOfBase(const AcDbObject* obj, Acad::ErrorStatus (*o
 }
 }  // namespace
 
-void AcDbProxyData::putDxfAsItems(AcDbDwgFiler* filer) const {
+void AcDbProxyData::putDxfHead(AcDbDwgFiler* filer) const {
   filer->writeString(kDxfGroupsMarker);
   filer->writeUInt64(commonDigest);
   filer->writeUInt32(static_cast<Adesk::UInt32>(dxfCommon.size()));
   filer->writeUInt32(static_cast<Adesk::UInt32>(dxfItems.size()));
+}
+
+void AcDbProxyData::putDxfAsItems(AcDbDwgFiler* filer) const {
+  putDxfHead(filer);
   AcDbFileKeep::putGroups(filer, dxfCommon);
   AcDbFileKeep::putGroups(filer, dxfItems);
 }
 
+namespace {
+// Whether items lead with the marker, the digest and the two counts.
+bool leadsWithDxfHead(const std::vector<AcDbDwgItem>& it) {
+  return it.size() >= 4 && it[0].tag == AcDbDwgItem::kString && it[0].text == AcDbProxyData::kDxfGroupsMarker &&
+         it[1].tag == AcDbDwgItem::k64 && it[2].tag == AcDbDwgItem::k32 && it[3].tag == AcDbDwgItem::k32;
+}
+}  // namespace
+
 bool AcDbProxyData::takeDxfFromItems() {
   const auto& it = dwgItems;
-  if (it.empty() || it[0].tag != AcDbDwgItem::kString || it[0].text != kDxfGroupsMarker) return false;
-  if (it.size() < 4 || it[1].tag != AcDbDwgItem::k64 || it[2].tag != AcDbDwgItem::k32 || it[3].tag != AcDbDwgItem::k32)
-    return false;
+  if (!leadsWithDxfHead(it)) return false;
   std::size_t k = 4;
-  std::vector<AcDbDxfValue> common, rest;
+  AcDbDxfGroups common, rest;
   if (!AcDbFileKeep::takeGroups(it, k, it[2].bits, common) || !AcDbFileKeep::takeGroups(it, k, it[3].bits, rest) ||
       k != it.size())
     return false;
+  return takeDxfFromItems(std::move(common), std::move(rest));
+}
+
+bool AcDbProxyData::takeDxfFromItems(AcDbDxfGroups&& common, AcDbDxfGroups&& rest) {
+  const auto& it = dwgItems;
+  if (!leadsWithDxfHead(it) || it[2].bits != common.size() || it[3].bits != rest.size()) return false;
+  if (it.size() != 4 && it.size() != 4 + common.tapeItems() + rest.tapeItems()) return false;
   commonDigest = it[1].bits;
   commonKept = true;
   dxfCommon = std::move(common);
   dxfItems = std::move(rest);
-  dwgItems.clear();
+  dxfCommon.shrink();
+  dxfItems.shrink();
+  std::vector<AcDbDwgItem>().swap(dwgItems);
   hasDwg = false;
   hasDxf = true;
   return true;
 }
 
+bool AcDbProxyData::proxyRecordBytes(std::string& bytes, std::string& why) const {
+  std::vector<AcDbDwgItem> payload = dwgItems;
+  for (AcDbDwgItem& it : payload)
+    if (AcDbDwgItem::isId(it.tag)) it.bits = 0, it.id = AcDbObjectId();
+  bytes.assign(kTapeMarker, sizeof kTapeMarker);
+  return AcDbTapeBytes::appendCompact(payload, bytes, why);
+}
 
-void AcDbProxyData::putProxyGroups(AcDbDxfFiler* filer) const {
+bool AcDbProxyData::putProxyGroups(AcDbDxfFiler* filer) const {
   auto integer = [&](int code, Adesk::Int64 i) {
     AcDbDxfValue v(code);
     v.i = i;
     filer->writeValue(v);
   };
-  std::vector<AcDbDwgItem> payload = dwgItems;
-  for (AcDbDwgItem& it : payload)
-    if (AcDbDwgItem::isId(it.tag)) it.bits = 0, it.id = AcDbObjectId();
-  std::string bytes(kTapeMarker, sizeof kTapeMarker), why;
-  if (!AcDbTapeBytes::appendCompact(payload, bytes, why)) return;  // a text that cannot be filed: nothing
+  std::string bytes, why;
+  if (!proxyRecordBytes(bytes, why)) return false;
   AcDbDxfValue marker(100);
   marker.s = info.isEntity ? L"AcDbProxyEntity" : L"AcDbProxyObject";
   filer->writeValue(marker);
@@ -157,16 +188,18 @@ void AcDbProxyData::putProxyGroups(AcDbDxfFiler* filer) const {
   integer(95, static_cast<Adesk::Int64>(static_cast<Adesk::UInt32>(info.dwgVersion & 0xFFFF) |
                                          (static_cast<Adesk::UInt32>(info.maintVersion & 0xFFFF) << 16)));
   integer(70, 0);
+  return true;
 }
 
 bool AcDbProxyData::isHostProxyRecord() const {
-  return hasDxf && !hasDwg && !raw && !dxfItems.empty() && dxfItems[0].code == 100 &&
-         (dxfItems[0].s == L"AcDbProxyEntity" || dxfItems[0].s == L"AcDbProxyObject");
+  if (!hasDxf || hasDwg || raw || dxfItems.frontCode() != 100) return false;
+  const AcDbDxfValue first = dxfItems.front();
+  return first.s == L"AcDbProxyEntity" || first.s == L"AcDbProxyObject";
 }
 
 bool AcDbProxyData::takeProxyRecord(const std::vector<AcDbProxyClassInfo>& classes) {
-  if (!hasDxf || hasDwg || raw) return false;
-  const auto& g = dxfItems;
+  if (!isHostProxyRecord()) return false;
+  const std::vector<AcDbDxfValue> g = dxfItems.values();
   std::size_t k = 0;
   auto next = [&](int code) { return k < g.size() && g[k].code == code ? &g[k++] : nullptr; };
   const AcDbDxfValue* v = next(100);
@@ -220,6 +253,11 @@ const AcDbProxyData* acdbProxyData(const AcDbObject* obj) {
 AcDbProxyData* acdbProxyData(AcDbObject* obj) {
   return const_cast<AcDbProxyData*>(acdbProxyData(static_cast<const AcDbObject*>(obj)));
 }
+Acad::ErrorStatus acdbProxyDwgOutCommon(const AcDbObject* obj, AcDbDwgFiler* filer) {
+  if (auto* p = dynamic_cast<const AcDbProxyObject*>(obj)) return p->dwgOutCommon(filer);
+  if (auto* p = dynamic_cast<const AcDbProxyEntity*>(obj)) return p->dwgOutCommon(filer);
+  return Acad::eNotApplicable;
+}
 
 // Reading: the common part through the base class, the rest kept. When the common part fails the whole
 // record is kept raw.
@@ -248,22 +286,27 @@ Acad::ErrorStatus AcDbProxyOf<Base>::dxfInFields(AcDbDxfFiler* filer) {
   this->assertWriteEnabled();
   auto* mem = dynamic_cast<AcDbMemoryDxfFiler*>(filer);
   if (mem == nullptr) return Acad::eNotApplicable;
-  std::vector<AcDbDxfValue> all(mem->items().begin() + static_cast<std::ptrdiff_t>(mem->position()), mem->items().end());
+  const std::size_t start = std::min(mem->position(), mem->items().size());
   data_.raw = false;
   if (Base::dxfInFields(filer) != Acad::eOk ||
       (filer->filerStatus() != Acad::eOk && filer->filerStatus() != Acad::eEndOfFile)) {
     data_.raw = true;
     data_.hasDxf = true;
-    data_.dxfItems = std::move(all);
+    data_.dxfItems.assign(mem->items().begin() + static_cast<std::ptrdiff_t>(start), mem->items().end());
+    data_.dxfItems.shrink();
+    mem->skipToEnd();
     return Acad::eOk;
   }
   filer->resetFilerStatus();
-  const std::size_t common = mem->position() - (mem->items().size() - all.size());
-  data_.dxfCommon.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(std::min(common, all.size())));
+  const std::size_t common = std::clamp(mem->position(), start, mem->items().size());
+  data_.dxfCommon.assign(mem->items().begin() + static_cast<std::ptrdiff_t>(start),
+                         mem->items().begin() + static_cast<std::ptrdiff_t>(common));
+  data_.dxfCommon.shrink();
   data_.commonKept = true;
   data_.commonDigest = AcDbFileKeep::digest(
       dxfOfBase(this, [](const AcDbObject* o, AcDbDxfFiler* f) { return static_cast<const Base*>(o)->Base::dxfOutFields(f); }));
   data_.takeRest(filer);
+  data_.dxfItems.shrink();
   return Acad::eOk;
 }
 
@@ -278,11 +321,19 @@ Acad::ErrorStatus AcDbProxyOf<Base>::dwgOutFields(AcDbDwgFiler* filer) const {
 }
 
 template <class Base>
+Acad::ErrorStatus AcDbProxyOf<Base>::dwgOutCommon(AcDbDwgFiler* filer) const {
+  this->assertReadEnabled();
+  if (!data_.raw) Base::dwgOutFields(filer);
+  return filer->filerStatus();
+}
+
+template <class Base>
 Acad::ErrorStatus AcDbProxyOf<Base>::dxfOutFields(AcDbDxfFiler* filer) const {
   this->assertReadEnabled();
   if (data_.writesProxyRecord() && filer->filerType() == AcDb::kFileFiler) {
+    // Items no proxy record can carry are refused, not dropped: the file is not written.
     Base::dxfOutFields(filer);
-    data_.putProxyGroups(filer);
+    if (!data_.putProxyGroups(filer)) filer->setFilerStatus(Acad::eInvalidInput);
     return filer->filerStatus();
   }
   if (!data_.raw || !data_.hasDxf) {

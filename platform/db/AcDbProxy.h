@@ -28,10 +28,10 @@ class ZQ_EXPORT AcDbProxyData {
  public:
   AcDbProxyClassInfo info;
   std::vector<AcDbDwgItem> dwgItems;   // after the common part (or all of them when raw)
-  std::vector<AcDbDxfValue> dxfItems;  // after the common groups (or all of them when raw)
+  AcDbDxfGroups dxfItems;  // after the common groups (or all of them when raw)
   // The common groups as read from DXF, written in place of the base class's own while it writes what it
   // wrote when the record was read (commonDigest, see AcDbFileKeep::digest).
-  std::vector<AcDbDxfValue> dxfCommon;
+  AcDbDxfGroups dxfCommon;
   std::uint64_t commonDigest = 0;
   bool commonKept = false;  // dxfCommon holds the common groups as read (possibly none)
   bool hasDwg = false, hasDxf = false;
@@ -43,6 +43,11 @@ class ZQ_EXPORT AcDbProxyData {
   void putDxfAsItems(AcDbDwgFiler* filer) const;
   // Takes the DXF groups from dwgItems when they lead with the marker (false when they do not, or are damaged).
   bool takeDxfFromItems();
+  // The same for groups parsed beside the tape (a drawing container's fast path): dwgItems hold the marker,
+  // the digest and the two counts only, and the counts are those of common and rest.
+  bool takeDxfFromItems(AcDbDxfGroups&& common, AcDbDxfGroups&& rest);
+  // What putDxfAsItems writes before the groups: the marker, the digest and the two counts.
+  void putDxfHead(AcDbDwgFiler* filer) const;
 
   // A proxy that holds only DWG items goes to DXF as ACAD_PROXY_ENTITY / ACAD_PROXY_OBJECT: its original
   // class is the CLASS record at this position of the file being written (set by the DXF writer; -1: none,
@@ -51,7 +56,10 @@ class ZQ_EXPORT AcDbProxyData {
   static constexpr char kTapeMarker[8] = {'Z', 'Q', '-', 'T', 'A', 'P', 'E', '\x01'};
   int dxfClassIndex = -1;
   bool writesProxyRecord() const { return hasDwg && !hasDxf && !raw && dxfClassIndex >= 0; }
-  void putProxyGroups(AcDbDxfFiler* filer) const;
+  // False, writing nothing, when an item cannot go into the record's bytes (a text holding NUL or a
+  // character beyond U+10FFFF); proxyRecordBytes then says why.
+  bool putProxyGroups(AcDbDxfFiler* filer) const;
+  bool proxyRecordBytes(std::string& bytes, std::string& why) const;
   // A host proxy record (dxfItems lead with its subclass marker) takes its class from classes (the file's
   // CLASS records in order) by its class number, and its DWG items back when the data carry kTapeMarker
   // (true then). Another program's proxy record keeps its groups; it is written as a host proxy record
@@ -83,6 +91,8 @@ class AcDbProxyOf : public Base {
   Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
   Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
   Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+  // What dwgOutFields writes before the kept items or groups: the common part, none when raw.
+  Acad::ErrorStatus dwgOutCommon(AcDbDwgFiler* filer) const;
 
  private:
   AcDbProxyData data_;
@@ -107,3 +117,5 @@ class ZQ_EXPORT AcDbProxyEntity : public AcDbProxyOf<AcDbEntity> {
 // The proxy data of obj when it is a proxy, else null.
 ZQ_EXPORT const AcDbProxyData* acdbProxyData(const AcDbObject* obj);
 ZQ_EXPORT AcDbProxyData* acdbProxyData(AcDbObject* obj);
+// The common part obj writes as a proxy (see dwgOutCommon); eNotApplicable when it is no proxy.
+ZQ_EXPORT Acad::ErrorStatus acdbProxyDwgOutCommon(const AcDbObject* obj, AcDbDwgFiler* filer);

@@ -13,6 +13,7 @@
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbLayerTable.h"
 #include "db/AcDbLinetypeTable.h"
+#include "db/AcDbProxy.h"
 #include "db/AcDbTextStyleTable.h"
 #include "db/AcDbUndoManager.h"
 #include "db/files/DrawingFiles.h"
@@ -83,6 +84,24 @@ bool putTape(std::string& out, const std::vector<AcDbDwgItem>& items, std::strin
   return true;
 }
 
+// The same for a proxy of DXF groups: head holds its items before the groups (the common part, the
+// marker, the digest and the two counts); the groups follow as the items they stand for.
+bool putProxyTape(std::string& out, const std::vector<AcDbDwgItem>& head, const AcDbProxyData& p,
+                  const AcDbDatabase* db, std::string& scratch, std::string& why) {
+  scratch.clear();
+  if (!AcDbTapeBytes::appendCompact(head, scratch, why)) return false;
+  std::size_t after = 0;
+  Adesk::UInt64 n = 0;
+  AcDbTapeBytes::getVarint(reinterpret_cast<const Adesk::UInt8*>(scratch.data()), scratch.size(), after, n);
+  if (!p.dxfCommon.appendTape(scratch, db, why) || !p.dxfItems.appendTape(scratch, db, why)) return false;
+  std::string count;
+  AcDbTapeBytes::putVarint(count, n + p.dxfCommon.tapeItems() + p.dxfItems.tapeItems());
+  AcDbTapeBytes::putVarint(out, count.size() + scratch.size() - after);
+  out += count;
+  out.append(scratch, after, std::string::npos);
+  return true;
+}
+
 // A bounded reader over the file's bytes.
 struct Cursor {
   const std::string& s;
@@ -129,7 +148,10 @@ struct Cursor {
 struct ObjectRecord {
   AcDbHandle handle;
   Adesk::UInt32 classIndex;
-  std::vector<AcDbDwgItem> items;
+  std::vector<AcDbDwgItem> items;  // version 1: parsed at once
+  // Version 2: the compact tape's bytes in the file, checked at once and parsed when the object is read.
+  std::size_t offset = 0, length = 0;
+  bool compact = false;
 };
 
 // What a container holds once its bytes are parsed, before any object is made.
@@ -266,6 +288,7 @@ bool parseObjectSection(Cursor& c, Contents& out, std::string& why) {
   if (!c.varint(n, (c.end - c.pos) / 4)) return why = "damaged object table", false;
   out.records.resize(static_cast<std::size_t>(n));
   out.byHandle.reserve(out.records.size());
+  std::vector<AcDbDwgItem> scratch;
   for (std::size_t k = 0; k < out.records.size(); ++k) {
     ObjectRecord& r = out.records[k];
     Adesk::UInt64 h, cls;
@@ -273,7 +296,18 @@ bool parseObjectSection(Cursor& c, Contents& out, std::string& why) {
     r.handle = AcDbHandle(h);
     r.classIndex = static_cast<Adesk::UInt32>(cls);
     if (!addRecord(out, k, why)) return false;
-    if (!c.compactTape(r.items, why)) return why = "damaged object " + hex(r.handle) + ": " + why, false;
+    // Checked here (scratch keeps its storage between objects), parsed again when the object is read.
+    Adesk::UInt64 len;
+    if (!c.varint(len)) return why = "damaged object " + hex(r.handle) + ": truncated before a tape length", false;
+    if (len > c.end - c.pos)
+      return why = "damaged object " + hex(r.handle) + ": tape length " + std::to_string(len) +
+                   " runs past the end of the file", false;
+    r.offset = c.pos;
+    r.length = static_cast<std::size_t>(len);
+    r.compact = true;
+    if (!AcDbTapeBytes::parseCompact(c.at() + c.pos, r.length, scratch, why))
+      return why = "damaged object " + hex(r.handle) + ": " + why, false;
+    c.pos += r.length;
   }
   return true;
 }
@@ -314,6 +348,40 @@ bool parseVersion2(Cursor& c, Contents& out, std::string& why) {
   if (known != 3) return why = "a required section is missing", false;
   return true;
 }
+
+// The compact tape of an object at data[0, len) (checked already) into items. When it is a proxy's common
+// part followed by DXF groups (the marker, the digest, the two counts and the groups), the items stop after
+// the counts and the groups are parsed into common and rest (true); otherwise items hold the whole tape.
+bool readDxfProxyTape(const Adesk::UInt8* data, std::size_t len, AcDbDatabase* db, std::vector<AcDbDwgItem>& items,
+                      AcDbDxfGroups& common, AcDbDxfGroups& rest) {
+  std::string why;
+  std::size_t pos = 0;
+  Adesk::UInt64 count = 0;
+  items.clear();
+  if (!AcDbTapeBytes::getVarint(data, len, pos, count) || count > len) return false;
+  items.reserve(static_cast<std::size_t>(count));
+  auto whole = [&] { return AcDbTapeBytes::parseCompact(data, len, items, why), false; };
+  for (std::size_t k = 0; k < count; ++k) {
+    items.emplace_back();
+    if (!AcDbTapeBytes::parseCompactItem(data, len, pos, items.back(), k, why)) return whole();
+    const AcDbDwgItem& it = items.back();
+    if (it.tag != AcDbDwgItem::kString || it.text != AcDbProxyData::kDxfGroupsMarker) continue;
+    // The digest and the two counts, then the groups.
+    if (count - k - 1 < 3) return whole();
+    for (std::size_t h = 1; h <= 3; ++h) {
+      items.emplace_back();
+      if (!AcDbTapeBytes::parseCompactItem(data, len, pos, items.back(), k + h, why)) return whole();
+    }
+    const AcDbDwgItem* head = &items[items.size() - 3];
+    std::size_t used = 0, more = 0;
+    if (head[0].tag != AcDbDwgItem::k64 || head[1].tag != AcDbDwgItem::k32 || head[2].tag != AcDbDwgItem::k32 ||
+        !common.parseTape(data, len, pos, head[1].bits, db, used) ||
+        !rest.parseTape(data, len, pos, head[2].bits, db, more) || pos != len || used + more != count - k - 4)
+      return whole();
+    return true;
+  }
+  return false;
+}
 }  // namespace
 
 Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver, std::string& bytes,
@@ -342,16 +410,30 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
     auto [it, added] = classIndex.emplace(info.className, static_cast<Adesk::UInt32>(classes.size()));
     if (added) classes.push_back(info);
     tape.clear();
-    Acad::ErrorStatus es = obj->dwgOutFields(&tape);
-    obj->close();
+    // A proxy of DXF groups writes its common part and marker as items; its groups go from their compact
+    // form straight into the bytes, as the items they stand for.
+    const AcDbProxyData* dxfProxy = acdbProxyData(obj);
+    if (dxfProxy && !(dxfProxy->hasDxf && !dxfProxy->hasDwg)) dxfProxy = nullptr;
+    Acad::ErrorStatus es = Acad::eOk;
+    if (dxfProxy) {
+      es = acdbProxyDwgOutCommon(obj, &tape);
+      dxfProxy->putDxfHead(&tape);
+    } else {
+      es = obj->dwgOutFields(&tape);
+    }
     if (es == Acad::eOk) es = tape.filerStatus();
     if (es != Acad::eOk) {
+      obj->close();
       why = "object " + hex(stub->handle) + " (" + narrow(info.className) + ") cannot be written: " + acadErrorStatusText(es);
       return es;
     }
     AcDbTapeBytes::putVarint(objects, stub->handle.value());
     AcDbTapeBytes::putVarint(objects, it->second);
-    if (std::string what; !putTape(objects, tape.items(), scratch, what)) {
+    std::string what;
+    const bool put = dxfProxy ? putProxyTape(objects, tape.items(), *dxfProxy, db, scratch, what)
+                              : putTape(objects, tape.items(), scratch, what);
+    obj->close();
+    if (!put) {
       why = "object " + hex(stub->handle) + " (" + narrow(info.className) + ") cannot be written: " + what;
       return Acad::eInvalidInput;
     }
@@ -463,39 +545,57 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
   std::set<std::wstring> announced;
   std::map<std::wstring, std::size_t> lacked;  // class name -> objects kept as proxies for want of it
   std::vector<std::string> unread;              // objects their class refused, kept as proxies
+  // Tapes by read depth (an object's reader may open one still to be read), their storage reused.
+  std::vector<std::unique_ptr<AcDbTapeDwgFiler>> tapes;
+  std::size_t depth = 0;
+  const auto* fileBytes = reinterpret_cast<const Adesk::UInt8*>(bytes.data());
   auto readOne = [&](AcDbStub* stub) {
     auto it = byHandle.find(stub->handle.value());
     if (it == byHandle.end()) return;
     ObjectRecord& r = records[it->second];
     const AcDbProxyClassInfo& info = classes[r.classIndex];
-    // Each object is read once: its parsed items move into the tape, and back out of it for a proxy.
-    auto newTape = [&] {
-      auto t = std::make_unique<AcDbTapeDwgFiler>(AcDb::kFileFiler, static_cast<AcDb::AcDbDwgVersion>(ver),
-                                                  static_cast<AcDb::MaintenanceReleaseVersion>(maint));
-      t->setHandleDatabase(db);
-      t->items() = std::move(r.items);
-      return t;
-    };
-    // A proxy saved with the DXF groups it was read from stays that proxy.
-    const bool dxfProxy = std::any_of(r.items.begin(), r.items.end(), [](const AcDbDwgItem& it) {
-      return it.tag == AcDbDwgItem::kString && it.text == AcDbProxyData::kDxfGroupsMarker;
-    });
+    if (tapes.size() <= depth) {
+      tapes.push_back(std::make_unique<AcDbTapeDwgFiler>(AcDb::kFileFiler, static_cast<AcDb::AcDbDwgVersion>(ver),
+                                                         static_cast<AcDb::MaintenanceReleaseVersion>(maint)));
+      tapes.back()->setHandleDatabase(db);
+    }
+    AcDbTapeDwgFiler& tape = *tapes[depth];
+    struct Depth {
+      std::size_t& d;
+      ~Depth() { --d; }
+    } deeper{++depth};
+    tape.clear();
+    // A proxy saved with the DXF groups it was read from stays that proxy. Its groups are parsed straight
+    // into their compact form (dxfGroups), the tape holding the items before them.
+    AcDbDxfGroups common, rest;
+    bool dxfProxy = false, dxfGroups = false;
+    if (r.compact) {
+      dxfGroups = readDxfProxyTape(fileBytes + r.offset, r.length, db, tape.items(), common, rest);
+      dxfProxy = dxfGroups || std::any_of(tape.items().begin(), tape.items().end(), [](const AcDbDwgItem& item) {
+        return item.tag == AcDbDwgItem::kString && item.text == AcDbProxyData::kDxfGroupsMarker;
+      });
+    } else {
+      tape.items() = std::move(r.items);
+      dxfProxy = std::any_of(tape.items().begin(), tape.items().end(), [](const AcDbDwgItem& item) {
+        return item.tag == AcDbDwgItem::kString && item.text == AcDbProxyData::kDxfGroupsMarker;
+      });
+    }
     if (AcRxClass* cls = dxfProxy ? nullptr : AcDbDrawingFiles::resolveClass(info.className, info.appName)) {
       AcRxObject* made = cls->create();
       auto* obj = dynamic_cast<AcDbObject*>(made);
       if (obj == nullptr) delete made;
       if (obj && AcDbDatabase::Access::addWithHandle(db, obj, r.handle) == Acad::eOk) {
-        auto tape = newTape();
-        Acad::ErrorStatus es = obj->dwgInFields(tape.get());
-        if (es == Acad::eOk && tape->filerStatus() == Acad::eOk && tape->remaining() == 0) {
+        Acad::ErrorStatus es = obj->dwgInFields(&tape);
+        if (es == Acad::eOk && tape.filerStatus() == Acad::eOk && tape.remaining() == 0) {
           AcDbDatabase::Access::endRead(obj);
           return;
         }
         reading.drop(obj);
         unread.push_back("object " + narrow(info.className) + " " + hex(r.handle) + ": " +
-                         acadErrorStatusText(es != Acad::eOk ? es : tape->filerStatus() != Acad::eOk ? tape->filerStatus() : Acad::eOk) +
-                         (es == Acad::eOk && tape->filerStatus() == Acad::eOk ? " (items left unread)" : "") + ", kept as read");
-        r.items = std::move(tape->items());
+                         acadErrorStatusText(es != Acad::eOk ? es : tape.filerStatus() != Acad::eOk ? tape.filerStatus() : Acad::eOk) +
+                         (es == Acad::eOk && tape.filerStatus() == Acad::eOk ? " (items left unread)" : "") + ", kept as read");
+        tape.rewind();
+        tape.resetFilerStatus();
         AcDbDatabase::Access::dropRead(obj);
       }
       delete obj;
@@ -507,8 +607,18 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
       delete proxy;
       return;
     }
-    auto tape = newTape();
-    proxy->dwgInFields(tape.get());
+    proxy->dwgInFields(&tape);
+    // (A proxy whose two counts are 0 took its groups, none, from the tape already.)
+    if (AcDbProxyData* p = dxfGroups ? acdbProxyData(proxy) : nullptr;
+        p && !p->hasDxf && !p->takeDxfFromItems(std::move(common), std::move(rest))) {
+      // The items before the groups were not the proxy's common part and marker (a text of the common
+      // part reads as the marker): the groups go back among the items, as the tape held them.
+      AcDbTapeDwgFiler groups;
+      AcDbFileKeep::putGroups(&groups, common);
+      AcDbFileKeep::putGroups(&groups, rest);
+      p->dwgItems.insert(p->dwgItems.end(), groups.items().begin(), groups.items().end());
+      p->takeDxfFromItems();
+    }
     AcDbDatabase::Access::endRead(proxy);
   };
   AcDbDatabase::Access::setPendingReader(db, readOne);

@@ -22,7 +22,9 @@
 //   read, or groups left unread make a proxy that keeps the record's groups whole. Tables other than the
 //   four are kept as proxies with their records; every header variable is kept (AcDbFileKeep), and so are
 //   the groups of a table, record or dictionary its class would write otherwise. Every handle gets its
-//   stub before any object is read. AC1014 to AC1032 read (newer ones by the AC1021 layouts).
+//   stub before any object is read. AC1014 to AC1032 read (newer ones by the AC1021 layouts); AC1009 (R12)
+//   is rewritten in the 2000 form first (DxfTextR12.h), its records gaining handles, owners and subclass
+//   markers, so what is written of them has the markers its version needs.
 // - Tolerated, with a warning (AcDbFileKeep::warnings): a reference group holding no handle (dropped), a
 //   record whose owner names no record or none (it takes its table or block), a handle at or above 2^63
 //   (a fresh one), numbers that are not finite; a UTF-8 byte-order mark is skipped. The handle seed read

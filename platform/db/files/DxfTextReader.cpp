@@ -23,6 +23,7 @@
 #include "db/files/DrawingFiles.h"
 #include "db/files/DxfText.h"
 #include "db/files/DxfTextFormat.h"
+#include "db/files/DxfTextR12.h"
 #include "rx/AcRxClass.h"
 #include "rx/AcRxDictionary.h"
 
@@ -136,14 +137,6 @@ bool sameGroups(const std::vector<AcDbDxfValue>& a, const std::vector<AcDbDxfVal
   return true;
 }
 
-// What obj writes of itself to a DXF file of version ver.
-std::vector<AcDbDxfValue> rewrite(const AcDbObject* obj, AcDbDatabase* db, AcDb::AcDbDwgVersion ver) {
-  AcDbMemoryDxfFiler f(AcDb::kFileFiler, ver);
-  f.setDatabase(db);
-  if (obj->dxfOutFields(&f) != Acad::eOk || f.filerStatus() != Acad::eOk) return {};
-  return std::move(f.items());
-}
-
 // Classes whose objects the drawing needs as themselves (tables, their records, dictionaries): a record
 // such a class reads but would write otherwise keeps its groups beside the object.
 bool isStructural(const AcDbObject* obj) {
@@ -153,7 +146,10 @@ bool isStructural(const AcDbObject* obj) {
 
 class Reader {
  public:
-  Reader(AcDbDatabase* db, const std::string& bytes) : db_(db), bytes_(bytes) {}
+  // r12: the 2000-form text of an R12 drawing (bytes), its lines mapped to the file's and its warnings.
+  // laterR12: bytes name AC1009 but are in the later form.
+  Reader(AcDbDatabase* db, const std::string& bytes, const AcDbDxfR12::Upgraded* r12 = nullptr, bool laterR12 = false)
+      : db_(db), bytes_(bytes), r12_(r12), laterR12_(laterR12) {}
   Acad::ErrorStatus run(std::string& why);
 
  private:
@@ -183,7 +179,7 @@ class Reader {
   bool sections();
   bool takeRecord(std::size_t& i, Record& rec, bool needHandle);
   void readObject(AcDbStub* stub);
-  void attach(AcDbObjectId owner, AcDbObjectId child);
+  void attach(AcDbObjectId owner, AcDbObjectId child, std::size_t index);  // index: the child's record
   void attachAll();
   template <class F>
   void forGroups(const Record& r, F f) {
@@ -194,6 +190,8 @@ class Reader {
 
   AcDbDatabase* db_;
   const std::string& bytes_;
+  const AcDbDxfR12::Upgraded* r12_;
+  bool laterR12_;
   std::string why_;
   std::vector<Line> lines_;
   std::vector<std::uint32_t> groups_;  // the first line of each group
@@ -220,16 +218,18 @@ class Reader {
   std::map<std::wstring, std::size_t> notKept_;         // record name -> records a class would not keep whole
   AcDbObjectId modelSpace_, paperSpace_;                 // the BLOCK_RECORDs of *Model_Space, *Paper_Space           // record name -> records kept as proxies
   std::vector<std::string> unread_;                      // records a class refused, kept as proxies
-  std::vector<std::pair<AcDbStub*, std::vector<AcDbDxfValue>>> structural_;  // records read, with their groups
-  std::vector<std::pair<AcDbObjectId, AcDbObjectId>> attach_;  // (container, member) in file order
-  struct PairHash {
-    std::size_t operator()(const std::pair<AcDbStub*, AcDbStub*>& p) const {
-      return std::hash<const void*>()(p.first) * 31 + std::hash<const void*>()(p.second);
-    }
+  // Records read whose groups are compared, once all are read, with what their objects write: the groups
+  // are made again from the file's lines then, so the read holds no second copy of them.
+  std::vector<std::pair<AcDbStub*, std::size_t>> structural_;  // (object, index in records_)
+  struct Join {
+    AcDbObjectId owner, child;
+    std::size_t index;  // the child's record
   };
-  std::unordered_set<std::pair<AcDbStub*, AcDbStub*>, PairHash> attached_;  // (container, member) joined
+  std::vector<Join> attach_;  // in file order
+  std::vector<bool> joined_;  // by record: joined its container
   std::vector<std::unique_ptr<AcDbMemoryDxfFiler>> filers_;  // by read depth
   std::size_t depth_ = 0;
+  bool standardKnown_ = false;
 };
 
 bool Reader::tokenize() {
@@ -251,6 +251,7 @@ bool Reader::tokenize() {
   std::string_view codeText, value;
   while (next(codeText)) {
     std::size_t at = lineNo;
+    if (r12_ && at - 1 < r12_->lines.size()) at = r12_->lines[at - 1];  // messages name the lines of the R12 file
     long long code;
     if (!parseInt(codeText, code) || acdbGroupKind(static_cast<int>(code)) == AcDbGroupKind::kInvalid ||
         code < 0 || code > 1071) {
@@ -290,9 +291,11 @@ bool Reader::findVersion() {
       ver_ = AcDbDrawingFiles::versionOfDxfName(name);
       // Newer files read by the current layouts; what they carry beyond them is kept as read.
       if (name == L"AC1024" || name == L"AC1027" || name == L"AC1032") ver_ = AcDb::kDHL_1021;
+      // An R12 drawing is read in the 2000 form it was rewritten in.
+      if (name == L"AC1009" && (r12_ || laterR12_)) ver_ = AcDb::kDHL_1015;
       if (ver_ == AcDb::kDHL_Unknown)
         return fail(where(lines_[i + 1].line) + ": unknown version \"" + shown(raw(lines_[i + 1]), 20) +
-                    "\" (read: AC1014, AC1015, AC1018, AC1021, AC1024, AC1027, AC1032)");
+                    "\" (read: AC1009, AC1014, AC1015, AC1018, AC1021, AC1024, AC1027, AC1032)");
       utf8_ = ver_ >= AcDb::kDHL_1021;
       findCodePage();
       return true;
@@ -588,6 +591,13 @@ void Reader::readObject(AcDbStub* stub) {
     filers_.back()->setDatabase(db_);
   }
   AcDbMemoryDxfFiler& filer = *filers_[depth_];
+  // The tables come before the entities: once the first entity is read, the spaces and standard records are
+  // known, so what an entity writes of itself when read (a proxy's common part: 67 in paper space) is what
+  // it writes later.
+  if (r.entitySection && !standardKnown_) {
+    standardKnown_ = true;
+    AcDbDatabase::Access::findStandardRecords(db_);
+  }
   struct Depth {
     std::size_t& d;
     ~Depth() { --d; }
@@ -609,7 +619,7 @@ void Reader::readObject(AcDbStub* stub) {
         // which other programs write in forms of their own), keep what they would write otherwise beside them.
         placed = obj;
         if (isStructural(obj) || (entry == nullptr && obj->isKindOf(AcDbEntity::desc())))
-          structural_.emplace_back(stub, filer.items());
+          structural_.emplace_back(stub, it->second);
       } else {
         if (es == Acad::eMakeMeProxy) ++notKept_[r.type];
         else unread_.push_back(shown(entry ? entry->className : r.type) + " " +
@@ -674,25 +684,26 @@ void Reader::readObject(AcDbStub* stub) {
   }
   AcDbDatabase::Access::endRead(placed);
   if (owner.isNull() || owner.stub() == stub) return;
-  if (owner.stub()->object && !owner.stub()->pendingRead) attach(owner, placed->objectId());
-  else attach_.emplace_back(owner, placed->objectId());
+  if (owner.stub()->object && !owner.stub()->pendingRead) attach(owner, placed->objectId(), it->second);
+  else attach_.push_back({owner, placed->objectId(), it->second});
 }
 
-void Reader::attach(AcDbObjectId owner, AcDbObjectId child) {
+void Reader::attach(AcDbObjectId owner, AcDbObjectId child, std::size_t index) {
   AcDbObject* o = owner.stub()->object;
   AcDbObject* c = child.stub()->object;
   if (o == nullptr || c == nullptr) return;
   auto* table = dynamic_cast<AcDbSymbolTable*>(o);
   auto* btr = table ? nullptr : dynamic_cast<AcDbBlockTableRecord*>(o);
   bool fits = table ? c->isKindOf(table->recordClass()) : btr && c->isKindOf(AcDbEntity::desc());
-  // A container read from the file starts with no members, so the set of joined pairs finds every repeat.
-  if (!fits || !attached_.emplace(owner.stub(), child.stub()).second) return;
+  // A container read from the file starts with no members; each record joins one at most once.
+  if (!fits || joined_[index]) return;
+  joined_[index] = true;
   if (table) table->attachFromFile(child, false);
   else btr->attachFromFile(child, false);
 }
 
 void Reader::attachAll() {
-  for (const auto& [owner, child] : attach_) attach(owner, child);
+  for (const Join& j : attach_) attach(j.owner, j.child, j.index);
 }
 
 Acad::ErrorStatus Reader::run(std::string& why) {
@@ -708,6 +719,7 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   if (!tokenize() || !findVersion()) return failed(Acad::eBadDxfSequence);
   if (!toGroups() || !sections()) return failed(Acad::eBadDxfSequence);
   byHandle_.reserve(records_.size());
+  joined_.assign(records_.size(), false);
   db_->undoManager().disableUndoRecording(true);
   for (const Record& r : records_) {
     AcDbObjectId id;
@@ -726,18 +738,29 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   AcDbDatabase::Access::setPendingReader(db_, nullptr);
   attachAll();
   auto& keptRecords = AcDbDatabase::Access::fileKeep(db_).records;
-  for (auto& [stub, groups] : structural_) {
+  AcDbMemoryDxfFiler again(AcDb::kFileFiler, ver_);  // what each object writes now, its storage reused
+  again.setDatabase(db_);
+  std::vector<AcDbDxfValue> read;  // the groups the object was read from
+  for (const auto& [stub, index] : structural_) {
     AcDbObject* obj = nullptr;
     if (stub->object == nullptr || acdbOpenAcDbObject(obj, AcDbObjectId(stub), AcDb::kForRead) != Acad::eOk) continue;
-    std::vector<AcDbDxfValue> now = rewrite(obj, db_, ver_);
+    again.clear();
+    const bool wrote = obj->dxfOutFields(&again) == Acad::eOk && again.filerStatus() == Acad::eOk;
     obj->close();
-    if (sameGroups(now, groups)) continue;
-    keptRecords[stub] = AcDbKeptRecord{std::move(groups), AcDbFileKeep::digest(now)};
+    static const std::vector<AcDbDxfValue> kNone;
+    const std::vector<AcDbDxfValue>& now = wrote ? again.items() : kNone;
+    read.clear();
+    forGroups(records_[index], [&](const AcDbDxfValue& v) { read.push_back(v); });
+    if (sameGroups(now, read)) continue;
+    AcDbKeptRecord& kept = keptRecords[stub];
+    kept.groups = read;
+    kept.groups.shrink();
+    kept.written = AcDbFileKeep::digest(now);
   }
-  structural_.clear();
+  std::vector<std::pair<AcDbStub*, std::size_t>>().swap(structural_);
   std::vector<std::uint32_t>().swap(groups_);
   std::vector<Line>().swap(lines_);
-  attached_ = {};
+  std::vector<bool>().swap(joined_);
 
   auto kind = [](AcDbObjectId id, AcRxClass* cls) {
     AcRxClass* c = id.objectClass();
@@ -788,6 +811,7 @@ Acad::ErrorStatus Reader::run(std::string& why) {
     warnings.push_back(std::to_string(n) + " " + shown(type) + " record" + (n == 1 ? "" : "s") +
                        " with groups its class does not keep, kept as read");
   if (!codePageWarning_.empty()) warnings.push_back(codePageWarning_);
+  if (r12_) warnings.insert(warnings.end(), r12_->warnings.begin(), r12_->warnings.end());
   for (const std::string& u : unread_) warnings.push_back("object " + u + ": not read, kept as read");
   auto count = [&](std::size_t n, const char* what) {
     if (n) warnings.push_back(std::to_string(n) + " " + what);
@@ -808,6 +832,21 @@ Acad::ErrorStatus Reader::run(std::string& why) {
 }  // namespace
 
 Acad::ErrorStatus AcDbDxfText::read(AcDbDatabase* db, const std::string& bytes, std::string& why) {
+  AcDbDxfR12::Upgraded r12;
+  switch (AcDbDxfR12::upgrade(bytes, r12, why)) {
+    case AcDbDxfR12::Result::kUpgraded: {
+      Reader reader(db, r12.text, &r12);
+      return reader.run(why);
+    }
+    case AcDbDxfR12::Result::kLaterForm: {
+      Reader reader(db, bytes, nullptr, true);
+      return reader.run(why);
+    }
+    case AcDbDxfR12::Result::kFailed:
+      AcDbDatabase::Access::clear(db);
+      return Acad::eBadDxfSequence;
+    case AcDbDxfR12::Result::kNotR12: break;
+  }
   Reader reader(db, bytes);
   return reader.run(why);
 }

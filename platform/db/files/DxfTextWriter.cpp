@@ -54,26 +54,38 @@ struct Writer {
     AcDbMemoryDxfFiler filer(AcDb::kFileFiler, ver);
     filer.setDatabase(db);
     es = obj->dxfOutFields(&filer);
-    obj->close();
     if (es == Acad::eOk) es = filer.filerStatus();
+    // A proxy of DWG items that no proxy record can carry says which item.
+    std::string detail;
+    if (const AcDbProxyData* p = es != Acad::eOk ? acdbProxyData(obj) : nullptr; p && p->writesProxyRecord())
+      if (std::string bytes; !p->proxyRecordBytes(bytes, detail)) detail = " (" + detail + ")";
+    obj->close();
     if (es != Acad::eOk) {
       why = "object " + AcDbDxfTextFormat::narrow(id.handle().toString()) + " (" + AcDbDxfTextFormat::narrow(type) +
-            ") cannot be written: " + acadErrorStatusText(es);
+            ") cannot be written: " + acadErrorStatusText(es) + detail;
       return es;
     }
-    const std::vector<AcDbDxfValue>* items = &filer.items();
-    // A record kept as read is written so while the object writes what it wrote when it was read.
-    if (const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db))
-      if (auto k = keep->records.find(id.stub()); k != keep->records.end() && AcDbFileKeep::digest(*items) == k->second.written)
-        items = &k->second.groups;
-    std::size_t first = 0;
+    const std::vector<AcDbDxfValue>& items = filer.items();
     out.text(0, type);
     if (tableName) out.text(2, tableName);
-    // A table kept as read has its name as its first group; it goes before the handle.
-    if (!tableName && type == L"TABLE" && !items->empty() && items->front().code == 2) out.value((*items)[first++], db);
-    out.handle(type == L"DIMSTYLE" ? 105 : 5, id.handle());
-    for (std::size_t k = first; k < items->size(); ++k) out.value((*items)[k], db);
+    // A record kept as read is written so while the object writes what it wrote when it was read.
+    if (const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db))
+      if (auto k = keep->records.find(id.stub()); k != keep->records.end() && AcDbFileKeep::digest(items) == k->second.written) {
+        groups(k->second.groups, type, tableName, id);
+        return Acad::eOk;
+      }
+    groups(items, type, tableName, id);
     return Acad::eOk;
+  }
+
+  // The groups after the record's type: a table kept as read has its name as its first group, which goes
+  // before the handle.
+  template <class Groups>
+  void groups(const Groups& items, const std::wstring& type, const ACHAR* tableName, AcDbObjectId id) {
+    auto it = items.begin();
+    if (!tableName && type == L"TABLE" && it != items.end() && (*it).code == 2) out.value(*it, db), ++it;
+    out.handle(type == L"DIMSTYLE" ? 105 : 5, id.handle());
+    for (; it != items.end(); ++it) out.value(*it, db);
   }
 };
 

@@ -317,7 +317,7 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        "line 3: \"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\\x1B\" is not a group code"},
         DxfMessageCase{"ControlByteInTheVersion", [](std::string s) { return replaceFirst(s, "AC1021", "AC\x07" "021"); },
-                       "line 7: unknown version \"AC\\x07021\" (read: AC1014, AC1015, AC1018, AC1021, AC1024, AC1027, AC1032)"},
+                       "line 7: unknown version \"AC\\x07021\" (read: AC1009, AC1014, AC1015, AC1018, AC1021, AC1024, AC1027, AC1032)"},
         DxfMessageCase{"ControlByteInARecordName",
                        [](std::string s) {
                          return replaceFirst(s, "  0\nENDSEC\n  0\nEOF", "  0\nX\x1bY\n  0\nENDSEC\n  0\nEOF");

@@ -5,16 +5,25 @@ import math
 import ezdxf
 from ezdxf.math import Vec3
 
-VERSIONS = ["R2000", "R2004", "R2007", "R2010", "R2013", "R2018"]
+VERSIONS = ["R12", "R2000", "R2004", "R2007", "R2010", "R2013", "R2018"]
 
 
 def fill_r12(doc):
+    """The entity set of R12: every record R12 has, some with thickness (a group R12 writes among the
+    common ones), xdata, and paper space."""
     msp = doc.modelspace()
+    doc.appids.new("ZQTEST")
     doc.layers.add("Straße-Ébène", color=3)
     doc.linetypes.add("Gepunktet-Ä", pattern=[0.5, 0.0, -0.25], description="· · ·")
-    msp.add_line((0, 0), (10, 5), dxfattribs={"layer": "Straße-Ébène", "linetype": "Gepunktet-Ä"})
-    msp.add_point((3, 4, 1))
-    msp.add_circle((5, 5), 2.5)
+    doc.styles.new("Formen", dxfattribs={"font": "formen.shx", "flags": 1})
+    line = msp.add_line((0, 0), (10, 5), dxfattribs={"layer": "Straße-Ébène", "linetype": "Gepunktet-Ä"})
+    line.set_xdata("ZQTEST", [(1000, "Kennung ÄÖÜ"), (1040, 3.25), (1070, 7)])
+    msp.add_point((3, 4, 1), dxfattribs={"thickness": 2.0})
+    msp.add_circle((5, 5), 2.5, dxfattribs={"thickness": 0.5, "color": 1})
+    msp.add_shape("KREIS", (7, 7), 1.5, dxfattribs={"rotation": 30})
+    paper = doc.layout()
+    paper.add_line((0, 0), (100, 50))
+    paper.add_viewport(center=(50, 50), size=(40, 30), view_center_point=(5, 5), view_height=20)
     msp.add_arc((1, 1), 3, 10, 170)
     msp.add_text("Grüße", dxfattribs={"height": 0.5, "insert": (1, 2)})
     msp.add_solid([(0, 0), (1, 0), (0, 1), (1, 1)])
@@ -86,6 +95,9 @@ def fill(doc):
     msp.add_mline([(0, 0), (5, 0), (5, 5)])
     grp = doc.groups.new("Gruppe")
     grp.extend([line])
+    # A record of a class the stand-in lacks, in paper space, keeps its common groups (420) as read.
+    doc.layout("Layout1").add_ellipse((0, 0), major_axis=(2, 0), ratio=0.5,
+                                      dxfattribs={"true_color": ezdxf.rgb2int((0, 200, 0))})
     layout = doc.layouts.new("Blatt Ä")
     layout.add_line((0, 0), (100, 50))
     layout.add_viewport(center=(50, 50), size=(40, 30), view_center_point=(5, 5), view_height=20)

@@ -1,7 +1,8 @@
 """What a read of another program's DXF kept or changed is reported on stderr, the exit code stays 0 and the
 output passes tools/dxfcheck.py: one case per kind of fault real writers make, each applied to a small
-drawing written by ezdxf.
+drawing written by ezdxf. A damaged R12 drawing is refused with the line of its own file.
 Usage: read_warnings.py ZQHOST WORKDIR DXFCHECK"""
+import io
 import os
 import re
 import subprocess
@@ -18,6 +19,24 @@ def base(path):
     doc.saveas(path)
     with open(path, "rb") as f:
         return f.read().decode("cp1252")
+
+
+def r12_base():
+    """A small R12 drawing (written as text), for the cases of R12's own records."""
+    doc = ezdxf.new("R12")
+    doc.modelspace().add_line((0, 0), (1, 1))
+    doc.dimstyles.new("Pfeile")
+    out = io.StringIO()
+    doc.write(out)
+    return out.getvalue()
+
+
+def r12_with_entity(groups):
+    def change(_):
+        text = r12_base()
+        at = text.index("\n  0\nENDSEC\n", text.index("ENTITIES"))
+        return text[:at] + "\n  0\n" + groups.rstrip("\n") + text[at:]
+    return change
 
 
 def record(text, kind, nth=0):
@@ -50,6 +69,41 @@ CASES = [
      "1 number(s) that are not finite"),
     ("BlockRecordsWithoutOwner", lambda t: re.sub(r"(\n  0\nBLOCK_RECORD\n  5\n[0-9A-F]+\n)330\n[0-9A-F]+\n", r"\1", t), ""),
     ("ByteOrderMark", lambda t: "\ufeff" + t, ""),
+    ("R12NamedOverTheLaterForm", lambda t: t.replace("\n  1\nAC1015\n", "\n  1\nAC1009\n", 1), ""),
+    # Some programs write records of later versions into R12 files.
+    ("R12RecordOutsideItsEntitySet", r12_with_entity("ELLIPSE\n  8\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 11\n2.0\n 21\n0.0\n"
+                                                     " 31\n0.0\n 40\n0.5\n 41\n0.0\n 42\n6.283185307179586\n"),
+     "1 ELLIPSE record of an R12 drawing written as read, without subclass markers"),
+    ("R12ArrowBlockNamingNoBlock", lambda t: in_record("DIMSTYLE", r"\n  5\n\n", "\n  5\nKEINER\n", 1)(r12_base()),
+     "1 dimension style arrow block name(s) naming no block, dropped"),
+]
+
+
+def r12_value_line(text, old, new):
+    """The text with old replaced by new (once), and the line number of new's last line."""
+    at = text.index(old)
+    changed = text[:at] + new + text[at + len(old):]
+    return changed, changed.count("\n", 0, at + len(new.rstrip("\n"))) + 1
+
+
+def r12_bad_number():
+    text, line = r12_value_line(r12_base(), "\n 11\n1.0\n", "\n 11\n1.0z\n")
+    return text, f"line {line}: group 11: not a number"
+
+
+def r12_block_in_a_block():
+    text = r12_base()
+    second = text.index("\n  0\nBLOCK\n", text.index("\n  0\nENDBLK\n")) + 1
+    line = text.count("\n", 0, second) + 1
+    # The first ENDBLK becomes a comment of as many lines, so the lines keep their numbers.
+    text, _ = r12_value_line(text, "\n  0\nENDBLK\n", "\n999\nno ENDBLK\n")
+    return text, f"line {line}: BLOCK inside a block"
+
+
+# name, the damaged drawing and the end of the message it is refused with
+REFUSED = [
+    ("R12NotANumberNamesItsFileLine", r12_bad_number),
+    ("R12BlockInsideABlock", r12_block_in_a_block),
 ]
 
 
@@ -72,6 +126,14 @@ def main():
         if r.stdout:
             problems.append(f"{name}: warnings belong on stderr, stdout has: {r.stdout.strip()}")
         outputs.append(out)
+    for name, make in REFUSED:
+        src, out = os.path.join(work, name + ".dxf"), os.path.join(work, name + ".out.dxf")
+        damaged, message = make()
+        with open(src, "wb") as f:
+            f.write(damaged.encode("cp1252"))
+        r = subprocess.run([zqhost, "--home", os.path.join(work, "home"), "convert", src, out], capture_output=True, text=True)
+        if r.returncode == 0 or not r.stderr.strip().endswith(message):
+            problems.append(f"{name}: exit {r.returncode}, want {message!r}: {r.stderr.strip()}")
     check = subprocess.run([sys.executable, dxfcheck] + outputs, capture_output=True, text=True)
     if check.returncode != 0:
         problems.append("dxfcheck: " + check.stdout + check.stderr)

@@ -4,7 +4,9 @@ For every version it writes a drawing with ezdxf (make_drawings.py), converts it
 .dxf -> .sdwg -> .dxf with zqhost, and compares each output with the drawing, record by record and group by
 group (handles mapped through the records' own handles): every table record, entity and object with all
 its groups, and every header variable. Each output must pass tools/dxfcheck.py and read in ezdxf with the
-same entity counts.
+same entity counts. An R12 drawing is compared after the upgrade its records get on write (subclass markers
+added, each group in the subclass of its code), and each record's owner must be its table, its block, model or
+paper space, or its POLYLINE; the same drawing without handles reads too.
 The project's own DXF seeds (proxies, damaged records, every filed class) go .dxf -> .sdwg -> .dxf with the
 same groups as their .dxf -> .dxf conversion.
 Usage: roundtrip.py ZQHOST WORKDIR DXFCHECK [SEED_DIR]"""
@@ -79,6 +81,160 @@ def read_version(path):
     return data[at:at + 40].split()[2] if at >= 0 else "AC1015"
 
 
+# The subclasses of the R12 records in the 2000 form: (marker, codes it holds, holds the rest).
+ENTITY_CODES = {8, 6, 62, 67, 38, 48, 60}
+RECORD_MARKERS = {"VPORT": "AcDbViewportTableRecord", "LTYPE": "AcDbLinetypeTableRecord",
+                  "LAYER": "AcDbLayerTableRecord", "STYLE": "AcDbTextStyleTableRecord", "VIEW": "AcDbViewTableRecord",
+                  "UCS": "AcDbUCSTableRecord", "APPID": "AcDbRegAppTableRecord", "DIMSTYLE": "AcDbDimStyleTableRecord"}
+DIMENSION_KINDS = {0: [("AcDbAlignedDimension", {12, 13, 14, 50, 52}, False), ("AcDbRotatedDimension", set(), False)],
+                   1: [("AcDbAlignedDimension", {12, 13, 14, 50, 52}, False)],
+                   2: [("AcDb2LineAngularDimension", {13, 14, 15, 16}, False)],
+                   3: [("AcDbDiametricDimension", {15, 40}, False)], 4: [("AcDbRadialDimension", {15, 40}, False)],
+                   5: [("AcDb3PointAngularDimension", {13, 14, 15}, False)],
+                   6: [("AcDbOrdinateDimension", {13, 14}, False)]}
+
+
+def r12_subclasses(kind, tags):
+    flags = next((int(v) for c, v in tags if c == 70), 0)
+    plain = {"LINE": "AcDbLine", "POINT": "AcDbPoint", "CIRCLE": "AcDbCircle", "SOLID": "AcDbTrace",
+             "TRACE": "AcDbTrace", "3DFACE": "AcDbFace", "SHAPE": "AcDbShape", "VIEWPORT": "AcDbViewport"}
+    if kind in plain:
+        return [(plain[kind], set(), True)]
+    if kind == "ARC":
+        return [("AcDbCircle", set(), True), ("AcDbArc", {50, 51}, False)]
+    if kind == "TEXT":
+        return [("AcDbText", set(), True), ("AcDbText", {73}, False)]
+    if kind == "ATTRIB":
+        return [("AcDbText", set(), True), ("AcDbAttribute", {2, 70, 73, 74}, False)]
+    if kind == "ATTDEF":
+        return [("AcDbText", set(), True), ("AcDbAttributeDefinition", {3, 2, 70, 73, 74}, False)]
+    if kind == "SEQEND":
+        return []
+    if kind == "INSERT":
+        array = any(c in (70, 71) and int(v) > 1 for c, v in tags)
+        return [("AcDbMInsertBlock" if array else "AcDbBlockReference", set(), True)]
+    if kind == "POLYLINE":
+        return [("AcDbPolyFaceMesh" if flags & 64 else "AcDbPolygonMesh" if flags & 16 else
+                 "AcDb3dPolyline" if flags & 8 else "AcDb2dPolyline", set(), True)]
+    if kind == "VERTEX":
+        if flags & 128 and not flags & 64:
+            return [("AcDbFaceRecord", set(), True)]
+        return [("AcDbVertex", set(), False),
+                ("AcDbPolyFaceMeshVertex" if flags & 128 else "AcDbPolygonMeshVertex" if flags & 64 else
+                 "AcDb3dPolylineVertex" if flags & 32 else "AcDb2dVertex", set(), True)]
+    if kind == "DIMENSION":
+        return [("AcDbDimension", set(), True)] + DIMENSION_KINDS.get(flags & 7, [])
+    return None
+
+
+def r12_upgraded(kind, tags, blocks):
+    """An R12 record's groups (no handle) as they are written: with the subclass markers of their version; a
+    dimension style's arrow block names (5, 6, 7; NAME or the predefined arrow's _NAME) refer to the block."""
+    if kind in RECORD_MARKERS:
+        kept = []
+        for code, value in tags:
+            if kind != "DIMSTYLE" or code not in (5, 6, 7):
+                kept.append((code, value))
+            elif value:
+                block = value if value.upper() in blocks else "_" + value
+                kept += [(337 + code, ("block", block.upper()))] if block.upper() in blocks else []
+        return [(100, "AcDbSymbolTableRecord"), (100, RECORD_MARKERS[kind])] + kept
+    subs = r12_subclasses(kind, tags)
+    if subs is None:
+        return tags
+    n = next((k for k, t in enumerate(tags) if t[0] == 1001), len(tags))
+    body, xdata = tags[:n], tags[n:]
+
+    def home(code):
+        if code in ENTITY_CODES:
+            return -1
+        held = [k for k, (_, codes, _) in enumerate(subs) if code in codes]
+        return held[0] if held else next((k for k, (_, _, rest) in enumerate(subs) if rest), -1)
+    out = [(100, "AcDbEntity")] + [t for t in body if home(t[0]) == -1]
+    for k, (marker, _, _) in enumerate(subs):
+        out += [(100, marker)] + [t for t in body if home(t[0]) == k]
+    return out + xdata
+
+
+def r12_expected(path):
+    """{handle: (kind, groups as upgraded, owner)} of an R12 drawing's table records and entities, the owner
+    as ("TABLE", name), ("BLOCK_RECORD", name) or ("handle", h)."""
+    with open(path, "rt", encoding="cp1252") as f:
+        tags = [(t.code, text(t.value)) for t in tag_compiler(iter(ascii_tags_loader(f)))]
+    records, current = [], None
+    for code, value in tags:
+        if code == 0:
+            current = [value, []]
+            records.append(current)
+        elif current is not None:
+            current[1].append((code, value))
+    spaces = {"$MODEL_SPACE": "*Model_Space", "$PAPER_SPACE": "*Paper_Space"}
+    blocks = {next(v for c, v in groups if c == 2).upper() for kind, groups in records if kind == "BLOCK"}
+    expected, section, table, block, polyline = {}, None, None, None, None
+    for kind, groups in records:
+        if kind == "SECTION":
+            section = groups[0][1]
+            continue
+        if kind in ("TABLE", "BLOCK"):
+            name = next(v for c, v in groups if c == 2)
+            table, block = (name, None) if kind == "TABLE" else (None, spaces.get(name.upper(), name))
+            continue
+        if kind in ("ENDTAB", "ENDBLK", "ENDSEC", "EOF"):
+            continue
+        handle_code = 105 if kind == "DIMSTYLE" else 5
+        handle = next((v for c, v in groups if c == handle_code), None)
+        rest = [t for t in groups if t[0] != handle_code]
+        if section == "TABLES":
+            owner = ("TABLE", table)
+        elif kind in ("VERTEX", "SEQEND") and polyline:
+            owner = ("handle", polyline)
+        elif section == "BLOCKS":
+            owner = ("BLOCK_RECORD", block)
+        else:
+            owner = ("BLOCK_RECORD", "*Paper_Space" if (67, 1) in groups else "*Model_Space")
+        polyline = handle if kind == "POLYLINE" else polyline if kind == "VERTEX" else None
+        expected[handle] = (kind, r12_upgraded(kind, rest, blocks), owner)
+    return expected
+
+
+def compare_r12(expected, out, label):
+    problems = []
+    _, r2, _ = out
+    for handle, (kind, want, owner) in expected.items():
+        if handle not in r2:
+            problems.append(f"{label}: {kind} {handle} lost")
+            continue
+        kind2, tags2 = r2[handle]
+        got = [t for t in tags2 if t[0] not in (5, 105, 330)]
+        # Arrow blocks by the name of the block record referred to.
+        got = [(c, ("block", next(v2 for c2, v2 in r2[v][1] if c2 == 2).upper()) if v in r2 else v)
+               if 342 <= c <= 344 else (c, v) for c, v in got]
+        if kind2 != kind or got != want:
+            problems.append(f"{label}: {kind} {handle}: {want} became {kind2} {got}")
+        owners = [v for c, v in tags2 if c == 330]
+        of = r2.get(owners[0]) if owners else None
+        named = (of[0], next((v for c, v in of[1] if c == 2), None)) if of and of[0] in ("TABLE", "BLOCK_RECORD") else None
+        if (named or ("handle", owners[0] if owners else None)) != owner:
+            problems.append(f"{label}: {kind} {handle}: owner {owners} is not {owner}")
+    return problems
+
+
+def without_handles(src, path):
+    """The R12 drawing as a program without handles writes it: no 5 or 105 groups, $HANDLING 0."""
+    with open(src, "rb") as f:
+        lines = f.read().split(b"\n")
+    out, k = [], 0
+    while k + 1 < len(lines):
+        code, value = lines[k].strip(), lines[k + 1]
+        if code in (b"5", b"105") and not (k >= 2 and lines[k - 2].strip() == b"9") and value.strip() != b"":
+            k += 2
+            continue
+        out += [lines[k], b"0" if k >= 2 and lines[k - 1].strip() == b"$HANDLING" else value]
+        k += 2
+    with open(path, "wb") as f:
+        f.write(b"\n".join(out + lines[k:]))
+
+
 def compare(src, out, label):
     problems = []
     h1, r1, order1 = src
@@ -124,30 +280,45 @@ def main():
     os.makedirs(work, exist_ok=True)
     problems = []
     outputs = []
-    for version in make_drawings.VERSIONS:
+    for version in make_drawings.VERSIONS + ["R12-no-handles"]:
         src = os.path.join(work, f"{version}.dxf")
-        make_drawings.make(version, src)
+        if version == "R12-no-handles":
+            without_handles(os.path.join(work, "R12.dxf"), src)
+        else:
+            make_drawings.make(version, src)
         direct = os.path.join(work, f"{version}.out.dxf")
         sdwg = os.path.join(work, f"{version}.sdwg")
         back = os.path.join(work, f"{version}.back.dxf")
+        # An R12 drawing is upgraded alike for every version written.
+        older = [(os.path.join(work, f"{version}.v{v}.dxf"), v) for v in (("21", "23", "25") if version == "R12" else ())]
         try:
             run([zqhost, "--home", os.path.join(work, "home"), "convert", src, direct])
             run([zqhost, "--home", os.path.join(work, "home"), "convert", src, sdwg])
             run([zqhost, "--home", os.path.join(work, "home"), "convert", sdwg, back])
+            for path, v in older:
+                run([zqhost, "--home", os.path.join(work, "home"), "convert", src, path, "--version", v])
         except subprocess.CalledProcessError as e:
             problems.append(f"{version}: {' '.join(e.cmd[1:])} failed: {e.stdout.decode()}{e.stderr.decode()}")
             continue
         original = load(src)
         want = counts(src)
-        for path, label in ((direct, f"{version} .dxf"), (back, f"{version} .sdwg")):
+        for path, label in [(direct, f"{version} .dxf"), (back, f"{version} .sdwg")] + \
+                [(path, f"{version} .dxf version {v}") for path, v in older]:
             outputs.append(path)
-            if version != "R12":
+            if version == "R12":
+                out = load(path)
+                problems += compare((original[0], {}, []), out, label)  # the header variables
+                problems += compare_r12(r12_expected(src), out, label)
+            elif version != "R12-no-handles":
                 problems += compare(original, load(path), label)
             try:
                 got = counts(path)
             except Exception as e:  # noqa: BLE001 - any failure to read is the finding
                 problems.append(f"{label}: ezdxf cannot read the output: {e!r}")
                 continue
+            if label.endswith("version 21"):
+                # ezdxf makes the arrow blocks it lacks when it loads a file before AC1015.
+                got["*blocks"] = [b for b in got["*blocks"] if b in want["*blocks"]]
             if got != want:
                 problems.append(f"{label}: entity counts {want} became {got}")
     seeds = sys.argv[4] if len(sys.argv) > 4 else None

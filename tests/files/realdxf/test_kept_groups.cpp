@@ -65,8 +65,8 @@ TEST(KeptGroups, KeepAndProxyGroupsComeBackAsTheyWere) {
   EXPECT_TRUE(q.hasDxf);
   EXPECT_FALSE(q.hasDwg);
   EXPECT_EQ(q.commonDigest, 77u);
-  EXPECT_TRUE(same(q.dxfCommon, p.dxfCommon));
-  EXPECT_TRUE(same(q.dxfItems, p.dxfItems));
+  EXPECT_TRUE(same(q.dxfCommon.values(), p.dxfCommon.values()));
+  EXPECT_TRUE(same(q.dxfItems.values(), everyKind()));
 }
 
 struct Damage {
@@ -112,6 +112,50 @@ TEST(KeptGroups, DamagedKeepLeavesItUnchanged) {
   EXPECT_FALSE(back.fromItems(items));
   ASSERT_EQ(back.header.size(), 1u);
   EXPECT_EQ(back.header[0].first, L"$KEPT");
+}
+
+}  // namespace
+
+namespace {
+
+// The compact groups are the bytes the tape items of the groups take in a drawing container, and parse
+// back from them into the same groups; a text no tape can hold is kept whole in memory and refused there.
+TEST(KeptGroups, CompactGroupsAreTheirTapeItemsBytes) {
+  const AcDbDxfGroups groups = everyKind();
+  EXPECT_TRUE(same(groups.values(), everyKind()));
+  AcDbTapeDwgFiler tape;
+  AcDbFileKeep::putGroups(&tape, everyKind());
+  EXPECT_EQ(groups.tapeItems(), tape.items().size());
+  std::string items, why;
+  ASSERT_TRUE(AcDbTapeBytes::appendCompact(tape.items(), items, why)) << why;
+  std::size_t after = 0;
+  Adesk::UInt64 count = 0;
+  ASSERT_TRUE(AcDbTapeBytes::getVarint(reinterpret_cast<const Adesk::UInt8*>(items.data()), items.size(), after, count));
+  std::string bytes;
+  ASSERT_TRUE(groups.appendTape(bytes, nullptr, why)) << why;
+  EXPECT_EQ(bytes, items.substr(after));
+
+  AcDbDxfGroups back;
+  std::size_t pos = 0, used = 0;
+  ASSERT_TRUE(back.parseTape(reinterpret_cast<const Adesk::UInt8*>(bytes.data()), bytes.size(), pos, everyKind().size(),
+                             nullptr, used));
+  EXPECT_EQ(pos, bytes.size());
+  EXPECT_EQ(used, tape.items().size());
+  EXPECT_TRUE(same(back.values(), everyKind()));
+  // Cut anywhere, the bytes are refused.
+  for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+    std::size_t at = 0;
+    EXPECT_FALSE(back.parseTape(reinterpret_cast<const Adesk::UInt8*>(bytes.data()), cut, at, everyKind().size(),
+                                nullptr, used)) << cut;
+  }
+
+  AcDbDxfValue nul(1);
+  nul.s = std::wstring(L"a\0b", 3);
+  AcDbDxfGroups kept = {nul};
+  EXPECT_EQ(kept.front().s, nul.s);
+  std::string out;
+  EXPECT_FALSE(kept.appendTape(out, nullptr, why));
+  EXPECT_TRUE(out.empty());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "CaseNames.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDictionary.h"
@@ -205,5 +206,57 @@ TEST(ProxyRecords, AnotherProgramsProxyRecordStaysADxfProxy) {
   ASSERT_EQ(AcDbDxfText::write(&back, AcDb::kDHL_CURRENT, again, why), Acad::eOk) << why;
   EXPECT_EQ(again, dxf);
 }
+
+}  // namespace
+
+namespace {
+
+// A DWG-only proxy whose items hold a text no proxy record can carry refuses the DXF write, naming the
+// object and the item, rather than writing the record without its data; the proxy keeps its items.
+struct UnfileableText {
+  const char* name;
+  std::wstring text;
+};
+
+class ProxyWithUnfileableText : public ::testing::TestWithParam<UnfileableText> {};
+
+TEST_P(ProxyWithUnfileableText, InDwgItemsRefusesTheDxfWrite) {
+  std::vector<AcDbDwgItem> entityItems, objectItems;
+  std::unique_ptr<AcDbDatabase> db = drawingOfDwgProxies(entityItems, objectItems);
+  auto* p = const_cast<AcDbProxyData*>(proxyOf<AcDbProxyEntity>(*db));
+  ASSERT_NE(p, nullptr);
+  AcDbDwgItem text = item(AcDbDwgItem::kString);
+  text.text = GetParam().text;
+  p->dwgItems.insert(p->dwgItems.begin() + 2, text);
+  std::string dxf, why;
+  EXPECT_EQ(AcDbDxfText::write(db.get(), AcDb::kDHL_CURRENT, dxf, why), Acad::eInvalidInput);
+  EXPECT_NE(why.find("(ACAD_PROXY_ENTITY) cannot be written"), std::string::npos) << why;
+  EXPECT_NE(why.find("cannot be filed"), std::string::npos) << why;
+  EXPECT_EQ(p->dwgItems.size(), entityItems.size() + 1);
+}
+
+// The same text in a proxy's DXF groups refuses the drawing container's write (it was cut at the NUL).
+TEST_P(ProxyWithUnfileableText, InDxfGroupsRefusesTheContainerWrite) {
+  AcDbDatabase db;
+  auto* entity = new AcDbProxyEntity;
+  entity->proxyData().info = classInfo(L"ZqWidget", true);
+  AcDbDxfValue text(1);
+  text.s = GetParam().text;
+  entity->proxyData().dxfItems = {text};
+  entity->proxyData().hasDxf = entity->proxyData().commonKept = true;
+  AcDbBlockTableRecord* ms = nullptr;
+  ASSERT_EQ(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+  ASSERT_EQ(ms->appendAcDbEntity(entity), Acad::eOk);
+  ms->close();
+  entity->close();
+  std::string bytes, why;
+  EXPECT_EQ(AcDbDwgContainer::write(&db, AcDb::kDHL_CURRENT, bytes, why), Acad::eInvalidInput);
+  EXPECT_NE(why.find("cannot be filed"), std::string::npos) << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProxyWithUnfileableText,
+                         ::testing::Values(UnfileableText{"Nul", std::wstring(L"a\0b", 3)},
+                                           UnfileableText{"BeyondUnicode", std::wstring(1, static_cast<wchar_t>(0x110000))}),
+                         zqtest::caseNames);
 
 }  // namespace
