@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cwctype>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -33,7 +34,7 @@ namespace {
 // offsets fit 32 bits). The line numbers messages name are counted from the offset when needed.
 struct Line {
   int code;
-  std::uint32_t off, len;  // the value's bytes
+  std::uint32_t off;  // the value's line
 };
 
 // What a record of the file is, before its object exists: its groups are [begin, end) of the reader's
@@ -60,7 +61,6 @@ struct Record {
   AcDbHandle handle;
   std::uint32_t begin = 0, end = 0;
   std::uint32_t skip[2] = {UINT32_MAX, UINT32_MAX};
-  std::uint32_t tableNameAt = UINT32_MAX;  // TABLE records: the 2 group (kept in the groups of a table kept raw)
   std::uint32_t offset = 0;  // of its 0 group's value (lineAt names its line)
   bool entitySection = false;
   bool inEntities = false;  // ENTITIES section: its owner is model or paper space
@@ -171,7 +171,15 @@ class Reader {
     why_ = what;
     return false;
   }
-  std::string_view raw(const Line& l) const { return std::string_view(bytes_).substr(l.off, l.len); }
+  // The value's bytes: its line, without the line end.
+  std::string_view raw(const Line& l) const {
+    const char* first = bytes_.data() + l.off;
+    const std::size_t left = bytes_.size() - l.off;
+    const void* nl = std::memchr(first, '\n', left);
+    std::size_t n = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - first) : left;
+    if (n > 0 && first[n - 1] == '\r') --n;
+    return std::string_view(first, n);
+  }
   bool tokenize();
   bool findVersion();
   void findCodePage();
@@ -206,7 +214,14 @@ class Reader {
     for (std::size_t k = r.begin; k < r.end; ++k)
       if (!r.skips(k) && !dropped_.count(k)) f(value(k));
   }
-  bool knownHandle(Adesk::UInt64 h) const { return byHandle_.count(h) != 0; }
+  // The record of handle h (kNoRecord: none). While the sections are read a hash finds repeats; the
+  // records are then found in a sorted list, which takes less room while the objects are read.
+  static constexpr std::size_t kNoRecord = SIZE_MAX;
+  std::size_t recordOf(Adesk::UInt64 h) const {
+    auto at = std::lower_bound(handleOrder_.begin(), handleOrder_.end(), std::pair<Adesk::UInt64, std::uint32_t>(h, 0));
+    return at != handleOrder_.end() && at->first == h ? at->second : kNoRecord;
+  }
+  bool knownHandle(Adesk::UInt64 h) const { return recordOf(h) != kNoRecord; }
   Name intern(std::wstring s) { return Name(&*names_.insert(std::move(s)).first); }
 
   AcDbDatabase* db_;
@@ -224,7 +239,8 @@ class Reader {
   std::vector<AcDbProxyClassInfo> classOrder_;  // every CLASS record, in file order
   std::vector<Record> records_;
   std::unordered_set<std::wstring> names_;  // the names of records_ (nodes stay where they are)
-  std::unordered_map<Adesk::UInt64, std::size_t> byHandle_;
+  std::unordered_map<Adesk::UInt64, std::size_t> byHandle_;              // while the sections are read
+  std::vector<std::pair<Adesk::UInt64, std::uint32_t>> handleOrder_;  // then: (handle, record), sorted
   std::vector<BlockInfo> blocks_;
   std::map<std::wstring, AcDbObjectId> tables_;
   AcDbObjectId nod_;
@@ -241,7 +257,7 @@ class Reader {
   std::vector<std::string> unread_;                      // records a class refused, kept as proxies
   // Records read whose groups are compared, once all are read, with what their objects write: the groups
   // are made again from the file's lines then, so the read holds no second copy of them.
-  std::vector<std::pair<AcDbStub*, std::size_t>> structural_;  // (object, index in records_)
+  std::vector<std::uint32_t> structural_;  // indexes in records_
   struct Join {
     AcDbObjectId owner, child;
     std::size_t index;  // the child's record
@@ -282,8 +298,7 @@ bool Reader::tokenize() {
     }
     if (!next(value)) return fail(where(at) + ": group " + std::to_string(code) + " has no value (truncated)");
     if (code == 999) continue;
-    lines_.push_back(Line{static_cast<int>(code), static_cast<std::uint32_t>(value.data() - all.data()),
-                          static_cast<std::uint32_t>(value.size())});
+    lines_.push_back(Line{static_cast<int>(code), static_cast<std::uint32_t>(value.data() - all.data())});
   }
   // A file cut short anywhere reads as cut, not as whatever its last record looks like.
   if (lines_.empty() || lines_.back().code != 0 || raw(lines_.back()) != "EOF")
@@ -436,7 +451,6 @@ bool Reader::takeRecord(std::size_t& i, Record& rec, bool needHandle) {
     }
     if (rec.type == L"TABLE" && c == 2 && rec.tableName.empty() && !haveHandle) {
       rec.tableName = intern(value(i).s);
-      rec.tableNameAt = static_cast<std::uint32_t>(i);
       if (isKnownTable(rec.tableName.str())) rec.skip[skipped++] = static_cast<std::uint32_t>(i);
       continue;
     }
@@ -582,9 +596,9 @@ bool Reader::sections() {
 }
 
 void Reader::readObject(AcDbStub* stub) {
-  auto it = byHandle_.find(stub->handle.value());
-  if (it == byHandle_.end()) return;
-  Record& r = records_[it->second];
+  const std::size_t index = recordOf(stub->handle.value());
+  if (index == kNoRecord) return;
+  Record& r = records_[index];
   AcRxClass* cls = nullptr;
   const ClassEntry* entry = nullptr;
   if (r.type == L"TABLE" && !isKnownTable(r.tableName.str())) {
@@ -641,7 +655,7 @@ void Reader::readObject(AcDbStub* stub) {
         // which other programs write in forms of their own), keep what they would write otherwise beside them.
         placed = obj;
         if (isStructural(obj) || (entry == nullptr && obj->isKindOf(AcDbEntity::desc())))
-          structural_.emplace_back(stub, it->second);
+          structural_.push_back(static_cast<std::uint32_t>(index));
       } else {
         if (es == Acad::eMakeMeProxy) ++notKept_[r.type.str()];
         else unread_.push_back(shown(entry ? entry->className : r.type.str()) + " " +
@@ -706,8 +720,8 @@ void Reader::readObject(AcDbStub* stub) {
   }
   AcDbDatabase::Access::endRead(placed);
   if (owner.isNull() || owner.stub() == stub) return;
-  if (owner.stub()->object && !owner.stub()->pendingRead) attach(owner, placed->objectId(), it->second);
-  else attach_.push_back({owner, placed->objectId(), it->second});
+  if (owner.stub()->object && !owner.stub()->pendingRead) attach(owner, placed->objectId(), index);
+  else attach_.push_back({owner, placed->objectId(), index});
 }
 
 void Reader::attach(AcDbObjectId owner, AcDbObjectId child, std::size_t index) {
@@ -740,7 +754,10 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   };
   if (!tokenize() || !findVersion()) return failed(Acad::eBadDxfSequence);
   if (!toGroups() || !sections()) return failed(Acad::eBadDxfSequence);
-  byHandle_.reserve(records_.size());
+  handleOrder_.reserve(byHandle_.size());
+  for (const auto& [h, k] : byHandle_) handleOrder_.emplace_back(h, static_cast<std::uint32_t>(k));
+  std::sort(handleOrder_.begin(), handleOrder_.end());
+  std::unordered_map<Adesk::UInt64, std::size_t>().swap(byHandle_);
   joined_.assign(records_.size(), false);
   db_->undoManager().disableUndoRecording(true);
   for (const Record& r : records_) {
@@ -763,9 +780,12 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   AcDbMemoryDxfFiler again(AcDb::kFileFiler, ver_);  // what each object writes now, its storage reused
   again.setDatabase(db_);
   std::vector<AcDbDxfValue> read;  // the groups the object was read from
-  for (const auto& [stub, index] : structural_) {
+  for (std::uint32_t index : structural_) {
+    AcDbObjectId id;
+    db_->getAcDbObjectId(id, false, records_[index].handle);
+    AcDbStub* stub = id.stub();
     AcDbObject* obj = nullptr;
-    if (stub->object == nullptr || acdbOpenAcDbObject(obj, AcDbObjectId(stub), AcDb::kForRead) != Acad::eOk) continue;
+    if (stub == nullptr || stub->object == nullptr || acdbOpenAcDbObject(obj, AcDbObjectId(stub), AcDb::kForRead) != Acad::eOk) continue;
     again.clear();
     const bool wrote = obj->dxfOutFields(&again) == Acad::eOk && again.filerStatus() == Acad::eOk;
     obj->close();
@@ -779,7 +799,7 @@ Acad::ErrorStatus Reader::run(std::string& why) {
     kept.groups.shrink();
     kept.written = AcDbFileKeep::digest(now);
   }
-  std::vector<std::pair<AcDbStub*, std::size_t>>().swap(structural_);
+  std::vector<std::uint32_t>().swap(structural_);
   std::vector<std::uint32_t>().swap(groups_);
   std::vector<Line>().swap(lines_);
   std::vector<bool>().swap(joined_);
