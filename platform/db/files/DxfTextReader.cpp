@@ -444,7 +444,11 @@ bool Reader::takeRecord(std::size_t& i, Record& rec, bool needHandle) {
   for (; i < groups_.size() && code(i) != 0; ++i) {
     const int c = code(i);
     if (!haveHandle && (c == 5 || c == 105)) {
-      rec.handle = AcDbHandle(value(i).handle);
+      // As value(i) makes it (checked already), without its text.
+      Adesk::UInt64 h = 0;
+      parseHex(raw(lines_[groups_[i]]), h);
+      if (auto m = remap_.find(h); m != remap_.end()) h = m->second;
+      rec.handle = AcDbHandle(h);
       haveHandle = true;
       rec.skip[skipped++] = static_cast<std::uint32_t>(i);
       continue;
