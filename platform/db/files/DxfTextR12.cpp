@@ -168,8 +168,9 @@ struct Block {
 
 class Upgrader {
  public:
-  Upgrader(Upgraded& out) : out_(out) {}
+  explicit Upgrader(Upgraded& out) : out_(out) {}
   bool run(const std::vector<Group>& groups, std::string& why);
+  bool later() const { return later_; }
 
  private:
   void put(int code, std::string_view value, std::uint32_t line = 0) {
@@ -198,7 +199,9 @@ class Upgrader {
   void madeBlock(const Block& b, bool paper);
   void entities(const Section& s);
   void entity(const Record& r, const std::string& owner);
-  void asRead(const Record& r, const std::string& handle, const std::string& owner);
+  // A record written as read (after its handle, and its owner unless it names one); counted for a warning
+  // unless it is in the later form already.
+  void asRead(const Record& r, const std::string& handle, const std::string& owner, bool later = false);
   void tableRecord(const Record& r, const std::string& handle, const std::string& table);
   const Block* blockNamed(std::string_view name) const {
     const std::string key = upper(name);
@@ -208,6 +211,7 @@ class Upgrader {
   }
 
   Upgraded& out_;
+  bool later_ = false;  // the file is in the later form already
   std::uint64_t seed_ = 0;
   std::vector<Block> blocks_;  // every BLOCK of the file, then the spaces made when the file has none
   std::size_t model_ = SIZE_MAX, paper_ = SIZE_MAX;
@@ -231,7 +235,7 @@ void Upgrader::entity(const Record& r, const std::string& owner) {
     polyline_ = r.type == "POLYLINE" ? handle : std::string();
   }
   std::optional<std::vector<Subclass>> subs = entitySubclasses(r.type, r.begin, r.end);
-  if (!subs) return asRead(r, handle, own);
+  if (!subs || r.find(100)) return asRead(r, handle, own, subs.has_value());
   put(0, r.type, r.line);
   put(5, handle);
   if (!own.empty()) put(330, own);
@@ -265,19 +269,18 @@ void Upgrader::entity(const Record& r, const std::string& owner) {
   for (const Group* g = xdata; g != r.end; ++g) put(*g);
 }
 
-// A record outside the R12 set: its groups as read, after a handle and owner.
-void Upgrader::asRead(const Record& r, const std::string& handle, const std::string& owner) {
-  ++asRead_[std::string(r.type)];
+void Upgrader::asRead(const Record& r, const std::string& handle, const std::string& owner, bool later) {
+  if (!later) ++asRead_[std::string(r.type)];
   put(0, r.type, r.line);
-  put(5, handle);
-  if (!owner.empty()) put(330, owner);
+  put(r.type == "DIMSTYLE" ? 105 : 5, handle);
+  if (!owner.empty() && !r.find(330)) put(330, owner);
   for (const Group* g = r.begin; g != r.end; ++g)
     if (g != r.handle) put(*g);
 }
 
 void Upgrader::tableRecord(const Record& r, const std::string& handle, const std::string& table) {
   const char* marker = recordSubclass(r.type);
-  if (marker == nullptr) return asRead(r, handle, table);
+  if (marker == nullptr || r.find(100)) return asRead(r, handle, table, marker != nullptr);
   const bool dimstyle = r.type == "DIMSTYLE";
   put(0, r.type, r.line);
   put(dimstyle ? 105 : 5, handle);
@@ -300,7 +303,18 @@ void Upgrader::tableRecord(const Record& r, const std::string& handle, const std
   }
 }
 
-// The linetypes, layer and text style the drawing needs, when the file's table lacks them.
+// The standard records a table of these names lacks: the linetypes, layer and text style the drawing needs.
+std::vector<const char*> missingStandard(std::string_view table, const std::set<std::string>& names) {
+  std::vector<const char*> out;
+  const std::vector<const char*> all = table == "LTYPE"   ? std::vector<const char*>{"ByBlock", "ByLayer", "Continuous"}
+                                       : table == "LAYER" ? std::vector<const char*>{"0"}
+                                       : table == "STYLE" ? std::vector<const char*>{"Standard"}
+                                                          : std::vector<const char*>{};
+  for (const char* name : all)
+    if (!names.count(upper(name))) out.push_back(name);
+  return out;
+}
+
 void Upgrader::standardRecords(std::string_view table, const std::string& tableHandle, const std::set<std::string>& names) {
   auto record = [&](const char* type, const char* marker) {
     put(0, type);
@@ -309,9 +323,9 @@ void Upgrader::standardRecords(std::string_view table, const std::string& tableH
     put(100, "AcDbSymbolTableRecord");
     put(100, marker);
   };
+  const std::vector<const char*> missing = missingStandard(table, names);
   if (table == "LTYPE") {
-    for (const char* name : {"ByBlock", "ByLayer", "Continuous"}) {
-      if (names.count(upper(name))) continue;
+    for (const char* name : missing) {
       record("LTYPE", "AcDbLinetypeTableRecord");
       put(2, name);
       put(70, "0");
@@ -320,13 +334,13 @@ void Upgrader::standardRecords(std::string_view table, const std::string& tableH
       put(73, "0");
       put(40, "0.0");
     }
-  } else if (table == "LAYER" && !names.count("0")) {
+  } else if (table == "LAYER" && !missing.empty()) {
     record("LAYER", "AcDbLayerTableRecord");
     put(2, "0");
     put(70, "0");
     put(62, "7");
     put(6, "Continuous");
-  } else if (table == "STYLE" && !names.count("STANDARD")) {
+  } else if (table == "STYLE" && !missing.empty()) {
     record("STYLE", "AcDbTextStyleTableRecord");
     put(2, "Standard");
     put(70, "0");
@@ -347,7 +361,7 @@ void Upgrader::madeTable(const char* name) {
   put(5, h);
   put(330, "0");
   put(100, "AcDbSymbolTable");
-  put(70, "0");
+  put(70, std::to_string(missingStandard(name, {}).size()));
   standardRecords(name, h, {});
   put(0, "ENDTAB");
 }
@@ -373,10 +387,18 @@ void Upgrader::tables(const Section& s) {
       put(0, "TABLE", r.line);
       if (name) put(*name);
       put(5, table);
-      put(330, "0");
-      put(100, "AcDbSymbolTable");
-      for (const Group* g = r.begin; g != r.end; ++g)
-        if (g != name && g != r.handle) put(*g);
+      if (!r.find(330)) put(330, "0");
+      if (!r.find(100)) put(100, "AcDbSymbolTable");
+      // The count of records includes those made.
+      const std::size_t made = missingStandard(upper(tableName), names[upper(tableName)]).size();
+      for (const Group* g = r.begin; g != r.end; ++g) {
+        int n = 0;
+        std::string_view v = trimmed(g->value);
+        if (g->code == 70 && made && std::from_chars(v.data(), v.data() + v.size(), n).ptr == v.data() + v.size())
+          put(70, std::to_string(n + static_cast<int>(made)), g->line);
+        else if (g != name && g != r.handle)
+          put(*g);
+      }
       standardRecords(upper(tableName), table, names[upper(tableName)]);
     } else if (r.type == "ENDTAB") {
       put(0, "ENDTAB", r.line);
@@ -440,8 +462,9 @@ void Upgrader::blocks(const Section& s) {
       for (const Group* g = r.begin; g != r.end; ++g)
         if (g != r.handle && isEntityCode(g->code)) put(*g);
       put(100, begin ? "AcDbBlockBegin" : "AcDbBlockEnd");
+      // The block's record is the one made for it; markers the file gave are written once.
       for (const Group* g = r.begin; g != r.end; ++g) {
-        if (g == r.handle || isEntityCode(g->code)) continue;
+        if (g == r.handle || isEntityCode(g->code) || g->code == 100 || g->code == 330) continue;
         if (in && (g->code == 2 || g->code == 3)) put(g->code, in->name, g->line);
         else put(*g);
       }
@@ -499,6 +522,10 @@ bool Upgrader::run(const std::vector<Group>& groups, std::string& why) {
     ++i;
     sections.push_back(std::move(s));
   }
+  // A file that names AC1009 over the later form (it has block records) is read as it is.
+  for (const Section& s : sections)
+    for (const Record& r : s.records)
+      if (s.name == "TABLES" && r.type == "TABLE" && r.find(2) && upper(r.find(2)->value) == "BLOCK_RECORD") return later_ = true;
   // Fresh handles start above every handle of the file and its seed.
   for (std::size_t k = 0; k + 1 < groups.size(); ++k)
     if (groups[k].code == 9 && trimmed(groups[k].value) == "$HANDSEED" && groups[k + 1].code == 5) {
@@ -636,7 +663,7 @@ Result upgrade(const std::string& bytes, Upgraded& out, std::string& why) {
   out = Upgraded{};
   Upgrader u(out);
   if (!u.run(groups, why)) return Result::kFailed;
-  return Result::kUpgraded;
+  return u.later() ? Result::kLaterForm : Result::kUpgraded;
 }
 
 }  // namespace AcDbDxfR12

@@ -18,7 +18,8 @@
 // the INSERT's block, after it, as the drawing keeps them). The entities of R12 (LINE, POINT, CIRCLE, ARC,
 // TEXT, SOLID, TRACE, 3DFACE, POLYLINE/VERTEX/SEQEND, INSERT/ATTRIB/SEQEND, ATTDEF, SHAPE, DIMENSION,
 // VIEWPORT: its view stays in its ACAD xdata) and the table records gain their subclass markers: each group goes to the subclass that holds its code, in
-// the order read (xdata last). Any other record keeps its groups as read, with its handle and owner and a
+// the order read (xdata last); one that has subclass markers already (a writer of a later form that names
+// AC1009) keeps its groups. Any other record keeps its groups as read, with its handle and owner and a
 // warning. A DIMSTYLE's arrow block names (5, 6, 7) become references to those blocks' records (342, 343,
 // 344); an empty one is dropped, and one naming no block is dropped with a warning.
 #include <cstdint>
@@ -33,10 +34,11 @@ struct Upgraded {
   std::vector<std::string> warnings;
 };
 
-enum class Result { kNotR12, kUpgraded, kFailed };
+enum class Result { kNotR12, kUpgraded, kLaterForm, kFailed };
 
 // kNotR12 when bytes are no R12 drawing, or their lines do not pair into groups (the reader then reads and
-// reports them as any file); kFailed with why for an R12 drawing whose structure is damaged.
+// reports them as any file); kLaterForm for a file that names AC1009 but is in the later form (it has a
+// BLOCK_RECORD table), read as it is; kFailed with why for an R12 drawing whose structure is damaged.
 Result upgrade(const std::string& bytes, Upgraded& out, std::string& why);
 
 }  // namespace AcDbDxfR12

@@ -162,8 +162,9 @@ bool isStructural(const AcDbObject* obj) {
 class Reader {
  public:
   // r12: the 2000-form text of an R12 drawing (bytes), its lines mapped to the file's and its warnings.
-  Reader(AcDbDatabase* db, const std::string& bytes, const AcDbDxfR12::Upgraded* r12 = nullptr)
-      : db_(db), bytes_(bytes), r12_(r12) {}
+  // laterR12: bytes name AC1009 but are in the later form.
+  Reader(AcDbDatabase* db, const std::string& bytes, const AcDbDxfR12::Upgraded* r12 = nullptr, bool laterR12 = false)
+      : db_(db), bytes_(bytes), r12_(r12), laterR12_(laterR12) {}
   Acad::ErrorStatus run(std::string& why);
 
  private:
@@ -227,6 +228,7 @@ class Reader {
   AcDbDatabase* db_;
   const std::string& bytes_;
   const AcDbDxfR12::Upgraded* r12_;
+  bool laterR12_;
   std::string why_;
   std::vector<Line> lines_;
   std::vector<std::uint32_t> groups_;  // the first line of each group
@@ -328,7 +330,7 @@ bool Reader::findVersion() {
       // Newer files read by the current layouts; what they carry beyond them is kept as read.
       if (name == L"AC1024" || name == L"AC1027" || name == L"AC1032") ver_ = AcDb::kDHL_1021;
       // An R12 drawing is read in the 2000 form it was rewritten in.
-      if (name == L"AC1009" && r12_) ver_ = AcDb::kDHL_1015;
+      if (name == L"AC1009" && (r12_ || laterR12_)) ver_ = AcDb::kDHL_1015;
       if (ver_ == AcDb::kDHL_Unknown)
         return fail(where(lineAt(lines_[i + 1].off)) + ": unknown version \"" + shown(raw(lines_[i + 1]), 20) +
                     "\" (read: AC1009, AC1014, AC1015, AC1018, AC1021, AC1024, AC1027, AC1032)");
@@ -882,6 +884,10 @@ Acad::ErrorStatus AcDbDxfText::read(AcDbDatabase* db, const std::string& bytes, 
   switch (AcDbDxfR12::upgrade(bytes, r12, why)) {
     case AcDbDxfR12::Result::kUpgraded: {
       Reader reader(db, r12.text, &r12);
+      return reader.run(why);
+    }
+    case AcDbDxfR12::Result::kLaterForm: {
+      Reader reader(db, bytes, nullptr, true);
       return reader.run(why);
     }
     case AcDbDxfR12::Result::kFailed:

@@ -69,6 +69,7 @@ CASES = [
      "1 number(s) that are not finite"),
     ("BlockRecordsWithoutOwner", lambda t: re.sub(r"(\n  0\nBLOCK_RECORD\n  5\n[0-9A-F]+\n)330\n[0-9A-F]+\n", r"\1", t), ""),
     ("ByteOrderMark", lambda t: "\ufeff" + t, ""),
+    ("R12NamedOverTheLaterForm", lambda t: t.replace("\n  1\nAC1015\n", "\n  1\nAC1009\n", 1), ""),
     # Some programs write records of later versions into R12 files.
     ("R12RecordOutsideItsEntitySet", r12_with_entity("ELLIPSE\n  8\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 11\n2.0\n 21\n0.0\n"
                                                      " 31\n0.0\n 40\n0.5\n 41\n0.0\n 42\n6.283185307179586\n"),

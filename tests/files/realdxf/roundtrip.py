@@ -289,16 +289,21 @@ def main():
         direct = os.path.join(work, f"{version}.out.dxf")
         sdwg = os.path.join(work, f"{version}.sdwg")
         back = os.path.join(work, f"{version}.back.dxf")
+        # An R12 drawing is upgraded alike for every version written.
+        older = [(os.path.join(work, f"{version}.v{v}.dxf"), v) for v in (("21", "23", "25") if version == "R12" else ())]
         try:
             run([zqhost, "--home", os.path.join(work, "home"), "convert", src, direct])
             run([zqhost, "--home", os.path.join(work, "home"), "convert", src, sdwg])
             run([zqhost, "--home", os.path.join(work, "home"), "convert", sdwg, back])
+            for path, v in older:
+                run([zqhost, "--home", os.path.join(work, "home"), "convert", src, path, "--version", v])
         except subprocess.CalledProcessError as e:
             problems.append(f"{version}: {' '.join(e.cmd[1:])} failed: {e.stdout.decode()}{e.stderr.decode()}")
             continue
         original = load(src)
         want = counts(src)
-        for path, label in ((direct, f"{version} .dxf"), (back, f"{version} .sdwg")):
+        for path, label in [(direct, f"{version} .dxf"), (back, f"{version} .sdwg")] + \
+                [(path, f"{version} .dxf version {v}") for path, v in older]:
             outputs.append(path)
             if version == "R12":
                 out = load(path)
@@ -311,6 +316,9 @@ def main():
             except Exception as e:  # noqa: BLE001 - any failure to read is the finding
                 problems.append(f"{label}: ezdxf cannot read the output: {e!r}")
                 continue
+            if label.endswith("version 21"):
+                # ezdxf makes the arrow blocks it lacks when it loads a file before AC1015.
+                got["*blocks"] = [b for b in got["*blocks"] if b in want["*blocks"]]
             if got != want:
                 problems.append(f"{label}: entity counts {want} became {got}")
     seeds = sys.argv[4] if len(sys.argv) > 4 else None
