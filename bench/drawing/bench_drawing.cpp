@@ -22,6 +22,7 @@
 //        bench_drawing --peak dxf|sdwg FILE        (the child process of the peak measure)
 //        bench_drawing --dxfin FILE                (seconds of one dxfIn, for ezdxf_compare.py)
 //        bench_drawing --sdwgin FILE               (seconds of one readDwgFile, for a profiler)
+//        bench_drawing --write dxf|sdwg IN.dxf OUT (seconds of three writes of a DXF read, for a profiler)
 // --quick: 10^3/10^4 strings of 50 and 10^4/10^5 of 2 (for a first look); --skip-big: no 10^5 x 50 rows.
 // Google Benchmark rows (BM_*) run on the 10^4 x 50 drawing after the table when --gbench is given.
 #include <benchmark/benchmark.h>
@@ -465,6 +466,17 @@ int main(int argc, char** argv) {
     std::printf("%.6f\n", ok ? s : -1.0);
     return ok ? 0 : 1;
   }
+  if (argc == 5 && std::strcmp(argv[1], "--write") == 0) {  // --write dxf|sdwg IN.dxf OUT: timed writes, for a profiler
+    startModule();
+    AcDbDatabase db(false, true);
+    if (db.dxfIn(wide(argv[3]).c_str()) != Acad::eOk) return 1;
+    const bool dxf = std::strcmp(argv[2], "dxf") == 0;
+    for (int i = 0; i < 3; ++i) {
+      double s = seconds([&] { dxf ? db.dxfOut(wide(argv[4]).c_str()) : db.saveAs(wide(argv[4]).c_str()); });
+      std::printf("%.6f\n", s);
+    }
+    return 0;
+  }
   bool quick = false, skipBig = false, gbench = false;
   std::vector<char*> rest{argv[0]};
   for (int i = 1; i < argc; ++i) {
@@ -485,7 +497,7 @@ int main(int argc, char** argv) {
   std::printf("%-34s  %s  (seconds: ours/bound for each run)\n", "measure", "runs");
   const int a = quick ? 1000 : 10000, b = quick ? 10000 : 100000;
   auto wants = [](const char* group) { return only.empty() || only.find(group) != std::string::npos; };
-  const bool fileGroup = only.empty() || !(wants("growth") || wants("build") || wants("peak"));
+  const bool fileGroup = only.empty() || !(wants("growth") || wants("build") || wants("peak") || wants("foreign"));
   if (fileGroup) fileRows(a, 50);
   if (fileGroup && !skipBig) fileRows(b, 50);
   if (wants("build")) buildRow(a, 50);

@@ -397,6 +397,18 @@ int AcDbDxfGroups::frontCode() const {
   return static_cast<int>(bits);
 }
 
+bool AcDbDxfGroups::frontIs(int code, std::string_view text) const {
+  if (frontCode() != code) return false;
+  const auto* d = reinterpret_cast<const Adesk::UInt8*>(bytes_.data());
+  std::size_t pos = 1;
+  Adesk::UInt64 z;
+  getVarint(d, bytes_.size(), pos, z);
+  if (pos >= bytes_.size() || d[pos++] != AcDbDwgItem::kString || !getVarint(d, bytes_.size(), pos, z) || z != text.size() ||
+      bytes_.size() - pos < text.size())
+    return false;
+  return bytes_.compare(pos, text.size(), text) == 0;
+}
+
 AcDbDxfValue AcDbDxfGroups::front() const { return empty() ? AcDbDxfValue() : *begin(); }
 
 bool AcDbDxfGroups::operator==(const AcDbDxfGroups& o) const {

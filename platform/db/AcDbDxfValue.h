@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "adesk/adesk.h"
@@ -85,6 +86,8 @@ class ZQ_EXPORT AcDbDxfGroups {
   // The code of the first group (0 when there is none) and the first group.
   int frontCode() const;
   AcDbDxfValue front() const;
+  // Whether the first group is of code and holds the ASCII text (compared in place).
+  bool frontIs(int code, std::string_view text) const;
   bool operator==(const AcDbDxfGroups& o) const;  // group for group (points also by their coordinates)
 
   // Reads the groups in order: for (const AcDbDxfValue& v : groups).

@@ -96,11 +96,15 @@ void AcDbProxyData::putItems(AcDbDxfFiler* filer) const {
 }
 
 namespace {
-std::vector<AcDbDxfValue> dxfOfBase(const AcDbObject* obj, Acad::ErrorStatus (*out)(const AcDbObject*, AcDbDxfFiler*)) {
-  AcDbMemoryDxfFiler f(AcDb::kFileFiler, AcDb::kDHL_CURRENT);
+// The digest of what the base class writes (0 groups when it fails), through one filer reused.
+std::uint64_t digestOfBase(const AcDbObject* obj, Acad::ErrorStatus (*out)(const AcDbObject*, AcDbDxfFiler*)) {
+  thread_local AcDbMemoryDxfFiler f(AcDb::kFileFiler, AcDb::kDHL_CURRENT);
+  f.clear();
   f.setDatabase(obj->database());
-  if (out(obj, &f) != Acad::eOk) return {};
-  return std::move(f.items());
+  const bool ok = out(obj, &f) == Acad::eOk;
+  f.setDatabase(nullptr);
+  static const std::vector<AcDbDxfValue> kNone;
+  return AcDbFileKeep::digest(ok ? f.items() : kNone);
 }
 }  // namespace
 
@@ -192,9 +196,8 @@ bool AcDbProxyData::putProxyGroups(AcDbDxfFiler* filer) const {
 }
 
 bool AcDbProxyData::isHostProxyRecord() const {
-  if (!hasDxf || hasDwg || raw || dxfItems.frontCode() != 100) return false;
-  const AcDbDxfValue first = dxfItems.front();
-  return first.s == L"AcDbProxyEntity" || first.s == L"AcDbProxyObject";
+  return hasDxf && !hasDwg && !raw &&
+         (dxfItems.frontIs(100, "AcDbProxyEntity") || dxfItems.frontIs(100, "AcDbProxyObject"));
 }
 
 bool AcDbProxyData::takeProxyRecord(const std::vector<AcDbProxyClassInfo>& classes) {
@@ -246,6 +249,10 @@ bool AcDbProxyData::takeProxyRecord(const std::vector<AcDbProxyClassInfo>& class
 }
 
 const AcDbProxyData* acdbProxyData(const AcDbObject* obj) {
+  // The writers ask this of every object: most are no proxy, and a proxy is mostly of the class itself.
+  if (obj == nullptr || !obj->isAProxy()) return nullptr;
+  if (obj->isA() == AcDbProxyEntity::desc()) return &static_cast<const AcDbProxyEntity*>(obj)->proxyData();
+  if (obj->isA() == AcDbProxyObject::desc()) return &static_cast<const AcDbProxyObject*>(obj)->proxyData();
   if (auto* p = dynamic_cast<const AcDbProxyObject*>(obj)) return &p->proxyData();
   if (auto* p = dynamic_cast<const AcDbProxyEntity*>(obj)) return &p->proxyData();
   return nullptr;
@@ -303,8 +310,8 @@ Acad::ErrorStatus AcDbProxyOf<Base>::dxfInFields(AcDbDxfFiler* filer) {
                          mem->items().begin() + static_cast<std::ptrdiff_t>(common));
   data_.dxfCommon.shrink();
   data_.commonKept = true;
-  data_.commonDigest = AcDbFileKeep::digest(
-      dxfOfBase(this, [](const AcDbObject* o, AcDbDxfFiler* f) { return static_cast<const Base*>(o)->Base::dxfOutFields(f); }));
+  data_.commonDigest =
+      digestOfBase(this, [](const AcDbObject* o, AcDbDxfFiler* f) { return static_cast<const Base*>(o)->Base::dxfOutFields(f); });
   data_.takeRest(filer);
   data_.dxfItems.shrink();
   return Acad::eOk;
@@ -339,9 +346,9 @@ Acad::ErrorStatus AcDbProxyOf<Base>::dxfOutFields(AcDbDxfFiler* filer) const {
   if (!data_.raw || !data_.hasDxf) {
     // The common groups as read while the base class writes what it wrote then; its own once it changed.
     const bool asRead = data_.hasDxf && data_.commonKept && filer->filerType() == AcDb::kFileFiler &&
-                        AcDbFileKeep::digest(dxfOfBase(this, [](const AcDbObject* o, AcDbDxfFiler* f) {
+                        digestOfBase(this, [](const AcDbObject* o, AcDbDxfFiler* f) {
                           return static_cast<const Base*>(o)->Base::dxfOutFields(f);
-                        })) == data_.commonDigest;
+                        }) == data_.commonDigest;
     if (asRead) {
       for (const AcDbDxfValue& v : data_.dxfCommon) filer->writeValue(v);
     } else {

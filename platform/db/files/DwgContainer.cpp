@@ -145,6 +145,31 @@ struct Cursor {
   }
 };
 
+// A compact tape parsed into items that keep their storage from the last tape (as AcDbTapeBytes::
+// parseCompact, with its messages); check only: one item reused for all.
+void resetItem(AcDbDwgItem& it) {
+  it.bits = 0;
+  it.v[0] = it.v[1] = it.v[2] = 0;
+  it.text.clear();
+  it.bytes.clear();
+  it.id = AcDbObjectId();
+}
+bool parseCompactReusing(const Adesk::UInt8* data, std::size_t len, std::vector<AcDbDwgItem>& items, bool checkOnly,
+                         std::string& why) {
+  std::size_t pos = 0;
+  Adesk::UInt64 count;
+  if (!AcDbTapeBytes::getVarint(data, len, pos, count)) return why = "tape shorter than its count", false;
+  if (count > (len - pos) / 2) return why = "tape count " + std::to_string(count) + " larger than the record", false;
+  items.resize(checkOnly ? std::max<std::size_t>(items.size(), 1) : static_cast<std::size_t>(count));
+  for (std::size_t k = 0; k < count; ++k) {
+    AcDbDwgItem& it = items[checkOnly ? 0 : k];
+    resetItem(it);
+    if (!AcDbTapeBytes::parseCompactItem(data, len, pos, it, k, why)) return false;
+  }
+  if (pos != len) return why = "bytes left after the tape", false;
+  return true;
+}
+
 struct ObjectRecord {
   AcDbHandle handle;
   Adesk::UInt32 classIndex;
@@ -305,7 +330,7 @@ bool parseObjectSection(Cursor& c, Contents& out, std::string& why) {
     r.offset = c.pos;
     r.length = static_cast<std::size_t>(len);
     r.compact = true;
-    if (!AcDbTapeBytes::parseCompact(c.at() + c.pos, r.length, scratch, why))
+    if (!parseCompactReusing(c.at() + c.pos, r.length, scratch, true, why))
       return why = "damaged object " + hex(r.handle) + ": " + why, false;
     c.pos += r.length;
   }
@@ -357,21 +382,23 @@ bool readDxfProxyTape(const Adesk::UInt8* data, std::size_t len, AcDbDatabase* d
   std::string why;
   std::size_t pos = 0;
   Adesk::UInt64 count = 0;
-  items.clear();
   if (!AcDbTapeBytes::getVarint(data, len, pos, count) || count > len) return false;
-  items.reserve(static_cast<std::size_t>(count));
-  auto whole = [&] { return AcDbTapeBytes::parseCompact(data, len, items, why), false; };
+  std::size_t n = 0;  // items taken: those of the last tape are reused
+  auto next = [&]() -> AcDbDwgItem& {
+    if (n == items.size()) items.emplace_back();
+    else resetItem(items[n]);
+    return items[n++];
+  };
+  auto whole = [&] { return parseCompactReusing(data, len, items, false, why), false; };
   for (std::size_t k = 0; k < count; ++k) {
-    items.emplace_back();
-    if (!AcDbTapeBytes::parseCompactItem(data, len, pos, items.back(), k, why)) return whole();
-    const AcDbDwgItem& it = items.back();
+    if (!AcDbTapeBytes::parseCompactItem(data, len, pos, next(), k, why)) return whole();
+    const AcDbDwgItem& it = items[n - 1];
     if (it.tag != AcDbDwgItem::kString || it.text != AcDbProxyData::kDxfGroupsMarker) continue;
     // The digest and the two counts, then the groups.
     if (count - k - 1 < 3) return whole();
-    for (std::size_t h = 1; h <= 3; ++h) {
-      items.emplace_back();
-      if (!AcDbTapeBytes::parseCompactItem(data, len, pos, items.back(), k + h, why)) return whole();
-    }
+    for (std::size_t h = 1; h <= 3; ++h)
+      if (!AcDbTapeBytes::parseCompactItem(data, len, pos, next(), k + h, why)) return whole();
+    items.resize(n);
     const AcDbDwgItem* head = &items[items.size() - 3];
     std::size_t used = 0, more = 0;
     if (head[0].tag != AcDbDwgItem::k64 || head[1].tag != AcDbDwgItem::k32 || head[2].tag != AcDbDwgItem::k32 ||
@@ -380,6 +407,7 @@ bool readDxfProxyTape(const Adesk::UInt8* data, std::size_t len, AcDbDatabase* d
       return whole();
     return true;
   }
+  items.resize(n);
   return false;
 }
 }  // namespace
@@ -564,7 +592,8 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
       std::size_t& d;
       ~Depth() { --d; }
     } deeper{++depth};
-    tape.clear();
+    tape.rewind();  // its items keep their storage for this object's
+    tape.resetFilerStatus();
     // A proxy saved with the DXF groups it was read from stays that proxy. Its groups are parsed straight
     // into their compact form (dxfGroups), the tape holding the items before them.
     AcDbDxfGroups common, rest;

@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cwctype>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -30,23 +31,37 @@
 namespace {
 
 // A group of the file as its two lines: the value's bytes stay in the file's buffer (at most 1 GiB, so
-// offsets and line numbers fit 32 bits).
+// offsets fit 32 bits). The line numbers messages name are counted from the offset when needed.
 struct Line {
   int code;
-  std::uint32_t line;  // of the code
-  std::uint32_t off, len;  // the value's bytes
+  std::uint32_t off;  // the value's line
 };
 
 // What a record of the file is, before its object exists: its groups are [begin, end) of the reader's
 // groups, less the handle and table-name groups the record takes for itself (skip).
+// A record name or table name, held once per read however many records carry it.
+class Name {
+ public:
+  Name() = default;
+  explicit Name(const std::wstring* s) : s_(s) {}
+  const std::wstring& str() const { return s_ ? *s_ : empty_; }
+  bool empty() const { return str().empty(); }
+  bool operator==(const wchar_t* t) const { return str() == t; }
+  bool operator!=(const wchar_t* t) const { return str() != t; }
+
+ private:
+  const std::wstring* s_ = nullptr;
+  static inline const std::wstring empty_;
+};
+
+// Groups and lines are counted in 32 bits (files stop at 1 GiB).
 struct Record {
-  std::wstring type;
-  std::wstring tableName;  // TABLE records
+  Name type;
+  Name tableName;  // TABLE records
   AcDbHandle handle;
-  std::size_t begin = 0, end = 0;
-  std::size_t skip[2] = {SIZE_MAX, SIZE_MAX};
-  std::size_t tableNameAt = SIZE_MAX;  // TABLE records: the 2 group (kept in the groups of a table kept raw)
-  std::size_t line = 0;
+  std::uint32_t begin = 0, end = 0;
+  std::uint32_t skip[2] = {UINT32_MAX, UINT32_MAX};
+  std::uint32_t offset = 0;  // of its 0 group's value (lineAt names its line)
   bool entitySection = false;
   bool inEntities = false;  // ENTITIES section: its owner is model or paper space
   AcDbObjectId container;  // the table or block the record stands in (its owner when it names none)
@@ -157,7 +172,15 @@ class Reader {
     why_ = what;
     return false;
   }
-  std::string_view raw(const Line& l) const { return std::string_view(bytes_).substr(l.off, l.len); }
+  // The value's bytes: its line, without the line end.
+  std::string_view raw(const Line& l) const {
+    const char* first = bytes_.data() + l.off;
+    const std::size_t left = bytes_.size() - l.off;
+    const void* nl = std::memchr(first, '\n', left);
+    std::size_t n = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - first) : left;
+    if (n > 0 && first[n - 1] == '\r') --n;
+    return std::string_view(first, n);
+  }
   bool tokenize();
   bool findVersion();
   void findCodePage();
@@ -175,7 +198,13 @@ class Reader {
       if (n >= r.size() || static_cast<wchar_t>(r[n]) != s[n]) return false;
     return n == r.size();
   }
-  std::size_t lineOf(std::size_t k) const { return lines_[groups_[k]].line; }
+  // The number of the code line of the group whose value starts at off (as the R12 file numbers it).
+  std::size_t lineAt(std::size_t off) const {
+    std::size_t at = static_cast<std::size_t>(std::count(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(off), '\n'));
+    if (r12_ && at - 1 < r12_->lines.size()) at = r12_->lines[at - 1];
+    return at;
+  }
+  std::size_t lineOf(std::size_t k) const { return lineAt(lines_[groups_[k]].off); }
   bool sections();
   bool takeRecord(std::size_t& i, Record& rec, bool needHandle);
   void readObject(AcDbStub* stub);
@@ -186,7 +215,15 @@ class Reader {
     for (std::size_t k = r.begin; k < r.end; ++k)
       if (!r.skips(k) && !dropped_.count(k)) f(value(k));
   }
-  bool knownHandle(Adesk::UInt64 h) const { return byHandle_.count(h) != 0; }
+  // The record of handle h (kNoRecord: none). While the sections are read a hash finds repeats; the
+  // records are then found in a sorted list, which takes less room while the objects are read.
+  static constexpr std::size_t kNoRecord = SIZE_MAX;
+  std::size_t recordOf(Adesk::UInt64 h) const {
+    auto at = std::lower_bound(handleOrder_.begin(), handleOrder_.end(), std::pair<Adesk::UInt64, std::uint32_t>(h, 0));
+    return at != handleOrder_.end() && at->first == h ? at->second : kNoRecord;
+  }
+  bool knownHandle(Adesk::UInt64 h) const { return recordOf(h) != kNoRecord; }
+  Name intern(std::wstring s) { return Name(&*names_.insert(std::move(s)).first); }
 
   AcDbDatabase* db_;
   const std::string& bytes_;
@@ -203,7 +240,9 @@ class Reader {
   std::map<std::wstring, ClassEntry> classes_;
   std::vector<AcDbProxyClassInfo> classOrder_;  // every CLASS record, in file order
   std::vector<Record> records_;
-  std::unordered_map<Adesk::UInt64, std::size_t> byHandle_;
+  std::unordered_set<std::wstring> names_;  // the names of records_ (nodes stay where they are)
+  std::unordered_map<Adesk::UInt64, std::size_t> byHandle_;              // while the sections are read
+  std::vector<std::pair<Adesk::UInt64, std::uint32_t>> handleOrder_;  // then: (handle, record), sorted
   std::vector<BlockInfo> blocks_;
   std::map<std::wstring, AcDbObjectId> tables_;
   AcDbObjectId nod_;
@@ -220,7 +259,7 @@ class Reader {
   std::vector<std::string> unread_;                      // records a class refused, kept as proxies
   // Records read whose groups are compared, once all are read, with what their objects write: the groups
   // are made again from the file's lines then, so the read holds no second copy of them.
-  std::vector<std::pair<AcDbStub*, std::size_t>> structural_;  // (object, index in records_)
+  std::vector<std::uint32_t> structural_;  // indexes in records_
   struct Join {
     AcDbObjectId owner, child;
     std::size_t index;  // the child's record
@@ -261,8 +300,7 @@ bool Reader::tokenize() {
     }
     if (!next(value)) return fail(where(at) + ": group " + std::to_string(code) + " has no value (truncated)");
     if (code == 999) continue;
-    lines_.push_back(Line{static_cast<int>(code), static_cast<std::uint32_t>(at),
-                          static_cast<std::uint32_t>(value.data() - all.data()), static_cast<std::uint32_t>(value.size())});
+    lines_.push_back(Line{static_cast<int>(code), static_cast<std::uint32_t>(value.data() - all.data())});
   }
   // A file cut short anywhere reads as cut, not as whatever its last record looks like.
   if (lines_.empty() || lines_.back().code != 0 || raw(lines_.back()) != "EOF")
@@ -294,7 +332,7 @@ bool Reader::findVersion() {
       // An R12 drawing is read in the 2000 form it was rewritten in.
       if (name == L"AC1009" && (r12_ || laterR12_)) ver_ = AcDb::kDHL_1015;
       if (ver_ == AcDb::kDHL_Unknown)
-        return fail(where(lines_[i + 1].line) + ": unknown version \"" + shown(raw(lines_[i + 1]), 20) +
+        return fail(where(lineAt(lines_[i + 1].off)) + ": unknown version \"" + shown(raw(lines_[i + 1]), 20) +
                     "\" (read: AC1009, AC1014, AC1015, AC1018, AC1021, AC1024, AC1027, AC1032)");
       utf8_ = ver_ >= AcDb::kDHL_1021;
       findCodePage();
@@ -309,7 +347,7 @@ bool Reader::convert(std::size_t& i, AcDbDxfValue& v, bool check) {
   {
     const Line& l = lines_[i];
     auto bad = [&](const char* what) {
-      return fail(where(l.line + 1) + ": group " + std::to_string(l.code) + ": " + what);
+      return fail(where(lineAt(l.off) + 1) + ": group " + std::to_string(l.code) + ": " + what);
     };
     switch (v.kind) {
       case AcDbGroupKind::kString:
@@ -399,30 +437,33 @@ AcDbDxfValue Reader::value(std::size_t k) {
 }
 
 bool Reader::takeRecord(std::size_t& i, Record& rec, bool needHandle) {
-  rec.type = value(i).s;
-  rec.line = lineOf(i);
+  rec.type = intern(value(i).s);
+  rec.offset = lines_[groups_[i]].off;
   ++i;
-  rec.begin = i;
+  rec.begin = static_cast<std::uint32_t>(i);
   bool haveHandle = false;
   int skipped = 0;
   for (; i < groups_.size() && code(i) != 0; ++i) {
     const int c = code(i);
     if (!haveHandle && (c == 5 || c == 105)) {
-      rec.handle = AcDbHandle(value(i).handle);
+      // As value(i) makes it (checked already), without its text.
+      Adesk::UInt64 h = 0;
+      parseHex(raw(lines_[groups_[i]]), h);
+      if (auto m = remap_.find(h); m != remap_.end()) h = m->second;
+      rec.handle = AcDbHandle(h);
       haveHandle = true;
-      rec.skip[skipped++] = i;
+      rec.skip[skipped++] = static_cast<std::uint32_t>(i);
       continue;
     }
     if (rec.type == L"TABLE" && c == 2 && rec.tableName.empty() && !haveHandle) {
-      rec.tableName = value(i).s;
-      rec.tableNameAt = i;
-      if (isKnownTable(rec.tableName)) rec.skip[skipped++] = i;
+      rec.tableName = intern(value(i).s);
+      if (isKnownTable(rec.tableName.str())) rec.skip[skipped++] = static_cast<std::uint32_t>(i);
       continue;
     }
   }
-  rec.end = i;
+  rec.end = static_cast<std::uint32_t>(i);
   if (needHandle && (!haveHandle || rec.handle.isNull()))
-    return fail(where(rec.line) + ": " + shown(rec.type) + " record without a handle");
+    return fail(where(lineAt(rec.offset)) + ": " + shown(rec.type.str()) + " record without a handle");
   return true;
 }
 
@@ -511,12 +552,12 @@ bool Reader::sections() {
         }
         openSequence = r.type == L"POLYLINE";
         if (r.type == L"TABLE") {
-          if (tables_.count(r.tableName)) return fail(where(r.line) + ": a second " + shown(r.tableName) + " table");
+          if (tables_.count(r.tableName.str())) return fail(where(lineAt(r.offset)) + ": a second " + shown(r.tableName.str()) + " table");
         }
         if (r.type == L"BLOCK" || r.type == L"ENDBLK") {
-          if (name != L"BLOCKS") return fail(where(r.line) + ": " + shown(r.type) + " outside BLOCKS");
+          if (name != L"BLOCKS") return fail(where(lineAt(r.offset)) + ": " + shown(r.type.str()) + " outside BLOCKS");
           if (r.type == L"BLOCK") {
-            if (inBlock) return fail(where(r.line) + ": BLOCK inside a block");
+            if (inBlock) return fail(where(lineAt(r.offset)) + ": BLOCK inside a block");
             BlockInfo b;
             b.begin = r.handle;
             forGroups(r, [&](const AcDbDxfValue& v) {
@@ -532,7 +573,7 @@ bool Reader::sections() {
             blocks_.push_back(b);
             inBlock = true;
           } else {
-            if (!inBlock) return fail(where(r.line) + ": ENDBLK without BLOCK");
+            if (!inBlock) return fail(where(lineAt(r.offset)) + ": ENDBLK without BLOCK");
             blocks_.back().end = r.handle;
             inBlock = false;
             container = AcDbObjectId();
@@ -544,10 +585,10 @@ bool Reader::sections() {
         if (r.type == L"TABLE") db_->getAcDbObjectId(container, true, r.handle);
         else r.container = container;
         if (!byHandle_.emplace(r.handle.value(), records_.size()).second)
-          return fail(where(r.line) + ": handle " + AcDbDxfTextFormat::narrow(r.handle.toString()) + " appears twice");
+          return fail(where(lineAt(r.offset)) + ": handle " + AcDbDxfTextFormat::narrow(r.handle.toString()) + " appears twice");
         if (name == L"OBJECTS" && nod_.isNull() && r.type == L"DICTIONARY") db_->getAcDbObjectId(nod_, true, r.handle);
-        if (r.type == L"TABLE" && isKnownTable(r.tableName)) db_->getAcDbObjectId(tables_[r.tableName], true, r.handle);
-        if (r.type == L"TABLE") tables_.emplace(r.tableName, AcDbObjectId());
+        if (r.type == L"TABLE" && isKnownTable(r.tableName.str())) db_->getAcDbObjectId(tables_[r.tableName.str()], true, r.handle);
+        if (r.type == L"TABLE") tables_.emplace(r.tableName.str(), AcDbObjectId());
         records_.push_back(std::move(r));
       }
       if (inBlock) return fail("a block is not closed by ENDBLK");
@@ -561,27 +602,28 @@ bool Reader::sections() {
 }
 
 void Reader::readObject(AcDbStub* stub) {
-  auto it = byHandle_.find(stub->handle.value());
-  if (it == byHandle_.end()) return;
-  Record& r = records_[it->second];
+  const std::size_t index = recordOf(stub->handle.value());
+  if (index == kNoRecord) return;
+  Record& r = records_[index];
   AcRxClass* cls = nullptr;
   const ClassEntry* entry = nullptr;
-  if (r.type == L"TABLE" && !isKnownTable(r.tableName)) {
+  if (r.type == L"TABLE" && !isKnownTable(r.tableName.str())) {
     cls = nullptr;  // kept as read, with its records
   } else if (r.type == L"TABLE") {
     cls = r.tableName == L"LTYPE"   ? AcDbLinetypeTable::desc()
           : r.tableName == L"LAYER" ? AcDbLayerTable::desc()
           : r.tableName == L"STYLE" ? AcDbTextStyleTable::desc()
                                     : AcDbBlockTable::desc();
-  } else if (auto c = classes_.find(r.type); c != classes_.end()) {
+  } else if (auto c = classes_.find(r.type.str()); c != classes_.end()) {
     entry = &c->second;
     cls = AcDbDrawingFiles::resolveClass(entry->className, entry->appName);
   } else {
     // One search of the class dictionary per record name (again once the dictionary changed).
     const unsigned classes = acrxGetClassDictionary()->numEntries();
     if (classes != cachedClasses_) dxfClasses_.clear(), cachedClasses_ = classes;
-    auto found = dxfClasses_.find(r.type);
-    if (found == dxfClasses_.end()) found = dxfClasses_.emplace(r.type, AcDbDrawingFiles::classOfDxfName(r.type)).first;
+    auto found = dxfClasses_.find(r.type.str());
+    if (found == dxfClasses_.end())
+      found = dxfClasses_.emplace(r.type.str(), AcDbDrawingFiles::classOfDxfName(r.type.str())).first;
     cls = found->second;
   }
   // Each record is read once: its values are made from its lines into a filer of this read depth (a
@@ -619,10 +661,10 @@ void Reader::readObject(AcDbStub* stub) {
         // which other programs write in forms of their own), keep what they would write otherwise beside them.
         placed = obj;
         if (isStructural(obj) || (entry == nullptr && obj->isKindOf(AcDbEntity::desc())))
-          structural_.emplace_back(stub, it->second);
+          structural_.push_back(static_cast<std::uint32_t>(index));
       } else {
-        if (es == Acad::eMakeMeProxy) ++notKept_[r.type];
-        else unread_.push_back(shown(entry ? entry->className : r.type) + " " +
+        if (es == Acad::eMakeMeProxy) ++notKept_[r.type.str()];
+        else unread_.push_back(shown(entry ? entry->className : r.type.str()) + " " +
                                AcDbDxfTextFormat::narrow(r.handle.toString()) + ": " +
                                (es != Acad::eOk ? acadErrorStatusText(es)
                                 : filer.filerStatus() != Acad::eOk ? acadErrorStatusText(filer.filerStatus())
@@ -636,11 +678,11 @@ void Reader::readObject(AcDbStub* stub) {
     }
   }
   if (placed == nullptr) {
-    if (cls == nullptr) ++lacked_[r.type == L"TABLE" ? L"TABLE " + r.tableName : r.type];
+    if (cls == nullptr) ++lacked_[r.type == L"TABLE" ? L"TABLE " + r.tableName.str() : r.type.str()];
     // The class names are made only for a proxy.
     AcDbProxyClassInfo info;
-    info.dxfName = r.type;
-    info.className = r.type;
+    info.dxfName = r.type.str();
+    info.className = r.type.str();
     info.isEntity = r.entitySection;
     if (entry) {
       info.className = entry->className;
@@ -660,7 +702,7 @@ void Reader::readObject(AcDbStub* stub) {
   if (AcDbProxyData* p = acdbProxyData(placed)) {
     // A host proxy record read by the proxy class itself names no class of its own beyond its record name.
     if (p->info.dxfName.empty()) {
-      p->info.dxfName = r.type;
+      p->info.dxfName = r.type.str();
       p->info.className = placed->isA()->name();
       p->info.isEntity = placed->isKindOf(AcDbEntity::desc());
     }
@@ -684,8 +726,8 @@ void Reader::readObject(AcDbStub* stub) {
   }
   AcDbDatabase::Access::endRead(placed);
   if (owner.isNull() || owner.stub() == stub) return;
-  if (owner.stub()->object && !owner.stub()->pendingRead) attach(owner, placed->objectId(), it->second);
-  else attach_.push_back({owner, placed->objectId(), it->second});
+  if (owner.stub()->object && !owner.stub()->pendingRead) attach(owner, placed->objectId(), index);
+  else attach_.push_back({owner, placed->objectId(), index});
 }
 
 void Reader::attach(AcDbObjectId owner, AcDbObjectId child, std::size_t index) {
@@ -718,7 +760,10 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   };
   if (!tokenize() || !findVersion()) return failed(Acad::eBadDxfSequence);
   if (!toGroups() || !sections()) return failed(Acad::eBadDxfSequence);
-  byHandle_.reserve(records_.size());
+  handleOrder_.reserve(byHandle_.size());
+  for (const auto& [h, k] : byHandle_) handleOrder_.emplace_back(h, static_cast<std::uint32_t>(k));
+  std::sort(handleOrder_.begin(), handleOrder_.end());
+  std::unordered_map<Adesk::UInt64, std::size_t>().swap(byHandle_);
   joined_.assign(records_.size(), false);
   db_->undoManager().disableUndoRecording(true);
   for (const Record& r : records_) {
@@ -741,9 +786,12 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   AcDbMemoryDxfFiler again(AcDb::kFileFiler, ver_);  // what each object writes now, its storage reused
   again.setDatabase(db_);
   std::vector<AcDbDxfValue> read;  // the groups the object was read from
-  for (const auto& [stub, index] : structural_) {
+  for (std::uint32_t index : structural_) {
+    AcDbObjectId id;
+    db_->getAcDbObjectId(id, false, records_[index].handle);
+    AcDbStub* stub = id.stub();
     AcDbObject* obj = nullptr;
-    if (stub->object == nullptr || acdbOpenAcDbObject(obj, AcDbObjectId(stub), AcDb::kForRead) != Acad::eOk) continue;
+    if (stub == nullptr || stub->object == nullptr || acdbOpenAcDbObject(obj, AcDbObjectId(stub), AcDb::kForRead) != Acad::eOk) continue;
     again.clear();
     const bool wrote = obj->dxfOutFields(&again) == Acad::eOk && again.filerStatus() == Acad::eOk;
     obj->close();
@@ -757,7 +805,7 @@ Acad::ErrorStatus Reader::run(std::string& why) {
     kept.groups.shrink();
     kept.written = AcDbFileKeep::digest(now);
   }
-  std::vector<std::pair<AcDbStub*, std::size_t>>().swap(structural_);
+  std::vector<std::uint32_t>().swap(structural_);
   std::vector<std::uint32_t>().swap(groups_);
   std::vector<Line>().swap(lines_);
   std::vector<bool>().swap(joined_);

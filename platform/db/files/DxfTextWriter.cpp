@@ -42,6 +42,7 @@ struct Writer {
   AcDb::AcDbDwgVersion ver;
   Out out;
   std::string why;
+  AcDbMemoryDxfFiler filer{AcDb::kFileFiler};  // what a record writes of itself, its storage reused
 
   // One record: its type, (for tables) the table name, the handle, then the object's groups.
   Acad::ErrorStatus record(AcDbObjectId id, const std::wstring& type, const ACHAR* tableName = nullptr) {
@@ -51,7 +52,9 @@ struct Writer {
       why = "object " + AcDbDxfTextFormat::narrow(id.handle().toString()) + " cannot be opened: " + acadErrorStatusText(es);
       return es;
     }
-    AcDbMemoryDxfFiler filer(AcDb::kFileFiler, ver);
+    filer.clear();
+    filer.setDwgVersion(ver);
+    filer.setPrecision(AcDbDxfFiler::kDfltPrec);
     filer.setDatabase(db);
     es = obj->dxfOutFields(&filer);
     if (es == Acad::eOk) es = filer.filerStatus();
