@@ -66,7 +66,9 @@ void expectSameItems(const std::vector<AcDbDwgItem>& a, const std::vector<AcDbDw
     for (int i = 0; i < 3; ++i) EXPECT_EQ(a[k].v[i], b[k].v[i]);
     EXPECT_EQ(a[k].text, b[k].text);
     EXPECT_EQ(a[k].bytes, b[k].bytes);
-    if (AcDbDwgItem::isId(a[k].tag)) EXPECT_EQ(a[k].id.handle(), b[k].id.handle());
+    if (AcDbDwgItem::isId(a[k].tag)) {
+      EXPECT_EQ(a[k].id.handle(), b[k].id.handle());
+    }
   }
 }
 
