@@ -210,10 +210,11 @@ class Reader {
   void readObject(AcDbStub* stub);
   void attach(AcDbObjectId owner, AcDbObjectId child, std::size_t index);  // index: the child's record
   void attachAll();
+  bool isDropped(std::size_t k) const { return !dropped_.empty() && dropped_.count(k) != 0; }
   template <class F>
   void forGroups(const Record& r, F f) {
     for (std::size_t k = r.begin; k < r.end; ++k)
-      if (!r.skips(k) && !dropped_.count(k)) f(value(k));
+      if (!r.skips(k) && !isDropped(k)) f(value(k));
   }
   // The record of handle h (kNoRecord: none). While the sections are read a hash finds repeats; the
   // records are then found in a sorted list, which takes less room while the objects are read.
@@ -314,7 +315,7 @@ void Reader::findCodePage() {
   if (utf8_) return;
   for (std::size_t i = 0; i + 1 < lines_.size(); ++i)
     if (lines_[i].code == 9 && raw(lines_[i]) == "$DWGCODEPAGE") {
-      const std::wstring name = AcDbDxfTextFormat::decode(std::string(raw(lines_[i + 1])), false);
+      const std::wstring name = AcDbDxfTextFormat::decode(raw(lines_[i + 1]), false);
       high_ = AcDbDxfTextFormat::codePageHigh(name);
       if (high_ == nullptr && !name.empty())
         codePageWarning_ = "texts of code page " + shown(raw(lines_[i + 1]), 20) + " kept as their bytes";
@@ -325,7 +326,7 @@ void Reader::findCodePage() {
 bool Reader::findVersion() {
   for (std::size_t i = 0; i + 1 < lines_.size(); ++i)
     if (lines_[i].code == 9 && raw(lines_[i]) == "$ACADVER") {
-      std::wstring name = AcDbDxfTextFormat::decode(std::string(raw(lines_[i + 1])), false);
+      std::wstring name = AcDbDxfTextFormat::decode(raw(lines_[i + 1]), false);
       ver_ = AcDbDrawingFiles::versionOfDxfName(name);
       // Newer files read by the current layouts; what they carry beyond them is kept as read.
       if (name == L"AC1024" || name == L"AC1027" || name == L"AC1032") ver_ = AcDb::kDHL_1021;
@@ -351,7 +352,7 @@ bool Reader::convert(std::size_t& i, AcDbDxfValue& v, bool check) {
     };
     switch (v.kind) {
       case AcDbGroupKind::kString:
-        if (!check) v.s = AcDbDxfTextFormat::decode(std::string(raw(l)), utf8_, high_);
+        if (!check) v.s = AcDbDxfTextFormat::decode(raw(l), utf8_, high_);
         break;
       case AcDbGroupKind::kHandle:
         if (!parseHex(raw(l), v.handle)) return bad("not a handle");
@@ -648,7 +649,10 @@ void Reader::readObject(AcDbStub* stub) {
   std::vector<AcDbDxfValue>& items = filer.items();
   items.reserve(r.end - r.begin);
   for (std::size_t k = r.begin; k < r.end; ++k)
-    if (!r.skips(k) && !dropped_.count(k)) items.push_back(value(k));
+    if (!r.skips(k) && !isDropped(k)) {
+      std::size_t i = groups_[k];
+      convert(i, items.emplace_back(lines_[i].code), false);
+    }
   AcDbObject* placed = nullptr;
   if (cls) {
     AcRxObject* made = cls->create();

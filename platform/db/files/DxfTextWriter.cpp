@@ -149,7 +149,7 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
     AcDbDatabase::Access::setHandseed(db, AcDbHandle(maxUsed + 1));
 
   // Sort the live objects: tables and their records, entities, and the rest.
-  std::set<AcDbStub*> inTables;
+  std::unordered_set<AcDbStub*> inTables;
   const AcDbObjectId tableIds[4] = {db->linetypeTableId(), db->layerTableId(), db->textStyleTableId(), db->blockTableId()};
   for (const AcDbObjectId& t : tableIds) {
     inTables.insert(t.stub());
@@ -342,7 +342,8 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
 
   o.text(0, L"SECTION");
   o.text(2, L"ENTITIES");
-  std::set<AcDbStub*> written;
+  std::unordered_set<AcDbStub*> written;
+  written.reserve(entities.size());
   for (const AcDbObjectId& space : {db->modelSpaceId(), db->paperSpaceId()}) {
     auto* btr = peek<AcDbBlockTableRecord>(space);
     if (btr == nullptr) continue;
