@@ -437,6 +437,7 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
   objects.reserve(stubs.size() * 64);
   AcDbTapeDwgFiler tape(AcDb::kFileFiler, ver, AcDb::kMReleaseCurrent);  // one tape, cleared for each object
   tape.setHandleDatabase(db);
+  AcDbDrawingFiles::ClassInfoCache infos;
   for (AcDbStub* stub : stubs) {
     if (stub->object == nullptr || stub->erased) continue;
     AcDbObject* obj = nullptr;
@@ -444,7 +445,7 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
       why = "object " + hex(stub->handle) + " cannot be opened: " + acadErrorStatusText(es);
       return es;
     }
-    AcDbProxyClassInfo info = AcDbDrawingFiles::classInfoOf(obj);
+    const AcDbProxyClassInfo& info = infos.of(obj);
     auto [it, added] = classIndex.emplace(info.className, static_cast<Adesk::UInt32>(classes.size()));
     if (added) classes.push_back(info);
     tape.clear();

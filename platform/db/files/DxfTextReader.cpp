@@ -104,30 +104,35 @@ std::string shown(const std::string& bytes, std::size_t cut = std::string::npos)
 std::string shown(std::string_view bytes, std::size_t cut) { return shown(std::string(bytes.substr(0, cut))); }
 std::string shown(const std::wstring& text) { return shown(AcDbDxfTextFormat::narrow(text)); }
 
+// s without its leading and trailing blanks and tabs; false when nothing else is left.
+bool trim(std::string_view s, const char*& first, const char*& last) {
+  first = s.data();
+  last = s.data() + s.size();
+  while (first != last && (*first == ' ' || *first == '\t')) ++first;
+  while (last != first && (last[-1] == ' ' || last[-1] == '\t')) --last;
+  return first != last;
+}
+
 bool parseInt(std::string_view s, long long& out) {
-  std::size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
-  if (b == std::string::npos) return false;
-  const char* first = s.data() + b;
-  const char* last = s.data() + e + 1;
+  const char *first, *last;
+  if (!trim(s, first, last)) return false;
   auto res = std::from_chars(first, last, out);
   return res.ec == std::errc() && res.ptr == last;
 }
 
 bool parseReal(std::string_view s, double& out) {
-  std::size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
-  if (b == std::string::npos) return false;
-  const char* first = s.data() + b;
-  const char* last = s.data() + e + 1;
+  const char *first, *last;
+  if (!trim(s, first, last)) return false;
   if (*first == '+') ++first;
   auto res = std::from_chars(first, last, out);
   return res.ec == std::errc() && res.ptr == last;
 }
 
 bool parseHex(std::string_view s, Adesk::UInt64& out) {
-  std::size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
-  if (b == std::string::npos) return false;
+  const char *first, *last;
+  if (!trim(s, first, last)) return false;
   // As AcDbHandle::parse, on the bytes in place: 1 to 16 hex digits.
-  std::string_view hex = s.substr(b, e + 1 - b);
+  std::string_view hex(first, static_cast<std::size_t>(last - first));
   if (hex.size() > 16) return false;
   Adesk::UInt64 v = 0;
   for (char c : hex) {
@@ -225,6 +230,15 @@ class Reader {
   }
   bool knownHandle(Adesk::UInt64 h) const { return recordOf(h) != kNoRecord; }
   Name intern(std::wstring s) { return Name(&*names_.insert(std::move(s)).first); }
+  // The name of text group k, its bytes compared with the last record's before they are decoded again.
+  Name internType(std::size_t k) {
+    std::string_view r = raw(lines_[groups_[k]]);
+    if (lastType_.str().empty() || r != lastTypeBytes_) {
+      lastType_ = intern(value(k).s);
+      lastTypeBytes_ = r;
+    }
+    return lastType_;
+  }
 
   AcDbDatabase* db_;
   const std::string& bytes_;
@@ -242,6 +256,8 @@ class Reader {
   std::vector<AcDbProxyClassInfo> classOrder_;  // every CLASS record, in file order
   std::vector<Record> records_;
   std::unordered_set<std::wstring> names_;  // the names of records_ (nodes stay where they are)
+  Name lastType_;                           // the last record's type and its bytes in the file
+  std::string_view lastTypeBytes_;
   std::unordered_map<Adesk::UInt64, std::size_t> byHandle_;              // while the sections are read
   std::vector<std::pair<Adesk::UInt64, std::uint32_t>> handleOrder_;  // then: (handle, record), sorted
   std::vector<BlockInfo> blocks_;
@@ -438,7 +454,7 @@ AcDbDxfValue Reader::value(std::size_t k) {
 }
 
 bool Reader::takeRecord(std::size_t& i, Record& rec, bool needHandle) {
-  rec.type = intern(value(i).s);
+  rec.type = internType(i);
   rec.offset = lines_[groups_[i]].off;
   ++i;
   rec.begin = static_cast<std::uint32_t>(i);
