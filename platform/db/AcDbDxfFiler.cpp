@@ -43,7 +43,7 @@ Acad::ErrorStatus AcDbDxfFiler::writeString(int code, const ACHAR* s) {
   if (v.kind != AcDbGroupKind::kString && v.kind != AcDbGroupKind::kHandle) return Acad::eInvalidDxfCode;
   v.s = s ? s : L"";
   if (v.kind == AcDbGroupKind::kHandle) AcDbHandle::parse(v.s, v.handle);
-  return writeValue(v);
+  return writeTaken(std::move(v));
 }
 
 Acad::ErrorStatus AcDbDxfFiler::writeDouble(int code, double d, int) {
@@ -91,7 +91,7 @@ Acad::ErrorStatus AcDbDxfFiler::writeBytes(int code, const void* data, Adesk::UI
   if (v.kind != AcDbGroupKind::kBinary) return Acad::eInvalidDxfCode;
   const auto* p = static_cast<const Adesk::UInt8*>(data);
   if (p) v.bin.assign(p, p + n);
-  return writeValue(v);
+  return writeTaken(std::move(v));
 }
 
 Acad::ErrorStatus AcDbDxfFiler::writeHandle(int code, const AcDbHandle& h) {
@@ -99,7 +99,7 @@ Acad::ErrorStatus AcDbDxfFiler::writeHandle(int code, const AcDbHandle& h) {
   if (v.kind != AcDbGroupKind::kHandle) return Acad::eInvalidDxfCode;
   v.handle = h.value();
   v.s = h.toString();
-  return writeValue(v);
+  return writeTaken(std::move(v));
 }
 
 AcDbMemoryDxfFiler::AcDbMemoryDxfFiler(AcDb::FilerType type, AcDb::AcDbDwgVersion ver,
@@ -153,5 +153,10 @@ bool AcDbMemoryDxfFiler::atSubclassData(const ACHAR* name) {
 Acad::ErrorStatus AcDbMemoryDxfFiler::writeValue(const AcDbDxfValue& value) {
   if (value.kind == AcDbGroupKind::kInvalid || value.kind != acdbGroupKind(value.code)) return Acad::eInvalidDxfCode;
   items_.push_back(value);
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbMemoryDxfFiler::writeTaken(AcDbDxfValue&& value) {
+  if (value.kind == AcDbGroupKind::kInvalid || value.kind != acdbGroupKind(value.code)) return Acad::eInvalidDxfCode;
+  items_.push_back(std::move(value));
   return Acad::eOk;
 }

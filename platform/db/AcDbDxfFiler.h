@@ -86,6 +86,10 @@ class ZQ_EXPORT AcDbDxfFiler : public AcRxObject {
   Acad::ErrorStatus writeBytes(int code, const void* data, Adesk::UInt32 n);
   Acad::ErrorStatus writeHandle(int code, const AcDbHandle& h);
 
+ protected:
+  // writeValue of a value the caller no longer needs: a filer that keeps values may take its storage.
+  virtual Acad::ErrorStatus writeTaken(AcDbDxfValue&& value) { return writeValue(value); }
+
  private:
   Acad::ErrorStatus writeNumber(int code, Adesk::Int64 v);
 };
@@ -118,6 +122,7 @@ class ZQ_EXPORT AcDbMemoryDxfFiler : public AcDbDxfFiler {
     return pos_ < items_.size() ? static_cast<Adesk::Int64>(items_.size() - pos_) : 0;
   }
   Acad::ErrorStatus writeValue(const AcDbDxfValue& value) override;
+  Acad::ErrorStatus writeTaken(AcDbDxfValue&& value) override;
 
   std::vector<AcDbDxfValue>& items() { return items_; }
   const std::vector<AcDbDxfValue>& items() const { return items_; }

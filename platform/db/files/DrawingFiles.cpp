@@ -270,4 +270,12 @@ AcDbProxyClassInfo classInfoOf(const AcDbObject* obj) {
   return info;
 }
 
+const AcDbProxyClassInfo& ClassInfoCache::of(const AcDbObject* obj) {
+  if (const AcDbProxyData* data = acdbProxyData(obj)) return data->info;
+  const AcRxClass* cls = obj->isA();
+  auto found = byClass_.find(cls);
+  if (found == byClass_.end()) found = byClass_.emplace(cls, classInfoOf(obj)).first;
+  return found->second;
+}
+
 }  // namespace AcDbDrawingFiles

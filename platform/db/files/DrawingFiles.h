@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "db/AcDbObject.h"
 #include "db/AcDbProxy.h"
@@ -48,5 +49,13 @@ ZQ_EXPORT AcRxClass* classOfDxfName(const std::wstring& dxfName);
 ZQ_EXPORT AcDbObject* makeProxy(const AcDbProxyClassInfo& info, std::set<std::wstring>& announced);
 // The class facts a file records for an object (a proxy answers its original class).
 ZQ_EXPORT AcDbProxyClassInfo classInfoOf(const AcDbObject* obj);
+// classInfoOf for many objects: made once per class for objects that are not proxies (a proxy's is its own).
+class ZQ_EXPORT ClassInfoCache {
+ public:
+  const AcDbProxyClassInfo& of(const AcDbObject* obj);
+
+ private:
+  std::unordered_map<const AcRxClass*, AcDbProxyClassInfo> byClass_;
+};
 
 }  // namespace AcDbDrawingFiles

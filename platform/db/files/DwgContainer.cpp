@@ -1,6 +1,7 @@
 #include "db/files/DwgContainer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -50,19 +51,28 @@ constexpr char kObjectSection[4] = {'O', 'B', 'J', 'S'};
 // Optional, after OBJS: what a DXF read kept beyond the objects (AcDbFileKeep: header variables, records).
 constexpr char kKeepSection[4] = {'K', 'E', 'E', 'P'};
 
+// CRC-32 (reflected, polynomial 0xEDB88320), eight bytes a step through eight tables.
 Adesk::UInt32 crc32(const char* data, std::size_t n) {
-  static Adesk::UInt32 table[256];
-  static bool ready = false;
-  if (!ready) {
+  static const auto tables = [] {
+    std::array<std::array<Adesk::UInt32, 256>, 8> t{};
     for (Adesk::UInt32 i = 0; i < 256; ++i) {
       Adesk::UInt32 c = i;
       for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      table[i] = c;
+      t[0][i] = c;
     }
-    ready = true;
-  }
+    for (std::size_t s = 1; s < 8; ++s)
+      for (Adesk::UInt32 i = 0; i < 256; ++i) t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xff];
+    return t;
+  }();
+  const auto* p = reinterpret_cast<const Adesk::UInt8*>(data);
   Adesk::UInt32 c = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < n; ++i) c = table[(c ^ static_cast<Adesk::UInt8>(data[i])) & 0xff] ^ (c >> 8);
+  for (; n >= 8; n -= 8, p += 8) {
+    const Adesk::UInt32 lo = c ^ (Adesk::UInt32(p[0]) | Adesk::UInt32(p[1]) << 8 | Adesk::UInt32(p[2]) << 16 | Adesk::UInt32(p[3]) << 24);
+    const Adesk::UInt32 hi = Adesk::UInt32(p[4]) | Adesk::UInt32(p[5]) << 8 | Adesk::UInt32(p[6]) << 16 | Adesk::UInt32(p[7]) << 24;
+    c = tables[7][lo & 0xff] ^ tables[6][(lo >> 8) & 0xff] ^ tables[5][(lo >> 16) & 0xff] ^ tables[4][lo >> 24] ^
+        tables[3][hi & 0xff] ^ tables[2][(hi >> 8) & 0xff] ^ tables[1][(hi >> 16) & 0xff] ^ tables[0][hi >> 24];
+  }
+  for (; n > 0; --n, ++p) c = tables[0][(c ^ *p) & 0xff] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
 }
 
@@ -427,6 +437,7 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
   objects.reserve(stubs.size() * 64);
   AcDbTapeDwgFiler tape(AcDb::kFileFiler, ver, AcDb::kMReleaseCurrent);  // one tape, cleared for each object
   tape.setHandleDatabase(db);
+  AcDbDrawingFiles::ClassInfoCache infos;
   for (AcDbStub* stub : stubs) {
     if (stub->object == nullptr || stub->erased) continue;
     AcDbObject* obj = nullptr;
@@ -434,7 +445,7 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
       why = "object " + hex(stub->handle) + " cannot be opened: " + acadErrorStatusText(es);
       return es;
     }
-    AcDbProxyClassInfo info = AcDbDrawingFiles::classInfoOf(obj);
+    const AcDbProxyClassInfo& info = infos.of(obj);
     auto [it, added] = classIndex.emplace(info.className, static_cast<Adesk::UInt32>(classes.size()));
     if (added) classes.push_back(info);
     tape.clear();

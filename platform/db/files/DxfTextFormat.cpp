@@ -41,6 +41,13 @@ std::string formatReal(double d) {
 
 // The code right-aligned in three columns ("%3d"), then the line end.
 void Out::code(int c) {
+  if (c >= 0 && c < 1000) {
+    char buf[4] = {' ', ' ', static_cast<char>('0' + c % 10), '\n'};
+    if (c >= 10) buf[1] = static_cast<char>('0' + c / 10 % 10);
+    if (c >= 100) buf[0] = static_cast<char>('0' + c / 100);
+    bytes.append(buf, 4);
+    return;
+  }
   char buf[16];
   char* end = std::to_chars(buf, buf + sizeof buf, c).ptr;
   std::size_t n = static_cast<std::size_t>(end - buf);
@@ -153,7 +160,10 @@ void Out::value(const AcDbDxfValue& v, AcDbDatabase* db) {
   }
 }
 
-std::wstring decode(const std::string& raw, bool utf8, const char16_t* high) {
+std::wstring decode(std::string_view raw, bool utf8, const char16_t* high) {
+  // ASCII without escapes is the same characters in every encoding.
+  if (std::all_of(raw.begin(), raw.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\\'; }))
+    return std::wstring(raw.begin(), raw.end());
   std::wstring w;
   if (utf8) {
     w = utf8ToWide(raw);

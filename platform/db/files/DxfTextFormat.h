@@ -1,6 +1,7 @@
 #pragma once
 // The text form of DXF groups: writing values as lines, and the encodings of texts by version.
 #include <string>
+#include <string_view>
 
 #include "db/AcDbDxfValue.h"
 #include "db/AcDbHandle.h"
@@ -33,7 +34,7 @@ class Out {
 std::string formatReal(double d);
 // Decodes a text value of a file: UTF-8, or single bytes by the code page high (the characters of bytes
 // 0x80-0xFF, 0 for none; null: Windows-1252), then \U+XXXX escapes.
-std::wstring decode(const std::string& raw, bool utf8, const char16_t* high = nullptr);
+std::wstring decode(std::string_view raw, bool utf8, const char16_t* high = nullptr);
 // The characters of bytes 0x80-0xFF of a code page named as $DWGCODEPAGE names it ("ANSI_1250" to
 // "ANSI_1258", any case); null for any other.
 const char16_t* codePageHigh(const std::wstring& name);

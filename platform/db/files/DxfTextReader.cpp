@@ -104,30 +104,35 @@ std::string shown(const std::string& bytes, std::size_t cut = std::string::npos)
 std::string shown(std::string_view bytes, std::size_t cut) { return shown(std::string(bytes.substr(0, cut))); }
 std::string shown(const std::wstring& text) { return shown(AcDbDxfTextFormat::narrow(text)); }
 
+// s without its leading and trailing blanks and tabs; false when nothing else is left.
+bool trim(std::string_view s, const char*& first, const char*& last) {
+  first = s.data();
+  last = s.data() + s.size();
+  while (first != last && (*first == ' ' || *first == '\t')) ++first;
+  while (last != first && (last[-1] == ' ' || last[-1] == '\t')) --last;
+  return first != last;
+}
+
 bool parseInt(std::string_view s, long long& out) {
-  std::size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
-  if (b == std::string::npos) return false;
-  const char* first = s.data() + b;
-  const char* last = s.data() + e + 1;
+  const char *first, *last;
+  if (!trim(s, first, last)) return false;
   auto res = std::from_chars(first, last, out);
   return res.ec == std::errc() && res.ptr == last;
 }
 
 bool parseReal(std::string_view s, double& out) {
-  std::size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
-  if (b == std::string::npos) return false;
-  const char* first = s.data() + b;
-  const char* last = s.data() + e + 1;
+  const char *first, *last;
+  if (!trim(s, first, last)) return false;
   if (*first == '+') ++first;
   auto res = std::from_chars(first, last, out);
   return res.ec == std::errc() && res.ptr == last;
 }
 
 bool parseHex(std::string_view s, Adesk::UInt64& out) {
-  std::size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
-  if (b == std::string::npos) return false;
+  const char *first, *last;
+  if (!trim(s, first, last)) return false;
   // As AcDbHandle::parse, on the bytes in place: 1 to 16 hex digits.
-  std::string_view hex = s.substr(b, e + 1 - b);
+  std::string_view hex(first, static_cast<std::size_t>(last - first));
   if (hex.size() > 16) return false;
   Adesk::UInt64 v = 0;
   for (char c : hex) {
@@ -210,10 +215,11 @@ class Reader {
   void readObject(AcDbStub* stub);
   void attach(AcDbObjectId owner, AcDbObjectId child, std::size_t index);  // index: the child's record
   void attachAll();
+  bool isDropped(std::size_t k) const { return !dropped_.empty() && dropped_.count(k) != 0; }
   template <class F>
   void forGroups(const Record& r, F f) {
     for (std::size_t k = r.begin; k < r.end; ++k)
-      if (!r.skips(k) && !dropped_.count(k)) f(value(k));
+      if (!r.skips(k) && !isDropped(k)) f(value(k));
   }
   // The record of handle h (kNoRecord: none). While the sections are read a hash finds repeats; the
   // records are then found in a sorted list, which takes less room while the objects are read.
@@ -224,6 +230,15 @@ class Reader {
   }
   bool knownHandle(Adesk::UInt64 h) const { return recordOf(h) != kNoRecord; }
   Name intern(std::wstring s) { return Name(&*names_.insert(std::move(s)).first); }
+  // The name of text group k, its bytes compared with the last record's before they are decoded again.
+  Name internType(std::size_t k) {
+    std::string_view r = raw(lines_[groups_[k]]);
+    if (lastType_.str().empty() || r != lastTypeBytes_) {
+      lastType_ = intern(value(k).s);
+      lastTypeBytes_ = r;
+    }
+    return lastType_;
+  }
 
   AcDbDatabase* db_;
   const std::string& bytes_;
@@ -241,6 +256,8 @@ class Reader {
   std::vector<AcDbProxyClassInfo> classOrder_;  // every CLASS record, in file order
   std::vector<Record> records_;
   std::unordered_set<std::wstring> names_;  // the names of records_ (nodes stay where they are)
+  Name lastType_;                           // the last record's type and its bytes in the file
+  std::string_view lastTypeBytes_;
   std::unordered_map<Adesk::UInt64, std::size_t> byHandle_;              // while the sections are read
   std::vector<std::pair<Adesk::UInt64, std::uint32_t>> handleOrder_;  // then: (handle, record), sorted
   std::vector<BlockInfo> blocks_;
@@ -314,7 +331,7 @@ void Reader::findCodePage() {
   if (utf8_) return;
   for (std::size_t i = 0; i + 1 < lines_.size(); ++i)
     if (lines_[i].code == 9 && raw(lines_[i]) == "$DWGCODEPAGE") {
-      const std::wstring name = AcDbDxfTextFormat::decode(std::string(raw(lines_[i + 1])), false);
+      const std::wstring name = AcDbDxfTextFormat::decode(raw(lines_[i + 1]), false);
       high_ = AcDbDxfTextFormat::codePageHigh(name);
       if (high_ == nullptr && !name.empty())
         codePageWarning_ = "texts of code page " + shown(raw(lines_[i + 1]), 20) + " kept as their bytes";
@@ -325,7 +342,7 @@ void Reader::findCodePage() {
 bool Reader::findVersion() {
   for (std::size_t i = 0; i + 1 < lines_.size(); ++i)
     if (lines_[i].code == 9 && raw(lines_[i]) == "$ACADVER") {
-      std::wstring name = AcDbDxfTextFormat::decode(std::string(raw(lines_[i + 1])), false);
+      std::wstring name = AcDbDxfTextFormat::decode(raw(lines_[i + 1]), false);
       ver_ = AcDbDrawingFiles::versionOfDxfName(name);
       // Newer files read by the current layouts; what they carry beyond them is kept as read.
       if (name == L"AC1024" || name == L"AC1027" || name == L"AC1032") ver_ = AcDb::kDHL_1021;
@@ -351,7 +368,7 @@ bool Reader::convert(std::size_t& i, AcDbDxfValue& v, bool check) {
     };
     switch (v.kind) {
       case AcDbGroupKind::kString:
-        if (!check) v.s = AcDbDxfTextFormat::decode(std::string(raw(l)), utf8_, high_);
+        if (!check) v.s = AcDbDxfTextFormat::decode(raw(l), utf8_, high_);
         break;
       case AcDbGroupKind::kHandle:
         if (!parseHex(raw(l), v.handle)) return bad("not a handle");
@@ -437,7 +454,7 @@ AcDbDxfValue Reader::value(std::size_t k) {
 }
 
 bool Reader::takeRecord(std::size_t& i, Record& rec, bool needHandle) {
-  rec.type = intern(value(i).s);
+  rec.type = internType(i);
   rec.offset = lines_[groups_[i]].off;
   ++i;
   rec.begin = static_cast<std::uint32_t>(i);
@@ -648,7 +665,10 @@ void Reader::readObject(AcDbStub* stub) {
   std::vector<AcDbDxfValue>& items = filer.items();
   items.reserve(r.end - r.begin);
   for (std::size_t k = r.begin; k < r.end; ++k)
-    if (!r.skips(k) && !dropped_.count(k)) items.push_back(value(k));
+    if (!r.skips(k) && !isDropped(k)) {
+      std::size_t i = groups_[k];
+      convert(i, items.emplace_back(lines_[i].code), false);
+    }
   AcDbObject* placed = nullptr;
   if (cls) {
     AcRxObject* made = cls->create();

@@ -24,7 +24,7 @@
 #include "rx/AcRxClass.h"
 
 bool AcDbDxfText::isStandardRecordName(const std::wstring& name) {
-  static const std::set<std::wstring> kNames = {
+  static const std::unordered_set<std::wstring> kNames = {
       L"3DFACE", L"3DSOLID", L"ACAD_PROXY_ENTITY", L"ACAD_PROXY_OBJECT", L"ARC", L"ATTDEF", L"ATTRIB", L"BLOCK",
       L"BLOCK_RECORD", L"BODY", L"CIRCLE", L"DICTIONARY", L"DIMENSION", L"DIMSTYLE", L"ELLIPSE", L"ENDBLK",
       L"GROUP", L"HATCH", L"INSERT", L"LAYER", L"LEADER", L"LINE", L"LTYPE", L"LWPOLYLINE", L"MLINE",
@@ -149,7 +149,7 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
     AcDbDatabase::Access::setHandseed(db, AcDbHandle(maxUsed + 1));
 
   // Sort the live objects: tables and their records, entities, and the rest.
-  std::set<AcDbStub*> inTables;
+  std::unordered_set<AcDbStub*> inTables;
   const AcDbObjectId tableIds[4] = {db->linetypeTableId(), db->layerTableId(), db->textStyleTableId(), db->blockTableId()};
   for (const AcDbObjectId& t : tableIds) {
     inTables.insert(t.stub());
@@ -183,10 +183,11 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
   std::vector<AcDbProxyClassInfo> classes;
   std::map<std::wstring, int> classCount;  // class name -> instances
 
+  AcDbDrawingFiles::ClassInfoCache infos;
   for (AcDbStub* s : db->stubsInHandleOrder()) {
     AcDbObjectId id(s);
     if (!isLive(id)) continue;
-    AcDbProxyClassInfo info = AcDbDrawingFiles::classInfoOf(s->object);
+    const AcDbProxyClassInfo& info = infos.of(s->object);
     AcDbProxyData* proxy = acdbProxyData(s->object);
     if (proxy) proxy->dxfClassIndex = -1;
     if (!isStandardRecordName(info.dxfName)) {
@@ -267,7 +268,7 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
     if (t == keptTables.end()) return Acad::eOk;
     if (Acad::ErrorStatus es = w.record(t->second, L"TABLE"); es != Acad::eOk) return why = w.why, es;
     for (const AcDbObjectId& r : keptRecords[t->second.stub()]) {
-      std::wstring type = AcDbDrawingFiles::classInfoOf(r.stub()->object).dxfName;
+      const std::wstring& type = infos.of(r.stub()->object).dxfName;
       if (Acad::ErrorStatus es = w.record(r, type); es != Acad::eOk) return why = w.why, es;
     }
     o.text(0, L"ENDTAB");
@@ -281,7 +282,7 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
     if (Acad::ErrorStatus es = w.record(t, L"TABLE", table->tableName()); es != Acad::eOk) return why = w.why, es;
     for (const AcDbObjectId& r : table->recordIds()) {
       if (!isLive(r)) continue;
-      std::wstring type = AcDbDrawingFiles::classInfoOf(r.stub()->object).dxfName;
+      const std::wstring& type = infos.of(r.stub()->object).dxfName;
       if (Acad::ErrorStatus es = w.record(r, type); es != Acad::eOk) return why = w.why, es;
     }
     o.text(0, L"ENDTAB");
@@ -294,10 +295,11 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
   o.text(0, L"ENDSEC");
 
   // A proxy holding only DWG items is written as the host writes proxies; any other object by its class.
-  auto recordName = [](const AcDbObject* obj) -> std::wstring {
+  auto recordName = [&infos](const AcDbObject* obj) -> const std::wstring& {
+    static const std::wstring kEntity = L"ACAD_PROXY_ENTITY", kObject = L"ACAD_PROXY_OBJECT";
     if (const AcDbProxyData* p = acdbProxyData(obj); p && (p->writesProxyRecord() || p->isHostProxyRecord()))
-      return p->info.isEntity ? L"ACAD_PROXY_ENTITY" : L"ACAD_PROXY_OBJECT";
-    return AcDbDrawingFiles::classInfoOf(obj).dxfName;
+      return p->info.isEntity ? kEntity : kObject;
+    return infos.of(obj).dxfName;
   };
   auto writeEntity = [&](const AcDbObjectId& e) { return w.record(e, recordName(e.stub()->object)); };
   o.text(0, L"SECTION");
@@ -342,7 +344,8 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
 
   o.text(0, L"SECTION");
   o.text(2, L"ENTITIES");
-  std::set<AcDbStub*> written;
+  std::unordered_set<AcDbStub*> written;
+  written.reserve(entities.size());
   for (const AcDbObjectId& space : {db->modelSpaceId(), db->paperSpaceId()}) {
     auto* btr = peek<AcDbBlockTableRecord>(space);
     if (btr == nullptr) continue;
