@@ -508,9 +508,8 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
   if (const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db); keep && (!keep->header.empty() || !keep->records.empty())) {
     AcDbTapeDwgFiler t(AcDb::kFileFiler, ver);
     t.setHandleDatabase(db);
-    keep->toItems(&t);
     section.clear();
-    if (std::string what; !AcDbTapeBytes::appendCompact(t.items(), section, what)) {
+    if (std::string what; !keep->toItems(&t, &what) || !AcDbTapeBytes::appendCompact(t.items(), section, what)) {
       why = "what the drawing kept from DXF cannot be written: " + what;
       return Acad::eInvalidInput;
     }
