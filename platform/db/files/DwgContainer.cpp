@@ -555,20 +555,21 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
   const std::vector<AcDbProxyClassInfo>& classes = contents.classes;
   const std::unordered_map<Adesk::UInt64, std::size_t>& byHandle = contents.byHandle;
   const std::size_t nObjects = records.size();
-  // Objects are read in handle order.
-  std::vector<Adesk::UInt64> handleOrder;
-  handleOrder.reserve(nObjects);
-  for (const ObjectRecord& r : records) handleOrder.push_back(r.handle.value());
-  std::sort(handleOrder.begin(), handleOrder.end());
-
   // Every handle gets its stub before any object is read, so references resolve whatever their order.
+  // Objects are read in handle order.
   ReadInProgress reading(db);
   db->undoManager().disableUndoRecording(true);
+  AcDbDatabase::Access::reserveStubs(db, nObjects);
+  std::vector<AcDbStub*> handleOrder;
+  handleOrder.reserve(nObjects);
   for (ObjectRecord& r : records) {
     AcDbObjectId id;
     db->getAcDbObjectId(id, true, r.handle);
     id.stub()->pendingRead = true;
+    handleOrder.push_back(id.stub());
   }
+  std::sort(handleOrder.begin(), handleOrder.end(),
+            [](const AcDbStub* a, const AcDbStub* b) { return a->handle.value() < b->handle.value(); });
   std::set<std::wstring> announced;
   std::map<std::wstring, std::size_t> lacked;  // class name -> objects kept as proxies for want of it
   std::vector<std::string> unread;              // objects their class refused, kept as proxies
@@ -667,11 +668,7 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
   if (header.filerStatus() != Acad::eOk || header.remaining() != 0)
     return fail("damaged header: " + (header.errorText().empty() ? std::string("items left over") : header.errorText()));
 
-  for (Adesk::UInt64 h : handleOrder) {
-    AcDbObjectId id;
-    db->getAcDbObjectId(id, false, AcDbHandle(h));
-    AcDbDatabase::Access::readPending(id.stub());
-  }
+  for (AcDbStub* stub : handleOrder) AcDbDatabase::Access::readPending(stub);
   AcDbDatabase::Access::setPendingReader(db, nullptr);
 
   auto check = [](AcDbObjectId id, AcRxClass* cls) {
