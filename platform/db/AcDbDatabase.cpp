@@ -281,6 +281,11 @@ void AcDbDatabase::Access::setHandseed(AcDbDatabase* db, AcDbHandle seed) {
   if (seed.value() > db->handseed_.value()) db->handseed_ = seed;
 }
 
+void AcDbDatabase::Access::reserveStubs(AcDbDatabase* db, std::size_t n) {
+  db->byHandle_.reserve(db->byHandle_.size() + n);
+  AcDbStubRegistry::reserve(n);
+}
+
 void AcDbDatabase::Access::readPending(AcDbStub* stub) {
   if (stub == nullptr || !stub->pendingRead) return;
   stub->pendingRead = false;

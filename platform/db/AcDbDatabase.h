@@ -158,6 +158,8 @@ struct ZQ_EXPORT AcDbDatabase::Access {
     db->pendingReader_ = std::move(reader);
   }
   static void readPending(AcDbStub* stub);
+  // Room for n more stubs (a reader about to make them).
+  static void reserveStubs(AcDbDatabase* db, std::size_t n);
   // Ends the write open a reader made with addWithHandle, without subClose or notifications.
   static void endRead(AcDbObject* obj);
   // Drops an object a reader could not use from its stub (the caller deletes it).

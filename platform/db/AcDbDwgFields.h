@@ -12,9 +12,13 @@
 // AcGeVector2d, std::wstring, AcDbHandle or one of the id kinds), converting with static_cast both ways;
 // item<Filed>(member, out, in) converts with out(member) and in(filed). list<Count>(member, element, ...)
 // files a count and the elements; a negative count read is a filer error.
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "db/AcCmColor.h"
@@ -56,6 +60,74 @@ inline void get(AcDbDwgFiler* f, AcDbHardPointerId& v) { f->readHardPointerId(&v
 inline void get(AcDbDwgFiler* f, AcDbSoftPointerId& v) { f->readSoftPointerId(&v); }
 inline void get(AcDbDwgFiler* f, AcDbHardOwnershipId& v) { f->readHardOwnershipId(&v); }
 inline void get(AcDbDwgFiler* f, AcDbSoftOwnershipId& v) { f->readSoftOwnershipId(&v); }
+
+// The steps a record's read defers to its end, kept in order in an inline buffer (heap blocks past it), so
+// that reading a record of a few dozen fields allocates nothing for them. run() performs and ends each step;
+// steps not run end with the list.
+class Steps {
+ public:
+  Steps() = default;
+  Steps(const Steps&) = delete;
+  Steps& operator=(const Steps&) = delete;
+  ~Steps() { end(false); }
+
+  template <class F>
+  void push(F&& f) {
+    using Fn = std::decay_t<F>;
+    struct Node : Head {
+      Fn fn;
+      explicit Node(F&& g) : fn(std::forward<F>(g)) {}
+    };
+    static_assert(alignof(Node) <= alignof(std::max_align_t));
+    Node* n = ::new (allocate(sizeof(Node), alignof(Node))) Node(std::forward<F>(f));
+    n->call = [](Head* h, bool perform) {
+      Node* me = static_cast<Node*>(h);
+      if (perform) me->fn();
+      me->~Node();
+    };
+    n->next = nullptr;
+    (last_ ? last_->next : first_) = n;
+    last_ = n;
+  }
+  void run() { end(true); }
+
+ private:
+  struct Head {
+    void (*call)(Head*, bool);
+    Head* next;
+  };
+  void end(bool perform) {
+    // Each step leaves the list before it runs, so a throwing step leaves the rest to the destructor.
+    while (Head* h = first_) {
+      first_ = h->next;
+      if (first_ == nullptr) last_ = nullptr;
+      h->call(h, perform);
+    }
+    blocks_.clear();
+    buf_ = inline_;
+    used_ = 0;
+    cap_ = sizeof inline_;
+  }
+  void* allocate(std::size_t size, std::size_t align) {
+    std::size_t at = (used_ + align - 1) & ~(align - 1);
+    if (at + size > cap_) {
+      const std::size_t units = (std::max<std::size_t>(size, 4096) + sizeof(std::max_align_t) - 1) /
+                                sizeof(std::max_align_t);
+      blocks_.push_back(std::make_unique<std::max_align_t[]>(units));
+      buf_ = reinterpret_cast<std::byte*>(blocks_.back().get());
+      cap_ = units * sizeof(std::max_align_t);
+      at = 0;
+    }
+    used_ = at + size;
+    return buf_ + at;
+  }
+  alignas(std::max_align_t) std::byte inline_[768];
+  std::byte* buf_ = inline_;
+  std::size_t used_ = 0, cap_ = sizeof inline_;
+  std::vector<std::unique_ptr<std::max_align_t[]>> blocks_;
+  Head* first_ = nullptr;
+  Head* last_ = nullptr;
+};
 
 struct Every {
   template <class V>
@@ -160,8 +232,9 @@ class AcDbDwgFieldReader {
             class KeepIn = AcDbDwgFieldsDetail::Every>
   void list(List& member, Element element, KeepOut = {}, KeepIn keepIn = {}) {
     using V = std::remove_cvref_t<decltype(*std::begin(member))>;
-    auto read = std::make_shared<std::vector<V>>(readList<Count, V>(element, keepIn));
-    adopt([&member, read] { AcDbDwgFieldsDetail::assign(member, std::move(*read)); });
+    adopt([&member, read = readList<Count, V>(element, keepIn)]() mutable {
+      AcDbDwgFieldsDetail::assign(member, std::move(read));
+    });
   }
   // The elements of a counted list, read now (for lists the record keeps in a form of its own).
   template <class Count, class V, class Element, class KeepIn = AcDbDwgFieldsDetail::Every>
@@ -181,15 +254,15 @@ class AcDbDwgFieldReader {
     return out;
   }
   // Runs at finish() when the record read.
-  void adopt(std::function<void()> step) {
+  template <class F>
+  void adopt(F&& step) {
     if (direct_) step();
-    else steps_.push_back(std::move(step));
+    else steps_.push(std::forward<F>(step));
   }
   Acad::ErrorStatus finish() {
     if (!ok()) return filer_->filerStatus();
     if (refused_) return Acad::eInvalidInput;
-    for (auto& s : steps_) s();
-    steps_.clear();
+    steps_.run();
     return Acad::eOk;
   }
 
@@ -197,10 +270,10 @@ class AcDbDwgFieldReader {
   template <class T>
   void set(T& member, T value) {
     if (direct_) member = std::move(value);
-    else steps_.push_back([&member, v = std::move(value)]() mutable { member = std::move(v); });
+    else steps_.push([&member, v = std::move(value)]() mutable { member = std::move(v); });
   }
   AcDbDwgFiler* filer_;
-  std::vector<std::function<void()>> steps_;
+  AcDbDwgFieldsDetail::Steps steps_;
   bool direct_ = false;
   bool refused_ = false;
 };

@@ -1,7 +1,9 @@
 #include "db/AcDbFileKeep.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <memory>
 
 #include "db/AcDbDatabase.h"
@@ -140,14 +142,55 @@ bool AcDbFileKeep::takeGroups(const std::vector<AcDbDwgItem>& it, std::size_t& k
   return takeGroupsInto(it, k, n, out);
 }
 
+namespace {
+// A text a tape item can hold: no NUL (the item would end there) and no character beyond U+10FFFF.
+bool fileable(const std::wstring& s) {
+  return std::none_of(s.begin(), s.end(), [](wchar_t c) {
+    return c == 0 || static_cast<std::uint32_t>(c) > 0x10FFFFu;
+  });
+}
+// Puts the groups on the tape; false, with the group named in what, at the first text no item can hold.
+template <class Groups>
+bool putFileable(AcDbDwgFiler* filer, const Groups& groups, std::string& what) {
+  std::size_t k = 0;
+  for (const AcDbDxfValue& v : groups) {
+    if (v.kind == AcDbGroupKind::kString && !fileable(v.s)) {
+      what = "group " + std::to_string(k) + " (code " + std::to_string(v.code) + ")";
+      return false;
+    }
+    AcDbFileKeep::putGroup(filer, v);
+    ++k;
+  }
+  return true;
+}
+// A variable's name for a message: ASCII as is, anything else as '?'.
+std::string printable(const std::wstring& s) {
+  std::string out;
+  for (wchar_t c : s) out.push_back(c > 0x1F && c < 0x7F ? static_cast<char>(c) : '?');
+  return out;
+}
+std::string hexHandle(Adesk::UInt64 h) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(h));
+  return buf;
+}
+}  // namespace
+
 // Header: count, then per variable its name, group count and groups; records: count, then per record the
-// object, the digest and its groups.
-void AcDbFileKeep::toItems(AcDbDwgFiler* filer) const {
+// object, the digest and its groups. A text no item can hold ends the tape there and is refused.
+bool AcDbFileKeep::toItems(AcDbDwgFiler* filer, std::string* why) const {
+  auto refuse = [why](const std::string& where) {
+    if (why) *why = where + " holds a text with a character that cannot be filed (NUL or beyond U+10FFFF)";
+    return false;
+  };
+  std::string group;
   filer->writeUInt32(static_cast<Adesk::UInt32>(header.size()));
-  for (const auto& [name, groups] : header) {
+  for (std::size_t k = 0; k < header.size(); ++k) {
+    const auto& [name, groups] = header[k];
+    if (!fileable(name)) return refuse("the name of kept header variable " + std::to_string(k));
     filer->writeString(name.c_str());
     filer->writeUInt32(static_cast<Adesk::UInt32>(groups.size()));
-    putGroups(filer, groups);
+    if (!putFileable(filer, groups, group)) return refuse("kept header variable " + printable(name) + ": " + group);
   }
   std::vector<std::pair<Adesk::UInt64, const std::pair<const AcDbStub* const, AcDbKeptRecord>*>> live;
   for (const auto& r : records)
@@ -158,8 +201,10 @@ void AcDbFileKeep::toItems(AcDbDwgFiler* filer) const {
     filer->writeSoftPointerId(AcDbObjectId(const_cast<AcDbStub*>(r->first)));
     filer->writeUInt64(r->second.written);
     filer->writeUInt32(static_cast<Adesk::UInt32>(r->second.groups.size()));
-    putGroups(filer, r->second.groups);
+    if (!putFileable(filer, r->second.groups, group))
+      return refuse("the kept groups of object " + hexHandle(h) + ": " + group);
   }
+  return true;
 }
 
 bool AcDbFileKeep::fromItems(const std::vector<AcDbDwgItem>& it) {

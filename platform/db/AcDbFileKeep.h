@@ -33,8 +33,10 @@ struct ZQ_EXPORT AcDbFileKeep {
   static bool takeGroups(const std::vector<AcDbDwgItem>& items, std::size_t& k, Adesk::UInt64 n,
                          std::vector<AcDbDxfValue>& out);
   static bool takeGroups(const std::vector<AcDbDwgItem>& items, std::size_t& k, Adesk::UInt64 n, AcDbDxfGroups& out);
-  // The whole keep as tape items, and back (false on damage, leaving this unchanged).
-  void toItems(AcDbDwgFiler* filer) const;
+  // The whole keep as tape items, and back (false on damage, leaving this unchanged). toItems refuses, the
+  // tape ending there, when a header variable's name or a group text holds NUL or a character beyond
+  // U+10FFFF (no item holds it); why then names the variable or the object, and the group.
+  bool toItems(AcDbDwgFiler* filer, std::string* why = nullptr) const;
   bool fromItems(const std::vector<AcDbDwgItem>& items);
 
   // A digest of groups: codes, values, and ids by their handle.

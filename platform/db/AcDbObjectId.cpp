@@ -29,6 +29,10 @@ Adesk::Int32 AcDbStubRegistry::enter(AcDbStub* stub) {
 void AcDbStubRegistry::leave(AcDbStub* stub) {
   if (stub) registry().bySerial.erase(stub->serial);
 }
+void AcDbStubRegistry::reserve(std::size_t more) {
+  Registry& r = registry();
+  r.bySerial.reserve(r.bySerial.size() + more);
+}
 AcDbStub* AcDbStubRegistry::find(Adesk::Int32 serial) {
   auto& m = registry().bySerial;
   auto it = m.find(serial);

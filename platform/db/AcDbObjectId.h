@@ -91,4 +91,5 @@ namespace AcDbStubRegistry {
 ZQ_EXPORT Adesk::Int32 enter(AcDbStub* stub);
 ZQ_EXPORT void leave(AcDbStub* stub);
 ZQ_EXPORT AcDbStub* find(Adesk::Int32 serial);
+ZQ_EXPORT void reserve(std::size_t more);  // room for more stubs
 }  // namespace AcDbStubRegistry

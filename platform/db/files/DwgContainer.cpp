@@ -198,7 +198,21 @@ struct Contents {
   bool hasKeep = false;
   std::vector<AcDbProxyClassInfo> classes;
   std::vector<ObjectRecord> records;
-  std::unordered_map<Adesk::UInt64, std::size_t> byHandle;  // handle -> index in records
+  // Records in strictly increasing handle order (as written) are found by a binary search; byHandle (handle ->
+  // index in records) is made only for a file whose order differs.
+  bool inOrder = true;
+  std::unordered_map<Adesk::UInt64, std::size_t> byHandle;
+
+  // The record of a handle, or null.
+  ObjectRecord* find(Adesk::UInt64 h) {
+    if (!inOrder) {
+      auto it = byHandle.find(h);
+      return it == byHandle.end() ? nullptr : &records[it->second];
+    }
+    auto it = std::lower_bound(records.begin(), records.end(), h,
+                               [](const ObjectRecord& r, Adesk::UInt64 v) { return r.handle.value() < v; });
+    return it != records.end() && it->handle.value() == h ? &*it : nullptr;
+  }
 };
 
 std::string hex(AcDbHandle h) {
@@ -257,13 +271,20 @@ bool classFromTape(AcDbTapeDwgFiler& t, AcDbProxyClassInfo& info, std::size_t k,
   return true;
 }
 
-// Checks an object's handle and class index and files it in out.byHandle.
+// Checks an object's handle and class index (records 0 to k-1 are checked already); the first handle out of
+// order files every record so far in out.byHandle, and each one after it.
 bool addRecord(Contents& out, std::size_t k, std::string& why) {
   ObjectRecord& r = out.records[k];
   if (r.handle.isNull()) return why = "object " + std::to_string(k) + " has the null handle", false;
   if (r.classIndex >= out.classes.size())
     return why = "object " + hex(r.handle) + " names class " + std::to_string(r.classIndex) + " of " +
                  std::to_string(out.classes.size()), false;
+  if (out.inOrder) {
+    if (k == 0 || out.records[k - 1].handle.value() < r.handle.value()) return true;
+    out.inOrder = false;
+    out.byHandle.reserve(out.records.size());
+    for (std::size_t j = 0; j < k; ++j) out.byHandle.emplace(out.records[j].handle.value(), j);
+  }
   if (!out.byHandle.emplace(r.handle.value(), k).second) return why = "handle " + hex(r.handle) + " appears twice", false;
   return true;
 }
@@ -282,7 +303,6 @@ bool parseVersion1(Cursor& c, Contents& out, std::string& why) {
   Adesk::UInt32 nObjects;
   if (!c.u32(nObjects) || nObjects > (c.end - c.pos) / 16) return why = "damaged object table", false;
   out.records.resize(nObjects);
-  out.byHandle.reserve(nObjects);
   for (Adesk::UInt32 k = 0; k < nObjects; ++k) {
     ObjectRecord& r = out.records[k];
     Adesk::UInt64 h;
@@ -322,7 +342,6 @@ bool parseObjectSection(Cursor& c, Contents& out, std::string& why) {
   // An object takes at least 4 bytes.
   if (!c.varint(n, (c.end - c.pos) / 4)) return why = "damaged object table", false;
   out.records.resize(static_cast<std::size_t>(n));
-  out.byHandle.reserve(out.records.size());
   std::vector<AcDbDwgItem> scratch;
   for (std::size_t k = 0; k < out.records.size(); ++k) {
     ObjectRecord& r = out.records[k];
@@ -519,9 +538,8 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
   if (const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db); keep && (!keep->header.empty() || !keep->records.empty())) {
     AcDbTapeDwgFiler t(AcDb::kFileFiler, ver);
     t.setHandleDatabase(db);
-    keep->toItems(&t);
     section.clear();
-    if (std::string what; !AcDbTapeBytes::appendCompact(t.items(), section, what)) {
+    if (std::string what; !keep->toItems(&t, &what) || !AcDbTapeBytes::appendCompact(t.items(), section, what)) {
       why = "what the drawing kept from DXF cannot be written: " + what;
       return Acad::eInvalidInput;
     }
@@ -565,22 +583,23 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
   if (!(containerVersion == 1 ? parseVersion1(c, contents, why) : parseVersion2(c, contents, why))) return fail(why);
   std::vector<ObjectRecord>& records = contents.records;
   const std::vector<AcDbProxyClassInfo>& classes = contents.classes;
-  const std::unordered_map<Adesk::UInt64, std::size_t>& byHandle = contents.byHandle;
   const std::size_t nObjects = records.size();
-  // Objects are read in handle order.
-  std::vector<Adesk::UInt64> handleOrder;
-  handleOrder.reserve(nObjects);
-  for (const ObjectRecord& r : records) handleOrder.push_back(r.handle.value());
-  std::sort(handleOrder.begin(), handleOrder.end());
-
   // Every handle gets its stub before any object is read, so references resolve whatever their order.
+  // Objects are read in handle order.
   ReadInProgress reading(db);
   db->undoManager().disableUndoRecording(true);
+  AcDbDatabase::Access::reserveStubs(db, nObjects);
+  std::vector<AcDbStub*> handleOrder;
+  handleOrder.reserve(nObjects);
   for (ObjectRecord& r : records) {
     AcDbObjectId id;
     db->getAcDbObjectId(id, true, r.handle);
     id.stub()->pendingRead = true;
+    handleOrder.push_back(id.stub());
   }
+  if (!contents.inOrder)
+    std::sort(handleOrder.begin(), handleOrder.end(),
+              [](const AcDbStub* a, const AcDbStub* b) { return a->handle.value() < b->handle.value(); });
   std::set<std::wstring> announced;
   std::map<std::wstring, std::size_t> lacked;  // class name -> objects kept as proxies for want of it
   std::vector<std::string> unread;              // objects their class refused, kept as proxies
@@ -589,9 +608,9 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
   std::size_t depth = 0;
   const auto* fileBytes = reinterpret_cast<const Adesk::UInt8*>(bytes.data());
   auto readOne = [&](AcDbStub* stub) {
-    auto it = byHandle.find(stub->handle.value());
-    if (it == byHandle.end()) return;
-    ObjectRecord& r = records[it->second];
+    ObjectRecord* found = contents.find(stub->handle.value());
+    if (found == nullptr) return;
+    ObjectRecord& r = *found;
     const AcDbProxyClassInfo& info = classes[r.classIndex];
     if (tapes.size() <= depth) {
       tapes.push_back(std::make_unique<AcDbTapeDwgFiler>(AcDb::kFileFiler, static_cast<AcDb::AcDbDwgVersion>(ver),
@@ -679,11 +698,7 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
   if (header.filerStatus() != Acad::eOk || header.remaining() != 0)
     return fail("damaged header: " + (header.errorText().empty() ? std::string("items left over") : header.errorText()));
 
-  for (Adesk::UInt64 h : handleOrder) {
-    AcDbObjectId id;
-    db->getAcDbObjectId(id, false, AcDbHandle(h));
-    AcDbDatabase::Access::readPending(id.stub());
-  }
+  for (AcDbStub* stub : handleOrder) AcDbDatabase::Access::readPending(stub);
   AcDbDatabase::Access::setPendingReader(db, nullptr);
 
   auto check = [](AcDbObjectId id, AcRxClass* cls) {

@@ -355,6 +355,30 @@ std::string extraSection(const std::string& tag, const std::string& body) {
   return s + body;
 }
 
+// Section OBJS rebuilt from its objects' records (handle, class index, length and tape), rearranged.
+std::string objectsRearranged(const Sections& s, const std::function<void(std::vector<std::string>&)>& change) {
+  const std::string objs = s.section("OBJS");
+  const auto* data = reinterpret_cast<const Adesk::UInt8*>(objs.data());
+  std::size_t at = 4;
+  Adesk::UInt64 len = 0, n = 0, v = 0;
+  EXPECT_TRUE(AcDbTapeBytes::getVarint(data, objs.size(), at, len));
+  EXPECT_TRUE(AcDbTapeBytes::getVarint(data, objs.size(), at, n));
+  std::vector<std::string> records;
+  for (Adesk::UInt64 k = 0; k < n; ++k) {
+    const std::size_t from = at;
+    EXPECT_TRUE(AcDbTapeBytes::getVarint(data, objs.size(), at, v));    // handle
+    EXPECT_TRUE(AcDbTapeBytes::getVarint(data, objs.size(), at, v));    // class index
+    EXPECT_TRUE(AcDbTapeBytes::getVarint(data, objs.size(), at, len));  // tape length
+    at += len;
+    records.push_back(objs.substr(from, at - from));
+  }
+  change(records);
+  std::string body;
+  AcDbTapeBytes::putVarint(body, records.size());
+  for (const std::string& r : records) body += r;
+  return extraSection("OBJS", body);
+}
+
 struct SectionCase {
   const char* name;
   std::function<std::string(const Sections&)> body;  // the sections between start and end
@@ -419,7 +443,27 @@ INSTANTIATE_TEST_SUITE_P(
                       AcDbTapeBytes::getVarint(data, clas.size(), at, len);
                       return s.section("HEAD") + extraSection("CLAS", clas.substr(at) + '\0') + s.section("OBJS");
                     },
-                    "bytes left in section CLAS"}),
+                    "bytes left in section CLAS"},
+        SectionCase{"objects_out_of_handle_order",
+                    [](const Sections& s) {
+                      return s.section("HEAD") + s.section("CLAS") +
+                             objectsRearranged(s, [](std::vector<std::string>& r) { std::reverse(r.begin(), r.end()); });
+                    },
+                    nullptr},
+        SectionCase{"a_handle_twice_in_order",
+                    [](const Sections& s) {
+                      return s.section("HEAD") + s.section("CLAS") +
+                             objectsRearranged(s, [](std::vector<std::string>& r) { r.insert(r.begin() + 1, r[1]); });
+                    },
+                    "appears twice"},
+        SectionCase{"a_handle_twice_out_of_order",
+                    [](const Sections& s) {
+                      return s.section("HEAD") + s.section("CLAS") + objectsRearranged(s, [](std::vector<std::string>& r) {
+                               std::swap(r[0], r[2]);
+                               r.push_back(r[1]);
+                             });
+                    },
+                    "appears twice"}),
     zqtest::caseNames);
 
 TEST(DrawingFiles, MissingFilesAndFailedSavesTouchNothing) {

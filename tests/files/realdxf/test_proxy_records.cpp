@@ -2,6 +2,7 @@
 // proxy records and read back into the same proxies; another program's proxy record stays a DXF proxy.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cwctype>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDictionary.h"
+#include "db/AcDbFileKeep.h"
 #include "db/AcDbProxy.h"
 #include "db/files/DwgContainer.h"
 #include "db/files/DxfText.h"
@@ -254,6 +256,32 @@ TEST_P(ProxyWithUnfileableText, InDxfGroupsRefusesTheContainerWrite) {
   std::string bytes, why;
   EXPECT_EQ(AcDbDwgContainer::write(&db, AcDb::kDHL_CURRENT, bytes, why), Acad::eInvalidInput);
   EXPECT_NE(why.find("cannot be filed"), std::string::npos) << why;
+}
+
+// The same text kept from DXF beyond the objects (a header variable's group, a kept record's group) refuses
+// the container's write, naming the variable or the object, rather than cutting it at the NUL.
+TEST_P(ProxyWithUnfileableText, InKeptGroupsRefusesTheContainerWrite) {
+  AcDbDxfValue text(1);
+  text.s = GetParam().text;
+  {
+    AcDbDatabase db;
+    AcDbDatabase::Access::fileKeep(&db).header.emplace_back(L"$ZQKEPT", std::vector<AcDbDxfValue>{text});
+    std::string bytes, why;
+    EXPECT_EQ(AcDbDwgContainer::write(&db, AcDb::kDHL_CURRENT, bytes, why), Acad::eInvalidInput);
+    EXPECT_NE(why.find("kept header variable $ZQKEPT: group 0 (code 1)"), std::string::npos) << why;
+    EXPECT_NE(why.find("cannot be filed"), std::string::npos) << why;
+  }
+  AcDbDatabase db;
+  AcDbKeptRecord kept;
+  kept.groups = {text};
+  const AcDbObjectId layers = db.layerTableId();
+  AcDbDatabase::Access::fileKeep(&db).records.emplace(layers.stub(), kept);
+  std::string bytes, why;
+  EXPECT_EQ(AcDbDwgContainer::write(&db, AcDb::kDHL_CURRENT, bytes, why), Acad::eInvalidInput);
+  char handle[24];
+  std::snprintf(handle, sizeof handle, "%llX", static_cast<unsigned long long>(layers.handle().value()));
+  EXPECT_NE(why.find(std::string("the kept groups of object ") + handle + ": group 0 (code 1)"), std::string::npos)
+      << why;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProxyWithUnfileableText,
