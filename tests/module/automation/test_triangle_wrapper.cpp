@@ -122,7 +122,9 @@ TEST_P(SurfaceBanding, RangeHeightAndCountAfterThePut) {
   const BandCase& c = GetParam();
   make(c.setup);
   EXPECT_EQ(c.act(surface_), c.hr);
-  if (FAILED(c.hr)) EXPECT_EQ(comstub::currentErrorDescription(), L"Failed to open object.");
+  if (FAILED(c.hr)) {
+    EXPECT_EQ(comstub::currentErrorDescription(), L"Failed to open object.");
+  }
   double low = 0, high = 0, height = 0;
   int bands = -1;
   EXPECT_EQ(surface_->get_LBStartLevel(&low), S_OK);
