@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "TELKData.h"
 #include "TELKXSecData.h"
 #include "TELKXSection.h"
 #include "XSectionSurfaces.h"
@@ -22,15 +23,6 @@ struct Closer {
   }
 };
 
-// Copies text into a field of size bytes, cut to size - 1 characters and always terminated.
-template <std::size_t size>
-void copyCut(char (&field)[size], const char* text) {
-  std::size_t n = 0;
-  if (text != nullptr)
-    for (; n + 1 < size && text[n] != '\0'; ++n) field[n] = text[n];
-  for (; n < size; ++n) field[n] = '\0';
-}
-
 // The station's neighbours, deflection and records from an open data object.
 void fillFrom(const TELKXSecData& data, double station, XSectionSurfaces& surfaces, XSectionSurfaceRecords& records) {
   const ArrayPtrClass<TELKXSecData::Chainages>& chainages = data.getChainages();
@@ -49,8 +41,8 @@ void fillFrom(const TELKXSecData& data, double station, XSectionSurfaces& surfac
     // Entry i takes model i of the model list, the last model when the list is shorter, none when empty.
     if (models.length() > 0) {
       const TELKXSecData::ChainageModelName& model = models[i];
-      copyCut(record.text, model.text);
-      copyCut(record.name, model.name);
+      copyCut(record.text, sizeof record.text, model.text);
+      copyCut(record.name, sizeof record.name, model.name);
       record.prefix = model.prefix;
     }
     const TELKXSecData::XSec& points = *list->data[i];
@@ -61,7 +53,7 @@ void fillFrom(const TELKXSecData& data, double station, XSectionSurfaces& surfac
       to.y = from.point.y;
       to.z = from.point.z;
       to.w = from.offset;
-      copyCut(to.code, from.label);
+      copyCut(to.code, sizeof to.code, from.label);
     }
   }
 }
