@@ -20,8 +20,22 @@ struct DriverRun {
   std::string out;
 };
 
+std::string driverHome() {
+  return std::filesystem::temp_directory_path() / ("zqhost-test-" + std::to_string(getpid()));
+}
+
+// The driver's home folder is shared by every run in this process and removed when the tests end.
+class DriverHomeCleanup : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(driverHome(), ec);
+  }
+};
+const auto* const driverHomeCleanup = ::testing::AddGlobalTestEnvironment(new DriverHomeCleanup);
+
 DriverRun zqhost(const std::string& args) {
-  std::string home = std::filesystem::temp_directory_path() / ("zqhost-test-" + std::to_string(getpid()));
+  std::string home = driverHome();
   std::string cmd = TestHost::binFolder() + "/zqhost --home " + home + " " + args + " 2>&1";
   DriverRun r{-1, {}};
   FILE* p = popen(cmd.c_str(), "r");
