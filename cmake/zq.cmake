@@ -8,6 +8,26 @@ function(zq_light_test_flags name)
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1> $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
 endfunction()
 
+# GoogleTest's header costs more to parse than most test files: it is precompiled once, with the flags every
+# test program shares, and each test program and the test support reuse that one copy.
+function(zq_test_pch)
+  set(empty ${CMAKE_BINARY_DIR}/zq_test_pch.cpp)
+  if(NOT EXISTS ${empty})
+    file(WRITE ${empty} "// GoogleTest's precompiled header is built with this file's target.\n")
+  endif()
+  # Test programs are position-independent executables; the header must be built the same way to be usable.
+  add_library(zq_test_pch OBJECT ${empty})
+  set_target_properties(zq_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(zq_test_pch PRIVATE $<$<BOOL:${CMAKE_POSITION_INDEPENDENT_CODE}>:-fPIE>)
+  target_link_libraries(zq_test_pch PRIVATE GTest::gtest)
+  zq_light_test_flags(zq_test_pch)
+  target_precompile_headers(zq_test_pch PRIVATE <gtest/gtest.h>)
+endfunction()
+
+function(zq_use_test_pch name)
+  target_precompile_headers(${name} REUSE_FROM zq_test_pch)
+endfunction()
+
 # zq_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # One GoogleTest executable, registered with ctest; tests run from build/bin. A parameterised case is
 # registered under the name its generator gives (tests/support/CaseNames.h), never with its printed value,
@@ -18,6 +38,7 @@ function(zq_test name)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   zq_light_test_flags(${name})
+  zq_use_test_pch(${name})
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DTEST_PROGRAM=$<TARGET_FILE:${name}>
             -P ${PROJECT_SOURCE_DIR}/tests/support/CheckCaseNames.cmake

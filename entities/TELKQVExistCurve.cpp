@@ -39,7 +39,7 @@ Acad::ErrorStatus TELKQVExist::getOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::
 // The other entity is asked for its intersections with each polyline of this profile's runs; the roles of
 // the two entities are exchanged, so extending this one becomes extending the argument and back.
 template <class Ask>
-Acad::ErrorStatus TELKQVExist::intersectRuns(const AcDbEntity* ent, AcDb::Intersect intType, AcGePoint3dArray& points,
+Acad::ErrorStatus TELKQVExist::intersectRuns(const AcDbEntity* ent, AcDb::Intersect intType,
                                              Adesk::GsMarker thisGsMarker, Adesk::GsMarker otherGsMarker,
                                              Ask ask) const {
   assertReadEnabled();
@@ -60,7 +60,7 @@ Acad::ErrorStatus TELKQVExist::intersectRuns(const AcDbEntity* ent, AcDb::Inters
 Acad::ErrorStatus TELKQVExist::intersectWith(const AcDbEntity* ent, AcDb::Intersect intType,
                                              const AcGePlane& projPlane, AcGePoint3dArray& points,
                                              Adesk::GsMarker thisGsMarker, Adesk::GsMarker otherGsMarker) const {
-  return intersectRuns(ent, intType, points, thisGsMarker, otherGsMarker,
+  return intersectRuns(ent, intType, thisGsMarker, otherGsMarker,
                        [&](const AcDbPolyline* pl, AcDb::Intersect type, Adesk::GsMarker a, Adesk::GsMarker b) {
                          ent->intersectWith(pl, type, projPlane, points, a, b);
                        });
@@ -68,7 +68,7 @@ Acad::ErrorStatus TELKQVExist::intersectWith(const AcDbEntity* ent, AcDb::Inters
 
 Acad::ErrorStatus TELKQVExist::intersectWith(const AcDbEntity* ent, AcDb::Intersect intType, AcGePoint3dArray& points,
                                              Adesk::GsMarker thisGsMarker, Adesk::GsMarker otherGsMarker) const {
-  return intersectRuns(ent, intType, points, thisGsMarker, otherGsMarker,
+  return intersectRuns(ent, intType, thisGsMarker, otherGsMarker,
                        [&](const AcDbPolyline* pl, AcDb::Intersect type, Adesk::GsMarker a, Adesk::GsMarker b) {
                          ent->intersectWith(pl, type, points, a, b);
                        });

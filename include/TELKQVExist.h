@@ -164,10 +164,10 @@ class TELKQVExist : public AcDbCurve, public TELKBase {
 
  private:
   friend struct QVExistFiling;
-  // Intersections of each polyline of this profile's runs with ent.
+  // Intersections of each polyline of this profile's runs with ent; ask collects them.
   template <class Ask>
-  Acad::ErrorStatus intersectRuns(const AcDbEntity* ent, AcDb::Intersect intType, AcGePoint3dArray& points,
-                                  Adesk::GsMarker thisGsMarker, Adesk::GsMarker otherGsMarker, Ask ask) const;
+  Acad::ErrorStatus intersectRuns(const AcDbEntity* ent, AcDb::Intersect intType, Adesk::GsMarker thisGsMarker,
+                                  Adesk::GsMarker otherGsMarker, Ask ask) const;
   void copyDataFrom(const TELKQVExist& src);
 
   AcGePoint2dArray points_{0, 8};

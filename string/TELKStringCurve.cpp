@@ -35,12 +35,6 @@ int lastRealSpan(const AcGePoint3dArray& p) {
   return -1;
 }
 
-double totalLength(const AcGePoint3dArray& p) {
-  double total = 0.0;
-  for (int i = 0; i + 1 < p.length(); ++i) total += p[i].distanceTo(p[i + 1]);
-  return total;
-}
-
 // The composite curve of the spans (each from its end vertex to its start vertex), zero-length ones left out.
 AcGeCompositeCurve3d spansCurve(const AcGePoint3dArray& p) {
   AcArray<AcGeLineSeg3d> segs;

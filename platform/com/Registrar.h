@@ -26,8 +26,8 @@ struct RegKey {
   std::wstring name;  // may hold several levels ("SOFTWARE\\A\\B")
   RegKeep keep = RegKeep::kPlain;
   const wchar_t* defaultValue = nullptr;
-  std::vector<RegValue> values;
-  std::vector<RegKey> children;
+  std::vector<RegValue> values{};
+  std::vector<RegKey> children{};
 };
 
 struct RegScript {

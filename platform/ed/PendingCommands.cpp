@@ -16,7 +16,7 @@ std::wstring insertedName(const std::wstring& text) {
   static const std::wstring kCommand = L"-insert ";
   if (text.size() <= kCommand.size() || text.back() != L'\n') return L"";
   for (size_t i = 0; i < kCommand.size(); ++i)
-    if (std::towlower(text[i]) != kCommand[i]) return L"";
+    if (std::towlower(text[i]) != static_cast<std::wint_t>(kCommand[i])) return L"";
   std::wstring name = text.substr(kCommand.size(), text.size() - kCommand.size() - 1);
   if (name.size() >= 2 && name.front() == L'"' && name.back() == L'"') name = name.substr(1, name.size() - 2);
   if (name.find_first_of(L"\" \n") != std::wstring::npos) return L"";

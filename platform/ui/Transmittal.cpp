@@ -58,8 +58,8 @@ namespace uistub {
 
 struct FakeTransmittal::State {
   FakeTransmittal* owner;
-  std::vector<Operation*> operations;  // each held once
-  std::vector<File*> files;            // each held once, in order of adding
+  std::vector<Operation*> operations{};  // each held once
+  std::vector<File*> files{};            // each held once, in order of adding
   IClassFactory* factory = nullptr;
 
   File* fileFor(const std::wstring& path, bool& isNew) {

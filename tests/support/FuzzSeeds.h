@@ -11,7 +11,11 @@
 
 namespace zqtest {
 
-inline std::string seedPath(const std::string& file) { return std::string(ZQ_SOURCE_DIR) + "/fuzz/corpus/" + file; }
+inline std::string seedPath(const std::string& file) {
+  std::string path = ZQ_SOURCE_DIR;
+  path.append("/fuzz/corpus/").append(file);
+  return path;
+}
 
 inline std::string readSeed(const std::string& file) {
   std::ifstream in(seedPath(file), std::ios::binary);

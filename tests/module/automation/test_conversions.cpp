@@ -67,7 +67,7 @@ Outcome convert(Into into, const VARIANT& v) {
       HRESULT hr = variantToShortArray(a, v);
       std::vector<double> e;
       for (int i = 0; i < a.length(); ++i) e.push_back(a[i]);
-      if (SUCCEEDED(hr) || a.length() != 1) EXPECT_EQ(a.allocated, a.length()) << "sized exactly";
+      if (SUCCEEDED(hr) || a.length() != 1) { EXPECT_EQ(a.allocated, a.length()) << "sized exactly"; }
       return {hr, e};
     }
     case Into::kInts: {
@@ -76,7 +76,7 @@ Outcome convert(Into into, const VARIANT& v) {
       HRESULT hr = variantToIntArray(a, v);
       std::vector<double> e;
       for (int i = 0; i < a.logicalLength(); ++i) e.push_back(a[i]);
-      if (SUCCEEDED(hr) || a.logicalLength() != 1) EXPECT_EQ(a.physicalLength(), a.logicalLength());
+      if (SUCCEEDED(hr) || a.logicalLength() != 1) { EXPECT_EQ(a.physicalLength(), a.logicalLength()); }
       return {hr, e};
     }
     case Into::kPair: {

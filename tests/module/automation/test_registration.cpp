@@ -97,7 +97,7 @@ TEST_P(ClassKeys, AreWrittenAtLoad) {
   EXPECT_EQ(text(HKEY_CLASSES_ROOT, classKey(c) + L"\\InprocServer32", L"ThreadingModel"),
             c.apartment ? std::optional<std::wstring>(L"Apartment") : std::nullopt);
   EXPECT_EQ(text(HKEY_CLASSES_ROOT, classKey(c), L"TypeLib"), app ? std::nullopt : std::optional<std::wstring>(kLibId));
-  if (c.activeX) EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kActiveX + L"\\" + c.activeX, L"CLSID"), c.clsid);
+  if (c.activeX) { EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kActiveX + L"\\" + c.activeX, L"CLSID"), c.clsid); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Registration, ClassKeys, ::testing::ValuesIn(kClasses), zqtest::caseNames);
@@ -117,7 +117,7 @@ TEST_F(AutomationHost, UnregistrationLeavesOnlyTheKeptKeys) {
     EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, progId(c))) << c.name;
     EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, versionless(c))) << c.name;
     EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, classKey(c))) << c.name;
-    if (c.activeX) EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kActiveX + L"\\" + c.activeX)) << c.name;
+    if (c.activeX) { EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kActiveX + L"\\" + c.activeX)) << c.name; }
   }
   EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, L"TypeLib\\" + kLibId));
   EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, L"Interface\\{0F65E8C1-3750-11D2-82AC-0060976DF0B5}"));
@@ -148,7 +148,7 @@ TEST_P(RefusedWrites, TheModuleLoadsAndStartReportsTheFailure) {
   const std::wstring message = L"Failed to register COM server.\n";
   std::size_t at = out.find(message);
   EXPECT_NE(at, std::wstring::npos) << winstub::wideToUtf8(out);
-  if (at != std::wstring::npos) EXPECT_EQ(out.find(message, at + 1), std::wstring::npos);
+  if (at != std::wstring::npos) { EXPECT_EQ(out.find(message, at + 1), std::wstring::npos); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Registration, RefusedWrites,

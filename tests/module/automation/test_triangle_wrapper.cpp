@@ -30,7 +30,7 @@ struct SurfaceSetup {
   std::vector<double> levels;
   double low = 0.0, high = 0.0, height = 0.0;
   bool banding = false;
-  std::vector<short> colours;
+  std::vector<short> colours{};
 };
 
 IZQACTriangle* newWrapper() {

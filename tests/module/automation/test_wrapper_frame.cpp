@@ -291,7 +291,7 @@ class AddRefused : public WrapperFrame, public ::testing::WithParamInterface<Add
 TEST_P(AddRefused, WithTheAddingTextAndNothingAdded) {
   const AddCase& c = GetParam();
   WrapperRef w;
-  if (c.create) ASSERT_EQ(w->CreateObject(AcDbObjectId::kNull, nullptr), S_OK);
+  if (c.create) { ASSERT_EQ(w->CreateObject(AcDbObjectId::kNull, nullptr), S_OK); }
   if (c.failLock) acDocManager->failNextLock(Acad::eLockViolation);
   std::wstring key = c.key ? c.key : L"";
   const Adesk::UInt32 before = entries();

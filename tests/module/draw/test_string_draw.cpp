@@ -235,7 +235,7 @@ TEST_F(DrawTest, SymbolLevelsMarkPlanOnlyOnlyWhenExact) {
     SCOPED_TRACE(l.z);
     EXPECT_EQ(r.world.size(), l.inWorld ? 1u : 0u);
     EXPECT_EQ(r.worldAnswer, l.inWorld);
-    if (l.inWorld) EXPECT_EQ(r.world[0].transform.translation().z, l.drawnAt);
+    if (l.inWorld) { EXPECT_EQ(r.world[0].transform.translation().z, l.drawnAt); }
     if (!l.inWorld) {
       ASSERT_EQ(r.viewports[0].size(), 1u);
       EXPECT_EQ(r.viewports[0][0].transform.translation().z, l.drawnAt);

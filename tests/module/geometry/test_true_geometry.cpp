@@ -149,7 +149,7 @@ TEST_F(GeometryTest, RepeatedPointIsDroppedBeforeFitting) {
   for (const GeometryRecord& r : g) {
     ASSERT_EQ(r.kind, 5);
     for (std::size_t k = through.empty() ? 0 : 1; k < r.points.size(); ++k) through.push_back(r.points[k]);
-    if (!through.empty()) EXPECT_EQ(through.back(), r.points.back());
+    if (!through.empty()) { EXPECT_EQ(through.back(), r.points.back()); }
   }
   ASSERT_EQ(through.size(), 9u);
   for (int k = 0; k < 9; ++k) EXPECT_EQ(through[k], AcGePoint3d(k, k % 2, 0)) << k;

@@ -191,7 +191,7 @@ TEST_F(HatchClone, TheReactorsCopyFindsTheBlockByNameOrClonesIt) {
     const AcDbObjectId there = blockNamed(dest, L"TREE");
     ASSERT_FALSE(there.isNull());
     EXPECT_EQ(styleOf(entry).symbolId, there);
-    if (theirs) EXPECT_EQ(there, block) << "the destination's own block is kept";
+    if (theirs) { EXPECT_EQ(there, block) << "the destination's own block is kept"; }
     AcDbBlockTableRecord* rec = nullptr;
     ASSERT_EQ(acdbOpenObject(rec, there, AcDb::kForRead), Acad::eOk);
     EXPECT_EQ(rec->entityIds().size(), theirs ? 0u : 1u) << "a cloned block brings its entities";

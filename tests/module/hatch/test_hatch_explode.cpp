@@ -42,7 +42,7 @@ TEST_P(HatchExplode, AddsTheHostHatchesItsThresholdsChoose) {
   for (int i = 0; i < out.length(); ++i) {
     std::unique_ptr<AcDbHatch> h(static_cast<AcDbHatch*>(static_cast<AcDbEntity*>(out[i])));
     EXPECT_EQ(h->patternType() == AcDbHatch::kPreDefined, c.solid[i]) << i;
-    if (!c.solid[i]) EXPECT_DOUBLE_EQ(h->patternSpace(), (i == 0 ? c.spacing1 : c.spacing2) * c.x);
+    if (!c.solid[i]) { EXPECT_DOUBLE_EQ(h->patternSpace(), (i == 0 ? c.spacing1 : c.spacing2) * c.x); }
     EXPECT_EQ(h->colorIndex(), c.color);
     EXPECT_EQ(h->elevation(), 0);
     ASSERT_EQ(h->numLoops(), 1);

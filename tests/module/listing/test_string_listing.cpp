@@ -268,7 +268,7 @@ class StringListingHeading : public StringListing, public ::testing::WithParamIn
 TEST_P(StringListingHeading, ReadOnlyStringsAndDpfDrawingsLeadWithTheHeading) {
   FakeSuite suite;
   installTexts(suite);
-  if (GetParam().dpf) ASSERT_EQ(custDatabase.getTELKData(db_.get()).setdpfName("C:\\Jobs\\site.dpf"), Acad::eOk);
+  if (GetParam().dpf) { ASSERT_EQ(custDatabase.getTELKData(db_.get()).setdpfName("C:\\Jobs\\site.dpf"), Acad::eOk); }
   AcDbObjectId id = add({segment(flatPoints(1))}, GetParam().featureType);
   std::wstring lead;
   body(id, &lead);

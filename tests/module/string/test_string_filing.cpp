@@ -473,7 +473,7 @@ TEST_F(StringDwg, ListsLongerThanTheirCountsFileACountedRecordAndFail) {
       ASSERT_EQ(back.dwgInFields(&tape), Acad::eOk);
       EXPECT_EQ(tape.remaining(), 0u) << "the record reads back item for item";
       EXPECT_EQ(back.styles.length(), c.segmentsBack);
-      if (c.fits) EXPECT_EQ(back.styles.data[0].discontinuities.length(), static_cast<int>(c.breaks.size()));
+      if (c.fits) { EXPECT_EQ(back.styles.data[0].discontinuities.length(), static_cast<int>(c.breaks.size())); }
     }
     {
       AcDbTapeDwgFiler tape(AcDb::kFileFiler, kNew);

@@ -125,7 +125,7 @@ TEST_F(XSecTest, OlderDataRecordsReadTheirLayouts) {
       EXPECT_STREQ(back.getSectionModel(), "KEPT") << "version 1 leaves the names";
     else
       EXPECT_EQ(std::strlen(back.getSectionModel()), 32u);
-    if (c.version >= 2) EXPECT_STREQ(back.getRefString(), "STR1");
+    if (c.version >= 2) { EXPECT_STREQ(back.getRefString(), "STR1"); }
     ASSERT_EQ(back.getModels().length(), 1);
     EXPECT_EQ(std::strlen(back.getModels()[0].text), 128u) << "terminated in every version";
     EXPECT_EQ(std::strlen(back.getModels()[0].name), 32u);

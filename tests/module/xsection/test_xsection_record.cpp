@@ -107,7 +107,7 @@ TEST_F(XSectionTest, ANewerVersionOrAShortRecordChangesNothing) {
     TELKXSection back;
     back.setDatm(7);
     const Acad::ErrorStatus es = back.dwgInFields(&tape);
-    if (newer) EXPECT_EQ(es, Acad::eMakeMeProxy);
+    if (newer) { EXPECT_EQ(es, Acad::eMakeMeProxy); }
     EXPECT_NE(es, Acad::eOk);
     EXPECT_EQ(back.getDatm(), 7);
   }

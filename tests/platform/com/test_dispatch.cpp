@@ -124,8 +124,8 @@ TEST_P(Invoke, ChecksConvertsAndCalls) {
     EXPECT_EQ(result.vt, VT_I4);
     EXPECT_EQ(result.lVal, c.result);
   }
-  if (c.hr == S_OK && c.flags == DISPATCH_PROPERTYPUT) EXPECT_EQ(counter->value, c.result);
-  if (c.hr == DISP_E_TYPEMISMATCH) EXPECT_EQ(argErr, c.argErr);
+  if (c.hr == S_OK && c.flags == DISPATCH_PROPERTYPUT) { EXPECT_EQ(counter->value, c.result); }
+  if (c.hr == DISP_E_TYPEMISMATCH) { EXPECT_EQ(argErr, c.argErr); }
   VariantClear(&result);
   for (VARIANT& a : args) VariantClear(&a);
   counter->Release();

@@ -1,6 +1,7 @@
 // The host's raster image entity and the command line's distance conversion.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "CaseNames.h"
@@ -52,7 +53,8 @@ TEST(RasterImage, RefusedOrientationsChangeNothing) {
   ASSERT_EQ(image.setOrientation(AcGePoint3d(1, 2, 3), AcGeVector3d(4, 0, 0), AcGeVector3d(0, 5, 0)), Acad::eOk);
   EXPECT_EQ(image.setOrientation(AcGePoint3d(), AcGeVector3d(1, 0, 0), AcGeVector3d(-3, 0, 0)), Acad::eInvalidInput);
   EXPECT_EQ(image.setOrientation(AcGePoint3d(), AcGeVector3d(0, 0, 0), AcGeVector3d(0, 1, 0)), Acad::eInvalidInput);
-  EXPECT_EQ(image.setOrientation(AcGePoint3d(), AcGeVector3d(1e400, 0, 0), AcGeVector3d(0, 1, 0)), Acad::eInvalidInput);
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(image.setOrientation(AcGePoint3d(), AcGeVector3d(inf, 0, 0), AcGeVector3d(0, 1, 0)), Acad::eInvalidInput);
   AcGePoint3d o;
   AcGeVector3d u, v;
   image.getOrientation(o, u, v);

@@ -100,7 +100,7 @@ TEST_F(SolidTest, ReadsBackFromBothFilersWhole) {
                   : AcDbDwgContainer::write(db_.get(), AcDb::kDHL_CURRENT, bytes, why),
               Acad::eOk)
         << why;
-    if (dxf) EXPECT_NE(bytes.find("SOLID\n"), std::string::npos);
+    if (dxf) { EXPECT_NE(bytes.find("SOLID\n"), std::string::npos); }
     AcDbDatabase back(false, true);
     ASSERT_EQ(dxf ? AcDbDxfText::read(&back, bytes, why) : AcDbDwgContainer::read(&back, bytes, why), Acad::eOk)
         << why;
