@@ -3,9 +3,13 @@ find_package(GTest REQUIRED)
 
 # The code under test is compiled by its own library's flags; a test program's own sources (mostly GoogleTest
 # expansions) are compiled lightly, which halves their build time: no full debug information (line tables
-# only, for sanitizer stack traces) and, in optimised builds, -O1.
+# only, for sanitizer stack traces) and, in optimised builds, -O1. In a fuzzing tree the tests' own code
+# carries no coverage counters: only the code the fuzz targets reach needs them.
 function(zq_light_test_flags name)
   target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1> $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+  if(ZQ_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
 endfunction()
 
 # GoogleTest's header costs more to parse than most test files: it is precompiled once, with the flags every

@@ -26,9 +26,10 @@ class CCrossVolumeCalculator {
   ~CCrossVolumeCalculator() = default;
 
  private:
-  double stations_[2] = {0.0, 0.0};
-  char prefixes_[2] = {0, 0};
-  double results_[4] = {0.0, 0.0, 0.0, 0.0};
+  // Read by the surfaces object only.
+  [[maybe_unused]] double stations_[2] = {0.0, 0.0};
+  [[maybe_unused]] char prefixes_[2] = {0, 0};
+  [[maybe_unused]] double results_[4] = {0.0, 0.0, 0.0, 0.0};
 };
 
 // One point of a surface: the drawing position, w the point's offset across the section, and the first four

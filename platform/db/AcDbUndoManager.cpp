@@ -23,7 +23,7 @@ struct AcDbUndoManager::Group {
   bool closed = false;
 };
 
-AcDbUndoManager::AcDbUndoManager(AcDbDatabase* db) : db_(db) {}
+AcDbUndoManager::AcDbUndoManager(AcDbDatabase*) {}
 AcDbUndoManager::~AcDbUndoManager() = default;
 
 void AcDbUndoManager::clear() {

@@ -71,7 +71,6 @@ class ZQ_EXPORT AcDbUndoManager {
   int replayGroups(std::vector<std::unique_ptr<Group>>& from, std::vector<std::unique_ptr<Group>>& to, int n);
   void closeImplicit();
 
-  AcDbDatabase* db_;
   std::vector<std::unique_ptr<Group>> undo_, redo_;
   Group* replayTarget_ = nullptr;
   bool groupOpen_ = false;

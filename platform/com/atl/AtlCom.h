@@ -66,8 +66,8 @@ class CComObjectRootEx {
     return u;                                                                    \
   }
 
-#define DECLARE_AGGREGATABLE(x) static constexpr bool kAggregatable = true;
-#define DECLARE_NOT_AGGREGATABLE(x) static constexpr bool kAggregatable = false;
+#define DECLARE_AGGREGATABLE(x) [[maybe_unused]] static constexpr bool kAggregatable = true;
+#define DECLARE_NOT_AGGREGATABLE(x) [[maybe_unused]] static constexpr bool kAggregatable = false;
 
 // A stand-alone object. Base::FinalRelease runs before the delete.
 template <class Base>
