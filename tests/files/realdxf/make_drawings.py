@@ -19,6 +19,8 @@ def fill_r12(doc):
     line = msp.add_line((0, 0), (10, 5), dxfattribs={"layer": "Straße-Ébène", "linetype": "Gepunktet-Ä"})
     line.set_xdata("ZQTEST", [(1000, "Kennung ÄÖÜ"), (1040, 3.25), (1070, 7)])
     msp.add_point((3, 4, 1), dxfattribs={"thickness": 2.0})
+    # A line under an extrusion of its own: an elevation does not fold into its world points.
+    msp.add_line((0, 0), (1, 1), dxfattribs={"extrusion": (0, 1, 0), "thickness": 1.0})
     msp.add_circle((5, 5), 2.5, dxfattribs={"thickness": 0.5, "color": 1})
     msp.add_shape("KREIS", (7, 7), 1.5, dxfattribs={"rotation": 30})
     paper = doc.layout()
