@@ -313,7 +313,24 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
       return p->info.isEntity ? kEntity : kObject;
     return infos.of(obj).dxfName;
   };
-  auto writeEntity = [&](const AcDbObjectId& e) { return w.record(e, recordName(e.stub()->object)); };
+  // Entities an entity owns (an INSERT's ATTRIB records and their SEQEND) follow it, the SEQEND last.
+  std::unordered_map<AcDbStub*, std::vector<AcDbObjectId>> owned;
+  for (const AcDbObjectId& e : entities) {
+    AcDbObjectId owner = e.stub()->object->ownerId();
+    if (peek<AcDbEntity>(owner) && isLive(owner)) owned[owner.stub()].push_back(e);
+  }
+  for (auto& [owner, list] : owned)
+    std::stable_partition(list.begin(), list.end(), [&](const AcDbObjectId& e) { return infos.of(e.stub()->object).dxfName != L"SEQEND"; });
+  std::unordered_set<AcDbStub*> written;
+  written.reserve(entities.size());
+  std::function<Acad::ErrorStatus(const AcDbObjectId&)> writeEntity = [&](const AcDbObjectId& e) {
+    if (Acad::ErrorStatus es = w.record(e, recordName(e.stub()->object)); es != Acad::eOk) return es;
+    if (auto o = owned.find(e.stub()); o != owned.end())
+      for (const AcDbObjectId& part : o->second)
+        if (written.insert(part.stub()).second)
+          if (Acad::ErrorStatus es = writeEntity(part); es != Acad::eOk) return es;
+    return Acad::eOk;
+  };
   o.text(0, L"SECTION");
   o.text(2, L"BLOCKS");
   for (const AcDbObjectId& b : blockIds) {
@@ -356,8 +373,6 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
 
   o.text(0, L"SECTION");
   o.text(2, L"ENTITIES");
-  std::unordered_set<AcDbStub*> written;
-  written.reserve(entities.size());
   for (const AcDbObjectId& space : {db->modelSpaceId(), db->paperSpaceId()}) {
     auto* btr = peek<AcDbBlockTableRecord>(space);
     if (btr == nullptr) continue;
