@@ -38,8 +38,18 @@ def fill_r12(doc):
     block.add_attdef("NUM", (0, -1.5), dxfattribs={"height": 0.25})
     ref = msp.add_blockref("TAG", (20, 20))
     ref.add_attrib("NUM", "42", (20, 18.5))
+    nested(doc)
     dim = msp.add_linear_dim(base=(0, 8), p1=(0, 6), p2=(10, 6))
     dim.render()
+
+
+def nested(doc):
+    """A block holding an insert with two attributes, inserted in model space."""
+    frame = doc.blocks.new("RAHMEN")
+    inner = frame.add_blockref("TAG", (1, 1))
+    inner.add_attrib("NUM", "7", (1, 0))
+    inner.add_attrib("SEITE", "B", (1, -1))
+    doc.modelspace().add_blockref("RAHMEN", (40, 0))
 
 
 def fill(doc):
@@ -78,6 +88,7 @@ def fill(doc):
     block.add_attdef("NUM", (0, -1.5), dxfattribs={"height": 0.25})
     ref = msp.add_blockref("TAG", (20, 20))
     ref.add_attrib("NUM", "42", (20, 18.5))
+    nested(doc)
     hatch = msp.add_hatch(color=2)
     hatch.paths.add_polyline_path([(0, 0), (4, 0), (4, 4), (0, 4)], is_closed=True)
     hatch.set_pattern_fill("ANSI31", scale=0.5)

@@ -312,6 +312,30 @@ def with_elevations(src, path):
         f.write(b"\n".join(out + lines[k:]))
 
 
+def attribs_owned_by_insert(src, path):
+    """The drawing as a writer gives it that has an INSERT own its ATTRIB records and their SEQEND (330 the
+    INSERT; ezdxf names the block), the SEQEND's handle below the attributes'."""
+    with open(src, "rb") as f:
+        lines = f.read().split(b"\n")
+    out, k, insert, kind, groups = [], 0, None, None, 0
+    while k + 1 < len(lines):
+        code, value = lines[k].strip(), lines[k + 1]
+        k += 2
+        if code == b"0":
+            if kind == b"SEQEND" or value.strip() not in (b"ATTRIB", b"SEQEND"):
+                insert = None
+            kind, groups = value.strip(), 0
+        groups += 1
+        # The handle and the owner are the record's first groups.
+        if code == b"5" and kind == b"INSERT" and groups == 2:
+            insert = value.strip()
+        elif code == b"330" and kind in (b"ATTRIB", b"SEQEND") and insert and groups == 3:
+            value = insert
+        out += [lines[k - 2], value]
+    with open(path, "wb") as f:
+        f.write(b"\n".join(out + lines[k:]))
+
+
 def compare(src, out, label):
     problems = []
     h1, r1, order1 = src
@@ -352,7 +376,8 @@ def counts(path):
             return e.dxftype()
         return "INSERT" + "".join(f" {a.dxf.tag}={a.dxf.text}" for a in e.attribs)
     return {name: sorted(kind(e) for e in layout) for name, layout in
-            ((l.name, l) for l in doc.layouts)} | {"*blocks": sorted(b.name for b in doc.blocks)}
+            ((l.name, l) for l in doc.layouts)} | {"*blocks": sorted(b.name for b in doc.blocks)} | \
+        {"*block " + b.name: sorted(kind(e) for e in b) for b in doc.blocks if not b.is_any_layout}
 
 
 def run(args):
@@ -365,9 +390,11 @@ def main():
     problems = []
     outputs = []
     r12 = ("R12", "R12-elevation")
-    for version in make_drawings.VERSIONS + ["R12-no-handles", "R12-elevation"]:
+    for version in make_drawings.VERSIONS + ["R12-no-handles", "R12-elevation", "R2000-owned-attribs"]:
         src = os.path.join(work, f"{version}.dxf")
-        if version == "R12-no-handles":
+        if version == "R2000-owned-attribs":
+            attribs_owned_by_insert(os.path.join(work, "R2000.dxf"), src)
+        elif version == "R12-no-handles":
             without_handles(os.path.join(work, "R12.dxf"), src)
         elif version == "R12-elevation":
             with_elevations(os.path.join(work, "R12.dxf"), src)
@@ -406,6 +433,7 @@ def main():
                 continue
             if label.endswith("version 21"):
                 # ezdxf makes the arrow blocks it lacks when it loads a file before AC1015.
+                got = {k: v for k, v in got.items() if not k.startswith("*block ") or k in want}
                 got["*blocks"] = [b for b in got["*blocks"] if b in want["*blocks"]]
             if got != want:
                 problems.append(f"{label}: entity counts {want} became {got}")
