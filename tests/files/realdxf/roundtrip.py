@@ -291,7 +291,8 @@ def without_handles(src, path):
 
 def with_elevations(src, path):
     """The R12 drawing as a writer before R11 gives it: each entity of ENTITIES (SEQEND aside) with an
-    elevation (38 2.5) after its layer, every second one's points without their z groups of 0."""
+    elevation (38 2.5) after its layer, every second one's points without their z groups of 0, a POLYLINE
+    without its point 0,0,0."""
     with open(src, "rb") as f:
         lines = f.read().split(b"\n")
     out, k, section, entity, n = [], 0, None, None, 0
@@ -304,6 +305,8 @@ def with_elevations(src, path):
         elif code == b"2" and out and out[-1].strip() == b"SECTION":
             section = value.strip()
         elif entity and n % 2 == 0 and code in (b"30", b"31", b"32", b"33", b"34", b"35", b"36") and float(value) == 0:
+            continue
+        elif entity == b"POLYLINE" and code in (b"10", b"20", b"30") and float(value) == 0:
             continue
         out += [lines[k - 2], value]
         if entity and code == b"8":
