@@ -260,7 +260,8 @@ class Upgrader {
 // z get the elevation as theirs, a z of 0 becomes the elevation (the same point either way, whether an
 // elevation adds to a z or stands for it), and a 2-D polyline without its 10 point gets one. The 38 stays as
 // read (false) when it cannot fold without a doubt: a second 38, one that is no finite number, a point with
-// a z of its own, a world point under an extrusion of its own, a point without its y, or no primary point.
+// a z of its own, a world point under an extrusion of its own, a point without its y, a coordinate given
+// twice or not a number, or no primary point.
 bool foldElevation(const Record& r, std::vector<Group>& out) {
   const Group* elevation = nullptr;
   for (const Group* g = r.begin; g != r.end && g->code != 1001; ++g)
@@ -278,19 +279,22 @@ bool foldElevation(const Record& r, std::vector<Group>& out) {
       xdata = g;
       break;
     }
+  // The group of a code as a number (r.end: not one, or the code comes twice), null when there is none.
   auto value = [&](int code, double& v) -> const Group* {
+    const Group* found = nullptr;
     for (const Group* g = r.begin; g != xdata; ++g)
-      if (g->code == code) return parseReal(g->value, v) ? g : r.end;
-    return nullptr;
+      if (g->code == code) {
+        if (found || !parseReal(g->value, v)) return r.end;
+        found = g;
+      }
+    return found;
   };
   double x = 0, y = 0, z = 0;
-  bool tilted = false;
-  if (const Group* g = value(210, x); g) {
-    const Group* gy = value(220, y);
-    const Group* gz = value(230, z);
-    if (g == r.end || gy == r.end || gz == r.end) return false;
-    tilted = !(x == 0 && y == 0 && (gz ? z : 1.0) == 1.0);
-  }
+  const Group* ex = value(210, x);
+  const Group* ey = value(220, y);
+  const Group* ez = value(230, z);
+  if (ex == r.end || ey == r.end || ez == r.end) return false;
+  const bool tilted = (ex && x != 0) || (ey && y != 0) || (ez && z != 1);
   std::vector<int> fold, lackZ;  // the x codes whose z is set, and those of them without a z
   bool primary = false;
   for (const std::vector<int>* kind : {&points->object, &points->world})
@@ -305,7 +309,7 @@ bool foldElevation(const Record& r, std::vector<Group>& out) {
       fold.push_back(code);
       if (gz == nullptr) lackZ.push_back(code);
     }
-  const bool madePoint = !primary && r.type == "POLYLINE";
+  const bool madePoint = !primary && r.type == "POLYLINE" && !value(20, y) && !value(30, z);
   if (!primary && !madePoint) return false;
   static constexpr std::string_view kZero = "0.0";
   out.clear();
