@@ -38,8 +38,8 @@ int countOf(const std::string& groups) {
 std::vector<AcDbObjectId> appids(AcDbDatabase& db) {
   std::vector<AcDbObjectId> out;
   for (AcDbStub* s : db.stubsInHandleOrder()) {
-    const AcDbProxyData* p = s->object && !AcDbObjectId(s).isErased() ? acdbProxyData(s->object) : nullptr;
-    if (p && p->info.dxfName == L"APPID") out.push_back(AcDbObjectId(s));
+    const auto* p = !AcDbObjectId(s).isErased() ? dynamic_cast<const AcDbProxyObject*>(s->object) : nullptr;
+    if (p && std::wstring(p->originalDxfName()) == L"APPID") out.push_back(AcDbObjectId(s));
   }
   return out;
 }
