@@ -9,8 +9,10 @@
 //   warning), and a file written before AC1021 names that code page again. Control characters in a text are written as \U+XXXX in every version, so
 //   a value never breaks its line; readers decode \U+XXXX in every version.
 // - Doubles are written in the shortest text that reads back to the same double (not finite: 0.0).
-// - Model-space and paper-space entities are in ENTITIES, other blocks' entities in BLOCKS; OBJECTS starts
-//   with the named-object dictionary, then every other object in handle order.
+// - Model-space and paper-space entities are in ENTITIES, other blocks' entities in BLOCKS; the entities an
+//   entity owns (an INSERT's ATTRIB records and their SEQEND) follow it, the SEQEND last; OBJECTS starts
+//   with the named-object dictionary, then every other object in handle order. A table kept as read writes
+//   the count of the records it holds (70) in place of the count it read when the two differ.
 // - Every class with objects in the file whose record name is not a standard DXF name has a CLASS record.
 // - A proxy holding only DWG items (read from a drawing container, its class absent) is written as
 //   ACAD_PROXY_ENTITY / ACAD_PROXY_OBJECT naming its class's CLASS record (91: 500 + its position), its

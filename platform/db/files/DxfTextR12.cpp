@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -138,6 +139,35 @@ const char* recordSubclass(std::string_view type) {
   return nullptr;
 }
 
+bool parseReal(std::string_view s, double& out) {
+  s = trimmed(s);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  auto res = std::from_chars(s.data(), s.data() + s.size(), out);
+  return !s.empty() && res.ec == std::errc() && res.ptr == s.data() + s.size() && std::isfinite(out);
+}
+
+// The points of an entity that take its elevation (38) as their z in the later form, and whether they are
+// world points (an elevation is a z of the entity's own coordinate system, so it folds into a world point
+// only when that system is the world's). Empty for an entity whose 38 stays as read.
+struct ElevationPoints {
+  std::vector<int> object, world;  // x codes
+};
+
+std::optional<ElevationPoints> elevationPoints(std::string_view type, int flags) {
+  using P = ElevationPoints;
+  if (type == "LINE") return P{{}, {10, 11}};
+  if (type == "POINT") return P{{}, {10}};
+  if (type == "3DFACE") return P{{}, {10, 11, 12, 13}};
+  if (type == "SOLID" || type == "TRACE") return P{{10, 11, 12, 13}, {}};
+  if (type == "CIRCLE" || type == "ARC" || type == "SHAPE" || type == "INSERT") return P{{10}, {}};
+  if (type == "TEXT" || type == "ATTRIB" || type == "ATTDEF") return P{{10, 11}, {}};
+  if (type == "DIMENSION") return P{{11, 12}, {10, 13, 14, 15, 16}};
+  // A 2-D polyline's elevation is the z of its 10 point; a 3-D one's vertices carry their own.
+  if (type == "POLYLINE" && !(flags & (8 | 16 | 64))) return P{{10}, {}};
+  if (type == "VERTEX") return (flags & (32 | 64 | 128)) ? P{{}, {10}} : P{{10}, {}};
+  return std::nullopt;
+}
+
 // A record: its 0 group and the groups up to the next 0 group.
 struct Record {
   std::string_view type;
@@ -221,18 +251,110 @@ class Upgrader {
   bool madeSpaces_ = false;        // the spaces the file lacks are written
   std::map<std::string, std::size_t> asRead_;  // record name -> records written as read
   std::size_t unknownArrows_ = 0;
-  // The polyline whose VERTEX and SEQEND records follow (empty: none).
-  std::string polyline_;
+  // The POLYLINE or INSERT whose VERTEX or ATTRIB records and SEQEND follow.
+  enum class Sequence { kNone, kVertices, kAttributes } sequence_ = Sequence::kNone;
+  std::string sequenceOwner_;
 };
 
-void Upgrader::entity(const Record& r, const std::string& owner) {
+// The groups of an entity with its elevation (38) folded into the z of its points: the points that lack a
+// z get the elevation as theirs, a z of 0 becomes the elevation (the same point either way, whether an
+// elevation adds to a z or stands for it), and a 2-D polyline without its 10 point gets one. The 38 stays as
+// read (false) when it cannot fold without a doubt: a second 38, one that is no finite number, a point with
+// a z of its own, a world point under an extrusion of its own, a point without its y, a coordinate given
+// twice or not a number, or no primary point.
+bool foldElevation(const Record& r, std::vector<Group>& out) {
+  const Group* elevation = nullptr;
+  for (const Group* g = r.begin; g != r.end && g->code != 1001; ++g)
+    if (g->code == 38) {
+      if (elevation) return false;
+      elevation = g;
+    }
+  double e = 0;
+  if (elevation == nullptr || !parseReal(elevation->value, e)) return false;
+  const std::optional<ElevationPoints> points = elevationPoints(r.type, intOf(r.begin, r.end, 70));
+  if (!points) return false;
+  const Group* xdata = r.end;
+  for (const Group* g = r.begin; g != r.end; ++g)
+    if (g->code == 1001) {
+      xdata = g;
+      break;
+    }
+  // The group of a code as a number (r.end: not one, or the code comes twice), null when there is none.
+  auto value = [&](int code, double& v) -> const Group* {
+    const Group* found = nullptr;
+    for (const Group* g = r.begin; g != xdata; ++g)
+      if (g->code == code) {
+        if (found || !parseReal(g->value, v)) return r.end;
+        found = g;
+      }
+    return found;
+  };
+  double x = 0, y = 0, z = 0;
+  const Group* ex = value(210, x);
+  const Group* ey = value(220, y);
+  const Group* ez = value(230, z);
+  if (ex == r.end || ey == r.end || ez == r.end) return false;
+  const bool tilted = (ex && x != 0) || (ey && y != 0) || (ez && z != 1);
+  std::vector<int> fold, lackZ;  // the x codes whose z is set, and those of them without a z
+  bool primary = false;
+  for (const std::vector<int>* kind : {&points->object, &points->world})
+    for (int code : *kind) {
+      const Group* gx = value(code, x);
+      if (gx == nullptr) continue;
+      if (gx == r.end || (kind == &points->world && tilted)) return false;
+      const Group* gy = value(code + 10, y);
+      const Group* gz = value(code + 20, z);
+      if (gy == nullptr || gy == r.end || gz == r.end || (gz && z != 0)) return false;
+      primary = primary || code == 10;
+      fold.push_back(code);
+      if (gz == nullptr) lackZ.push_back(code);
+    }
+  const bool madePoint = !primary && r.type == "POLYLINE" && !value(20, y) && !value(30, z);
+  if (!primary && !madePoint) return false;
+  static constexpr std::string_view kZero = "0.0";
+  out.clear();
+  out.reserve(static_cast<std::size_t>(r.end - r.begin) + fold.size() + 2);
+  for (const Group* g = r.begin; g != r.end; ++g) {
+    if (g == elevation) {
+      if (madePoint) out.insert(out.end(), {{10, kZero, 0}, {20, kZero, 0}, {30, elevation->value, elevation->line}});
+      continue;
+    }
+    const bool mine = g < xdata;
+    if (mine && g->code >= 30 && g->code <= 36 && std::count(fold.begin(), fold.end(), g->code - 20)) {
+      out.push_back({g->code, elevation->value, elevation->line});
+      continue;
+    }
+    out.push_back(*g);
+    // A point without a z gets one after its y.
+    if (mine && g->code >= 20 && g->code <= 26 && std::count(lackZ.begin(), lackZ.end(), g->code - 10))
+      out.push_back({g->code + 10, elevation->value, elevation->line});
+  }
+  return true;
+}
+
+void Upgrader::entity(const Record& read, const std::string& owner) {
+  // The record with its elevation folded into its points, when it folds.
+  Record r = read;
+  std::vector<Group> folded;
+  if (foldElevation(read, folded)) {
+    r.begin = folded.data();
+    r.end = folded.data() + folded.size();
+    r.handle = r.find(5);
+  }
   const std::string handle = handleOf(r);
   std::string own = owner;
-  if (r.type == "VERTEX" || r.type == "SEQEND") {
-    if (!polyline_.empty()) own = polyline_;
-    if (r.type == "SEQEND") polyline_.clear();
+  // The VERTEX records of a POLYLINE, and the ATTRIB records of an INSERT with attributes (66 1), follow it
+  // up to a SEQEND; the polyline or insert owns them.
+  if ((r.type == "VERTEX" && sequence_ == Sequence::kVertices) || (r.type == "ATTRIB" && sequence_ == Sequence::kAttributes)) {
+    own = sequenceOwner_;
+  } else if (r.type == "SEQEND" && sequence_ != Sequence::kNone) {
+    own = sequenceOwner_;
+    sequence_ = Sequence::kNone;
   } else {
-    polyline_ = r.type == "POLYLINE" ? handle : std::string();
+    sequence_ = Sequence::kNone;
+    if (r.type == "POLYLINE") sequence_ = Sequence::kVertices;
+    else if (r.type == "INSERT" && intOf(r.begin, r.end, 66) == 1) sequence_ = Sequence::kAttributes;
+    sequenceOwner_ = handle;
   }
   std::optional<std::vector<Subclass>> subs = entitySubclasses(r.type, r.begin, r.end);
   if (!subs || r.find(100)) return asRead(r, handle, own, subs.has_value());

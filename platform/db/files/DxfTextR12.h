@@ -14,8 +14,10 @@
 //
 // Every record gets a handle (its own 5 or 105 group, else a fresh one above every handle of the file and
 // $HANDSEED) and its owner: a table record its table, an entity its block, an ENTITIES entity model space
-// (paper space for 67 1), a VERTEX or SEQEND its POLYLINE (an INSERT's ATTRIB and SEQEND records stand in
-// the INSERT's block, after it, as the drawing keeps them). The entities of R12 (LINE, POINT, CIRCLE, ARC,
+// (paper space for 67 1), a VERTEX or SEQEND its POLYLINE, an ATTRIB or SEQEND its INSERT (66 1). An entity's
+// elevation (38) becomes the z of its points, as the later form holds it (a 2-D polyline's in its 10 point,
+// made when it has none) where it folds without a doubt: into points without a z or with a z of 0, and into
+// world points only under the world's extrusion; else it stays as read. The entities of R12 (LINE, POINT, CIRCLE, ARC,
 // TEXT, SOLID, TRACE, 3DFACE, POLYLINE/VERTEX/SEQEND, INSERT/ATTRIB/SEQEND, ATTDEF, SHAPE, DIMENSION,
 // VIEWPORT: its view stays in its ACAD xdata) and the table records gain their subclass markers: each group goes to the subclass that holds its code, in
 // the order read (xdata last); one that has subclass markers already (a writer of a later form that names

@@ -44,8 +44,9 @@ struct Writer {
   std::string why;
   AcDbMemoryDxfFiler filer{AcDb::kFileFiler};  // what a record writes of itself, its storage reused
 
-  // One record: its type, (for tables) the table name, the handle, then the object's groups.
-  Acad::ErrorStatus record(AcDbObjectId id, const std::wstring& type, const ACHAR* tableName = nullptr) {
+  // One record: its type, (for tables) the table name, the handle, then the object's groups. A table kept as
+  // read gives its count of records (count >= 0), written for the count it read when they differ.
+  Acad::ErrorStatus record(AcDbObjectId id, const std::wstring& type, const ACHAR* tableName = nullptr, int count = -1) {
     AcDbObject* obj = nullptr;
     Acad::ErrorStatus es = acdbOpenAcDbObject(obj, id, AcDb::kForRead);
     if (es != Acad::eOk) {
@@ -74,21 +75,30 @@ struct Writer {
     // A record kept as read is written so while the object writes what it wrote when it was read.
     if (const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db))
       if (auto k = keep->records.find(id.stub()); k != keep->records.end() && AcDbFileKeep::digest(items) == k->second.written) {
-        groups(k->second.groups, type, tableName, id);
+        groups(k->second.groups, type, tableName, id, count);
         return Acad::eOk;
       }
-    groups(items, type, tableName, id);
+    groups(items, type, tableName, id, count);
     return Acad::eOk;
   }
 
   // The groups after the record's type: a table kept as read has its name as its first group, which goes
   // before the handle.
   template <class Groups>
-  void groups(const Groups& items, const std::wstring& type, const ACHAR* tableName, AcDbObjectId id) {
+  void groups(const Groups& items, const std::wstring& type, const ACHAR* tableName, AcDbObjectId id, int count) {
     auto it = items.begin();
     if (!tableName && type == L"TABLE" && it != items.end() && (*it).code == 2) out.value(*it, db), ++it;
     out.handle(type == L"DIMSTYLE" ? 105 : 5, id.handle());
-    for (; it != items.end(); ++it) out.value(*it, db);
+    for (; it != items.end(); ++it) {
+      // A table's first 70 group is its count of records.
+      if (count >= 0 && (*it).code == 70) {
+        if ((*it).i != count) out.integer(70, count);
+        else out.value(*it, db);
+        count = -1;
+        continue;
+      }
+      out.value(*it, db);
+    }
   }
 };
 
@@ -266,8 +276,10 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
   auto writeKept = [&](const std::wstring& name) {
     auto t = keptTables.find(name);
     if (t == keptTables.end()) return Acad::eOk;
-    if (Acad::ErrorStatus es = w.record(t->second, L"TABLE"); es != Acad::eOk) return why = w.why, es;
-    for (const AcDbObjectId& r : keptRecords[t->second.stub()]) {
+    const std::vector<AcDbObjectId>& records = keptRecords[t->second.stub()];
+    if (Acad::ErrorStatus es = w.record(t->second, L"TABLE", nullptr, static_cast<int>(records.size())); es != Acad::eOk)
+      return why = w.why, es;
+    for (const AcDbObjectId& r : records) {
       const std::wstring& type = infos.of(r.stub()->object).dxfName;
       if (Acad::ErrorStatus es = w.record(r, type); es != Acad::eOk) return why = w.why, es;
     }
@@ -301,7 +313,24 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
       return p->info.isEntity ? kEntity : kObject;
     return infos.of(obj).dxfName;
   };
-  auto writeEntity = [&](const AcDbObjectId& e) { return w.record(e, recordName(e.stub()->object)); };
+  // Entities an entity owns (an INSERT's ATTRIB records and their SEQEND) follow it, the SEQEND last.
+  std::unordered_map<AcDbStub*, std::vector<AcDbObjectId>> owned;
+  for (const AcDbObjectId& e : entities) {
+    AcDbObjectId owner = e.stub()->object->ownerId();
+    if (peek<AcDbEntity>(owner) && isLive(owner)) owned[owner.stub()].push_back(e);
+  }
+  for (auto& [owner, list] : owned)
+    std::stable_partition(list.begin(), list.end(), [&](const AcDbObjectId& e) { return infos.of(e.stub()->object).dxfName != L"SEQEND"; });
+  std::unordered_set<AcDbStub*> written;
+  written.reserve(entities.size());
+  std::function<Acad::ErrorStatus(const AcDbObjectId&)> writeEntity = [&](const AcDbObjectId& e) {
+    if (Acad::ErrorStatus es = w.record(e, recordName(e.stub()->object)); es != Acad::eOk) return es;
+    if (auto o = owned.find(e.stub()); o != owned.end())
+      for (const AcDbObjectId& part : o->second)
+        if (written.insert(part.stub()).second)
+          if (Acad::ErrorStatus es = writeEntity(part); es != Acad::eOk) return es;
+    return Acad::eOk;
+  };
   o.text(0, L"SECTION");
   o.text(2, L"BLOCKS");
   for (const AcDbObjectId& b : blockIds) {
@@ -344,8 +373,6 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
 
   o.text(0, L"SECTION");
   o.text(2, L"ENTITIES");
-  std::unordered_set<AcDbStub*> written;
-  written.reserve(entities.size());
   for (const AcDbObjectId& space : {db->modelSpaceId(), db->paperSpaceId()}) {
     auto* btr = peek<AcDbBlockTableRecord>(space);
     if (btr == nullptr) continue;

@@ -19,6 +19,8 @@ def fill_r12(doc):
     line = msp.add_line((0, 0), (10, 5), dxfattribs={"layer": "Straße-Ébène", "linetype": "Gepunktet-Ä"})
     line.set_xdata("ZQTEST", [(1000, "Kennung ÄÖÜ"), (1040, 3.25), (1070, 7)])
     msp.add_point((3, 4, 1), dxfattribs={"thickness": 2.0})
+    # A line under an extrusion of its own: an elevation does not fold into its world points.
+    msp.add_line((0, 0), (1, 1), dxfattribs={"extrusion": (0, 1, 0), "thickness": 1.0})
     msp.add_circle((5, 5), 2.5, dxfattribs={"thickness": 0.5, "color": 1})
     msp.add_shape("KREIS", (7, 7), 1.5, dxfattribs={"rotation": 30})
     paper = doc.layout()
@@ -36,8 +38,18 @@ def fill_r12(doc):
     block.add_attdef("NUM", (0, -1.5), dxfattribs={"height": 0.25})
     ref = msp.add_blockref("TAG", (20, 20))
     ref.add_attrib("NUM", "42", (20, 18.5))
+    nested(doc)
     dim = msp.add_linear_dim(base=(0, 8), p1=(0, 6), p2=(10, 6))
     dim.render()
+
+
+def nested(doc):
+    """A block holding an insert with two attributes, inserted in model space."""
+    frame = doc.blocks.new("RAHMEN")
+    inner = frame.add_blockref("TAG", (1, 1))
+    inner.add_attrib("NUM", "7", (1, 0))
+    inner.add_attrib("SEITE", "B", (1, -1))
+    doc.modelspace().add_blockref("RAHMEN", (40, 0))
 
 
 def fill(doc):
@@ -76,6 +88,7 @@ def fill(doc):
     block.add_attdef("NUM", (0, -1.5), dxfattribs={"height": 0.25})
     ref = msp.add_blockref("TAG", (20, 20))
     ref.add_attrib("NUM", "42", (20, 18.5))
+    nested(doc)
     hatch = msp.add_hatch(color=2)
     hatch.paths.add_polyline_path([(0, 0), (4, 0), (4, 4), (0, 4)], is_closed=True)
     hatch.set_pattern_fill("ANSI31", scale=0.5)

@@ -127,6 +127,53 @@ def r12_subclasses(kind, tags):
     return None
 
 
+# The points that take an R12 entity's elevation (38) as their z: (object points, world points) by x code.
+ELEVATION_POINTS = {"LINE": ((), (10, 11)), "POINT": ((), (10,)), "3DFACE": ((), (10, 11, 12, 13)),
+                    "SOLID": ((10, 11, 12, 13), ()), "TRACE": ((10, 11, 12, 13), ()), "CIRCLE": ((10,), ()),
+                    "ARC": ((10,), ()), "SHAPE": ((10,), ()), "INSERT": ((10,), ()), "TEXT": ((10, 11), ()),
+                    "ATTRIB": ((10, 11), ()), "ATTDEF": ((10, 11), ()), "DIMENSION": ((11, 12), (10, 13, 14, 15, 16))}
+
+
+def r12_elevation_folded(kind, tags):
+    """An R12 entity's groups with its elevation as the z of its points, where that is beyond doubt: the points
+    lack a z or have z 0, world points only under the world's extrusion; a 2-D polyline's goes into its 10
+    point (made when it has none). Else the groups as read. Points are compiled tags: (code, (x, y[, z]))."""
+    n = next((k for k, t in enumerate(tags) if t[0] == 1001), len(tags))
+    body = tags[:n]
+    flags = next((int(v) for c, v in body if c == 70), 0)
+    if kind == "POLYLINE":
+        points = ((10,), ()) if not flags & (8 | 16 | 64) else None
+    elif kind == "VERTEX":
+        points = ((), (10,)) if flags & (32 | 64 | 128) else ((10,), ())
+    else:
+        points = ELEVATION_POINTS.get(kind)
+    elevations = [v for c, v in body if c == 38]
+    if points is None or len(elevations) != 1:
+        return tags
+    value = dict((c, v) for c, v in reversed(body))  # the first group of each code
+    tilted = tuple(value.get(210, (0.0, 0.0, 1.0))) != (0.0, 0.0, 1.0)
+    fold = []
+    for world, codes in ((False, points[0]), (True, points[1])):
+        for x in codes:
+            if x not in value:
+                continue
+            if (world and tilted) or (len(value[x]) == 3 and value[x][2] != 0.0):
+                return tags
+            fold.append(x)
+    if 10 not in fold and kind != "POLYLINE":
+        return tags
+    e = elevations[0]
+    out = []
+    for code, v in body:
+        if code == 38:
+            out += [] if 10 in fold else [(10, (0.0, 0.0, e))]
+        elif code in fold and value[code] is v:
+            out.append((code, (v[0], v[1], e)))
+        else:
+            out.append((code, v))
+    return out + tags[n:]
+
+
 def r12_upgraded(kind, tags, blocks):
     """An R12 record's groups (no handle) as they are written: with the subclass markers of their version; a
     dimension style's arrow block names (5, 6, 7; NAME or the predefined arrow's _NAME) refer to the block."""
@@ -142,6 +189,7 @@ def r12_upgraded(kind, tags, blocks):
     subs = r12_subclasses(kind, tags)
     if subs is None:
         return tags
+    tags = r12_elevation_folded(kind, tags)
     n = next((k for k, t in enumerate(tags) if t[0] == 1001), len(tags))
     body, xdata = tags[:n], tags[n:]
 
@@ -170,7 +218,8 @@ def r12_expected(path):
             current[1].append((code, value))
     spaces = {"$MODEL_SPACE": "*Model_Space", "$PAPER_SPACE": "*Paper_Space"}
     blocks = {next(v for c, v in groups if c == 2).upper() for kind, groups in records if kind == "BLOCK"}
-    expected, section, table, block, polyline = {}, None, None, None, None
+    # The POLYLINE or INSERT (with 66 1) whose VERTEX or ATTRIB records and SEQEND follow, and their kind.
+    expected, section, table, block, sequence = {}, None, None, None, None
     for kind, groups in records:
         if kind == "SECTION":
             section = groups[0][1]
@@ -186,13 +235,18 @@ def r12_expected(path):
         rest = [t for t in groups if t[0] != handle_code]
         if section == "TABLES":
             owner = ("TABLE", table)
-        elif kind in ("VERTEX", "SEQEND") and polyline:
-            owner = ("handle", polyline)
+        elif sequence and kind in (sequence[1], "SEQEND"):
+            owner = ("handle", sequence[0])
         elif section == "BLOCKS":
             owner = ("BLOCK_RECORD", block)
         else:
             owner = ("BLOCK_RECORD", "*Paper_Space" if (67, 1) in groups else "*Model_Space")
-        polyline = handle if kind == "POLYLINE" else polyline if kind == "VERTEX" else None
+        if kind == "POLYLINE":
+            sequence = (handle, "VERTEX")
+        elif kind == "INSERT" and (66, 1) in groups:
+            sequence = (handle, "ATTRIB")
+        elif not sequence or kind != sequence[1]:
+            sequence = None
         expected[handle] = (kind, r12_upgraded(kind, rest, blocks), owner)
     return expected
 
@@ -235,6 +289,56 @@ def without_handles(src, path):
         f.write(b"\n".join(out + lines[k:]))
 
 
+def with_elevations(src, path):
+    """The R12 drawing as a writer before R11 gives it: each entity of ENTITIES (SEQEND aside) with an
+    elevation (38 2.5) after its layer, every second one's points without their z groups of 0, a POLYLINE
+    without its point 0,0,0."""
+    with open(src, "rb") as f:
+        lines = f.read().split(b"\n")
+    out, k, section, entity, n = [], 0, None, None, 0
+    while k + 1 < len(lines):
+        code, value = lines[k].strip(), lines[k + 1]
+        k += 2
+        if code == b"0":
+            entity = value.strip() if section == b"ENTITIES" and value.strip() not in (b"SEQEND", b"ENDSEC") else None
+            n += entity is not None
+        elif code == b"2" and out and out[-1].strip() == b"SECTION":
+            section = value.strip()
+        elif entity and n % 2 == 0 and code in (b"30", b"31", b"32", b"33", b"34", b"35", b"36") and float(value) == 0:
+            continue
+        elif entity == b"POLYLINE" and code in (b"10", b"20", b"30") and float(value) == 0:
+            continue
+        out += [lines[k - 2], value]
+        if entity and code == b"8":
+            out += [b" 38", b"2.5"]
+    with open(path, "wb") as f:
+        f.write(b"\n".join(out + lines[k:]))
+
+
+def attribs_owned_by_insert(src, path):
+    """The drawing as a writer gives it that has an INSERT own its ATTRIB records and their SEQEND (330 the
+    INSERT; ezdxf names the block), the SEQEND's handle below the attributes'."""
+    with open(src, "rb") as f:
+        lines = f.read().split(b"\n")
+    out, k, insert, kind, groups = [], 0, None, None, 0
+    while k + 1 < len(lines):
+        code, value = lines[k].strip(), lines[k + 1]
+        k += 2
+        if code == b"0":
+            if kind == b"SEQEND" or value.strip() not in (b"ATTRIB", b"SEQEND"):
+                insert = None
+            kind, groups = value.strip(), 0
+        groups += 1
+        # The handle and the owner are the record's first groups.
+        if code == b"5" and kind == b"INSERT" and groups == 2:
+            insert = value.strip()
+        elif code == b"330" and kind in (b"ATTRIB", b"SEQEND") and insert and groups == 3:
+            value = insert
+        out += [lines[k - 2], value]
+    with open(path, "wb") as f:
+        f.write(b"\n".join(out + lines[k:]))
+
+
 def compare(src, out, label):
     problems = []
     h1, r1, order1 = src
@@ -266,9 +370,17 @@ def compare(src, out, label):
 
 
 def counts(path):
+    """Each layout's entities (an INSERT with the tags and texts of the attributes ezdxf attaches to it), and
+    the block names."""
     doc = ezdxf.readfile(path)
-    return {name: sorted(e.dxftype() for e in layout) for name, layout in
-            ((l.name, l) for l in doc.layouts)} | {"*blocks": sorted(b.name for b in doc.blocks)}
+
+    def kind(e):
+        if e.dxftype() != "INSERT":
+            return e.dxftype()
+        return "INSERT" + "".join(f" {a.dxf.tag}={a.dxf.text}" for a in e.attribs)
+    return {name: sorted(kind(e) for e in layout) for name, layout in
+            ((l.name, l) for l in doc.layouts)} | {"*blocks": sorted(b.name for b in doc.blocks)} | \
+        {"*block " + b.name: sorted(kind(e) for e in b) for b in doc.blocks if not b.is_any_layout}
 
 
 def run(args):
@@ -280,17 +392,22 @@ def main():
     os.makedirs(work, exist_ok=True)
     problems = []
     outputs = []
-    for version in make_drawings.VERSIONS + ["R12-no-handles"]:
+    r12 = ("R12", "R12-elevation")
+    for version in make_drawings.VERSIONS + ["R12-no-handles", "R12-elevation", "R2000-owned-attribs"]:
         src = os.path.join(work, f"{version}.dxf")
-        if version == "R12-no-handles":
+        if version == "R2000-owned-attribs":
+            attribs_owned_by_insert(os.path.join(work, "R2000.dxf"), src)
+        elif version == "R12-no-handles":
             without_handles(os.path.join(work, "R12.dxf"), src)
+        elif version == "R12-elevation":
+            with_elevations(os.path.join(work, "R12.dxf"), src)
         else:
             make_drawings.make(version, src)
         direct = os.path.join(work, f"{version}.out.dxf")
         sdwg = os.path.join(work, f"{version}.sdwg")
         back = os.path.join(work, f"{version}.back.dxf")
         # An R12 drawing is upgraded alike for every version written.
-        older = [(os.path.join(work, f"{version}.v{v}.dxf"), v) for v in (("21", "23", "25") if version == "R12" else ())]
+        older = [(os.path.join(work, f"{version}.v{v}.dxf"), v) for v in (("21", "23", "25") if version in r12 else ())]
         try:
             run([zqhost, "--home", os.path.join(work, "home"), "convert", src, direct])
             run([zqhost, "--home", os.path.join(work, "home"), "convert", src, sdwg])
@@ -301,11 +418,12 @@ def main():
             problems.append(f"{version}: {' '.join(e.cmd[1:])} failed: {e.stdout.decode()}{e.stderr.decode()}")
             continue
         original = load(src)
-        want = counts(src)
+        # ezdxf 0.18 fails on a SHAPE with an elevation: the drawing before its elevations has the same entities.
+        want = counts(os.path.join(work, "R12.dxf") if version == "R12-elevation" else src)
         for path, label in [(direct, f"{version} .dxf"), (back, f"{version} .sdwg")] + \
                 [(path, f"{version} .dxf version {v}") for path, v in older]:
             outputs.append(path)
-            if version == "R12":
+            if version in r12:
                 out = load(path)
                 problems += compare((original[0], {}, []), out, label)  # the header variables
                 problems += compare_r12(r12_expected(src), out, label)
@@ -318,6 +436,7 @@ def main():
                 continue
             if label.endswith("version 21"):
                 # ezdxf makes the arrow blocks it lacks when it loads a file before AC1015.
+                got = {k: v for k, v in got.items() if not k.startswith("*block ") or k in want}
                 got["*blocks"] = [b for b in got["*blocks"] if b in want["*blocks"]]
             if got != want:
                 problems.append(f"{label}: entity counts {want} became {got}")
