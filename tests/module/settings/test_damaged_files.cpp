@@ -1,9 +1,8 @@
 // Drawings whose settings records are damaged read with those records kept as proxies, without a crash;
 // the intact ones read into their classes. The files are the fuzz targets' seeds.
-#include <fstream>
-#include <sstream>
 
 #include "CaseNames.h"
+#include "FuzzSeeds.h"
 #include "SettingsFixture.h"
 #include "TELKData.h"
 #include "db/AcDbProxy.h"
@@ -12,12 +11,7 @@
 
 namespace {
 
-std::string seed(const std::string& name) {
-  std::ifstream in(std::string(ZQ_SOURCE_DIR) + "/fuzz/corpus/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using zqtest::readSeed;
 
 struct SeedCase {
   const char* file;
@@ -28,7 +22,7 @@ std::ostream& operator<<(std::ostream& os, const SeedCase& c) { return os << c.f
 class DamagedSettings : public SettingsTest, public ::testing::WithParamInterface<SeedCase> {};
 
 TEST_P(DamagedSettings, TelkDataReadsOrStaysAProxy) {
-  std::string bytes = seed(GetParam().file);
+  std::string bytes = readSeed(GetParam().file);
   ASSERT_FALSE(bytes.empty());
   AcDbDatabase db(false, true);
   std::string why;
@@ -71,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, DamagedSettings,
                          zqtest::caseNamesBy(&SeedCase::file));
 
 TEST_F(SettingsTest, UnterminatedDpfFieldIsCutWhenRead) {
-  std::string bytes = seed("sdwg/settings_unterminated.sdwg");
+  std::string bytes = readSeed("sdwg/settings_unterminated.sdwg");
   AcDbDatabase db(false, true);
   std::string why;
   ASSERT_EQ(AcDbDwgContainer::read(&db, bytes, why, false), Acad::eOk) << why;
