@@ -456,7 +456,10 @@ bool AcDbDxfGroups::parseTape(const Adesk::UInt8* d, std::size_t len, std::size_
   const std::size_t begin = pos;
   Adesk::UInt64 z, bits;
   auto tag = [&](Tag t) { return pos < len && d[pos] == t ? (++pos, true) : false; };
-  std::size_t copied = begin;
+  // The groups are checked first, the handles of their references noted ([start, end) of each handle's
+  // varint); then the buffer and the ids take their exact size at once.
+  thread_local std::vector<std::pair<std::size_t, std::size_t>> refs;
+  refs.clear();
   for (Adesk::UInt64 g = 0; g < n; ++g) {
     if (!tag(AcDbDwgItem::k16) || !getVarint(d, len, pos, z) || !unzigzag(z, 16, bits)) return false;
     const AcDbGroupKind kind = acdbGroupKind(static_cast<int>(bits));
@@ -481,13 +484,9 @@ bool AcDbDxfGroups::parseTape(const Adesk::UInt8* d, std::size_t len, std::size_
         break;
       case AcDbGroupKind::kId: {
         if (!tag(AcDbDwgItem::kSoftPointerId)) return false;
-        // The handle leaves the buffer: the id goes beside it.
-        bytes_.append(reinterpret_cast<const char*>(d + copied), pos - copied);
+        const std::size_t at = pos;
         if (!getVarint(d, len, pos, z)) return false;
-        copied = pos;
-        AcDbObjectId ref;
-        if (z != 0 && db) db->getAcDbObjectId(ref, true, AcDbHandle(z));
-        ids_.push_back(ref);
+        refs.emplace_back(at, pos);
         break;
       }
       case AcDbGroupKind::kBinary: {
@@ -505,6 +504,21 @@ bool AcDbDxfGroups::parseTape(const Adesk::UInt8* d, std::size_t len, std::size_
     }
     items_ += 2;
     ++count_;
+  }
+  // Each handle leaves the buffer: its id goes beside it.
+  std::size_t held = pos - begin;
+  for (const auto& [at, end] : refs) held -= end - at;
+  bytes_.reserve(held);
+  ids_.reserve(refs.size());
+  std::size_t copied = begin;
+  for (const auto& [at, end] : refs) {
+    bytes_.append(reinterpret_cast<const char*>(d + copied), at - copied);
+    copied = end;
+    std::size_t p = at;
+    getVarint(d, len, p, z);
+    AcDbObjectId ref;
+    if (z != 0 && db) db->getAcDbObjectId(ref, true, AcDbHandle(z));
+    ids_.push_back(ref);
   }
   bytes_.append(reinterpret_cast<const char*>(d + copied), pos - copied);
   items = items_;

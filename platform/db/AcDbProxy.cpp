@@ -10,6 +10,11 @@
 ZQ_DB_CLASS(AcDbProxyObject, AcDbObject, L"ACAD_PROXY_OBJECT");
 ZQ_DB_CLASS(AcDbProxyEntity, AcDbEntity, L"ACAD_PROXY_ENTITY");
 
+AcDbProxyClassRef::AcDbProxyClassRef() {
+  static const std::shared_ptr<AcDbProxyClassInfo> none = std::make_shared<AcDbProxyClassInfo>();
+  p_ = none;
+}
+
 namespace {
 constexpr Adesk::Int32 kEntityProxyId = 498, kObjectProxyId = 499, kFirstClassNumber = 500;
 
@@ -28,7 +33,9 @@ void AcDbProxyData::takeRest(AcDbTapeDwgFiler* filer) {
   hasDwg = true;
   dwgItems.clear();
   const auto& items = filer->items();
-  for (std::size_t i = static_cast<std::size_t>(filer->tell()); i < items.size(); ++i) {
+  const auto from = static_cast<std::size_t>(filer->tell());
+  dwgItems.reserve(items.size() - std::min(from, items.size()));
+  for (std::size_t i = from; i < items.size(); ++i) {
     AcDbDwgItem it = items[i];
     if (AcDbDwgItem::isId(it.tag) && filer->idsAsHandles()) {
       AcDbObjectId id;
@@ -173,11 +180,11 @@ bool AcDbProxyData::putProxyGroups(AcDbDxfFiler* filer) const {
   std::string bytes, why;
   if (!proxyRecordBytes(bytes, why)) return false;
   AcDbDxfValue marker(100);
-  marker.s = info.isEntity ? L"AcDbProxyEntity" : L"AcDbProxyObject";
+  marker.s = info->isEntity ? L"AcDbProxyEntity" : L"AcDbProxyObject";
   filer->writeValue(marker);
-  integer(90, info.isEntity ? kEntityProxyId : kObjectProxyId);
+  integer(90, info->isEntity ? kEntityProxyId : kObjectProxyId);
   integer(91, kFirstClassNumber + dxfClassIndex);
-  if (info.isEntity) integer(92, 0);
+  if (info->isEntity) integer(92, 0);
   integer(93, static_cast<Adesk::Int64>(bytes.size()) * 8);
   AcDbDxfValue chunk(310);
   chunk.bin.assign(bytes.begin(), bytes.end());
@@ -189,8 +196,8 @@ bool AcDbProxyData::putProxyGroups(AcDbDxfFiler* filer) const {
       filer->writeValue(v);
     }
   integer(94, 0);
-  integer(95, static_cast<Adesk::Int64>(static_cast<Adesk::UInt32>(info.dwgVersion & 0xFFFF) |
-                                         (static_cast<Adesk::UInt32>(info.maintVersion & 0xFFFF) << 16)));
+  integer(95, static_cast<Adesk::Int64>(static_cast<Adesk::UInt32>(info->dwgVersion & 0xFFFF) |
+                                         (static_cast<Adesk::UInt32>(info->maintVersion & 0xFFFF) << 16)));
   integer(70, 0);
   return true;
 }
@@ -237,8 +244,9 @@ bool AcDbProxyData::takeProxyRecord(const std::vector<AcDbProxyClassInfo>& class
   if (!(v = next(95))) return false;
   const Adesk::Int64 version = v->i;
   if (!(v = next(70)) || k != g.size()) return false;
-  info.dwgVersion = static_cast<Adesk::Int32>(version & 0xFFFF);
-  info.maintVersion = static_cast<Adesk::Int32>((version >> 16) & 0xFFFF);
+  AcDbProxyClassInfo& own = info.edit();
+  own.dwgVersion = static_cast<Adesk::Int32>(version & 0xFFFF);
+  own.maintVersion = static_cast<Adesk::Int32>((version >> 16) & 0xFFFF);
   dwgItems = std::move(items);
   hasDwg = true;
   hasDxf = commonKept = false;

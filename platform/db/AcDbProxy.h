@@ -7,6 +7,7 @@
 // When even the common part (owner, reactors, extension dictionary; for entities the entity properties)
 // could not be read, the proxy keeps the whole record raw and its owner is unknown.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,33 @@ struct ZQ_EXPORT AcDbProxyClassInfo {
   bool wasProxy = false;  // as the file's class entry said (written back unchanged)
 };
 
+// A proxy's original class, shared: the proxies of one class read from a file all point at one record.
+// Reading goes through -> or *; a change (edit, or assigning a class) makes a record of this proxy's own.
+class ZQ_EXPORT AcDbProxyClassRef {
+ public:
+  AcDbProxyClassRef();  // the empty class, shared by every proxy not given one
+  explicit AcDbProxyClassRef(const AcDbProxyClassInfo& info) : p_(std::make_shared<AcDbProxyClassInfo>(info)) {}
+  AcDbProxyClassRef& operator=(const AcDbProxyClassInfo& info) {
+    p_ = std::make_shared<AcDbProxyClassInfo>(info);
+    return *this;
+  }
+  const AcDbProxyClassInfo* operator->() const { return p_.get(); }
+  const AcDbProxyClassInfo& operator*() const { return *p_; }
+  operator const AcDbProxyClassInfo&() const { return *p_; }  // NOLINT: reads as the class it names
+  // The record, made this proxy's own first when it is shared.
+  AcDbProxyClassInfo& edit() {
+    if (p_.use_count() != 1) p_ = std::make_shared<AcDbProxyClassInfo>(*p_);
+    return *p_;
+  }
+
+ private:
+  std::shared_ptr<AcDbProxyClassInfo> p_;
+};
+
 // What the two proxy classes share.
 class ZQ_EXPORT AcDbProxyData {
  public:
-  AcDbProxyClassInfo info;
+  AcDbProxyClassRef info;
   std::vector<AcDbDwgItem> dwgItems;   // after the common part (or all of them when raw)
   AcDbDxfGroups dxfItems;  // after the common groups (or all of them when raw)
   // The common groups as read from DXF, written in place of the base class's own while it writes what it
@@ -82,10 +106,10 @@ class AcDbProxyOf : public Base {
   bool isAProxy() const override { return true; }
   AcDbProxyData& proxyData() { return data_; }
   const AcDbProxyData& proxyData() const { return data_; }
-  const ACHAR* originalClassName() const { return data_.info.className.c_str(); }
-  const ACHAR* originalDxfName() const { return data_.info.dxfName.c_str(); }
-  const ACHAR* applicationDescription() const { return data_.info.appName.c_str(); }
-  Adesk::Int32 proxyFlags() const { return data_.info.proxyFlags; }
+  const ACHAR* originalClassName() const { return data_.info->className.c_str(); }
+  const ACHAR* originalDxfName() const { return data_.info->dxfName.c_str(); }
+  const ACHAR* applicationDescription() const { return data_.info->appName.c_str(); }
+  Adesk::Int32 proxyFlags() const { return data_.info->proxyFlags; }
 
   Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;

@@ -156,7 +156,7 @@ struct Cursor {
 };
 
 // A compact tape parsed into items that keep their storage from the last tape (as AcDbTapeBytes::
-// parseCompact, with its messages); check only: one item reused for all.
+// parseCompact, with its messages).
 void resetItem(AcDbDwgItem& it) {
   it.bits = 0;
   it.v[0] = it.v[1] = it.v[2] = 0;
@@ -164,15 +164,14 @@ void resetItem(AcDbDwgItem& it) {
   it.bytes.clear();
   it.id = AcDbObjectId();
 }
-bool parseCompactReusing(const Adesk::UInt8* data, std::size_t len, std::vector<AcDbDwgItem>& items, bool checkOnly,
-                         std::string& why) {
+bool parseCompactReusing(const Adesk::UInt8* data, std::size_t len, std::vector<AcDbDwgItem>& items, std::string& why) {
   std::size_t pos = 0;
   Adesk::UInt64 count;
   if (!AcDbTapeBytes::getVarint(data, len, pos, count)) return why = "tape shorter than its count", false;
   if (count > (len - pos) / 2) return why = "tape count " + std::to_string(count) + " larger than the record", false;
-  items.resize(checkOnly ? std::max<std::size_t>(items.size(), 1) : static_cast<std::size_t>(count));
+  items.resize(static_cast<std::size_t>(count));
   for (std::size_t k = 0; k < count; ++k) {
-    AcDbDwgItem& it = items[checkOnly ? 0 : k];
+    AcDbDwgItem& it = items[k];
     resetItem(it);
     if (!AcDbTapeBytes::parseCompactItem(data, len, pos, it, k, why)) return false;
   }
@@ -342,7 +341,6 @@ bool parseObjectSection(Cursor& c, Contents& out, std::string& why) {
   // An object takes at least 4 bytes.
   if (!c.varint(n, (c.end - c.pos) / 4)) return why = "damaged object table", false;
   out.records.resize(static_cast<std::size_t>(n));
-  std::vector<AcDbDwgItem> scratch;
   for (std::size_t k = 0; k < out.records.size(); ++k) {
     ObjectRecord& r = out.records[k];
     Adesk::UInt64 h, cls;
@@ -350,7 +348,7 @@ bool parseObjectSection(Cursor& c, Contents& out, std::string& why) {
     r.handle = AcDbHandle(h);
     r.classIndex = static_cast<Adesk::UInt32>(cls);
     if (!addRecord(out, k, why)) return false;
-    // Checked here (scratch keeps its storage between objects), parsed again when the object is read.
+    // Checked here (no items made), parsed when the object is read.
     Adesk::UInt64 len;
     if (!c.varint(len)) return why = "damaged object " + hex(r.handle) + ": truncated before a tape length", false;
     if (len > c.end - c.pos)
@@ -359,7 +357,7 @@ bool parseObjectSection(Cursor& c, Contents& out, std::string& why) {
     r.offset = c.pos;
     r.length = static_cast<std::size_t>(len);
     r.compact = true;
-    if (!parseCompactReusing(c.at() + c.pos, r.length, scratch, true, why))
+    if (!AcDbTapeBytes::checkCompact(c.at() + c.pos, r.length, why))
       return why = "damaged object " + hex(r.handle) + ": " + why, false;
     c.pos += r.length;
   }
@@ -418,7 +416,7 @@ bool readDxfProxyTape(const Adesk::UInt8* data, std::size_t len, AcDbDatabase* d
     else resetItem(items[n]);
     return items[n++];
   };
-  auto whole = [&] { return parseCompactReusing(data, len, items, false, why), false; };
+  auto whole = [&] { return parseCompactReusing(data, len, items, why), false; };
   for (std::size_t k = 0; k < count; ++k) {
     if (!AcDbTapeBytes::parseCompactItem(data, len, pos, next(), k, why)) return whole();
     const AcDbDwgItem& it = items[n - 1];
@@ -601,6 +599,10 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
     std::sort(handleOrder.begin(), handleOrder.end(),
               [](const AcDbStub* a, const AcDbStub* b) { return a->handle.value() < b->handle.value(); });
   std::set<std::wstring> announced;
+  // The proxies of a class share one record of it.
+  std::vector<AcDbProxyClassRef> classRefs;
+  classRefs.reserve(classes.size());
+  for (const AcDbProxyClassInfo& c : classes) classRefs.emplace_back(c);
   std::map<std::wstring, std::size_t> lacked;  // class name -> objects kept as proxies for want of it
   std::vector<std::string> unread;              // objects their class refused, kept as proxies
   // Tapes by read depth (an object's reader may open one still to be read), their storage reused.
@@ -661,7 +663,7 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
     } else if (!dxfProxy) {
       ++lacked[info.className];
     }
-    AcDbObject* proxy = AcDbDrawingFiles::makeProxy(info, announced);
+    AcDbObject* proxy = AcDbDrawingFiles::makeProxy(classRefs[r.classIndex], announced);
     if (AcDbDatabase::Access::addWithHandle(db, proxy, r.handle) != Acad::eOk) {
       delete proxy;
       return;

@@ -119,8 +119,9 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
     used.insert(s->handle.value());
     maxUsed = std::max(maxUsed, s->handle.value());
   }
-  // Room for the text at a typical record's size; it grows past that as it must.
-  w.out.bytes.reserve(stubs.size() * 96 + 4096);
+  // Room for the text at a typical record's size (a line, a kept record of another program's, ~140 bytes);
+  // it grows past that as it must.
+  w.out.bytes.reserve(stubs.size() * 144 + 4096);
   auto fresh = [&](AcDbHandle h) {
     while (h.isNull() || used.count(h.value())) h = AcDbDatabase::Access::takeHandle(db);
     used.insert(h.value());
@@ -160,7 +161,7 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
   std::map<std::wstring, AcDbObjectId> keptTables;
   for (AcDbStub* s : stubs) {
     const AcDbProxyData* p = isLive(AcDbObjectId(s)) ? acdbProxyData(s->object) : nullptr;
-    if (p == nullptr || p->info.dxfName != L"TABLE" || !p->hasDxf) continue;
+    if (p == nullptr || p->info->dxfName != L"TABLE" || !p->hasDxf) continue;
     for (const auto* list : {&p->dxfCommon, &p->dxfItems})
       for (const AcDbDxfValue& v : *list)
         if (v.code == 2 && !keptTables.count(v.s)) {
@@ -184,7 +185,7 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
   std::map<std::wstring, int> classCount;  // class name -> instances
 
   AcDbDrawingFiles::ClassInfoCache infos;
-  for (AcDbStub* s : db->stubsInHandleOrder()) {
+  for (AcDbStub* s : stubs) {  // (what was done above made no objects)
     AcDbObjectId id(s);
     if (!isLive(id)) continue;
     const AcDbProxyClassInfo& info = infos.of(s->object);
@@ -298,7 +299,7 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
   auto recordName = [&infos](const AcDbObject* obj) -> const std::wstring& {
     static const std::wstring kEntity = L"ACAD_PROXY_ENTITY", kObject = L"ACAD_PROXY_OBJECT";
     if (const AcDbProxyData* p = acdbProxyData(obj); p && (p->writesProxyRecord() || p->isHostProxyRecord()))
-      return p->info.isEntity ? kEntity : kObject;
+      return p->info->isEntity ? kEntity : kObject;
     return infos.of(obj).dxfName;
   };
   auto writeEntity = [&](const AcDbObjectId& e) { return w.record(e, recordName(e.stub()->object)); };
