@@ -230,9 +230,34 @@ void AcDbDxfGroups::clear() {
   count_ = items_ = 0;
 }
 
-void AcDbDxfGroups::assign(const std::vector<AcDbDxfValue>& groups) {
+void AcDbDxfGroups::assign(const std::vector<AcDbDxfValue>& groups) { assign(groups.begin(), groups.end()); }
+
+namespace {
+std::string& assignBytes() {
+  thread_local std::string bytes;
+  return bytes;
+}
+std::vector<AcDbObjectId>& assignIds() {
+  thread_local std::vector<AcDbObjectId> ids;
+  return ids;
+}
+}  // namespace
+
+void AcDbDxfGroups::beginAssign() {
   clear();
-  for (const AcDbDxfValue& v : groups) push_back(v);
+  bytes_.swap(assignBytes());
+  bytes_.clear();
+  ids_.swap(assignIds());
+  ids_.clear();
+}
+
+void AcDbDxfGroups::endAssign() {
+  std::string bytes(bytes_);
+  bytes_.swap(assignBytes());
+  bytes_ = std::move(bytes);
+  std::vector<AcDbObjectId> ids(ids_.begin(), ids_.end());
+  ids_.swap(assignIds());
+  ids_ = std::move(ids);
 }
 
 void AcDbDxfGroups::push_back(const AcDbDxfValue& v) {

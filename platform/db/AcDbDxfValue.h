@@ -79,8 +79,9 @@ class ZQ_EXPORT AcDbDxfGroups {
   void assign(const std::vector<AcDbDxfValue>& groups);
   template <class It>
   void assign(It first, It last) {
-    clear();
+    beginAssign();
     for (; first != last; ++first) push_back(*first);
+    endAssign();
   }
   std::vector<AcDbDxfValue> values() const;
   // The code of the first group (0 when there is none) and the first group.
@@ -132,6 +133,9 @@ class ZQ_EXPORT AcDbDxfGroups {
 
  private:
   bool decode(std::size_t& pos, std::size_t& id, AcDbDxfValue& v) const;
+  // A whole list is built in a buffer kept for the purpose, then takes its exact size.
+  void beginAssign();
+  void endAssign();
   std::string bytes_;
   std::vector<AcDbObjectId> ids_;
   std::uint32_t count_ = 0;

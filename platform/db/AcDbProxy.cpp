@@ -268,6 +268,12 @@ const AcDbProxyData* acdbProxyData(const AcDbObject* obj) {
 AcDbProxyData* acdbProxyData(AcDbObject* obj) {
   return const_cast<AcDbProxyData*>(acdbProxyData(static_cast<const AcDbObject*>(obj)));
 }
+bool acdbProxyDxfGroupsAsRead(const AcDbObject* obj, const AcDbDxfGroups*& common, const AcDbDxfGroups*& rest) {
+  if (obj == nullptr || !obj->isAProxy()) return false;
+  if (obj->isA() == AcDbProxyEntity::desc()) return static_cast<const AcDbProxyEntity*>(obj)->dxfGroupsAsRead(common, rest);
+  if (obj->isA() == AcDbProxyObject::desc()) return static_cast<const AcDbProxyObject*>(obj)->dxfGroupsAsRead(common, rest);
+  return false;
+}
 Acad::ErrorStatus acdbProxyDwgOutCommon(const AcDbObject* obj, AcDbDwgFiler* filer) {
   if (auto* p = dynamic_cast<const AcDbProxyObject*>(obj)) return p->dwgOutCommon(filer);
   if (auto* p = dynamic_cast<const AcDbProxyEntity*>(obj)) return p->dwgOutCommon(filer);
@@ -365,6 +371,21 @@ Acad::ErrorStatus AcDbProxyOf<Base>::dxfOutFields(AcDbDxfFiler* filer) const {
   }
   if (data_.hasDxf) data_.putItems(filer);
   return filer->filerStatus();
+}
+
+template <class Base>
+bool AcDbProxyOf<Base>::dxfGroupsAsRead(const AcDbDxfGroups*& common, const AcDbDxfGroups*& rest) const {
+  // As dxfOutFields decides for a file filer: not a proxy record, not raw, the common groups as read, and the
+  // rest with no class number to renumber.
+  if (data_.writesProxyRecord() || data_.raw || !data_.hasDxf || !data_.commonKept) return false;
+  if (data_.dxfClassIndex >= 0 && data_.isHostProxyRecord()) return false;
+  if (digestOfBase(this, [](const AcDbObject* o, AcDbDxfFiler* f) {
+        return static_cast<const Base*>(o)->Base::dxfOutFields(f);
+      }) != data_.commonDigest)
+    return false;
+  common = &data_.dxfCommon;
+  rest = &data_.dxfItems;
+  return true;
 }
 
 template class AcDbProxyOf<AcDbObject>;

@@ -117,6 +117,9 @@ class AcDbProxyOf : public Base {
   Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
   // What dwgOutFields writes before the kept items or groups: the common part, none when raw.
   Acad::ErrorStatus dwgOutCommon(AcDbDwgFiler* filer) const;
+  // Whether dxfOutFields writes to a file exactly the kept groups (the common groups as read, then the rest,
+  // unchanged): true with both set; false when it would write anything else.
+  bool dxfGroupsAsRead(const AcDbDxfGroups*& common, const AcDbDxfGroups*& rest) const;
 
  private:
   AcDbProxyData data_;
@@ -141,5 +144,7 @@ class ZQ_EXPORT AcDbProxyEntity : public AcDbProxyOf<AcDbEntity> {
 // The proxy data of obj when it is a proxy, else null.
 ZQ_EXPORT const AcDbProxyData* acdbProxyData(const AcDbObject* obj);
 ZQ_EXPORT AcDbProxyData* acdbProxyData(AcDbObject* obj);
+// AcDbProxyOf::dxfGroupsAsRead of obj when it is of one of the two proxy classes themselves; false otherwise.
+ZQ_EXPORT bool acdbProxyDxfGroupsAsRead(const AcDbObject* obj, const AcDbDxfGroups*& common, const AcDbDxfGroups*& rest);
 // The common part obj writes as a proxy (see dwgOutCommon); eNotApplicable when it is no proxy.
 ZQ_EXPORT Acad::ErrorStatus acdbProxyDwgOutCommon(const AcDbObject* obj, AcDbDwgFiler* filer);

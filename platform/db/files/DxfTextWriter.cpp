@@ -52,6 +52,19 @@ struct Writer {
       why = "object " + AcDbDxfTextFormat::narrow(id.handle().toString()) + " cannot be opened: " + acadErrorStatusText(es);
       return es;
     }
+    // A proxy writing its groups as read: they go from their compact form straight into the text.
+    const AcDbDxfGroups *common = nullptr, *rest = nullptr;
+    const AcDbFileKeep* kept = AcDbDatabase::Access::fileKeepIf(db);
+    if ((tableName || type != L"TABLE") && (kept == nullptr || !kept->records.count(id.stub())) &&
+        acdbProxyDxfGroupsAsRead(obj, common, rest)) {
+      out.text(0, type);
+      if (tableName) out.text(2, tableName);
+      out.handle(type == L"DIMSTYLE" ? 105 : 5, id.handle());
+      for (const AcDbDxfValue& v : *common) out.value(v, db);
+      for (const AcDbDxfValue& v : *rest) out.value(v, db);
+      obj->close();
+      return Acad::eOk;
+    }
     filer.clear();
     filer.setDwgVersion(ver);
     filer.setPrecision(AcDbDxfFiler::kDfltPrec);
