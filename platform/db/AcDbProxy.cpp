@@ -1,6 +1,10 @@
 #include "db/AcDbProxy.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDxfFiler.h"
@@ -34,8 +38,12 @@ void AcDbProxyData::takeRest(AcDbTapeDwgFiler* filer) {
   dwgItems.clear();
   const auto& items = filer->items();
   const auto from = static_cast<std::size_t>(filer->tell());
-  dwgItems.reserve(items.size() - std::min(from, items.size()));
-  for (std::size_t i = from; i < items.size(); ++i) {
+  std::size_t to = items.size();
+  headLeftOff = dxfHeadAt != UINT32_MAX && from == dxfHeadAt && std::size_t(dxfHeadAt) + 4 == items.size();
+  if (headLeftOff) to = from;
+  dxfHeadAt = UINT32_MAX;
+  dwgItems.reserve(to - std::min(from, to));
+  for (std::size_t i = from; i < to; ++i) {
     AcDbDwgItem it = items[i];
     if (AcDbDwgItem::isId(it.tag) && filer->idsAsHandles()) {
       AcDbObjectId id;
@@ -145,6 +153,24 @@ bool AcDbProxyData::takeDxfFromItems() {
       k != it.size())
     return false;
   return takeDxfFromItems(std::move(common), std::move(rest));
+}
+
+bool AcDbProxyData::takeDxfGroups(const AcDbDwgItem* head, AcDbDxfGroups&& common, AcDbDxfGroups&& rest) {
+  if (!headLeftOff || !dwgItems.empty() || head[0].tag != AcDbDwgItem::kString || head[0].text != kDxfGroupsMarker ||
+      head[1].tag != AcDbDwgItem::k64 || head[2].tag != AcDbDwgItem::k32 || head[3].tag != AcDbDwgItem::k32 ||
+      head[2].bits != common.size() || head[3].bits != rest.size())
+    return false;
+  headLeftOff = false;
+  commonDigest = head[1].bits;
+  commonKept = true;
+  dxfCommon = std::move(common);
+  dxfItems = std::move(rest);
+  dxfCommon.shrink();
+  dxfItems.shrink();
+  std::vector<AcDbDwgItem>().swap(dwgItems);
+  hasDwg = false;
+  hasDxf = true;
+  return true;
 }
 
 bool AcDbProxyData::takeDxfFromItems(AcDbDxfGroups&& common, AcDbDxfGroups&& rest) {
@@ -390,6 +416,74 @@ bool AcDbProxyOf<Base>::dxfGroupsAsRead(const AcDbDxfGroups*& common, const AcDb
 
 template class AcDbProxyOf<AcDbObject>;
 template class AcDbProxyOf<AcDbEntity>;
+
+namespace {
+// Storage of one size in blocks of many: a freed slot goes on a list for the next, and blocks stay for the
+// life of the program (so proxies read again reuse them). A slot of another size (a class derived from a
+// proxy class) comes from the general heap. Under the address sanitizer every proxy comes from the heap, so
+// that its checks see each one.
+class SlotPool {
+ public:
+  explicit SlotPool(std::size_t size) : size_((size + kAlign - 1) / kAlign * kAlign) {}
+  void* take(std::size_t n) {
+#ifndef __SANITIZE_ADDRESS__
+    if (n <= size_) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (free_ == nullptr) grow();
+      Slot* s = free_;
+      free_ = s->next;
+      return s;
+    }
+#endif
+    return ::operator new(n);
+  }
+  void give(void* p, std::size_t n) noexcept {
+#ifndef __SANITIZE_ADDRESS__
+    if (n <= size_) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto* s = static_cast<Slot*>(p);
+      s->next = free_;
+      free_ = s;
+      return;
+    }
+#endif
+    ::operator delete(p);
+  }
+
+ private:
+  struct Slot {
+    Slot* next;
+  };
+  static constexpr std::size_t kAlign = alignof(std::max_align_t), kPerBlock = 256;
+  void grow() {
+    blocks_.push_back(std::make_unique<unsigned char[]>(size_ * kPerBlock));
+    unsigned char* b = blocks_.back().get();
+    for (std::size_t k = kPerBlock; k-- > 0;) {
+      auto* s = reinterpret_cast<Slot*>(b + k * size_);
+      s->next = free_;
+      free_ = s;
+    }
+  }
+  const std::size_t size_;
+  Slot* free_ = nullptr;
+  std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+  std::mutex mutex_;
+};
+// Never destroyed: a proxy may be deleted while the program ends.
+SlotPool& entityPool() {
+  static SlotPool* pool = new SlotPool(sizeof(AcDbProxyEntity));
+  return *pool;
+}
+SlotPool& objectPool() {
+  static SlotPool* pool = new SlotPool(sizeof(AcDbProxyObject));
+  return *pool;
+}
+}  // namespace
+
+void* AcDbProxyObject::operator new(std::size_t size) { return objectPool().take(size); }
+void AcDbProxyObject::operator delete(void* p, std::size_t size) noexcept { objectPool().give(p, size); }
+void* AcDbProxyEntity::operator new(std::size_t size) { return entityPool().take(size); }
+void AcDbProxyEntity::operator delete(void* p, std::size_t size) noexcept { entityPool().give(p, size); }
 
 AcDbProxyObject::AcDbProxyObject() = default;
 AcDbProxyObject::~AcDbProxyObject() = default;

@@ -72,6 +72,13 @@ class ZQ_EXPORT AcDbProxyData {
   bool takeDxfFromItems(AcDbDxfGroups&& common, AcDbDxfGroups&& rest);
   // What putDxfAsItems writes before the groups: the marker, the digest and the two counts.
   void putDxfHead(AcDbDwgFiler* filer) const;
+  // A drawing container's fast path sets dxfHeadAt before the proxy reads its tape: the tape's last four
+  // items, from that position, are the marker, the digest and the two counts of groups parsed beside it.
+  // When the common part ends exactly there, takeRest leaves them off (headLeftOff), and takeDxfGroups then
+  // takes the groups with the head's digest and counts (false, changing nothing, when they do not match).
+  std::uint32_t dxfHeadAt = UINT32_MAX;
+  bool headLeftOff = false;
+  bool takeDxfGroups(const AcDbDwgItem* head, AcDbDxfGroups&& common, AcDbDxfGroups&& rest);
 
   // A proxy that holds only DWG items goes to DXF as ACAD_PROXY_ENTITY / ACAD_PROXY_OBJECT: its original
   // class is the CLASS record at this position of the file being written (set by the DXF writer; -1: none,
@@ -132,6 +139,10 @@ class ZQ_EXPORT AcDbProxyObject : public AcDbProxyOf<AcDbObject> {
   ACRX_DECLARE_MEMBERS(AcDbProxyObject);
   AcDbProxyObject();
   ~AcDbProxyObject() override;
+  // Proxies come by the hundred thousand with a drawing: their storage is taken from and given back to a
+  // pool of blocks rather than the general heap.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 };
 
 class ZQ_EXPORT AcDbProxyEntity : public AcDbProxyOf<AcDbEntity> {
@@ -139,6 +150,10 @@ class ZQ_EXPORT AcDbProxyEntity : public AcDbProxyOf<AcDbEntity> {
   ACRX_DECLARE_MEMBERS(AcDbProxyEntity);
   AcDbProxyEntity();
   ~AcDbProxyEntity() override;
+  // Proxies come by the hundred thousand with a drawing: their storage is taken from and given back to a
+  // pool of blocks rather than the general heap.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 };
 
 // The proxy data of obj when it is a proxy, else null.

@@ -668,10 +668,25 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
       delete proxy;
       return;
     }
+    // The proxy reads its common part from the tape; the head of its groups is left off when the common part
+    // ends where the head begins, and the groups parsed beside the tape join it without copies.
+    AcDbProxyData* p = dxfGroups ? acdbProxyData(proxy) : nullptr;
+    const std::size_t nItems = tape.items().size();
+    if (p && nItems >= 4 && nItems - 4 < UINT32_MAX) p->dxfHeadAt = static_cast<std::uint32_t>(nItems - 4);
     proxy->dwgInFields(&tape);
-    // (A proxy whose two counts are 0 took its groups, none, from the tape already.)
-    if (AcDbProxyData* p = dxfGroups ? acdbProxyData(proxy) : nullptr;
-        p && !p->hasDxf && !p->takeDxfFromItems(std::move(common), std::move(rest))) {
+    if (p && p->headLeftOff) {
+      if (!p->takeDxfGroups(&tape.items()[nItems - 4], std::move(common), std::move(rest))) {
+        // Not the head it seemed: the proxy keeps the items as the tape held them.
+        p->headLeftOff = false;
+        p->dwgItems.assign(tape.items().end() - 4, tape.items().end());
+        AcDbTapeDwgFiler groups;
+        AcDbFileKeep::putGroups(&groups, common);
+        AcDbFileKeep::putGroups(&groups, rest);
+        p->dwgItems.insert(p->dwgItems.end(), groups.items().begin(), groups.items().end());
+        p->takeDxfFromItems();
+      }
+    } else if (p && !p->hasDxf && !p->takeDxfFromItems(std::move(common), std::move(rest))) {
+      // (A proxy whose two counts are 0 took its groups, none, from the tape already.)
       // The items before the groups were not the proxy's common part and marker (a text of the common
       // part reads as the marker): the groups go back among the items, as the tape held them.
       AcDbTapeDwgFiler groups;
