@@ -22,26 +22,30 @@ struct Fnv {
 };
 }  // namespace
 
-std::uint64_t AcDbFileKeep::digest(const std::vector<AcDbDxfValue>& groups) {
-  Fnv f;
-  for (const AcDbDxfValue& v : groups) {
-    f.add(v.code);
-    switch (v.kind) {
-      case AcDbGroupKind::kString: f.bytes(v.s.data(), v.s.size() * sizeof(wchar_t)); break;
-      case AcDbGroupKind::kReal: f.add(v.v[0]); break;
-      case AcDbGroupKind::kPoint: f.bytes(v.v, sizeof v.v); f.add(v.dims); break;
-      case AcDbGroupKind::kHandle: f.add(v.handle); break;
-      case AcDbGroupKind::kId: {
-        // By handle, so that a digest holds across a save and a read of the drawing.
-        Adesk::UInt64 h = v.id.isNull() ? 0 : v.id.handle().value();
-        f.add(h);
-        break;
-      }
-      case AcDbGroupKind::kBinary: f.add(v.bin.size()); f.bytes(v.bin.data(), v.bin.size()); break;
-      default: f.add(v.i); break;
+void AcDbFileKeep::Digest::add(const AcDbDxfValue& v) {
+  Fnv f{h_};
+  f.add(v.code);
+  switch (v.kind) {
+    case AcDbGroupKind::kString: f.bytes(v.s.data(), v.s.size() * sizeof(wchar_t)); break;
+    case AcDbGroupKind::kReal: f.add(v.v[0]); break;
+    case AcDbGroupKind::kPoint: f.bytes(v.v, sizeof v.v); f.add(v.dims); break;
+    case AcDbGroupKind::kHandle: f.add(v.handle); break;
+    case AcDbGroupKind::kId: {
+      // By handle, so that a digest holds across a save and a read of the drawing.
+      Adesk::UInt64 h = v.id.isNull() ? 0 : v.id.handle().value();
+      f.add(h);
+      break;
     }
+    case AcDbGroupKind::kBinary: f.add(v.bin.size()); f.bytes(v.bin.data(), v.bin.size()); break;
+    default: f.add(v.i); break;
   }
-  return f.h;
+  h_ = f.h;
+}
+
+std::uint64_t AcDbFileKeep::digest(const std::vector<AcDbDxfValue>& groups) {
+  Digest d;
+  for (const AcDbDxfValue& v : groups) d.add(v);
+  return d.value();
 }
 
 AcDbFileKeep& AcDbDatabase::Access::fileKeep(AcDbDatabase* db) {

@@ -41,4 +41,13 @@ struct ZQ_EXPORT AcDbFileKeep {
 
   // A digest of groups: codes, values, and ids by their handle.
   static std::uint64_t digest(const std::vector<AcDbDxfValue>& groups);
+  // The same digest taken group by group, as the groups come.
+  class ZQ_EXPORT Digest {
+   public:
+    void add(const AcDbDxfValue& v);
+    std::uint64_t value() const { return h_; }
+
+   private:
+    std::uint64_t h_ = 1469598103934665603ull;
+  };
 };
