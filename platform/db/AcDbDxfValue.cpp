@@ -271,7 +271,10 @@ void AcDbDxfGroups::push_back(const AcDbDxfValue& v) {
       const bool ascii = std::all_of(v.s.begin(), v.s.end(), [](wchar_t c) { return c > 0 && c < 0x80; });
       if (ascii) {
         putVarint(out, v.s.size());
-        for (wchar_t c : v.s) out.push_back(static_cast<char>(c));
+        const std::size_t text = out.size();
+        out.resize(text + v.s.size());
+        std::transform(v.s.begin(), v.s.end(), out.begin() + static_cast<std::ptrdiff_t>(text),
+                       [](wchar_t c) { return static_cast<char>(c); });
       } else if (std::string utf8; utf8Of(v.s, utf8)) {
         putVarint(out, utf8.size());
         out += utf8;

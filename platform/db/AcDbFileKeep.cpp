@@ -42,6 +42,30 @@ void AcDbFileKeep::Digest::add(const AcDbDxfValue& v) {
   h_ = f.h;
 }
 
+Acad::ErrorStatus AcDbDigestDxfFiler::dwgVersion(AcDb::AcDbDwgVersion& ver, AcDb::MaintenanceReleaseVersion& maint) const {
+  ver = ver_;
+  maint = AcDb::kMReleaseCurrent;
+  return Acad::eOk;
+}
+// Nothing to read: as a memory filer at its end.
+Acad::ErrorStatus AcDbDigestDxfFiler::readResBuf(resbuf* rb) {
+  if (status_ == Acad::eOk) status_ = Acad::eEndOfFile;
+  if (rb) rb->restype = static_cast<short>(AcDb::kDxfEnd);
+  return Acad::eEndOfFile;
+}
+Acad::ErrorStatus AcDbDigestDxfFiler::readValue(AcDbDxfValue& value) {
+  if (status_ == Acad::eOk) status_ = Acad::eEndOfFile;
+  value = AcDbDxfValue();
+  value.code = AcDb::kDxfEnd;
+  return Acad::eEndOfFile;
+}
+int AcDbDigestDxfFiler::peekCode() { return AcDb::kDxfEnd; }
+Acad::ErrorStatus AcDbDigestDxfFiler::writeValue(const AcDbDxfValue& value) {
+  if (value.kind == AcDbGroupKind::kInvalid || value.kind != acdbGroupKind(value.code)) return Acad::eInvalidDxfCode;
+  digest_.add(value);
+  return Acad::eOk;
+}
+
 std::uint64_t AcDbFileKeep::digest(const std::vector<AcDbDxfValue>& groups) {
   Digest d;
   for (const AcDbDxfValue& v : groups) d.add(v);

@@ -111,58 +111,9 @@ void AcDbProxyData::putItems(AcDbDxfFiler* filer) const {
 }
 
 namespace {
-// A file filer of the current version that keeps only the digest of what is written to it: the digest
-// AcDbFileKeep::digest takes of the groups a memory filer would hold (one of a kind its code does not have
-// is refused, as there).
-class DigestDxfFiler : public AcDbDxfFiler {
- public:
-  explicit DigestDxfFiler(AcDbDatabase* db) : db_(db) {}
-  Acad::ErrorStatus filerStatus() const override { return status_; }
-  AcDb::FilerType filerType() const override { return AcDb::kFileFiler; }
-  void setFilerStatus(Acad::ErrorStatus es) override { status_ = es; }
-  void resetFilerStatus() override { status_ = Acad::eOk; }
-  Acad::ErrorStatus dwgVersion(AcDb::AcDbDwgVersion& ver, AcDb::MaintenanceReleaseVersion& maint) const override {
-    ver = AcDb::kDHL_CURRENT;
-    maint = AcDb::kMReleaseCurrent;
-    return Acad::eOk;
-  }
-  int precision() const override { return precision_; }
-  void setPrecision(int p) override { precision_ = p; }
-  AcDbDatabase* database() const override { return db_; }
-  // Nothing to read: as a memory filer at its end.
-  Acad::ErrorStatus readResBuf(resbuf* rb) override {
-    if (status_ == Acad::eOk) status_ = Acad::eEndOfFile;
-    if (rb) rb->restype = static_cast<short>(AcDb::kDxfEnd);
-    return Acad::eEndOfFile;
-  }
-  Acad::ErrorStatus readValue(AcDbDxfValue& value) override {
-    if (status_ == Acad::eOk) status_ = Acad::eEndOfFile;
-    value = AcDbDxfValue();
-    value.code = AcDb::kDxfEnd;
-    return Acad::eEndOfFile;
-  }
-  void pushBackItem() override {}
-  bool atEOF() override { return true; }
-  bool atSubclassData(const ACHAR*) override { return false; }
-  int peekCode() override { return AcDb::kDxfEnd; }
-  Adesk::Int64 itemsLeft() const override { return 0; }
-  Acad::ErrorStatus writeValue(const AcDbDxfValue& value) override {
-    if (value.kind == AcDbGroupKind::kInvalid || value.kind != acdbGroupKind(value.code)) return Acad::eInvalidDxfCode;
-    digest_.add(value);
-    return Acad::eOk;
-  }
-  std::uint64_t digest() const { return digest_.value(); }
-
- private:
-  AcDbDatabase* db_;
-  Acad::ErrorStatus status_ = Acad::eOk;
-  int precision_ = kDfltPrec;
-  AcDbFileKeep::Digest digest_;
-};
-
 // The digest of what the base class writes (0 groups when it fails).
 std::uint64_t digestOfBase(const AcDbObject* obj, Acad::ErrorStatus (*out)(const AcDbObject*, AcDbDxfFiler*)) {
-  DigestDxfFiler f(obj->database());
+  AcDbDigestDxfFiler f(obj->database());
   return out(obj, &f) == Acad::eOk ? f.digest() : AcDbFileKeep::Digest().value();
 }
 }  // namespace

@@ -65,6 +65,20 @@ struct Writer {
       obj->close();
       return Acad::eOk;
     }
+    // A record kept as read is written so while the object writes what it wrote when it was read: that is
+    // told by the digest alone, the groups made only when it differs.
+    if (kept)
+      if (auto k = kept->records.find(id.stub()); k != kept->records.end()) {
+        AcDbDigestDxfFiler digest(db, ver);
+        if (obj->dxfOutFields(&digest) == Acad::eOk && digest.filerStatus() == Acad::eOk &&
+            digest.digest() == k->second.written) {
+          obj->close();
+          out.text(0, type);
+          if (tableName) out.text(2, tableName);
+          groups(k->second.groups, type, tableName, id);
+          return Acad::eOk;
+        }
+      }
     filer.clear();
     filer.setDwgVersion(ver);
     filer.setPrecision(AcDbDxfFiler::kDfltPrec);
