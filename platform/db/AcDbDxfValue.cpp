@@ -401,6 +401,51 @@ bool AcDbDxfGroups::decode(std::size_t& pos, std::size_t& id, AcDbDxfValue& v) c
   }
 }
 
+bool AcDbDxfGroups::visit(Sink& sink) const {
+  const auto* d = reinterpret_cast<const Adesk::UInt8*>(bytes_.data());
+  const std::size_t len = bytes_.size();
+  std::size_t pos = 0, id = 0;
+  AcDbDxfValue v;
+  for (std::uint32_t g = 0; g < count_; ++g) {
+    // The code, then the value's tag: texts, reals and points are taken in place.
+    std::size_t at = pos, p = pos;
+    Adesk::UInt64 z, bits;
+    if (p >= len || d[p++] != AcDbDwgItem::k16 || !getVarint(d, len, p, z) || !unzigzag(z, 16, bits) || p >= len)
+      return false;
+    const int code = static_cast<int>(bits);
+    const Adesk::UInt8 tag = d[p++];
+    if (tag == AcDbDwgItem::kString && acdbGroupKind(code) == AcDbGroupKind::kString) {
+      if (!getVarint(d, len, p, z) || z > len - p) return false;
+      const auto n = static_cast<std::size_t>(z);
+      if (std::all_of(d + p, d + p + n, [](Adesk::UInt8 c) { return c >= 0x20 && c < 0x7f; })) {
+        sink.ascii(code, std::string_view(reinterpret_cast<const char*>(d + p), n));
+        pos = p + n;
+        continue;
+      }
+    } else if (tag == AcDbDwgItem::kDouble && acdbGroupKind(code) == AcDbGroupKind::kReal) {
+      if (len - p < 8) return false;
+      double x;
+      std::memcpy(&x, d + p, 8);
+      sink.real(code, x);
+      pos = p + 8;
+      continue;
+    } else if (tag == AcDbDwgItem::k8 && acdbGroupKind(code) == AcDbGroupKind::kPoint) {
+      if (!getVarint(d, len, p, z) || !unzigzag(z, 8, bits) || p >= len || d[p++] != AcDbDwgItem::kPoint3d ||
+          len - p < 24)
+        return false;
+      double xyz[3];
+      std::memcpy(xyz, d + p, 24);
+      sink.point(code, xyz, static_cast<int>(bits));
+      pos = p + 24;
+      continue;
+    }
+    pos = at;
+    if (!decode(pos, id, v)) return false;
+    sink.value(v);
+  }
+  return true;
+}
+
 AcDbDxfGroups::const_iterator::const_iterator(const AcDbDxfGroups* g, std::size_t left) : g_(g), left_(left) {
   if (left_ != 0 && !g_->decode(pos_, id_, v_)) left_ = 0;
 }

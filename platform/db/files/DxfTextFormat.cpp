@@ -101,6 +101,11 @@ void Out::text(int c, const std::wstring& s) {
   }
   bytes.push_back('\n');
 }
+void Out::ascii(int c, std::string_view s) {
+  code(c);
+  bytes.append(s);
+  bytes.push_back('\n');
+}
 void Out::handle(int c, const AcDbHandle& h) {
   code(c);
   char buf[24];

@@ -37,6 +37,21 @@ bool AcDbDxfText::isStandardRecordName(const std::wstring& name) {
 namespace {
 using AcDbDxfTextFormat::Out;
 
+// Kept groups go from their compact form into the text; texts, reals and points without becoming values.
+struct GroupsOut final : AcDbDxfGroups::Sink {
+  Out& o;
+  AcDbDatabase* db;
+  GroupsOut(Out& out, AcDbDatabase* d) : o(out), db(d) {}
+  void ascii(int code, std::string_view text) override { o.ascii(code, text); }
+  void real(int code, double d) override { o.real(code, d); }
+  void point(int code, const double* v, int dims) override {
+    o.real(code, v[0]);
+    o.real(code + 10, v[1]);
+    if (dims == 3) o.real(code + 20, v[2]);
+  }
+  void value(const AcDbDxfValue& v) override { o.value(v, db); }
+};
+
 struct Writer {
   AcDbDatabase* db;
   AcDb::AcDbDwgVersion ver;
@@ -60,8 +75,9 @@ struct Writer {
       out.text(0, type);
       if (tableName) out.text(2, tableName);
       out.handle(type == L"DIMSTYLE" ? 105 : 5, id.handle());
-      for (const AcDbDxfValue& v : *common) out.value(v, db);
-      for (const AcDbDxfValue& v : *rest) out.value(v, db);
+      GroupsOut sink(out, db);
+      common->visit(sink);
+      rest->visit(sink);
       obj->close();
       return Acad::eOk;
     }
@@ -106,6 +122,14 @@ struct Writer {
       }
     groups(items, type, tableName, id);
     return Acad::eOk;
+  }
+
+  // Kept groups: straight from their compact form, but for a table kept as read (its name goes first).
+  void groups(const AcDbDxfGroups& items, const std::wstring& type, const ACHAR* tableName, AcDbObjectId id) {
+    if (!tableName && type == L"TABLE") return groups<AcDbDxfGroups>(items, type, tableName, id);
+    out.handle(type == L"DIMSTYLE" ? 105 : 5, id.handle());
+    GroupsOut sink(out, db);
+    items.visit(sink);
   }
 
   // The groups after the record's type: a table kept as read has its name as its first group, which goes
