@@ -370,7 +370,14 @@ bool Reader::convert(std::size_t& i, AcDbDxfValue& v, bool check) {
     };
     switch (v.kind) {
       case AcDbGroupKind::kString:
-        if (!check) v.s = AcDbDxfTextFormat::decode(raw(l), utf8_, high_);
+        if (!check) {
+          // ASCII without escapes is its characters in every encoding: widened into the value's storage.
+          const std::string_view t = raw(l);
+          if (std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\\'; }))
+            v.s.assign(t.begin(), t.end());
+          else
+            v.s = AcDbDxfTextFormat::decode(t, utf8_, high_);
+        }
         break;
       case AcDbGroupKind::kHandle:
         if (!parseHex(raw(l), v.handle)) return bad("not a handle");
@@ -663,14 +670,31 @@ void Reader::readObject(AcDbStub* stub) {
     std::size_t& d;
     ~Depth() { --d; }
   } depth{++depth_};
-  filer.clear();
+  // The values take the places of the last record's, their texts' storage kept.
+  filer.rewind();
   std::vector<AcDbDxfValue>& items = filer.items();
   items.reserve(r.end - r.begin);
+  std::size_t made = 0;
   for (std::size_t k = r.begin; k < r.end; ++k)
     if (!r.skips(k) && !isDropped(k)) {
       std::size_t i = groups_[k];
-      convert(i, items.emplace_back(lines_[i].code), false);
+      if (made == items.size()) {
+        items.emplace_back(lines_[i].code);
+      } else {
+        AcDbDxfValue& v = items[made];
+        v.code = lines_[i].code;
+        v.kind = acdbGroupKind(v.code);
+        v.v[0] = v.v[1] = v.v[2] = 0;
+        v.dims = 3;
+        v.i = 0;
+        v.s.clear();
+        v.bin.clear();
+        v.id = AcDbObjectId();
+        v.handle = 0;
+      }
+      convert(i, items[made++], false);
     }
+  items.resize(made);
   AcDbObject* placed = nullptr;
   if (cls) {
     AcRxObject* made = cls->create();
