@@ -455,15 +455,18 @@ bool appendUtf8(const std::wstring& text, std::string& out) {
   }
   return true;
 }
-// Refuses NUL, overlong forms, code points beyond U+10FFFF and cut or stray continuation bytes.
-bool parseUtf8(const Adesk::UInt8* p, std::size_t n, std::wstring& text) {
-  text.clear();
-  text.reserve(n);
+// Refuses NUL, overlong forms, code points beyond U+10FFFF and cut or stray continuation bytes; text null:
+// checks only.
+bool parseUtf8(const Adesk::UInt8* p, std::size_t n, std::wstring* text) {
+  if (text) {
+    text->clear();
+    text->reserve(n);
+  }
   std::size_t i = 0;
   while (i < n) {
     Adesk::UInt32 c = p[i];
     if (c - 1 < 0x7F) {
-      text.push_back(static_cast<wchar_t>(c));
+      if (text) text->push_back(static_cast<wchar_t>(c));
       ++i;
       continue;
     }
@@ -480,7 +483,7 @@ bool parseUtf8(const Adesk::UInt8* p, std::size_t n, std::wstring& text) {
       c = (c << 6) | (b & 0x3F);
     }
     if (c < least || c > 0x10FFFF) return false;
-    text.push_back(static_cast<wchar_t>(c));
+    if (text) text->push_back(static_cast<wchar_t>(c));
     i += 1 + more;
   }
   return true;
@@ -546,37 +549,59 @@ bool AcDbTapeBytes::appendCompact(const std::vector<AcDbDwgItem>& items, std::st
   return true;
 }
 
-bool AcDbTapeBytes::parseCompactItem(const Adesk::UInt8* data, std::size_t len, std::size_t& pos, AcDbDwgItem& it,
-                                     std::size_t k, std::string& why) {
+namespace {
+// One compact item into out, or only checked (out null), with the same refusals either way.
+bool compactItem(const Adesk::UInt8* data, std::size_t len, std::size_t& pos, AcDbDwgItem* out, std::size_t k,
+                 std::string& why) {
   auto cut = [&] { return why = "tape ends inside item " + std::to_string(k), false; };
   if (pos >= len) return cut();
-  const Adesk::UInt8 tag = data[pos++];
-  if (tag < AcDbDwgItem::kBool || tag > AcDbDwgItem::kSoftPointerId)
-    return why = "unknown item tag " + std::to_string(tag) + " at item " + std::to_string(k), false;
-  it.tag = static_cast<AcDbDwgItem::Tag>(tag);
-  if (int n = doubleCount(it.tag)) {
+  const Adesk::UInt8 byte = data[pos++];
+  if (byte < AcDbDwgItem::kBool || byte > AcDbDwgItem::kSoftPointerId)
+    return why = "unknown item tag " + std::to_string(byte) + " at item " + std::to_string(k), false;
+  const auto tag = static_cast<AcDbDwgItem::Tag>(byte);
+  if (out) out->tag = tag;
+  if (int n = doubleCount(tag)) {
     const std::size_t size = 8 * static_cast<std::size_t>(n);
     if (len - pos < size) return cut();
-    std::memcpy(it.v, data + pos, size);
+    if (out) std::memcpy(out->v, data + pos, size);
     pos += size;
     return true;
   }
   Adesk::UInt64 v;
-  if (!getVarint(data, len, pos, v)) return cut();
-  if (int width = integerWidth(it.tag)) {
-    if (!unzigzag(v, width, it.bits)) return why = "integer item " + std::to_string(k) + " does not fit its width", false;
-  } else if (it.tag == AcDbDwgItem::kBytes || it.tag == AcDbDwgItem::kString) {
+  if (!AcDbTapeBytes::getVarint(data, len, pos, v)) return cut();
+  if (int width = integerWidth(tag)) {
+    Adesk::UInt64 bits;
+    if (!unzigzag(v, width, bits)) return why = "integer item " + std::to_string(k) + " does not fit its width", false;
+    if (out) out->bits = bits;
+  } else if (tag == AcDbDwgItem::kBytes || tag == AcDbDwgItem::kString) {
     if (v > len - pos) return why = "length of item " + std::to_string(k) + " past the end of the record", false;
     const auto n = static_cast<std::size_t>(v);
-    if (it.tag == AcDbDwgItem::kBytes) {
-      it.bytes.assign(data + pos, data + pos + n);
-    } else if (!parseUtf8(data + pos, n, it.text)) {
+    if (tag == AcDbDwgItem::kBytes) {
+      if (out) out->bytes.assign(data + pos, data + pos + n);
+    } else if (!parseUtf8(data + pos, n, out ? &out->text : nullptr)) {
       return why = "bad character in string item " + std::to_string(k), false;
     }
     pos += n;
-  } else {
-    it.bits = v;
+  } else if (out) {
+    out->bits = v;
   }
+  return true;
+}
+}  // namespace
+
+bool AcDbTapeBytes::parseCompactItem(const Adesk::UInt8* data, std::size_t len, std::size_t& pos, AcDbDwgItem& it,
+                                     std::size_t k, std::string& why) {
+  return compactItem(data, len, pos, &it, k, why);
+}
+
+bool AcDbTapeBytes::checkCompact(const Adesk::UInt8* data, std::size_t len, std::string& why) {
+  std::size_t pos = 0;
+  Adesk::UInt64 count;
+  if (!getVarint(data, len, pos, count)) return why = "tape shorter than its count", false;
+  if (count > (len - pos) / 2) return why = "tape count " + std::to_string(count) + " larger than the record", false;
+  for (std::size_t k = 0; k < count; ++k)
+    if (!compactItem(data, len, pos, nullptr, k, why)) return false;
+  if (pos != len) return why = "bytes left after the tape", false;
   return true;
 }
 

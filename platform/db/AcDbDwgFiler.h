@@ -272,6 +272,8 @@ ZQ_EXPORT bool parseCompact(const Adesk::UInt8* data, std::size_t len, std::vect
 // One item of the compact form at data[pos, len) into it (item k, for messages); pos moves past it.
 ZQ_EXPORT bool parseCompactItem(const Adesk::UInt8* data, std::size_t len, std::size_t& pos, AcDbDwgItem& it,
                                 std::size_t k, std::string& why);
+// Whether len bytes are a whole compact tape, as parseCompact would find (its messages), without making items.
+ZQ_EXPORT bool checkCompact(const Adesk::UInt8* data, std::size_t len, std::string& why);
 
 // Unsigned variable-length integers: 7 bits a byte, low bits first, the high bit set on all but the last.
 ZQ_EXPORT void putVarint(std::string& out, Adesk::UInt64 v);

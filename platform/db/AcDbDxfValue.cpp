@@ -230,9 +230,34 @@ void AcDbDxfGroups::clear() {
   count_ = items_ = 0;
 }
 
-void AcDbDxfGroups::assign(const std::vector<AcDbDxfValue>& groups) {
+void AcDbDxfGroups::assign(const std::vector<AcDbDxfValue>& groups) { assign(groups.begin(), groups.end()); }
+
+namespace {
+std::string& assignBytes() {
+  thread_local std::string bytes;
+  return bytes;
+}
+std::vector<AcDbObjectId>& assignIds() {
+  thread_local std::vector<AcDbObjectId> ids;
+  return ids;
+}
+}  // namespace
+
+void AcDbDxfGroups::beginAssign() {
   clear();
-  for (const AcDbDxfValue& v : groups) push_back(v);
+  bytes_.swap(assignBytes());
+  bytes_.clear();
+  ids_.swap(assignIds());
+  ids_.clear();
+}
+
+void AcDbDxfGroups::endAssign() {
+  std::string bytes(bytes_);
+  bytes_.swap(assignBytes());
+  bytes_ = std::move(bytes);
+  std::vector<AcDbObjectId> ids(ids_.begin(), ids_.end());
+  ids_.swap(assignIds());
+  ids_ = std::move(ids);
 }
 
 void AcDbDxfGroups::push_back(const AcDbDxfValue& v) {
@@ -246,7 +271,10 @@ void AcDbDxfGroups::push_back(const AcDbDxfValue& v) {
       const bool ascii = std::all_of(v.s.begin(), v.s.end(), [](wchar_t c) { return c > 0 && c < 0x80; });
       if (ascii) {
         putVarint(out, v.s.size());
-        for (wchar_t c : v.s) out.push_back(static_cast<char>(c));
+        const std::size_t text = out.size();
+        out.resize(text + v.s.size());
+        std::transform(v.s.begin(), v.s.end(), out.begin() + static_cast<std::ptrdiff_t>(text),
+                       [](wchar_t c) { return static_cast<char>(c); });
       } else if (std::string utf8; utf8Of(v.s, utf8)) {
         putVarint(out, utf8.size());
         out += utf8;
@@ -373,6 +401,51 @@ bool AcDbDxfGroups::decode(std::size_t& pos, std::size_t& id, AcDbDxfValue& v) c
   }
 }
 
+bool AcDbDxfGroups::visit(Sink& sink) const {
+  const auto* d = reinterpret_cast<const Adesk::UInt8*>(bytes_.data());
+  const std::size_t len = bytes_.size();
+  std::size_t pos = 0, id = 0;
+  AcDbDxfValue v;
+  for (std::uint32_t g = 0; g < count_; ++g) {
+    // The code, then the value's tag: texts, reals and points are taken in place.
+    std::size_t at = pos, p = pos;
+    Adesk::UInt64 z, bits;
+    if (p >= len || d[p++] != AcDbDwgItem::k16 || !getVarint(d, len, p, z) || !unzigzag(z, 16, bits) || p >= len)
+      return false;
+    const int code = static_cast<int>(bits);
+    const Adesk::UInt8 tag = d[p++];
+    if (tag == AcDbDwgItem::kString && acdbGroupKind(code) == AcDbGroupKind::kString) {
+      if (!getVarint(d, len, p, z) || z > len - p) return false;
+      const auto n = static_cast<std::size_t>(z);
+      if (std::all_of(d + p, d + p + n, [](Adesk::UInt8 c) { return c >= 0x20 && c < 0x7f; })) {
+        sink.ascii(code, std::string_view(reinterpret_cast<const char*>(d + p), n));
+        pos = p + n;
+        continue;
+      }
+    } else if (tag == AcDbDwgItem::kDouble && acdbGroupKind(code) == AcDbGroupKind::kReal) {
+      if (len - p < 8) return false;
+      double x;
+      std::memcpy(&x, d + p, 8);
+      sink.real(code, x);
+      pos = p + 8;
+      continue;
+    } else if (tag == AcDbDwgItem::k8 && acdbGroupKind(code) == AcDbGroupKind::kPoint) {
+      if (!getVarint(d, len, p, z) || !unzigzag(z, 8, bits) || p >= len || d[p++] != AcDbDwgItem::kPoint3d ||
+          len - p < 24)
+        return false;
+      double xyz[3];
+      std::memcpy(xyz, d + p, 24);
+      sink.point(code, xyz, static_cast<int>(bits));
+      pos = p + 24;
+      continue;
+    }
+    pos = at;
+    if (!decode(pos, id, v)) return false;
+    sink.value(v);
+  }
+  return true;
+}
+
 AcDbDxfGroups::const_iterator::const_iterator(const AcDbDxfGroups* g, std::size_t left) : g_(g), left_(left) {
   if (left_ != 0 && !g_->decode(pos_, id_, v_)) left_ = 0;
 }
@@ -456,7 +529,10 @@ bool AcDbDxfGroups::parseTape(const Adesk::UInt8* d, std::size_t len, std::size_
   const std::size_t begin = pos;
   Adesk::UInt64 z, bits;
   auto tag = [&](Tag t) { return pos < len && d[pos] == t ? (++pos, true) : false; };
-  std::size_t copied = begin;
+  // The groups are checked first, the handles of their references noted ([start, end) of each handle's
+  // varint); then the buffer and the ids take their exact size at once.
+  thread_local std::vector<std::pair<std::size_t, std::size_t>> refs;
+  refs.clear();
   for (Adesk::UInt64 g = 0; g < n; ++g) {
     if (!tag(AcDbDwgItem::k16) || !getVarint(d, len, pos, z) || !unzigzag(z, 16, bits)) return false;
     const AcDbGroupKind kind = acdbGroupKind(static_cast<int>(bits));
@@ -481,13 +557,9 @@ bool AcDbDxfGroups::parseTape(const Adesk::UInt8* d, std::size_t len, std::size_
         break;
       case AcDbGroupKind::kId: {
         if (!tag(AcDbDwgItem::kSoftPointerId)) return false;
-        // The handle leaves the buffer: the id goes beside it.
-        bytes_.append(reinterpret_cast<const char*>(d + copied), pos - copied);
+        const std::size_t at = pos;
         if (!getVarint(d, len, pos, z)) return false;
-        copied = pos;
-        AcDbObjectId ref;
-        if (z != 0 && db) db->getAcDbObjectId(ref, true, AcDbHandle(z));
-        ids_.push_back(ref);
+        refs.emplace_back(at, pos);
         break;
       }
       case AcDbGroupKind::kBinary: {
@@ -505,6 +577,21 @@ bool AcDbDxfGroups::parseTape(const Adesk::UInt8* d, std::size_t len, std::size_
     }
     items_ += 2;
     ++count_;
+  }
+  // Each handle leaves the buffer: its id goes beside it.
+  std::size_t held = pos - begin;
+  for (const auto& [at, end] : refs) held -= end - at;
+  bytes_.reserve(held);
+  ids_.reserve(refs.size());
+  std::size_t copied = begin;
+  for (const auto& [at, end] : refs) {
+    bytes_.append(reinterpret_cast<const char*>(d + copied), at - copied);
+    copied = end;
+    std::size_t p = at;
+    getVarint(d, len, p, z);
+    AcDbObjectId ref;
+    if (z != 0 && db) db->getAcDbObjectId(ref, true, AcDbHandle(z));
+    ids_.push_back(ref);
   }
   bytes_.append(reinterpret_cast<const char*>(d + copied), pos - copied);
   items = items_;

@@ -79,8 +79,9 @@ class ZQ_EXPORT AcDbDxfGroups {
   void assign(const std::vector<AcDbDxfValue>& groups);
   template <class It>
   void assign(It first, It last) {
-    clear();
+    beginAssign();
     for (; first != last; ++first) push_back(*first);
+    endAssign();
   }
   std::vector<AcDbDxfValue> values() const;
   // The code of the first group (0 when there is none) and the first group.
@@ -111,6 +112,19 @@ class ZQ_EXPORT AcDbDxfGroups {
   const_iterator begin() const { return const_iterator(this, count_); }
   const_iterator end() const { return const_iterator(nullptr, 0); }
 
+  // Takes the groups in order without making values where it need not: a text of printable ASCII (bytes
+  // 0x20-0x7E, the same in every encoding) as its bytes, a real or a point as its numbers, any other group
+  // as a value. False, having stopped, on a damaged buffer.
+  class Sink {
+   public:
+    virtual ~Sink() = default;
+    virtual void ascii(int code, std::string_view text) = 0;
+    virtual void real(int code, double d) = 0;
+    virtual void point(int code, const double* v, int dims) = 0;
+    virtual void value(const AcDbDxfValue& v) = 0;
+  };
+  bool visit(Sink& sink) const;
+
   // The tape items the groups take (two per group, three for points and binary chunks).
   std::size_t tapeItems() const { return items_; }
   // Appends the groups' tape items in the compact tape byte form, each reference as the handle a tape with
@@ -132,6 +146,9 @@ class ZQ_EXPORT AcDbDxfGroups {
 
  private:
   bool decode(std::size_t& pos, std::size_t& id, AcDbDxfValue& v) const;
+  // A whole list is built in a buffer kept for the purpose, then takes its exact size.
+  void beginAssign();
+  void endAssign();
   std::string bytes_;
   std::vector<AcDbObjectId> ids_;
   std::uint32_t count_ = 0;

@@ -22,26 +22,54 @@ struct Fnv {
 };
 }  // namespace
 
-std::uint64_t AcDbFileKeep::digest(const std::vector<AcDbDxfValue>& groups) {
-  Fnv f;
-  for (const AcDbDxfValue& v : groups) {
-    f.add(v.code);
-    switch (v.kind) {
-      case AcDbGroupKind::kString: f.bytes(v.s.data(), v.s.size() * sizeof(wchar_t)); break;
-      case AcDbGroupKind::kReal: f.add(v.v[0]); break;
-      case AcDbGroupKind::kPoint: f.bytes(v.v, sizeof v.v); f.add(v.dims); break;
-      case AcDbGroupKind::kHandle: f.add(v.handle); break;
-      case AcDbGroupKind::kId: {
-        // By handle, so that a digest holds across a save and a read of the drawing.
-        Adesk::UInt64 h = v.id.isNull() ? 0 : v.id.handle().value();
-        f.add(h);
-        break;
-      }
-      case AcDbGroupKind::kBinary: f.add(v.bin.size()); f.bytes(v.bin.data(), v.bin.size()); break;
-      default: f.add(v.i); break;
+void AcDbFileKeep::Digest::add(const AcDbDxfValue& v) {
+  Fnv f{h_};
+  f.add(v.code);
+  switch (v.kind) {
+    case AcDbGroupKind::kString: f.bytes(v.s.data(), v.s.size() * sizeof(wchar_t)); break;
+    case AcDbGroupKind::kReal: f.add(v.v[0]); break;
+    case AcDbGroupKind::kPoint: f.bytes(v.v, sizeof v.v); f.add(v.dims); break;
+    case AcDbGroupKind::kHandle: f.add(v.handle); break;
+    case AcDbGroupKind::kId: {
+      // By handle, so that a digest holds across a save and a read of the drawing.
+      Adesk::UInt64 h = v.id.isNull() ? 0 : v.id.handle().value();
+      f.add(h);
+      break;
     }
+    case AcDbGroupKind::kBinary: f.add(v.bin.size()); f.bytes(v.bin.data(), v.bin.size()); break;
+    default: f.add(v.i); break;
   }
-  return f.h;
+  h_ = f.h;
+}
+
+Acad::ErrorStatus AcDbDigestDxfFiler::dwgVersion(AcDb::AcDbDwgVersion& ver, AcDb::MaintenanceReleaseVersion& maint) const {
+  ver = ver_;
+  maint = AcDb::kMReleaseCurrent;
+  return Acad::eOk;
+}
+// Nothing to read: as a memory filer at its end.
+Acad::ErrorStatus AcDbDigestDxfFiler::readResBuf(resbuf* rb) {
+  if (status_ == Acad::eOk) status_ = Acad::eEndOfFile;
+  if (rb) rb->restype = static_cast<short>(AcDb::kDxfEnd);
+  return Acad::eEndOfFile;
+}
+Acad::ErrorStatus AcDbDigestDxfFiler::readValue(AcDbDxfValue& value) {
+  if (status_ == Acad::eOk) status_ = Acad::eEndOfFile;
+  value = AcDbDxfValue();
+  value.code = AcDb::kDxfEnd;
+  return Acad::eEndOfFile;
+}
+int AcDbDigestDxfFiler::peekCode() { return AcDb::kDxfEnd; }
+Acad::ErrorStatus AcDbDigestDxfFiler::writeValue(const AcDbDxfValue& value) {
+  if (value.kind == AcDbGroupKind::kInvalid || value.kind != acdbGroupKind(value.code)) return Acad::eInvalidDxfCode;
+  digest_.add(value);
+  return Acad::eOk;
+}
+
+std::uint64_t AcDbFileKeep::digest(const std::vector<AcDbDxfValue>& groups) {
+  Digest d;
+  for (const AcDbDxfValue& v : groups) d.add(v);
+  return d.value();
 }
 
 AcDbFileKeep& AcDbDatabase::Access::fileKeep(AcDbDatabase* db) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "db/AcDbDwgFiler.h"
+#include "db/AcDbDxfFiler.h"
 #include "db/AcDbDxfValue.h"
 
 struct AcDbStub;
@@ -41,4 +42,45 @@ struct ZQ_EXPORT AcDbFileKeep {
 
   // A digest of groups: codes, values, and ids by their handle.
   static std::uint64_t digest(const std::vector<AcDbDxfValue>& groups);
+  // The same digest taken group by group, as the groups come.
+  class ZQ_EXPORT Digest {
+   public:
+    void add(const AcDbDxfValue& v);
+    std::uint64_t value() const { return h_; }
+
+   private:
+    std::uint64_t h_ = 1469598103934665603ull;
+  };
+};
+
+// A file filer that keeps only the digest of what is written to it: AcDbFileKeep::digest of the groups a
+// memory filer of the same version and database would hold (a group of a kind its code does not have is
+// refused, as there). It has nothing to read.
+class ZQ_EXPORT AcDbDigestDxfFiler : public AcDbDxfFiler {
+ public:
+  explicit AcDbDigestDxfFiler(AcDbDatabase* db, AcDb::AcDbDwgVersion ver = AcDb::kDHL_CURRENT) : db_(db), ver_(ver) {}
+  Acad::ErrorStatus filerStatus() const override { return status_; }
+  AcDb::FilerType filerType() const override { return AcDb::kFileFiler; }
+  void setFilerStatus(Acad::ErrorStatus es) override { status_ = es; }
+  void resetFilerStatus() override { status_ = Acad::eOk; }
+  Acad::ErrorStatus dwgVersion(AcDb::AcDbDwgVersion& ver, AcDb::MaintenanceReleaseVersion& maint) const override;
+  int precision() const override { return precision_; }
+  void setPrecision(int p) override { precision_ = p; }
+  AcDbDatabase* database() const override { return db_; }
+  Acad::ErrorStatus readResBuf(resbuf* rb) override;
+  Acad::ErrorStatus readValue(AcDbDxfValue& value) override;
+  void pushBackItem() override {}
+  bool atEOF() override { return true; }
+  bool atSubclassData(const ACHAR*) override { return false; }
+  int peekCode() override;
+  Adesk::Int64 itemsLeft() const override { return 0; }
+  Acad::ErrorStatus writeValue(const AcDbDxfValue& value) override;
+  std::uint64_t digest() const { return digest_.value(); }
+
+ private:
+  AcDbDatabase* db_;
+  AcDb::AcDbDwgVersion ver_;
+  Acad::ErrorStatus status_ = Acad::eOk;
+  int precision_ = kDfltPrec;
+  AcDbFileKeep::Digest digest_;
 };

@@ -1,6 +1,10 @@
 #include "db/AcDbProxy.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDxfFiler.h"
@@ -9,6 +13,11 @@
 
 ZQ_DB_CLASS(AcDbProxyObject, AcDbObject, L"ACAD_PROXY_OBJECT");
 ZQ_DB_CLASS(AcDbProxyEntity, AcDbEntity, L"ACAD_PROXY_ENTITY");
+
+AcDbProxyClassRef::AcDbProxyClassRef() {
+  static const std::shared_ptr<AcDbProxyClassInfo> none = std::make_shared<AcDbProxyClassInfo>();
+  p_ = none;
+}
 
 namespace {
 constexpr Adesk::Int32 kEntityProxyId = 498, kObjectProxyId = 499, kFirstClassNumber = 500;
@@ -28,7 +37,13 @@ void AcDbProxyData::takeRest(AcDbTapeDwgFiler* filer) {
   hasDwg = true;
   dwgItems.clear();
   const auto& items = filer->items();
-  for (std::size_t i = static_cast<std::size_t>(filer->tell()); i < items.size(); ++i) {
+  const auto from = static_cast<std::size_t>(filer->tell());
+  std::size_t to = items.size();
+  headLeftOff = dxfHeadAt != UINT32_MAX && from == dxfHeadAt && std::size_t(dxfHeadAt) + 4 == items.size();
+  if (headLeftOff) to = from;
+  dxfHeadAt = UINT32_MAX;
+  dwgItems.reserve(to - std::min(from, to));
+  for (std::size_t i = from; i < to; ++i) {
     AcDbDwgItem it = items[i];
     if (AcDbDwgItem::isId(it.tag) && filer->idsAsHandles()) {
       AcDbObjectId id;
@@ -96,15 +111,10 @@ void AcDbProxyData::putItems(AcDbDxfFiler* filer) const {
 }
 
 namespace {
-// The digest of what the base class writes (0 groups when it fails), through one filer reused.
+// The digest of what the base class writes (0 groups when it fails).
 std::uint64_t digestOfBase(const AcDbObject* obj, Acad::ErrorStatus (*out)(const AcDbObject*, AcDbDxfFiler*)) {
-  thread_local AcDbMemoryDxfFiler f(AcDb::kFileFiler, AcDb::kDHL_CURRENT);
-  f.clear();
-  f.setDatabase(obj->database());
-  const bool ok = out(obj, &f) == Acad::eOk;
-  f.setDatabase(nullptr);
-  static const std::vector<AcDbDxfValue> kNone;
-  return AcDbFileKeep::digest(ok ? f.items() : kNone);
+  AcDbDigestDxfFiler f(obj->database());
+  return out(obj, &f) == Acad::eOk ? f.digest() : AcDbFileKeep::Digest().value();
 }
 }  // namespace
 
@@ -140,6 +150,24 @@ bool AcDbProxyData::takeDxfFromItems() {
   return takeDxfFromItems(std::move(common), std::move(rest));
 }
 
+bool AcDbProxyData::takeDxfGroups(const AcDbDwgItem* head, AcDbDxfGroups&& common, AcDbDxfGroups&& rest) {
+  if (!headLeftOff || !dwgItems.empty() || head[0].tag != AcDbDwgItem::kString || head[0].text != kDxfGroupsMarker ||
+      head[1].tag != AcDbDwgItem::k64 || head[2].tag != AcDbDwgItem::k32 || head[3].tag != AcDbDwgItem::k32 ||
+      head[2].bits != common.size() || head[3].bits != rest.size())
+    return false;
+  headLeftOff = false;
+  commonDigest = head[1].bits;
+  commonKept = true;
+  dxfCommon = std::move(common);
+  dxfItems = std::move(rest);
+  dxfCommon.shrink();
+  dxfItems.shrink();
+  std::vector<AcDbDwgItem>().swap(dwgItems);
+  hasDwg = false;
+  hasDxf = true;
+  return true;
+}
+
 bool AcDbProxyData::takeDxfFromItems(AcDbDxfGroups&& common, AcDbDxfGroups&& rest) {
   const auto& it = dwgItems;
   if (!leadsWithDxfHead(it) || it[2].bits != common.size() || it[3].bits != rest.size()) return false;
@@ -173,11 +201,11 @@ bool AcDbProxyData::putProxyGroups(AcDbDxfFiler* filer) const {
   std::string bytes, why;
   if (!proxyRecordBytes(bytes, why)) return false;
   AcDbDxfValue marker(100);
-  marker.s = info.isEntity ? L"AcDbProxyEntity" : L"AcDbProxyObject";
+  marker.s = info->isEntity ? L"AcDbProxyEntity" : L"AcDbProxyObject";
   filer->writeValue(marker);
-  integer(90, info.isEntity ? kEntityProxyId : kObjectProxyId);
+  integer(90, info->isEntity ? kEntityProxyId : kObjectProxyId);
   integer(91, kFirstClassNumber + dxfClassIndex);
-  if (info.isEntity) integer(92, 0);
+  if (info->isEntity) integer(92, 0);
   integer(93, static_cast<Adesk::Int64>(bytes.size()) * 8);
   AcDbDxfValue chunk(310);
   chunk.bin.assign(bytes.begin(), bytes.end());
@@ -189,8 +217,8 @@ bool AcDbProxyData::putProxyGroups(AcDbDxfFiler* filer) const {
       filer->writeValue(v);
     }
   integer(94, 0);
-  integer(95, static_cast<Adesk::Int64>(static_cast<Adesk::UInt32>(info.dwgVersion & 0xFFFF) |
-                                         (static_cast<Adesk::UInt32>(info.maintVersion & 0xFFFF) << 16)));
+  integer(95, static_cast<Adesk::Int64>(static_cast<Adesk::UInt32>(info->dwgVersion & 0xFFFF) |
+                                         (static_cast<Adesk::UInt32>(info->maintVersion & 0xFFFF) << 16)));
   integer(70, 0);
   return true;
 }
@@ -237,8 +265,9 @@ bool AcDbProxyData::takeProxyRecord(const std::vector<AcDbProxyClassInfo>& class
   if (!(v = next(95))) return false;
   const Adesk::Int64 version = v->i;
   if (!(v = next(70)) || k != g.size()) return false;
-  info.dwgVersion = static_cast<Adesk::Int32>(version & 0xFFFF);
-  info.maintVersion = static_cast<Adesk::Int32>((version >> 16) & 0xFFFF);
+  AcDbProxyClassInfo& own = info.edit();
+  own.dwgVersion = static_cast<Adesk::Int32>(version & 0xFFFF);
+  own.maintVersion = static_cast<Adesk::Int32>((version >> 16) & 0xFFFF);
   dwgItems = std::move(items);
   hasDwg = true;
   hasDxf = commonKept = false;
@@ -259,6 +288,12 @@ const AcDbProxyData* acdbProxyData(const AcDbObject* obj) {
 }
 AcDbProxyData* acdbProxyData(AcDbObject* obj) {
   return const_cast<AcDbProxyData*>(acdbProxyData(static_cast<const AcDbObject*>(obj)));
+}
+bool acdbProxyDxfGroupsAsRead(const AcDbObject* obj, const AcDbDxfGroups*& common, const AcDbDxfGroups*& rest) {
+  if (obj == nullptr || !obj->isAProxy()) return false;
+  if (obj->isA() == AcDbProxyEntity::desc()) return static_cast<const AcDbProxyEntity*>(obj)->dxfGroupsAsRead(common, rest);
+  if (obj->isA() == AcDbProxyObject::desc()) return static_cast<const AcDbProxyObject*>(obj)->dxfGroupsAsRead(common, rest);
+  return false;
 }
 Acad::ErrorStatus acdbProxyDwgOutCommon(const AcDbObject* obj, AcDbDwgFiler* filer) {
   if (auto* p = dynamic_cast<const AcDbProxyObject*>(obj)) return p->dwgOutCommon(filer);
@@ -359,8 +394,91 @@ Acad::ErrorStatus AcDbProxyOf<Base>::dxfOutFields(AcDbDxfFiler* filer) const {
   return filer->filerStatus();
 }
 
+template <class Base>
+bool AcDbProxyOf<Base>::dxfGroupsAsRead(const AcDbDxfGroups*& common, const AcDbDxfGroups*& rest) const {
+  // As dxfOutFields decides for a file filer: not a proxy record, not raw, the common groups as read, and the
+  // rest with no class number to renumber.
+  if (data_.writesProxyRecord() || data_.raw || !data_.hasDxf || !data_.commonKept) return false;
+  if (data_.dxfClassIndex >= 0 && data_.isHostProxyRecord()) return false;
+  if (digestOfBase(this, [](const AcDbObject* o, AcDbDxfFiler* f) {
+        return static_cast<const Base*>(o)->Base::dxfOutFields(f);
+      }) != data_.commonDigest)
+    return false;
+  common = &data_.dxfCommon;
+  rest = &data_.dxfItems;
+  return true;
+}
+
 template class AcDbProxyOf<AcDbObject>;
 template class AcDbProxyOf<AcDbEntity>;
+
+namespace {
+// Storage of one size in blocks of many: a freed slot goes on a list for the next, and blocks stay for the
+// life of the program (so proxies read again reuse them). A slot of another size (a class derived from a
+// proxy class) comes from the general heap. Under the address sanitizer every proxy comes from the heap, so
+// that its checks see each one.
+class SlotPool {
+ public:
+  explicit SlotPool(std::size_t size) : size_((size + kAlign - 1) / kAlign * kAlign) {}
+  void* take(std::size_t n) {
+#ifndef __SANITIZE_ADDRESS__
+    if (n <= size_) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (free_ == nullptr) grow();
+      Slot* s = free_;
+      free_ = s->next;
+      return s;
+    }
+#endif
+    return ::operator new(n);
+  }
+  void give(void* p, std::size_t n) noexcept {
+#ifndef __SANITIZE_ADDRESS__
+    if (n <= size_) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto* s = static_cast<Slot*>(p);
+      s->next = free_;
+      free_ = s;
+      return;
+    }
+#endif
+    ::operator delete(p);
+  }
+
+ private:
+  struct Slot {
+    Slot* next;
+  };
+  static constexpr std::size_t kAlign = alignof(std::max_align_t), kPerBlock = 256;
+  void grow() {
+    blocks_.push_back(std::make_unique_for_overwrite<unsigned char[]>(size_ * kPerBlock));
+    unsigned char* b = blocks_.back().get();
+    for (std::size_t k = kPerBlock; k-- > 0;) {
+      auto* s = reinterpret_cast<Slot*>(b + k * size_);
+      s->next = free_;
+      free_ = s;
+    }
+  }
+  const std::size_t size_;
+  Slot* free_ = nullptr;
+  std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+  std::mutex mutex_;
+};
+// Never destroyed: a proxy may be deleted while the program ends.
+SlotPool& entityPool() {
+  static SlotPool* pool = new SlotPool(sizeof(AcDbProxyEntity));
+  return *pool;
+}
+SlotPool& objectPool() {
+  static SlotPool* pool = new SlotPool(sizeof(AcDbProxyObject));
+  return *pool;
+}
+}  // namespace
+
+void* AcDbProxyObject::operator new(std::size_t size) { return objectPool().take(size); }
+void AcDbProxyObject::operator delete(void* p, std::size_t size) noexcept { objectPool().give(p, size); }
+void* AcDbProxyEntity::operator new(std::size_t size) { return entityPool().take(size); }
+void AcDbProxyEntity::operator delete(void* p, std::size_t size) noexcept { entityPool().give(p, size); }
 
 AcDbProxyObject::AcDbProxyObject() = default;
 AcDbProxyObject::~AcDbProxyObject() = default;

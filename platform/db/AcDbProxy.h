@@ -7,6 +7,7 @@
 // When even the common part (owner, reactors, extension dictionary; for entities the entity properties)
 // could not be read, the proxy keeps the whole record raw and its owner is unknown.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,33 @@ struct ZQ_EXPORT AcDbProxyClassInfo {
   bool wasProxy = false;  // as the file's class entry said (written back unchanged)
 };
 
+// A proxy's original class, shared: the proxies of one class read from a file all point at one record.
+// Reading goes through -> or *; a change (edit, or assigning a class) makes a record of this proxy's own.
+class ZQ_EXPORT AcDbProxyClassRef {
+ public:
+  AcDbProxyClassRef();  // the empty class, shared by every proxy not given one
+  explicit AcDbProxyClassRef(const AcDbProxyClassInfo& info) : p_(std::make_shared<AcDbProxyClassInfo>(info)) {}
+  AcDbProxyClassRef& operator=(const AcDbProxyClassInfo& info) {
+    p_ = std::make_shared<AcDbProxyClassInfo>(info);
+    return *this;
+  }
+  const AcDbProxyClassInfo* operator->() const { return p_.get(); }
+  const AcDbProxyClassInfo& operator*() const { return *p_; }
+  operator const AcDbProxyClassInfo&() const { return *p_; }  // NOLINT: reads as the class it names
+  // The record, made this proxy's own first when it is shared.
+  AcDbProxyClassInfo& edit() {
+    if (p_.use_count() != 1) p_ = std::make_shared<AcDbProxyClassInfo>(*p_);
+    return *p_;
+  }
+
+ private:
+  std::shared_ptr<AcDbProxyClassInfo> p_;
+};
+
 // What the two proxy classes share.
 class ZQ_EXPORT AcDbProxyData {
  public:
-  AcDbProxyClassInfo info;
+  AcDbProxyClassRef info;
   std::vector<AcDbDwgItem> dwgItems;   // after the common part (or all of them when raw)
   AcDbDxfGroups dxfItems;  // after the common groups (or all of them when raw)
   // The common groups as read from DXF, written in place of the base class's own while it writes what it
@@ -48,6 +72,13 @@ class ZQ_EXPORT AcDbProxyData {
   bool takeDxfFromItems(AcDbDxfGroups&& common, AcDbDxfGroups&& rest);
   // What putDxfAsItems writes before the groups: the marker, the digest and the two counts.
   void putDxfHead(AcDbDwgFiler* filer) const;
+  // A drawing container's fast path sets dxfHeadAt before the proxy reads its tape: the tape's last four
+  // items, from that position, are the marker, the digest and the two counts of groups parsed beside it.
+  // When the common part ends exactly there, takeRest leaves them off (headLeftOff), and takeDxfGroups then
+  // takes the groups with the head's digest and counts (false, changing nothing, when they do not match).
+  std::uint32_t dxfHeadAt = UINT32_MAX;
+  bool headLeftOff = false;
+  bool takeDxfGroups(const AcDbDwgItem* head, AcDbDxfGroups&& common, AcDbDxfGroups&& rest);
 
   // A proxy that holds only DWG items goes to DXF as ACAD_PROXY_ENTITY / ACAD_PROXY_OBJECT: its original
   // class is the CLASS record at this position of the file being written (set by the DXF writer; -1: none,
@@ -82,10 +113,10 @@ class AcDbProxyOf : public Base {
   bool isAProxy() const override { return true; }
   AcDbProxyData& proxyData() { return data_; }
   const AcDbProxyData& proxyData() const { return data_; }
-  const ACHAR* originalClassName() const { return data_.info.className.c_str(); }
-  const ACHAR* originalDxfName() const { return data_.info.dxfName.c_str(); }
-  const ACHAR* applicationDescription() const { return data_.info.appName.c_str(); }
-  Adesk::Int32 proxyFlags() const { return data_.info.proxyFlags; }
+  const ACHAR* originalClassName() const { return data_.info->className.c_str(); }
+  const ACHAR* originalDxfName() const { return data_.info->dxfName.c_str(); }
+  const ACHAR* applicationDescription() const { return data_.info->appName.c_str(); }
+  Adesk::Int32 proxyFlags() const { return data_.info->proxyFlags; }
 
   Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
@@ -93,6 +124,9 @@ class AcDbProxyOf : public Base {
   Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
   // What dwgOutFields writes before the kept items or groups: the common part, none when raw.
   Acad::ErrorStatus dwgOutCommon(AcDbDwgFiler* filer) const;
+  // Whether dxfOutFields writes to a file exactly the kept groups (the common groups as read, then the rest,
+  // unchanged): true with both set; false when it would write anything else.
+  bool dxfGroupsAsRead(const AcDbDxfGroups*& common, const AcDbDxfGroups*& rest) const;
 
  private:
   AcDbProxyData data_;
@@ -105,6 +139,10 @@ class ZQ_EXPORT AcDbProxyObject : public AcDbProxyOf<AcDbObject> {
   ACRX_DECLARE_MEMBERS(AcDbProxyObject);
   AcDbProxyObject();
   ~AcDbProxyObject() override;
+  // Proxies come by the hundred thousand with a drawing: their storage is taken from and given back to a
+  // pool of blocks rather than the general heap.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 };
 
 class ZQ_EXPORT AcDbProxyEntity : public AcDbProxyOf<AcDbEntity> {
@@ -112,10 +150,16 @@ class ZQ_EXPORT AcDbProxyEntity : public AcDbProxyOf<AcDbEntity> {
   ACRX_DECLARE_MEMBERS(AcDbProxyEntity);
   AcDbProxyEntity();
   ~AcDbProxyEntity() override;
+  // Proxies come by the hundred thousand with a drawing: their storage is taken from and given back to a
+  // pool of blocks rather than the general heap.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 };
 
 // The proxy data of obj when it is a proxy, else null.
 ZQ_EXPORT const AcDbProxyData* acdbProxyData(const AcDbObject* obj);
 ZQ_EXPORT AcDbProxyData* acdbProxyData(AcDbObject* obj);
+// AcDbProxyOf::dxfGroupsAsRead of obj when it is of one of the two proxy classes themselves; false otherwise.
+ZQ_EXPORT bool acdbProxyDxfGroupsAsRead(const AcDbObject* obj, const AcDbDxfGroups*& common, const AcDbDxfGroups*& rest);
 // The common part obj writes as a proxy (see dwgOutCommon); eNotApplicable when it is no proxy.
 ZQ_EXPORT Acad::ErrorStatus acdbProxyDwgOutCommon(const AcDbObject* obj, AcDbDwgFiler* filer);

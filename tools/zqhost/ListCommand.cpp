@@ -59,8 +59,8 @@ int list(ZqhostContext& ctx, const std::vector<std::string>& args) {
     if (acdbOpenAcDbObject(obj, AcDbObjectId(stub), AcDb::kForRead) != Acad::eOk) continue;
     std::wstring cls, dxf;
     if (const AcDbProxyData* p = acdbProxyData(obj)) {
-      cls = L"proxy:" + p->info.className;
-      dxf = p->info.dxfName;
+      cls = L"proxy:" + p->info->className;
+      dxf = p->info->dxfName;
     } else {
       cls = obj->isA()->name();
       dxf = obj->isA()->dxfName() ? obj->isA()->dxfName() : L"";

@@ -228,14 +228,19 @@ AcRxClass* classOfDxfName(const std::wstring& dxfName) {
 }
 
 AcDbObject* makeProxy(const AcDbProxyClassInfo& info, std::set<std::wstring>& announced) {
+  return makeProxy(AcDbProxyClassRef(info), announced);
+}
+
+AcDbObject* makeProxy(const AcDbProxyClassRef& ref, std::set<std::wstring>& announced) {
+  const AcDbProxyClassInfo& info = *ref;
   AcDbObject* proxy;
   if (info.isEntity) {
     auto* p = new AcDbProxyEntity;
-    p->proxyData().info = info;
+    p->proxyData().info = ref;
     proxy = p;
   } else {
     auto* p = new AcDbProxyObject;
-    p->proxyData().info = info;
+    p->proxyData().info = ref;
     proxy = p;
   }
   if (announced.insert(info.className).second) {

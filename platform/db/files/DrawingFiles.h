@@ -45,7 +45,8 @@ ZQ_EXPORT AcRxClass* resolveClass(const std::wstring& className, const std::wstr
 // The class registered under a DXF record name (null when none).
 ZQ_EXPORT AcRxClass* classOfDxfName(const std::wstring& dxfName);
 // A new proxy for the class; prints the class's object-enabler message (the text after "|" of its
-// application name, "||" a line break) once per read, tracked in announced.
+// application name, "||" a line break) once per read, tracked in announced. The proxy shares info's record.
+ZQ_EXPORT AcDbObject* makeProxy(const AcDbProxyClassRef& info, std::set<std::wstring>& announced);
 ZQ_EXPORT AcDbObject* makeProxy(const AcDbProxyClassInfo& info, std::set<std::wstring>& announced);
 // The class facts a file records for an object (a proxy answers its original class).
 ZQ_EXPORT AcDbProxyClassInfo classInfoOf(const AcDbObject* obj);

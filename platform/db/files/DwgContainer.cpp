@@ -156,7 +156,7 @@ struct Cursor {
 };
 
 // A compact tape parsed into items that keep their storage from the last tape (as AcDbTapeBytes::
-// parseCompact, with its messages); check only: one item reused for all.
+// parseCompact, with its messages).
 void resetItem(AcDbDwgItem& it) {
   it.bits = 0;
   it.v[0] = it.v[1] = it.v[2] = 0;
@@ -164,15 +164,14 @@ void resetItem(AcDbDwgItem& it) {
   it.bytes.clear();
   it.id = AcDbObjectId();
 }
-bool parseCompactReusing(const Adesk::UInt8* data, std::size_t len, std::vector<AcDbDwgItem>& items, bool checkOnly,
-                         std::string& why) {
+bool parseCompactReusing(const Adesk::UInt8* data, std::size_t len, std::vector<AcDbDwgItem>& items, std::string& why) {
   std::size_t pos = 0;
   Adesk::UInt64 count;
   if (!AcDbTapeBytes::getVarint(data, len, pos, count)) return why = "tape shorter than its count", false;
   if (count > (len - pos) / 2) return why = "tape count " + std::to_string(count) + " larger than the record", false;
-  items.resize(checkOnly ? std::max<std::size_t>(items.size(), 1) : static_cast<std::size_t>(count));
+  items.resize(static_cast<std::size_t>(count));
   for (std::size_t k = 0; k < count; ++k) {
-    AcDbDwgItem& it = items[checkOnly ? 0 : k];
+    AcDbDwgItem& it = items[k];
     resetItem(it);
     if (!AcDbTapeBytes::parseCompactItem(data, len, pos, it, k, why)) return false;
   }
@@ -342,7 +341,6 @@ bool parseObjectSection(Cursor& c, Contents& out, std::string& why) {
   // An object takes at least 4 bytes.
   if (!c.varint(n, (c.end - c.pos) / 4)) return why = "damaged object table", false;
   out.records.resize(static_cast<std::size_t>(n));
-  std::vector<AcDbDwgItem> scratch;
   for (std::size_t k = 0; k < out.records.size(); ++k) {
     ObjectRecord& r = out.records[k];
     Adesk::UInt64 h, cls;
@@ -350,7 +348,7 @@ bool parseObjectSection(Cursor& c, Contents& out, std::string& why) {
     r.handle = AcDbHandle(h);
     r.classIndex = static_cast<Adesk::UInt32>(cls);
     if (!addRecord(out, k, why)) return false;
-    // Checked here (scratch keeps its storage between objects), parsed again when the object is read.
+    // Checked here (no items made), parsed when the object is read.
     Adesk::UInt64 len;
     if (!c.varint(len)) return why = "damaged object " + hex(r.handle) + ": truncated before a tape length", false;
     if (len > c.end - c.pos)
@@ -359,7 +357,7 @@ bool parseObjectSection(Cursor& c, Contents& out, std::string& why) {
     r.offset = c.pos;
     r.length = static_cast<std::size_t>(len);
     r.compact = true;
-    if (!parseCompactReusing(c.at() + c.pos, r.length, scratch, true, why))
+    if (!AcDbTapeBytes::checkCompact(c.at() + c.pos, r.length, why))
       return why = "damaged object " + hex(r.handle) + ": " + why, false;
     c.pos += r.length;
   }
@@ -418,7 +416,7 @@ bool readDxfProxyTape(const Adesk::UInt8* data, std::size_t len, AcDbDatabase* d
     else resetItem(items[n]);
     return items[n++];
   };
-  auto whole = [&] { return parseCompactReusing(data, len, items, false, why), false; };
+  auto whole = [&] { return parseCompactReusing(data, len, items, why), false; };
   for (std::size_t k = 0; k < count; ++k) {
     if (!AcDbTapeBytes::parseCompactItem(data, len, pos, next(), k, why)) return whole();
     const AcDbDwgItem& it = items[n - 1];
@@ -601,6 +599,10 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
     std::sort(handleOrder.begin(), handleOrder.end(),
               [](const AcDbStub* a, const AcDbStub* b) { return a->handle.value() < b->handle.value(); });
   std::set<std::wstring> announced;
+  // The proxies of a class share one record of it.
+  std::vector<AcDbProxyClassRef> classRefs;
+  classRefs.reserve(classes.size());
+  for (const AcDbProxyClassInfo& c : classes) classRefs.emplace_back(c);
   std::map<std::wstring, std::size_t> lacked;  // class name -> objects kept as proxies for want of it
   std::vector<std::string> unread;              // objects their class refused, kept as proxies
   // Tapes by read depth (an object's reader may open one still to be read), their storage reused.
@@ -661,15 +663,30 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
     } else if (!dxfProxy) {
       ++lacked[info.className];
     }
-    AcDbObject* proxy = AcDbDrawingFiles::makeProxy(info, announced);
+    AcDbObject* proxy = AcDbDrawingFiles::makeProxy(classRefs[r.classIndex], announced);
     if (AcDbDatabase::Access::addWithHandle(db, proxy, r.handle) != Acad::eOk) {
       delete proxy;
       return;
     }
+    // The proxy reads its common part from the tape; the head of its groups is left off when the common part
+    // ends where the head begins, and the groups parsed beside the tape join it without copies.
+    AcDbProxyData* p = dxfGroups ? acdbProxyData(proxy) : nullptr;
+    const std::size_t nItems = tape.items().size();
+    if (p && nItems >= 4 && nItems - 4 < UINT32_MAX) p->dxfHeadAt = static_cast<std::uint32_t>(nItems - 4);
     proxy->dwgInFields(&tape);
-    // (A proxy whose two counts are 0 took its groups, none, from the tape already.)
-    if (AcDbProxyData* p = dxfGroups ? acdbProxyData(proxy) : nullptr;
-        p && !p->hasDxf && !p->takeDxfFromItems(std::move(common), std::move(rest))) {
+    if (p && p->headLeftOff) {
+      if (!p->takeDxfGroups(&tape.items()[nItems - 4], std::move(common), std::move(rest))) {
+        // Not the head it seemed: the proxy keeps the items as the tape held them.
+        p->headLeftOff = false;
+        p->dwgItems.assign(tape.items().end() - 4, tape.items().end());
+        AcDbTapeDwgFiler groups;
+        AcDbFileKeep::putGroups(&groups, common);
+        AcDbFileKeep::putGroups(&groups, rest);
+        p->dwgItems.insert(p->dwgItems.end(), groups.items().begin(), groups.items().end());
+        p->takeDxfFromItems();
+      }
+    } else if (p && !p->hasDxf && !p->takeDxfFromItems(std::move(common), std::move(rest))) {
+      // (A proxy whose two counts are 0 took its groups, none, from the tape already.)
       // The items before the groups were not the proxy's common part and marker (a text of the common
       // part reads as the marker): the groups go back among the items, as the tape held them.
       AcDbTapeDwgFiler groups;

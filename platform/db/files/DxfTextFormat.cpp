@@ -92,10 +92,18 @@ void Out::text(int c, const std::wstring& s) {
   code(c);
   // Printable ASCII is the same bytes in every encoding.
   if (std::all_of(s.begin(), s.end(), [](wchar_t ch) { return ch >= 0x20 && ch < 0x7f; })) {
-    for (wchar_t ch : s) bytes.push_back(static_cast<char>(ch));
+    const std::size_t at = bytes.size();
+    bytes.resize(at + s.size());
+    std::transform(s.begin(), s.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                   [](wchar_t ch) { return static_cast<char>(ch); });
   } else {
     bytes += encode(s);
   }
+  bytes.push_back('\n');
+}
+void Out::ascii(int c, std::string_view s) {
+  code(c);
+  bytes.append(s);
   bytes.push_back('\n');
 }
 void Out::handle(int c, const AcDbHandle& h) {

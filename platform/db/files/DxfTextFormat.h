@@ -17,6 +17,7 @@ class Out {
   bool utf8() const { return utf8_; }
   void code(int c);
   void text(int c, const std::wstring& s);
+  void ascii(int c, std::string_view s);  // printable ASCII only: its bytes, as text() writes them
   void handle(int c, const AcDbHandle& h);
   void real(int c, double d);
   void integer(int c, long long v);

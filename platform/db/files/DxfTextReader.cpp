@@ -264,6 +264,8 @@ class Reader {
   std::map<std::wstring, AcDbObjectId> tables_;
   AcDbObjectId nod_;
   std::set<std::wstring> announced_;
+  // The class record the proxies of a record name (held once per read) and section kind share.
+  std::map<std::pair<const std::wstring*, bool>, AcDbProxyClassRef> proxyClasses_;
   std::unordered_set<std::size_t> dropped_;              // id groups holding what is not a handle
   std::unordered_map<Adesk::UInt64, Adesk::UInt64> remap_;  // handles at or above 2^63 -> fresh ones
   Adesk::UInt64 maxHandle_ = 0;                          // the largest handle below 2^63
@@ -368,7 +370,14 @@ bool Reader::convert(std::size_t& i, AcDbDxfValue& v, bool check) {
     };
     switch (v.kind) {
       case AcDbGroupKind::kString:
-        if (!check) v.s = AcDbDxfTextFormat::decode(raw(l), utf8_, high_);
+        if (!check) {
+          // ASCII without escapes is its characters in every encoding: widened into the value's storage.
+          const std::string_view t = raw(l);
+          if (std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\\'; }))
+            v.s.assign(t.begin(), t.end());
+          else
+            v.s = AcDbDxfTextFormat::decode(t, utf8_, high_);
+        }
         break;
       case AcDbGroupKind::kHandle:
         if (!parseHex(raw(l), v.handle)) return bad("not a handle");
@@ -661,14 +670,31 @@ void Reader::readObject(AcDbStub* stub) {
     std::size_t& d;
     ~Depth() { --d; }
   } depth{++depth_};
-  filer.clear();
+  // The values take the places of the last record's, their texts' storage kept.
+  filer.rewind();
   std::vector<AcDbDxfValue>& items = filer.items();
   items.reserve(r.end - r.begin);
+  std::size_t made = 0;
   for (std::size_t k = r.begin; k < r.end; ++k)
     if (!r.skips(k) && !isDropped(k)) {
       std::size_t i = groups_[k];
-      convert(i, items.emplace_back(lines_[i].code), false);
+      if (made == items.size()) {
+        items.emplace_back(lines_[i].code);
+      } else {
+        AcDbDxfValue& v = items[made];
+        v.code = lines_[i].code;
+        v.kind = acdbGroupKind(v.code);
+        v.v[0] = v.v[1] = v.v[2] = 0;
+        v.dims = 3;
+        v.i = 0;
+        v.s.clear();
+        v.bin.clear();
+        v.id = AcDbObjectId();
+        v.handle = 0;
+      }
+      convert(i, items[made++], false);
     }
+  items.resize(made);
   AcDbObject* placed = nullptr;
   if (cls) {
     AcRxObject* made = cls->create();
@@ -699,19 +725,23 @@ void Reader::readObject(AcDbStub* stub) {
   }
   if (placed == nullptr) {
     if (cls == nullptr) ++lacked_[r.type == L"TABLE" ? L"TABLE " + r.tableName.str() : r.type.str()];
-    // The class names are made only for a proxy.
-    AcDbProxyClassInfo info;
-    info.dxfName = r.type.str();
-    info.className = r.type.str();
-    info.isEntity = r.entitySection;
-    if (entry) {
-      info.className = entry->className;
-      info.appName = entry->appName;
-      info.proxyFlags = entry->flags;
-      info.isEntity = entry->isEntity;
-      info.wasProxy = entry->wasProxy;
+    // The class names are made only for a proxy, once per record name and section kind.
+    auto shared = proxyClasses_.find({&r.type.str(), r.entitySection});
+    if (shared == proxyClasses_.end()) {
+      AcDbProxyClassInfo info;
+      info.dxfName = r.type.str();
+      info.className = r.type.str();
+      info.isEntity = r.entitySection;
+      if (entry) {
+        info.className = entry->className;
+        info.appName = entry->appName;
+        info.proxyFlags = entry->flags;
+        info.isEntity = entry->isEntity;
+        info.wasProxy = entry->wasProxy;
+      }
+      shared = proxyClasses_.emplace(std::make_pair(&r.type.str(), r.entitySection), AcDbProxyClassRef(info)).first;
     }
-    AcDbObject* proxy = AcDbDrawingFiles::makeProxy(info, announced_);
+    AcDbObject* proxy = AcDbDrawingFiles::makeProxy(shared->second, announced_);
     if (AcDbDatabase::Access::addWithHandle(db_, proxy, r.handle) != Acad::eOk) {
       delete proxy;
       return;
@@ -721,10 +751,11 @@ void Reader::readObject(AcDbStub* stub) {
   }
   if (AcDbProxyData* p = acdbProxyData(placed)) {
     // A host proxy record read by the proxy class itself names no class of its own beyond its record name.
-    if (p->info.dxfName.empty()) {
-      p->info.dxfName = r.type.str();
-      p->info.className = placed->isA()->name();
-      p->info.isEntity = placed->isKindOf(AcDbEntity::desc());
+    if (p->info->dxfName.empty()) {
+      AcDbProxyClassInfo& own = p->info.edit();
+      own.dxfName = r.type.str();
+      own.className = placed->isA()->name();
+      own.isEntity = placed->isKindOf(AcDbEntity::desc());
     }
     // A host proxy record names its class; one this program wrote for a proxy of DWG items holds them again.
     p->takeProxyRecord(classOrder_);

@@ -37,6 +37,21 @@ bool AcDbDxfText::isStandardRecordName(const std::wstring& name) {
 namespace {
 using AcDbDxfTextFormat::Out;
 
+// Kept groups go from their compact form into the text; texts, reals and points without becoming values.
+struct GroupsOut final : AcDbDxfGroups::Sink {
+  Out& o;
+  AcDbDatabase* db;
+  GroupsOut(Out& out, AcDbDatabase* d) : o(out), db(d) {}
+  void ascii(int code, std::string_view text) override { o.ascii(code, text); }
+  void real(int code, double d) override { o.real(code, d); }
+  void point(int code, const double* v, int dims) override {
+    o.real(code, v[0]);
+    o.real(code + 10, v[1]);
+    if (dims == 3) o.real(code + 20, v[2]);
+  }
+  void value(const AcDbDxfValue& v) override { o.value(v, db); }
+};
+
 struct Writer {
   AcDbDatabase* db;
   AcDb::AcDbDwgVersion ver;
@@ -53,6 +68,34 @@ struct Writer {
       why = "object " + AcDbDxfTextFormat::narrow(id.handle().toString()) + " cannot be opened: " + acadErrorStatusText(es);
       return es;
     }
+    // A proxy writing its groups as read: they go from their compact form straight into the text.
+    const AcDbDxfGroups *common = nullptr, *rest = nullptr;
+    const AcDbFileKeep* kept = AcDbDatabase::Access::fileKeepIf(db);
+    if ((tableName || type != L"TABLE") && (kept == nullptr || !kept->records.count(id.stub())) &&
+        acdbProxyDxfGroupsAsRead(obj, common, rest)) {
+      out.text(0, type);
+      if (tableName) out.text(2, tableName);
+      out.handle(type == L"DIMSTYLE" ? 105 : 5, id.handle());
+      GroupsOut sink(out, db);
+      common->visit(sink);
+      rest->visit(sink);
+      obj->close();
+      return Acad::eOk;
+    }
+    // A record kept as read is written so while the object writes what it wrote when it was read: that is
+    // told by the digest alone, the groups made only when it differs.
+    if (kept)
+      if (auto k = kept->records.find(id.stub()); k != kept->records.end()) {
+        AcDbDigestDxfFiler digest(db, ver);
+        if (obj->dxfOutFields(&digest) == Acad::eOk && digest.filerStatus() == Acad::eOk &&
+            digest.digest() == k->second.written) {
+          obj->close();
+          out.text(0, type);
+          if (tableName) out.text(2, tableName);
+          groups(k->second.groups, type, tableName, id);
+          return Acad::eOk;
+        }
+      }
     filer.clear();
     filer.setDwgVersion(ver);
     filer.setPrecision(AcDbDxfFiler::kDfltPrec);
@@ -80,6 +123,14 @@ struct Writer {
       }
     groups(items, type, tableName, id, count);
     return Acad::eOk;
+  }
+
+  // Kept groups: straight from their compact form, but for a table kept as read (its name goes first).
+  void groups(const AcDbDxfGroups& items, const std::wstring& type, const ACHAR* tableName, AcDbObjectId id) {
+    if (!tableName && type == L"TABLE") return groups<AcDbDxfGroups>(items, type, tableName, id);
+    out.handle(type == L"DIMSTYLE" ? 105 : 5, id.handle());
+    GroupsOut sink(out, db);
+    items.visit(sink);
   }
 
   // The groups after the record's type: a table kept as read has its name as its first group, which goes
@@ -129,8 +180,9 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
     used.insert(s->handle.value());
     maxUsed = std::max(maxUsed, s->handle.value());
   }
-  // Room for the text at a typical record's size; it grows past that as it must.
-  w.out.bytes.reserve(stubs.size() * 96 + 4096);
+  // Room for the text at a typical record's size (a line, a kept record of another program's, ~140 bytes);
+  // it grows past that as it must.
+  w.out.bytes.reserve(stubs.size() * 144 + 4096);
   auto fresh = [&](AcDbHandle h) {
     while (h.isNull() || used.count(h.value())) h = AcDbDatabase::Access::takeHandle(db);
     used.insert(h.value());
@@ -170,7 +222,7 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
   std::map<std::wstring, AcDbObjectId> keptTables;
   for (AcDbStub* s : stubs) {
     const AcDbProxyData* p = isLive(AcDbObjectId(s)) ? acdbProxyData(s->object) : nullptr;
-    if (p == nullptr || p->info.dxfName != L"TABLE" || !p->hasDxf) continue;
+    if (p == nullptr || p->info->dxfName != L"TABLE" || !p->hasDxf) continue;
     for (const auto* list : {&p->dxfCommon, &p->dxfItems})
       for (const AcDbDxfValue& v : *list)
         if (v.code == 2 && !keptTables.count(v.s)) {
@@ -194,7 +246,7 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
   std::map<std::wstring, int> classCount;  // class name -> instances
 
   AcDbDrawingFiles::ClassInfoCache infos;
-  for (AcDbStub* s : db->stubsInHandleOrder()) {
+  for (AcDbStub* s : stubs) {  // (what was done above made no objects)
     AcDbObjectId id(s);
     if (!isLive(id)) continue;
     const AcDbProxyClassInfo& info = infos.of(s->object);
@@ -310,7 +362,7 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
   auto recordName = [&infos](const AcDbObject* obj) -> const std::wstring& {
     static const std::wstring kEntity = L"ACAD_PROXY_ENTITY", kObject = L"ACAD_PROXY_OBJECT";
     if (const AcDbProxyData* p = acdbProxyData(obj); p && (p->writesProxyRecord() || p->isHostProxyRecord()))
-      return p->info.isEntity ? kEntity : kObject;
+      return p->info->isEntity ? kEntity : kObject;
     return infos.of(obj).dxfName;
   };
   // Entities an entity owns (an INSERT's ATTRIB records and their SEQEND) follow it, the SEQEND last.

@@ -183,7 +183,7 @@ TEST_P(DrawingRoundTrip, NewerVersionsAndUnknownClassesStayProxiesByteForByte) {
     nod->close();
     EXPECT_TRUE(obj->isAProxy());
     ASSERT_NE(acdbProxyData(obj), nullptr);
-    EXPECT_EQ(acdbProxyData(obj)->info.className, L"ZqTestObject");
+    EXPECT_EQ(acdbProxyData(obj)->info->className, L"ZqTestObject");
     EXPECT_FALSE(obj->extensionDictionary().isNull()) << "the proxy keeps its common part";
     obj->close();
     ASSERT_EQ(save(back, c, second), Acad::eOk) << back.lastFileError();

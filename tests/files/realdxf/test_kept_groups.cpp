@@ -8,6 +8,7 @@
 #include "db/AcDbDwgFiler.h"
 #include "db/AcDbFileKeep.h"
 #include "db/AcDbProxy.h"
+#include "db/files/DxfTextFormat.h"
 
 namespace {
 
@@ -156,6 +157,67 @@ TEST(KeptGroups, CompactGroupsAreTheirTapeItemsBytes) {
   std::string out;
   EXPECT_FALSE(kept.appendTape(out, nullptr, why));
   EXPECT_TRUE(out.empty());
+}
+
+// Written to a DXF text from their compact form (texts, reals and points taken in place), the groups give
+// the text their values give, in both encodings: texts outside printable ASCII (escaped, encoded) included.
+TEST(KeptGroups, CompactGroupsWriteTheTextOfTheirValues) {
+  std::vector<AcDbDxfValue> values = everyKind();
+  for (const wchar_t* text : {L"AcDbEntity", L"", L"tab\there", L"del\x7f", L"caf\u00e9"}) {
+    AcDbDxfValue v(3);
+    v.s = text;
+    values.push_back(v);
+  }
+  AcDbDxfValue nul(1);
+  nul.s = std::wstring(L"a\0b", 3);  // kept whole in memory, written escaped
+  values.push_back(nul);
+  const AcDbDxfGroups groups = values;
+  struct ToText final : AcDbDxfGroups::Sink {
+    AcDbDxfTextFormat::Out& o;
+    explicit ToText(AcDbDxfTextFormat::Out& out) : o(out) {}
+    void ascii(int code, std::string_view text) override { o.ascii(code, text); }
+    void real(int code, double d) override { o.real(code, d); }
+    void point(int code, const double* v, int dims) override {
+      o.real(code, v[0]);
+      o.real(code + 10, v[1]);
+      if (dims == 3) o.real(code + 20, v[2]);
+    }
+    void value(const AcDbDxfValue& v) override { o.value(v, nullptr); }
+  };
+  for (bool utf8 : {false, true}) {
+    AcDbDxfTextFormat::Out byValue(utf8), inPlace(utf8);
+    for (const AcDbDxfValue& v : values) byValue.value(v, nullptr);
+    ToText sink(inPlace);
+    EXPECT_TRUE(groups.visit(sink));
+    EXPECT_EQ(inPlace.bytes, byValue.bytes) << utf8;
+  }
+}
+
+// Checking a compact tape without making its items answers as parsing it does, message included: whole,
+// cut anywhere, or with any one byte changed.
+TEST(KeptGroups, CheckingACompactTapeAnswersAsParsingIt) {
+  AcDbTapeDwgFiler tape;
+  AcDbFileKeep::putGroups(&tape, everyKind());
+  tape.writeString(L"Grüße");
+  tape.writeBytes("\x01\x02", 2);
+  std::string bytes, why;
+  ASSERT_TRUE(AcDbTapeBytes::appendCompact(tape.items(), bytes, why)) << why;
+  auto agree = [](const std::string& b) {
+    const auto* d = reinterpret_cast<const Adesk::UInt8*>(b.data());
+    std::vector<AcDbDwgItem> items;
+    std::string parsed, checked;
+    const bool p = AcDbTapeBytes::parseCompact(d, b.size(), items, parsed);
+    const bool c = AcDbTapeBytes::checkCompact(d, b.size(), checked);
+    return p == c && (p || parsed == checked);
+  };
+  EXPECT_TRUE(agree(bytes));
+  for (std::size_t cut = 0; cut < bytes.size(); ++cut) EXPECT_TRUE(agree(bytes.substr(0, cut))) << cut;
+  for (std::size_t k = 0; k < bytes.size(); ++k)
+    for (unsigned char x : {0x00, 0x7F, 0x80, 0xC0, 0xFF}) {
+      std::string b = bytes;
+      b[k] = static_cast<char>(x);
+      EXPECT_TRUE(agree(b)) << k << " " << int(x);
+    }
 }
 
 }  // namespace

@@ -177,10 +177,10 @@ TEST(ProxyRecords, DwgProxiesGoToDxfAsHostProxyRecordsAndComeBackTheSame) {
     for (auto [p, items, name] : {std::tuple{e, &entityItems, L"ZqWidget"}, std::tuple{o, &objectItems, L"ZqWidgetStyle"}}) {
       EXPECT_TRUE(p->hasDwg);
       EXPECT_FALSE(p->hasDxf);
-      EXPECT_EQ(p->info.className, name);
-      EXPECT_EQ(p->info.appName, L"ZqWidgets|Widgets for tests");
-      EXPECT_EQ(p->info.dwgVersion, 27);
-      EXPECT_EQ(p->info.maintVersion, 5);
+      EXPECT_EQ(p->info->className, name);
+      EXPECT_EQ(p->info->appName, L"ZqWidgets|Widgets for tests");
+      EXPECT_EQ(p->info->dwgVersion, 27);
+      EXPECT_EQ(p->info->maintVersion, 5);
       expectSameItems(p->dwgItems, *items);
     }
     // And so again: the file written from the proxies read is the same file.

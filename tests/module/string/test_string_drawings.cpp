@@ -268,7 +268,7 @@ TEST_F(StringDrawings, NewerRecordStaysAProxyAndIsWrittenBackUnchanged) {
   ASSERT_EQ(acdbOpenAcDbObject(obj, ids[0], AcDb::kForRead), Acad::eOk);
   EXPECT_TRUE(obj->isAProxy());
   ASSERT_NE(acdbProxyData(obj), nullptr);
-  EXPECT_EQ(acdbProxyData(obj)->info.className, L"ZQACString");
+  EXPECT_EQ(acdbProxyData(obj)->info->className, L"ZQACString");
   obj->close();
   ASSERT_EQ(back.saveAs(wideOf(again).c_str()), Acad::eOk);
   EXPECT_EQ(slurp(again), bytes);
