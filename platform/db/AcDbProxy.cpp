@@ -412,6 +412,18 @@ bool AcDbProxyOf<Base>::dxfGroupsAsRead(const AcDbDxfGroups*& common, const AcDb
 template class AcDbProxyOf<AcDbObject>;
 template class AcDbProxyOf<AcDbEntity>;
 
+// Under the address sanitizer (gcc names it with a macro, clang with a feature) proxies come from the heap.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZQ_PROXY_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZQ_PROXY_POOL 0
+#endif
+#endif
+#ifndef ZQ_PROXY_POOL
+#define ZQ_PROXY_POOL 1
+#endif
+
 namespace {
 // Storage of one size in blocks of many: a freed slot goes on a list for the next, and blocks stay for the
 // life of the program (so proxies read again reuse them). A slot of another size (a class derived from a
@@ -421,7 +433,7 @@ class SlotPool {
  public:
   explicit SlotPool(std::size_t size) : size_((size + kAlign - 1) / kAlign * kAlign) {}
   void* take(std::size_t n) {
-#ifndef __SANITIZE_ADDRESS__
+#if ZQ_PROXY_POOL
     if (n <= size_) {
       std::lock_guard<std::mutex> lock(mutex_);
       if (free_ == nullptr) grow();
@@ -433,7 +445,7 @@ class SlotPool {
     return ::operator new(n);
   }
   void give(void* p, std::size_t n) noexcept {
-#ifndef __SANITIZE_ADDRESS__
+#if ZQ_PROXY_POOL
     if (n <= size_) {
       std::lock_guard<std::mutex> lock(mutex_);
       auto* s = static_cast<Slot*>(p);
