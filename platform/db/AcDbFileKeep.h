@@ -13,7 +13,7 @@
 #include "db/AcDbDxfFiler.h"
 #include "db/AcDbDxfValue.h"
 
-struct AcDbStub;
+class AcDbStub;
 
 struct ZQ_EXPORT AcDbKeptRecord {
   AcDbDxfGroups groups;      // after the record's type and handle

@@ -444,7 +444,7 @@ class SlotPool {
 #endif
     return ::operator new(n);
   }
-  void give(void* p, std::size_t n) noexcept {
+  void give(void* p, [[maybe_unused]] std::size_t n) noexcept {
 #if ZQ_PROXY_POOL
     if (n <= size_) {
       std::lock_guard<std::mutex> lock(mutex_);

@@ -269,7 +269,7 @@ class Reader {
   std::unordered_set<std::size_t> dropped_;              // id groups holding what is not a handle
   std::unordered_map<Adesk::UInt64, Adesk::UInt64> remap_;  // handles at or above 2^63 -> fresh ones
   Adesk::UInt64 maxHandle_ = 0;                          // the largest handle below 2^63
-  std::size_t nonFinite_ = 0, unresolvedOwners_ = 0, danglingIds_ = 0;
+  std::size_t nonFinite_ = 0, unresolvedOwners_ = 0;
   std::unordered_map<std::wstring, AcRxClass*> dxfClasses_;  // record name -> its class (null: none)
   unsigned cachedClasses_ = 0;                               // the class dictionary's size they were found in
   std::map<std::wstring, std::size_t> lacked_;

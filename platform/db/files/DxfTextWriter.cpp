@@ -92,7 +92,7 @@ struct Writer {
           obj->close();
           out.text(0, type);
           if (tableName) out.text(2, tableName);
-          groups(k->second.groups, type, tableName, id);
+          groups(k->second.groups, type, tableName, id, count);
           return Acad::eOk;
         }
       }
@@ -125,9 +125,12 @@ struct Writer {
     return Acad::eOk;
   }
 
-  // Kept groups: straight from their compact form, but for a table kept as read (its name goes first).
-  void groups(const AcDbDxfGroups& items, const std::wstring& type, const ACHAR* tableName, AcDbObjectId id) {
-    if (!tableName && type == L"TABLE") return groups<AcDbDxfGroups>(items, type, tableName, id);
+  // Kept groups: straight from their compact form, but for a table kept as read (its name goes first, its
+  // count is checked).
+  void groups(const AcDbDxfGroups& items, const std::wstring& type, const ACHAR* tableName, AcDbObjectId id,
+              int count) {
+    if (count >= 0 || (!tableName && type == L"TABLE"))
+      return groups<AcDbDxfGroups>(items, type, tableName, id, count);
     out.handle(type == L"DIMSTYLE" ? 105 : 5, id.handle());
     GroupsOut sink(out, db);
     items.visit(sink);
