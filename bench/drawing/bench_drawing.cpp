@@ -20,8 +20,8 @@
 // Usage: bench_drawing [--dir D] [--quick] [--skip-big] [--no-growth-build] [--only TEXT] [--runs N] [--gbench]
 //                      [Google Benchmark flags]
 //        bench_drawing --peak dxf|sdwg FILE        (the child process of the peak measure)
-//        bench_drawing --dxfin FILE                (seconds of one dxfIn, for ezdxf_compare.py)
-//        bench_drawing --sdwgin FILE               (seconds of one readDwgFile, for a profiler)
+//        bench_drawing --dxfin FILE [N]            (seconds of N dxfIn, one by default, for ezdxf_compare.py)
+//        bench_drawing --sdwgin FILE [N]           (seconds of N readDwgFile, for a profiler)
 //        bench_drawing --write dxf|sdwg IN.dxf OUT (seconds of three writes of a DXF read, for a profiler)
 // --quick: 10^3/10^4 strings of 50 and 10^4/10^5 of 2 (for a first look); --skip-big: no 10^5 x 50 rows.
 // Google Benchmark rows (BM_*) run on the 10^4 x 50 drawing after the table when --gbench is given.
@@ -458,12 +458,16 @@ BENCHMARK(BM_Build)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3
 int main(int argc, char** argv) {
   self = std::filesystem::read_symlink("/proc/self/exe").string();
   if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) return peakMain(argv[2], argv[3]);
-  if (argc == 3 && (std::strcmp(argv[1], "--dxfin") == 0 || std::strcmp(argv[1], "--sdwgin") == 0)) {
-    // One timed read (dxfIn for ezdxf_compare.py; either for a profiler).
+  if ((argc == 3 || argc == 4) && (std::strcmp(argv[1], "--dxfin") == 0 || std::strcmp(argv[1], "--sdwgin") == 0)) {
+    // Timed reads, one by default (dxfIn for ezdxf_compare.py; either for a profiler, repeated in one process
+    // as the table's rows read).
     startModule();
+    const int times = argc == 4 ? std::clamp(std::atoi(argv[3]), 1, 100) : 1;
     bool ok = true;
-    double s = seconds([&] { ok = argv[1][2] == 'd' ? readDxf(argv[2]) : readSdwg(argv[2]); });
-    std::printf("%.6f\n", ok ? s : -1.0);
+    for (int i = 0; i < times && ok; ++i) {
+      double s = seconds([&] { ok = argv[1][2] == 'd' ? readDxf(argv[2]) : readSdwg(argv[2]); });
+      std::printf("%.6f\n", ok ? s : -1.0);
+    }
     return ok ? 0 : 1;
   }
   if (argc == 5 && std::strcmp(argv[1], "--write") == 0) {  // --write dxf|sdwg IN.dxf OUT: timed writes, for a profiler

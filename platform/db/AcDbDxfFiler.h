@@ -65,7 +65,7 @@ class ZQ_EXPORT AcDbDxfFiler : public AcRxObject {
   Acad::ErrorStatus writeItem(int code, const AcGePoint3d& p, int prec = kDfltPrec) { return writePoint3d(code, p, prec); }
   Acad::ErrorStatus writeItem(int code, const AcGePoint2d& p, int prec = kDfltPrec) { return writePoint2d(code, p, prec); }
   Acad::ErrorStatus writeItem(int code, const AcDbObjectId& id) { return writeObjectId(code, id); }
-  Acad::ErrorStatus writeString(int code, const ACHAR* s);
+  virtual Acad::ErrorStatus writeString(int code, const ACHAR* s);  // a filer may take the text as it is
   Acad::ErrorStatus writeBool(int code, bool v);
   Acad::ErrorStatus writeBoolean(int code, Adesk::Boolean v) { return writeBool(code, v); }
   Acad::ErrorStatus writeInt8(int code, Adesk::Int8 v);

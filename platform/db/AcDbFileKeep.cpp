@@ -26,7 +26,7 @@ void AcDbFileKeep::Digest::add(const AcDbDxfValue& v) {
   Fnv f{h_};
   f.add(v.code);
   switch (v.kind) {
-    case AcDbGroupKind::kString: f.bytes(v.s.data(), v.s.size() * sizeof(wchar_t)); break;
+    case AcDbGroupKind::kString: return addText(v.code, v.s);
     case AcDbGroupKind::kReal: f.add(v.v[0]); break;
     case AcDbGroupKind::kPoint: f.bytes(v.v, sizeof v.v); f.add(v.dims); break;
     case AcDbGroupKind::kHandle: f.add(v.handle); break;
@@ -39,6 +39,13 @@ void AcDbFileKeep::Digest::add(const AcDbDxfValue& v) {
     case AcDbGroupKind::kBinary: f.add(v.bin.size()); f.bytes(v.bin.data(), v.bin.size()); break;
     default: f.add(v.i); break;
   }
+  h_ = f.h;
+}
+
+void AcDbFileKeep::Digest::addText(int code, std::wstring_view text) {
+  Fnv f{h_};
+  f.add(code);
+  f.bytes(text.data(), text.size() * sizeof(wchar_t));
   h_ = f.h;
 }
 
@@ -63,6 +70,13 @@ int AcDbDigestDxfFiler::peekCode() { return AcDb::kDxfEnd; }
 Acad::ErrorStatus AcDbDigestDxfFiler::writeValue(const AcDbDxfValue& value) {
   if (value.kind == AcDbGroupKind::kInvalid || value.kind != acdbGroupKind(value.code)) return Acad::eInvalidDxfCode;
   digest_.add(value);
+  return Acad::eOk;
+}
+
+// A text group goes into the digest without becoming a value (handle groups and refusals as the base does).
+Acad::ErrorStatus AcDbDigestDxfFiler::writeString(int code, const ACHAR* s) {
+  if (acdbGroupKind(code) != AcDbGroupKind::kString) return AcDbDxfFiler::writeString(code, s);
+  digest_.addText(code, s ? std::wstring_view(s) : std::wstring_view());
   return Acad::eOk;
 }
 

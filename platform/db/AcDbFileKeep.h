@@ -5,6 +5,7 @@
 // it wrote when it was read; once it is changed its own groups are written.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -46,6 +47,7 @@ struct ZQ_EXPORT AcDbFileKeep {
   class ZQ_EXPORT Digest {
    public:
     void add(const AcDbDxfValue& v);
+    void addText(int code, std::wstring_view text);  // as add() of a text group
     std::uint64_t value() const { return h_; }
 
    private:
@@ -75,6 +77,7 @@ class ZQ_EXPORT AcDbDigestDxfFiler : public AcDbDxfFiler {
   int peekCode() override;
   Adesk::Int64 itemsLeft() const override { return 0; }
   Acad::ErrorStatus writeValue(const AcDbDxfValue& value) override;
+  Acad::ErrorStatus writeString(int code, const ACHAR* s) override;
   std::uint64_t digest() const { return digest_.value(); }
 
  private:

@@ -32,6 +32,30 @@ void escape(std::string& out, unsigned c) {
   for (int k = 0; k < n; ++k) buf[3 + k] = kHex[(c >> (4 * (n - 1 - k))) & 15];
   out.append(buf, 3 + n);
 }
+
+// The code right-aligned in three columns ("%3d"), then the line end; answers the end (at most 12 bytes).
+char* codeLine(char* p, int c) {
+  if (c >= 0 && c < 1000) {
+    p[0] = c >= 100 ? static_cast<char>('0' + c / 100) : ' ';
+    p[1] = c >= 10 ? static_cast<char>('0' + c / 10 % 10) : ' ';
+    p[2] = static_cast<char>('0' + c % 10);
+    p[3] = '\n';
+    return p + 4;
+  }
+  char buf[12];
+  char* end = std::to_chars(buf, buf + sizeof buf, c).ptr;
+  const std::size_t n = static_cast<std::size_t>(end - buf);
+  for (std::size_t k = n; k < 3; ++k) *p++ = ' ';
+  p = std::copy(buf, end, p);
+  *p++ = '\n';
+  return p;
+}
+// A real's code and value lines (at most 12 + 32 + 1 bytes).
+char* realLines(char* p, int c, double d) {
+  p = realText(codeLine(p, c), 32, d);
+  *p++ = '\n';
+  return p;
+}
 }  // namespace
 
 std::string formatReal(double d) {
@@ -39,21 +63,10 @@ std::string formatReal(double d) {
   return std::string(buf, realText(buf, sizeof buf, d));
 }
 
-// The code right-aligned in three columns ("%3d"), then the line end.
+// Each group is composed in a buffer of its own and appended at once.
 void Out::code(int c) {
-  if (c >= 0 && c < 1000) {
-    char buf[4] = {' ', ' ', static_cast<char>('0' + c % 10), '\n'};
-    if (c >= 10) buf[1] = static_cast<char>('0' + c / 10 % 10);
-    if (c >= 100) buf[0] = static_cast<char>('0' + c / 100);
-    bytes.append(buf, 4);
-    return;
-  }
-  char buf[16];
-  char* end = std::to_chars(buf, buf + sizeof buf, c).ptr;
-  std::size_t n = static_cast<std::size_t>(end - buf);
-  if (n < 3) bytes.append(3 - n, ' ');
-  bytes.append(buf, n);
-  bytes.push_back('\n');
+  char buf[12];
+  bytes.append(buf, codeLine(buf, c));
 }
 
 std::string Out::encode(const std::wstring& s) const {
@@ -89,43 +102,59 @@ std::string Out::encode(const std::wstring& s) const {
 }
 
 void Out::text(int c, const std::wstring& s) {
-  code(c);
   // Printable ASCII is the same bytes in every encoding.
   if (std::all_of(s.begin(), s.end(), [](wchar_t ch) { return ch >= 0x20 && ch < 0x7f; })) {
-    const std::size_t at = bytes.size();
-    bytes.resize(at + s.size());
-    std::transform(s.begin(), s.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                   [](wchar_t ch) { return static_cast<char>(ch); });
-  } else {
-    bytes += encode(s);
+    char head[12];
+    char* headEnd = codeLine(head, c);
+    const std::size_t at = bytes.size(), headSize = static_cast<std::size_t>(headEnd - head);
+    bytes.resize(at + headSize + s.size() + 1);
+    char* p = std::copy(head, headEnd, bytes.data() + at);
+    p = std::transform(s.begin(), s.end(), p, [](wchar_t ch) { return static_cast<char>(ch); });
+    *p = '\n';
+    return;
   }
+  code(c);
+  bytes += encode(s);
   bytes.push_back('\n');
 }
 void Out::ascii(int c, std::string_view s) {
+  char buf[12 + 116];
+  if (s.size() < sizeof buf - 12) {
+    char* p = std::copy(s.begin(), s.end(), codeLine(buf, c));
+    *p++ = '\n';
+    bytes.append(buf, p);
+    return;
+  }
   code(c);
   bytes.append(s);
   bytes.push_back('\n');
 }
 void Out::handle(int c, const AcDbHandle& h) {
-  code(c);
-  char buf[24];
-  char* end = std::to_chars(buf, buf + sizeof buf, h.value(), 16).ptr;
-  for (char* p = buf; p != end; ++p)
+  char buf[12 + 24];
+  char* p = codeLine(buf, c);
+  char* end = std::to_chars(p, buf + sizeof buf - 1, h.value(), 16).ptr;
+  for (; p != end; ++p)
     if (*p >= 'a' && *p <= 'f') *p = static_cast<char>(*p - 'a' + 'A');
+  *end++ = '\n';
   bytes.append(buf, end);
-  bytes.push_back('\n');
 }
 void Out::real(int c, double d) {
-  code(c);
-  char buf[64];
-  bytes.append(buf, realText(buf, sizeof buf, d));
-  bytes.push_back('\n');
+  char buf[48];
+  bytes.append(buf, realLines(buf, c, d));
+}
+void Out::point(int c, const double* v, int dims) {
+  char buf[3 * 48];
+  char* p = realLines(buf, c, v[0]);
+  p = realLines(p, c + 10, v[1]);
+  if (dims == 3) p = realLines(p, c + 20, v[2]);
+  bytes.append(buf, p);
 }
 void Out::integer(int c, long long v) {
-  code(c);
-  char buf[24];
-  bytes.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
-  bytes.push_back('\n');
+  char buf[12 + 24];
+  char* p = codeLine(buf, c);
+  p = std::to_chars(p, buf + sizeof buf - 1, v).ptr;
+  *p++ = '\n';
+  bytes.append(buf, p);
 }
 
 void Out::value(const AcDbDxfValue& v, AcDbDatabase* db) {
@@ -133,11 +162,7 @@ void Out::value(const AcDbDxfValue& v, AcDbDatabase* db) {
     case AcDbGroupKind::kString: text(v.code, v.s); break;
     case AcDbGroupKind::kHandle: handle(v.code, AcDbHandle(v.handle)); break;
     case AcDbGroupKind::kReal: real(v.code, v.v[0]); break;
-    case AcDbGroupKind::kPoint:
-      real(v.code, v.v[0]);
-      real(v.code + 10, v.v[1]);
-      if (v.dims == 3) real(v.code + 20, v.v[2]);
-      break;
+    case AcDbGroupKind::kPoint: point(v.code, v.v, v.dims); break;
     case AcDbGroupKind::kInt8:
     case AcDbGroupKind::kInt16:
     case AcDbGroupKind::kInt32:

@@ -20,6 +20,7 @@ class Out {
   void ascii(int c, std::string_view s);  // printable ASCII only: its bytes, as text() writes them
   void handle(int c, const AcDbHandle& h);
   void real(int c, double d);
+  void point(int c, const double* v, int dims);  // codes c, c + 10 and (dims 3) c + 20
   void integer(int c, long long v);
   // A group of any kind; ids are written as the handle of their object in db ("0" for null, erased or
   // foreign, or a handle without an object), binary chunks split into lines of at most 127 bytes.

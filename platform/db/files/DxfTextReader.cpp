@@ -273,6 +273,15 @@ class Reader {
   std::unordered_map<std::wstring, AcRxClass*> dxfClasses_;  // record name -> its class (null: none)
   unsigned cachedClasses_ = 0;                               // the class dictionary's size they were found in
   std::map<std::wstring, std::size_t> lacked_;
+  // The class last found for a record name (records of one name mostly come together), in a class dictionary
+  // of that size, and its count of records lacking a class.
+  struct TypeMemo {
+    const std::wstring* type = nullptr;
+    unsigned classes = 0;
+    AcRxClass* cls = nullptr;
+    const ClassEntry* entry = nullptr;
+    std::size_t* lacked = nullptr;
+  } memo_;
   std::map<std::wstring, std::size_t> notKept_;         // record name -> records a class would not keep whole
   AcDbObjectId modelSpace_, paperSpace_;                 // the BLOCK_RECORDs of *Model_Space, *Paper_Space           // record name -> records kept as proxies
   std::vector<std::string> unread_;                      // records a class refused, kept as proxies
@@ -640,17 +649,23 @@ void Reader::readObject(AcDbStub* stub) {
           : r.tableName == L"LAYER" ? AcDbLayerTable::desc()
           : r.tableName == L"STYLE" ? AcDbTextStyleTable::desc()
                                     : AcDbBlockTable::desc();
-  } else if (auto c = classes_.find(r.type.str()); c != classes_.end()) {
-    entry = &c->second;
-    cls = AcDbDrawingFiles::resolveClass(entry->className, entry->appName);
+  } else if (&r.type.str() == memo_.type && acrxGetClassDictionary()->numEntries() == memo_.classes) {
+    cls = memo_.cls;
+    entry = memo_.entry;
   } else {
-    // One search of the class dictionary per record name (again once the dictionary changed).
-    const unsigned classes = acrxGetClassDictionary()->numEntries();
-    if (classes != cachedClasses_) dxfClasses_.clear(), cachedClasses_ = classes;
-    auto found = dxfClasses_.find(r.type.str());
-    if (found == dxfClasses_.end())
-      found = dxfClasses_.emplace(r.type.str(), AcDbDrawingFiles::classOfDxfName(r.type.str())).first;
-    cls = found->second;
+    if (auto c = classes_.find(r.type.str()); c != classes_.end()) {
+      entry = &c->second;
+      cls = AcDbDrawingFiles::resolveClass(entry->className, entry->appName);
+    } else {
+      // One search of the class dictionary per record name (again once the dictionary changed).
+      const unsigned classes = acrxGetClassDictionary()->numEntries();
+      if (classes != cachedClasses_) dxfClasses_.clear(), cachedClasses_ = classes;
+      auto found = dxfClasses_.find(r.type.str());
+      if (found == dxfClasses_.end())
+        found = dxfClasses_.emplace(r.type.str(), AcDbDrawingFiles::classOfDxfName(r.type.str())).first;
+      cls = found->second;
+    }
+    memo_ = {&r.type.str(), acrxGetClassDictionary()->numEntries(), cls, entry, nullptr};
   }
   // Each record is read once: its values are made from its lines into a filer of this read depth (a
   // record's reader may open one still to be read), reused with its storage, and kept there for a proxy.
@@ -724,7 +739,14 @@ void Reader::readObject(AcDbStub* stub) {
     }
   }
   if (placed == nullptr) {
-    if (cls == nullptr) ++lacked_[r.type == L"TABLE" ? L"TABLE " + r.tableName.str() : r.type.str()];
+    if (cls == nullptr && r.type == L"TABLE") {
+      ++lacked_[L"TABLE " + r.tableName.str()];
+    } else if (cls == nullptr) {
+      std::size_t* count = memo_.type == &r.type.str() ? memo_.lacked : nullptr;
+      if (count == nullptr) count = &lacked_[r.type.str()];
+      if (memo_.type == &r.type.str()) memo_.lacked = count;
+      ++*count;
+    }
     // The class names are made only for a proxy, once per record name and section kind.
     auto shared = proxyClasses_.find({&r.type.str(), r.entitySection});
     if (shared == proxyClasses_.end()) {

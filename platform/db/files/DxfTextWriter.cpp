@@ -21,6 +21,7 @@
 #include "db/files/DrawingFiles.h"
 #include "db/files/DxfText.h"
 #include "db/files/DxfTextFormat.h"
+#include "db/files/FlatSet.h"
 #include "rx/AcRxClass.h"
 
 bool AcDbDxfText::isStandardRecordName(const std::wstring& name) {
@@ -44,11 +45,7 @@ struct GroupsOut final : AcDbDxfGroups::Sink {
   GroupsOut(Out& out, AcDbDatabase* d) : o(out), db(d) {}
   void ascii(int code, std::string_view text) override { o.ascii(code, text); }
   void real(int code, double d) override { o.real(code, d); }
-  void point(int code, const double* v, int dims) override {
-    o.real(code, v[0]);
-    o.real(code + 10, v[1]);
-    if (dims == 3) o.real(code + 20, v[2]);
-  }
+  void point(int code, const double* v, int dims) override { o.point(code, v, dims); }
   void value(const AcDbDxfValue& v) override { o.value(v, db); }
 };
 
@@ -158,9 +155,15 @@ struct Writer {
 
 bool isLive(AcDbObjectId id) { return id.stub() && id.stub()->object && !id.isErased(); }
 
+// The object as a T, by its class (cheaper than a dynamic_cast that fails for most objects).
+template <class T>
+T* kindOf(AcDbObject* obj) {
+  return obj && obj->isKindOf(T::desc()) ? static_cast<T*>(obj) : nullptr;
+}
+
 template <class T>
 T* peek(AcDbObjectId id) {
-  return id.stub() ? dynamic_cast<T*>(id.stub()->object) : nullptr;
+  return id.stub() ? kindOf<T>(id.stub()->object) : nullptr;
 }
 }  // namespace
 
@@ -176,19 +179,21 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
   if (blocks == nullptr) return why = "the drawing has no block table", Acad::eNoDatabase;
   // A handle that an object or another block's record has already (a damaged file) is replaced too.
   const std::vector<AcDbStub*> stubs = db->stubsInHandleOrder();
-  std::unordered_set<Adesk::UInt64> used;
-  used.reserve(stubs.size() + 2 * blocks->recordIds().size());
-  Adesk::UInt64 maxUsed = 0;
-  for (AcDbStub* s : stubs) {
-    used.insert(s->handle.value());
-    maxUsed = std::max(maxUsed, s->handle.value());
-  }
+  // The objects' handles, in order as their stubs are, and those given here.
+  std::vector<Adesk::UInt64> objectHandles;
+  objectHandles.reserve(stubs.size());
+  for (AcDbStub* s : stubs) objectHandles.push_back(s->handle.value());
+  FlatSet<Adesk::UInt64> given(2 * blocks->recordIds().size());
+  auto used = [&](Adesk::UInt64 h) {
+    return given.contains(h) || std::binary_search(objectHandles.begin(), objectHandles.end(), h);
+  };
+  Adesk::UInt64 maxUsed = objectHandles.empty() ? 0 : objectHandles.back();
   // Room for the text at a typical record's size (a line, a kept record of another program's, ~140 bytes);
   // it grows past that as it must.
   w.out.bytes.reserve(stubs.size() * 144 + 4096);
   auto fresh = [&](AcDbHandle h) {
-    while (h.isNull() || used.count(h.value())) h = AcDbDatabase::Access::takeHandle(db);
-    used.insert(h.value());
+    while (h.isNull() || used(h.value())) h = AcDbDatabase::Access::takeHandle(db);
+    given.insert(h.value());
     maxUsed = std::max(maxUsed, h.value());
     return h;
   };
@@ -203,18 +208,18 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
     }
   // A 3-D polyline's VERTEX and SEQEND records keep their handles from the file where still free.
   for (AcDbStub* s : stubs)
-    if (auto* poly = isLive(AcDbObjectId(s)) ? dynamic_cast<AcDb3dPolyline*>(s->object) : nullptr) {
+    if (auto* poly = isLive(AcDbObjectId(s)) ? kindOf<AcDb3dPolyline>(s->object) : nullptr) {
       const std::size_t n = static_cast<std::size_t>(poly->numVerts()) + 1;
       std::vector<AcDbHandle> handles = poly->fileHandles();
       handles.resize(n);
       for (AcDbHandle& h : handles) h = fresh(h);
       poly->setFileHandles(std::move(handles));
     }
-  if (!used.empty() && maxUsed >= db->handseed().value())
+  if (maxUsed != 0 && maxUsed >= db->handseed().value())
     AcDbDatabase::Access::setHandseed(db, AcDbHandle(maxUsed + 1));
 
   // Sort the live objects: tables and their records, entities, and the rest.
-  std::unordered_set<AcDbStub*> inTables;
+  FlatSet<AcDbStub*> inTables;
   const AcDbObjectId tableIds[4] = {db->linetypeTableId(), db->layerTableId(), db->textStyleTableId(), db->blockTableId()};
   for (const AcDbObjectId& t : tableIds) {
     inTables.insert(t.stub());
@@ -238,31 +243,46 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
   std::map<AcDbStub*, std::vector<AcDbObjectId>> keptRecords;
   for (const auto& [name, t] : keptTables) keptRecords[t.stub()];
   for (AcDbStub* s : stubs) {
-    if (!isLive(AcDbObjectId(s)) || inTables.count(s)) continue;
+    if (!isLive(AcDbObjectId(s)) || inTables.contains(s)) continue;
     auto r = keptRecords.find(s->object->ownerId().stub());
     if (r == keptRecords.end()) continue;
     r->second.push_back(AcDbObjectId(s));
     inTables.insert(s);
   }
   std::vector<AcDbObjectId> entities, objects;
-  std::vector<AcDbProxyClassInfo> classes;
-  std::map<std::wstring, int> classCount;  // class name -> instances
+  std::vector<AcDbProxyClassInfo> classes;  // the CLASS records
+  std::vector<int> classInstances;
+  // The CLASS record of each class record seen (-1 for a record type every reader knows); objects of one
+  // class share their class record, and mostly come one after another.
+  std::unordered_map<const AcDbProxyClassInfo*, int> classOf;
+  const AcDbProxyClassInfo* lastInfo = nullptr;
+  int lastClass = -1;
+  auto classIndex = [&](const AcDbProxyClassInfo& info) {
+    if (&info == lastInfo) return lastClass;
+    auto [it, isNew] = classOf.try_emplace(&info, -1);
+    if (isNew && !isStandardRecordName(info.dxfName)) {
+      auto same = std::find_if(classes.begin(), classes.end(),
+                               [&](const AcDbProxyClassInfo& c) { return c.className == info.className; });
+      if (same == classes.end()) {
+        classes.push_back(info);
+        classInstances.push_back(0);
+        same = classes.end() - 1;
+      }
+      it->second = static_cast<int>(same - classes.begin());
+    }
+    lastInfo = &info;
+    return lastClass = it->second;
+  };
 
   AcDbDrawingFiles::ClassInfoCache infos;
   for (AcDbStub* s : stubs) {  // (what was done above made no objects)
     AcDbObjectId id(s);
     if (!isLive(id)) continue;
-    const AcDbProxyClassInfo& info = infos.of(s->object);
-    AcDbProxyData* proxy = acdbProxyData(s->object);
-    if (proxy) proxy->dxfClassIndex = -1;
-    if (!isStandardRecordName(info.dxfName)) {
-      if (classCount[info.className]++ == 0) classes.push_back(info);
-      // A proxy written as a host proxy record names its class by the CLASS record's position.
-      if (proxy)
-        for (std::size_t k = 0; k < classes.size(); ++k)
-          if (classes[k].className == info.className) proxy->dxfClassIndex = static_cast<int>(k);
-    }
-    if (inTables.count(s)) continue;
+    const int k = classIndex(infos.of(s->object));
+    if (k >= 0) ++classInstances[static_cast<std::size_t>(k)];
+    // A proxy written as a host proxy record names its class by the CLASS record's position.
+    if (AcDbProxyData* proxy = acdbProxyData(s->object)) proxy->dxfClassIndex = k;
+    if (inTables.contains(s)) continue;
     if (s->object->isKindOf(AcDbEntity::desc())) entities.push_back(id);
     else if (id != db->namedObjectsDictionaryId()) objects.push_back(id);
   }
@@ -313,14 +333,15 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
 
   o.text(0, L"SECTION");
   o.text(2, L"CLASSES");
-  for (const AcDbProxyClassInfo& c : classes) {
+  for (std::size_t k = 0; k < classes.size(); ++k) {
+    const AcDbProxyClassInfo& c = classes[k];
     o.text(0, L"CLASS");
     o.text(1, c.dxfName);
     o.text(2, c.className);
     std::wstring app = c.appName.empty() ? L"Host Classes" : c.appName;
     o.text(3, app);
     o.integer(90, c.proxyFlags);
-    if (ver >= AcDb::kDHL_1800) o.integer(91, classCount[c.className]);
+    if (ver >= AcDb::kDHL_1800) o.integer(91, classInstances[k]);
     o.integer(280, c.wasProxy ? 1 : 0);
     o.integer(281, c.isEntity ? 1 : 0);
   }
@@ -372,17 +393,16 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
   std::unordered_map<AcDbStub*, std::vector<AcDbObjectId>> owned;
   for (const AcDbObjectId& e : entities) {
     AcDbObjectId owner = e.stub()->object->ownerId();
-    if (peek<AcDbEntity>(owner) && isLive(owner)) owned[owner.stub()].push_back(e);
+    if (isLive(owner) && kindOf<AcDbEntity>(owner.stub()->object)) owned[owner.stub()].push_back(e);
   }
   for (auto& [owner, list] : owned)
     std::stable_partition(list.begin(), list.end(), [&](const AcDbObjectId& e) { return infos.of(e.stub()->object).dxfName != L"SEQEND"; });
-  std::unordered_set<AcDbStub*> written;
-  written.reserve(entities.size());
+  FlatSet<AcDbStub*> written(entities.size());
   std::function<Acad::ErrorStatus(const AcDbObjectId&)> writeEntity = [&](const AcDbObjectId& e) {
     if (Acad::ErrorStatus es = w.record(e, recordName(e.stub()->object)); es != Acad::eOk) return es;
     if (auto o = owned.find(e.stub()); o != owned.end())
       for (const AcDbObjectId& part : o->second)
-        if (written.insert(part.stub()).second)
+        if (written.insert(part.stub()))
           if (Acad::ErrorStatus es = writeEntity(part); es != Acad::eOk) return es;
     return Acad::eOk;
   };
@@ -432,13 +452,13 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
     auto* btr = peek<AcDbBlockTableRecord>(space);
     if (btr == nullptr) continue;
     for (const AcDbObjectId& e : btr->entityIds())
-      if (isLive(e) && written.insert(e.stub()).second)
+      if (isLive(e) && written.insert(e.stub()))
         if (Acad::ErrorStatus es = writeEntity(e); es != Acad::eOk) return why = w.why, es;
   }
   // Entities whose owner is no block (an entity owned by an object) go here too.
   for (const AcDbObjectId& e : entities) {
     AcDbObjectId owner = e.stub()->object->ownerId();
-    if (peek<AcDbBlockTableRecord>(owner) == nullptr && written.insert(e.stub()).second)
+    if (peek<AcDbBlockTableRecord>(owner) == nullptr && written.insert(e.stub()))
       if (Acad::ErrorStatus es = writeEntity(e); es != Acad::eOk) return why = w.why, es;
   }
   o.text(0, L"ENDSEC");
