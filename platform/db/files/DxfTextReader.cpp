@@ -33,9 +33,11 @@ namespace {
 // A group of the file as its two lines: the value's bytes stay in the file's buffer (at most 1 GiB, so
 // offsets fit 32 bits). The line numbers messages name are counted from the offset when needed.
 struct Line {
-  int code;
-  std::uint32_t off;  // the value's line
+  std::uint32_t off;   // the value's line
+  std::uint16_t code;  // 0-1071
+  std::uint16_t len;   // the value's length without its line end; kLongValue: longer, found again when asked
 };
+constexpr std::uint16_t kLongValue = UINT16_MAX;
 
 // What a record of the file is, before its object exists: its groups are [begin, end) of the reader's
 // groups, less the handle and table-name groups the record takes for itself (skip).
@@ -46,8 +48,12 @@ class Name {
   explicit Name(const std::wstring* s) : s_(s) {}
   const std::wstring& str() const { return s_ ? *s_ : empty_; }
   bool empty() const { return str().empty(); }
-  bool operator==(const wchar_t* t) const { return str() == t; }
-  bool operator!=(const wchar_t* t) const { return str() != t; }
+  // Most comparisons fail at the first character.
+  bool operator==(const wchar_t* t) const {
+    const std::wstring& s = str();
+    return s.empty() ? *t == 0 : s[0] == *t && s == t;
+  }
+  bool operator!=(const wchar_t* t) const { return !(*this == t); }
 
  private:
   const std::wstring* s_ = nullptr;
@@ -128,6 +134,23 @@ bool parseReal(std::string_view s, double& out) {
   return res.ec == std::errc() && res.ptr == last;
 }
 
+// Whether s is a plain decimal (-? digits, a point, digits; a digit at least), which always parses to a
+// finite double: the checking pass answers so without converting it.
+bool plainDecimal(std::string_view s) {
+  if (s.size() > 300) return false;
+  std::size_t k = !s.empty() && s[0] == '-' ? 1 : 0, digits = 0;
+  for (; k < s.size() && s[k] >= '0' && s[k] <= '9'; ++k) ++digits;
+  if (k < s.size() && s[k] == '.')
+    for (++k; k < s.size() && s[k] >= '0' && s[k] <= '9'; ++k) ++digits;
+  return k == s.size() && digits > 0;
+}
+
+// check: only whether it parses, and to a finite number when it is a plain decimal.
+bool parseReal(std::string_view s, double& out, bool check) {
+  if (check && plainDecimal(s)) return out = 0, true;
+  return parseReal(s, out);
+}
+
 bool parseHex(std::string_view s, Adesk::UInt64& out) {
   const char *first, *last;
   if (!trim(s, first, last)) return false;
@@ -180,6 +203,7 @@ class Reader {
   // The value's bytes: its line, without the line end.
   std::string_view raw(const Line& l) const {
     const char* first = bytes_.data() + l.off;
+    if (l.len != kLongValue) return std::string_view(first, l.len);
     const std::size_t left = bytes_.size() - l.off;
     const void* nl = std::memchr(first, '\n', left);
     std::size_t n = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - first) : left;
@@ -282,6 +306,7 @@ class Reader {
     const ClassEntry* entry = nullptr;
     std::size_t* lacked = nullptr;
   } memo_;
+  AcDbObjectId lastRef_;  // the stub of the last reference group made
   std::map<std::wstring, std::size_t> notKept_;         // record name -> records a class would not keep whole
   AcDbObjectId modelSpace_, paperSpace_;                 // the BLOCK_RECORDs of *Model_Space, *Paper_Space           // record name -> records kept as proxies
   std::vector<std::string> unread_;                      // records a class refused, kept as proxies
@@ -328,7 +353,8 @@ bool Reader::tokenize() {
     }
     if (!next(value)) return fail(where(at) + ": group " + std::to_string(code) + " has no value (truncated)");
     if (code == 999) continue;
-    lines_.push_back(Line{static_cast<int>(code), static_cast<std::uint32_t>(value.data() - all.data())});
+    lines_.push_back(Line{static_cast<std::uint32_t>(value.data() - all.data()), static_cast<std::uint16_t>(code),
+                          static_cast<std::uint16_t>(std::min<std::size_t>(value.size(), kLongValue))});
   }
   // A file cut short anywhere reads as cut, not as whatever its last record looks like.
   if (lines_.empty() || lines_.back().code != 0 || raw(lines_.back()) != "EOF")
@@ -398,21 +424,25 @@ bool Reader::convert(std::size_t& i, AcDbDxfValue& v, bool check) {
         if (auto m = remap_.find(v.handle); m != remap_.end()) v.handle = m->second;
         // A reference to a handle no record can have stays null.
         if (v.handle >= kFirstRemapped) v.handle = 0;
-        if (v.handle != 0 && !check) db_->getAcDbObjectId(v.id, true, AcDbHandle(v.handle));
+        if (v.handle != 0 && !check) {
+          // Records mostly name the owner the last one named; a stub stays for the whole read.
+          if (v.handle != lastRef_.handle()) db_->getAcDbObjectId(lastRef_, true, AcDbHandle(v.handle));
+          v.id = lastRef_;
+        }
         v.handle = 0;
         break;
       }
       case AcDbGroupKind::kReal:
-        if (!parseReal(raw(l), v.v[0])) return bad("not a number");
+        if (!parseReal(raw(l), v.v[0], check)) return bad("not a number");
         if (check && !std::isfinite(v.v[0])) ++nonFinite_;
         break;
       case AcDbGroupKind::kPoint: {
-        if (!parseReal(raw(l), v.v[0])) return bad("not a number");
+        if (!parseReal(raw(l), v.v[0], check)) return bad("not a number");
         if (i + 1 >= lines_.size() || lines_[i + 1].code != l.code + 10) return bad("a point without its y group");
-        if (!parseReal(raw(lines_[++i]), v.v[1])) return bad("not a number");
+        if (!parseReal(raw(lines_[++i]), v.v[1], check)) return bad("not a number");
         v.dims = 2;
         if (i + 1 < lines_.size() && lines_[i + 1].code == l.code + 20) {
-          if (!parseReal(raw(lines_[++i]), v.v[2])) return bad("not a number");
+          if (!parseReal(raw(lines_[++i]), v.v[2], check)) return bad("not a number");
           v.dims = 3;
         }
         if (check && !(std::isfinite(v.v[0]) && std::isfinite(v.v[1]) && std::isfinite(v.v[2]))) ++nonFinite_;
@@ -566,6 +596,7 @@ bool Reader::sections() {
         classOrder_.push_back(std::move(info));
       }
     } else if (name == L"TABLES" || name == L"BLOCKS" || name == L"ENTITIES" || name == L"OBJECTS") {
+      const bool inBlocks = name == L"BLOCKS", inEntities = name == L"ENTITIES", inObjects = name == L"OBJECTS";
       bool inBlock = false;
       bool openSequence = false;  // the last record kept is a POLYLINE whose SEQEND has not come
       AcDbObjectId container;  // the table or block being read
@@ -590,7 +621,7 @@ bool Reader::sections() {
           if (tables_.count(r.tableName.str())) return fail(where(lineAt(r.offset)) + ": a second " + shown(r.tableName.str()) + " table");
         }
         if (r.type == L"BLOCK" || r.type == L"ENDBLK") {
-          if (name != L"BLOCKS") return fail(where(lineAt(r.offset)) + ": " + shown(r.type.str()) + " outside BLOCKS");
+          if (!inBlocks) return fail(where(lineAt(r.offset)) + ": " + shown(r.type.str()) + " outside BLOCKS");
           if (r.type == L"BLOCK") {
             if (inBlock) return fail(where(lineAt(r.offset)) + ": BLOCK inside a block");
             BlockInfo b;
@@ -615,13 +646,13 @@ bool Reader::sections() {
           }
           continue;
         }
-        r.entitySection = name == L"ENTITIES" || name == L"BLOCKS";
-        r.inEntities = name == L"ENTITIES";
+        r.entitySection = inEntities || inBlocks;
+        r.inEntities = inEntities;
         if (r.type == L"TABLE") db_->getAcDbObjectId(container, true, r.handle);
         else r.container = container;
         if (!byHandle_.emplace(r.handle.value(), records_.size()).second)
           return fail(where(lineAt(r.offset)) + ": handle " + AcDbDxfTextFormat::narrow(r.handle.toString()) + " appears twice");
-        if (name == L"OBJECTS" && nod_.isNull() && r.type == L"DICTIONARY") db_->getAcDbObjectId(nod_, true, r.handle);
+        if (inObjects && nod_.isNull() && r.type == L"DICTIONARY") db_->getAcDbObjectId(nod_, true, r.handle);
         if (r.type == L"TABLE" && isKnownTable(r.tableName.str())) db_->getAcDbObjectId(tables_[r.tableName.str()], true, r.handle);
         if (r.type == L"TABLE") tables_.emplace(r.tableName.str(), AcDbObjectId());
         records_.push_back(std::move(r));
@@ -839,6 +870,7 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   std::unordered_map<Adesk::UInt64, std::size_t>().swap(byHandle_);
   joined_.assign(records_.size(), false);
   db_->undoManager().disableUndoRecording(true);
+  AcDbDatabase::Access::reserveStubs(db_, records_.size());
   for (const Record& r : records_) {
     AcDbObjectId id;
     db_->getAcDbObjectId(id, true, r.handle);
