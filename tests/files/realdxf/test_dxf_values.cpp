@@ -1,0 +1,92 @@
+// The values of another program's record as the DXF reader makes them: numbers in every form a writer uses,
+// a text longer than the reader's short-value index holds, and numbers that are no numbers refused with the
+// line that holds them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "CaseNames.h"
+#include "db/AcDbBlockTable.h"
+#include "db/AcDbDatabase.h"
+#include "db/AcDbProxy.h"
+#include "db/files/DxfText.h"
+
+namespace {
+
+// A new drawing's DXF with one record of a class the stand-in lacks (handle 7FFF0) in ENTITIES; body holds
+// the record's groups after its handle.
+std::string drawingWith(const std::string& body) {
+  AcDbDatabase db(true, true);
+  std::string dxf, why;
+  EXPECT_EQ(AcDbDxfText::write(&db, AcDb::kDHL_CURRENT, dxf, why), Acad::eOk) << why;
+  const std::string entities = "\n  2\nENTITIES\n";
+  const std::size_t at = dxf.find(entities);
+  EXPECT_NE(at, std::string::npos);
+  dxf.insert(at + entities.size(), "  0\nZQ_OTHER_THING\n  5\n7FFF0\n100\nAcDbEntity\n  8\n0\n100\nZqThing\n" + body);
+  return dxf;
+}
+
+std::vector<AcDbDxfValue> keptGroups(AcDbDatabase& db) {
+  AcDbBlockTableRecord* ms = nullptr;
+  if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk) return {};
+  std::vector<AcDbObjectId> ids = ms->entityIds();
+  ms->close();
+  for (const AcDbObjectId& id : ids) {
+    AcDbObject* obj = nullptr;
+    if (acdbOpenAcDbObject(obj, id, AcDb::kForRead) != Acad::eOk) continue;
+    const AcDbProxyData* p = acdbProxyData(obj);
+    std::vector<AcDbDxfValue> groups = p ? p->dxfItems.values() : std::vector<AcDbDxfValue>();
+    obj->close();
+    if (p) return groups;
+  }
+  return {};
+}
+
+TEST(DxfValues, NumbersInEveryWritersFormAndALongTextReadAsWritten) {
+  const std::string longText(70000, 'x');
+  const std::string dxf = drawingWith(" 40\n1.\n 40\n.5\n 40\n-.25\n 40\n-0\n 40\n  2.5 \n 40\n+3\n 40\n1e5\n 40\n"
+                                      "-12345678901234567890.5\n 40\n7\r\n  1\n" + longText + "\n  1\nshort\n");
+  AcDbDatabase db(false, true);
+  std::string why;
+  ASSERT_EQ(AcDbDxfText::read(&db, dxf, why), Acad::eOk) << why;
+  const std::vector<AcDbDxfValue> groups = keptGroups(db);
+  const double reals[] = {1.0, 0.5, -0.25, -0.0, 2.5, 3.0, 1e5, -12345678901234567890.5, 7.0};
+  ASSERT_EQ(groups.size(), std::size(reals) + 3);  // 100 ZqThing, the reals, the two texts
+  for (std::size_t k = 0; k < std::size(reals); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(groups[k + 1].code, 40);
+    EXPECT_EQ(groups[k + 1].v[0], reals[k]);
+    EXPECT_EQ(std::signbit(groups[k + 1].v[0]), std::signbit(reals[k]));
+  }
+  EXPECT_EQ(groups[std::size(reals) + 1].s, std::wstring(longText.begin(), longText.end()));
+  EXPECT_EQ(groups[std::size(reals) + 2].s, L"short");
+}
+
+struct NotANumber {
+  const char* name;
+  const char* text;
+};
+
+const std::string kHugeDecimal = "1" + std::string(400, '0');
+
+class DxfNotANumber : public ::testing::TestWithParam<NotANumber> {};
+
+TEST_P(DxfNotANumber, RefusesTheFileNamingItsLine) {
+  AcDbDatabase db(false, true);
+  std::string why;
+  EXPECT_EQ(AcDbDxfText::read(&db, drawingWith(" 40\n" + std::string(GetParam().text) + "\n"), why),
+            Acad::eBadDxfSequence);
+  EXPECT_NE(why.find("group 40: not a number"), std::string::npos) << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DxfNotANumber,
+                         ::testing::Values(NotANumber{"two_points", "1.2.3"}, NotANumber{"sign_alone", "-"},
+                                           NotANumber{"point_alone", "."}, NotANumber{"double_sign", "--1"},
+                                           NotANumber{"too_large", "1e999"}, NotANumber{"hex", "0x10"},
+                                           NotANumber{"inner_blank", "1 5"}, NotANumber{"empty", ""},
+                                           NotANumber{"beyond_any_double", kHugeDecimal.c_str()}),
+                         zqtest::caseNames);
+
+}  // namespace
