@@ -1,6 +1,7 @@
 #include "db/AcDbFileKeep.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,33 +20,54 @@ struct Fnv {
   void add(const T& v) {
     bytes(&v, sizeof v);
   }
+  // As bytes() of a 32-bit value's little-endian bytes; a value below 0x100 has three zero bytes, whose steps
+  // are each a multiplication, taken at once.
+  template <class T>
+  void add32(T v) {
+    static_assert(sizeof(T) == 4 && std::endian::native == std::endian::little);
+    constexpr std::uint64_t kPrime = 1099511628211ull, kPrime4 = kPrime * kPrime * kPrime * kPrime;
+    const auto u = static_cast<std::uint32_t>(v);
+    if (u < 0x100) h = (h ^ u) * kPrime4;
+    else bytes(&v, sizeof v);
+  }
+  template <class T>
+  void add64(T v) {
+    static_assert(sizeof(T) == 8 && std::endian::native == std::endian::little);
+    constexpr std::uint64_t kPrime = 1099511628211ull, kPrime4 = kPrime * kPrime * kPrime * kPrime;
+    const auto u = static_cast<std::uint64_t>(v);
+    if (u < 0x100) h = (h ^ u) * (kPrime4 * kPrime4);
+    else bytes(&v, sizeof v);
+  }
+  void wide(std::wstring_view text) {
+    for (wchar_t c : text) add32(c);
+  }
 };
 }  // namespace
 
 void AcDbFileKeep::Digest::add(const AcDbDxfValue& v) {
   Fnv f{h_};
-  f.add(v.code);
+  f.add32(v.code);
   switch (v.kind) {
     case AcDbGroupKind::kString: return addText(v.code, v.s);
     case AcDbGroupKind::kReal: f.add(v.v[0]); break;
-    case AcDbGroupKind::kPoint: f.bytes(v.v, sizeof v.v); f.add(v.dims); break;
-    case AcDbGroupKind::kHandle: f.add(v.handle); break;
+    case AcDbGroupKind::kPoint: f.bytes(v.v, sizeof v.v); f.add32(v.dims); break;
+    case AcDbGroupKind::kHandle: f.add64(v.handle); break;
     case AcDbGroupKind::kId: {
       // By handle, so that a digest holds across a save and a read of the drawing.
       Adesk::UInt64 h = v.id.isNull() ? 0 : v.id.handle().value();
-      f.add(h);
+      f.add64(h);
       break;
     }
     case AcDbGroupKind::kBinary: f.add(v.bin.size()); f.bytes(v.bin.data(), v.bin.size()); break;
-    default: f.add(v.i); break;
+    default: f.add64(v.i); break;
   }
   h_ = f.h;
 }
 
 void AcDbFileKeep::Digest::addText(int code, std::wstring_view text) {
   Fnv f{h_};
-  f.add(code);
-  f.bytes(text.data(), text.size() * sizeof(wchar_t));
+  f.add32(code);
+  f.wide(text);
   h_ = f.h;
 }
 
