@@ -43,6 +43,7 @@ AcDbObjectId AcDbSymbolTable::find(const std::wstring& name, bool getErased, AcD
   if (name.empty()) return AcDbObjectId::kNull;
   if (nameIndexEpoch_ != recordNameEpoch) {
     nameIndex_.clear();
+    lastFound_.candidates = nullptr;
     nameIndex_.reserve(records_.size());
     for (std::size_t k = 0; k < records_.size(); ++k)
       if (const AcDbSymbolTableRecord* rec = recordOf(records_[k]))
@@ -50,11 +51,16 @@ AcDbObjectId AcDbSymbolTable::find(const std::wstring& name, bool getErased, AcD
     // Reading pending records above may have counted as renames: the index is of the names as they are now.
     nameIndexEpoch_ = recordNameEpoch;
   }
-  auto it = nameIndex_.find(foldCase(name));
-  if (it == nameIndex_.end()) return AcDbObjectId::kNull;
+  const std::vector<std::size_t>* candidates = lastFound_.candidates;
+  if (candidates == nullptr || name != lastFound_.name) {
+    auto it = nameIndex_.find(foldCase(name));
+    if (it == nameIndex_.end()) return AcDbObjectId::kNull;
+    candidates = lastFound_.candidates = &it->second;
+    lastFound_.name = name;
+  }
   // The candidates in table order, each checked as the scan of the whole list did.
   AcDbObjectId erasedMatch;
-  for (std::size_t k : it->second) {
+  for (std::size_t k : *candidates) {
     if (k >= records_.size()) continue;
     const AcDbObjectId& id = records_[k];
     if (id == except) continue;
@@ -118,6 +124,7 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& recordId, AcDbSymbolTableRe
   rec->setOwnerId(objectId());
   AcDbMemberUndo::record(this, AcDbSymbolTable::desc(), AcDbMemberUndo::kAppended, recordId, records_.size());
   if (nameIndexEpoch_ == recordNameEpoch) nameIndex_[foldCase(rec->nameText())].push_back(records_.size());
+  lastFound_.candidates = nullptr;
   records_.push_back(recordId);
   if (!objectId().isNull()) openAdds_.push_back(recordId);
   recordAdded(rec);

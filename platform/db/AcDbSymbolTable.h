@@ -71,10 +71,26 @@ class ZQ_EXPORT AcDbSymbolTable : public AcDbObject {
   void dropOpenAdds();
   // The index of records_ by folded name (positions in records_, ascending): current while nameIndexEpoch_
   // is the rename count; add() keeps it current, other changes of records_ mark it stale.
-  void nameIndexStale() { nameIndexEpoch_ = kStaleIndex; }
+  void nameIndexStale() {
+    nameIndexEpoch_ = kStaleIndex;
+    lastFound_.candidates = nullptr;
+  }
   static constexpr Adesk::UInt64 kStaleIndex = ~Adesk::UInt64(0);
   mutable std::unordered_map<std::wstring, std::vector<std::size_t>> nameIndex_;
   mutable Adesk::UInt64 nameIndexEpoch_ = kStaleIndex;
+  // The candidates of the name last asked for, as given (a read asks for one layer again and again); valid
+  // while the index is unchanged, and not copied with the table.
+  struct LastFound {
+    std::wstring name;
+    const std::vector<std::size_t>* candidates = nullptr;
+    LastFound() = default;
+    LastFound(const LastFound&) {}
+    LastFound& operator=(const LastFound&) {
+      candidates = nullptr;
+      return *this;
+    }
+  };
+  mutable LastFound lastFound_;
   std::vector<AcDbObjectId> records_;
   std::vector<AcDbObjectId> openAdds_;  // added during the current write open (cancel drops them)
 };

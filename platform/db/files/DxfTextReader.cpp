@@ -307,6 +307,7 @@ class Reader {
     std::size_t* lacked = nullptr;
   } memo_;
   AcDbObjectId lastRef_;  // the stub of the last reference group made
+  std::size_t next_ = SIZE_MAX;  // the record read next in file order
   std::map<std::wstring, std::size_t> notKept_;         // record name -> records a class would not keep whole
   AcDbObjectId modelSpace_, paperSpace_;                 // the BLOCK_RECORDs of *Model_Space, *Paper_Space           // record name -> records kept as proxies
   std::vector<std::string> unread_;                      // records a class refused, kept as proxies
@@ -668,7 +669,10 @@ bool Reader::sections() {
 }
 
 void Reader::readObject(AcDbStub* stub) {
-  const std::size_t index = recordOf(stub->handle.value());
+  // The records are read in file order, each told the next; any other (one read first because a record
+  // looked it up) is searched for.
+  const std::size_t index = next_ < records_.size() && records_[next_].handle == stub->handle ? next_
+                                                                                                : recordOf(stub->handle.value());
   if (index == kNoRecord) return;
   Record& r = records_[index];
   AcRxClass* cls = nullptr;
@@ -880,9 +884,9 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   AcDbDatabase::Access::setRoots(db_, nod_, tables_[L"BLOCK_RECORD"], tables_[L"LAYER"], tables_[L"LTYPE"],
                                  tables_[L"STYLE"]);
   AcDbDatabase::Access::setPendingReader(db_, [this](AcDbStub* s) { readObject(s); });
-  for (const Record& r : records_) {
+  for (next_ = 0; next_ < records_.size(); ++next_) {
     AcDbObjectId id;
-    db_->getAcDbObjectId(id, false, r.handle);
+    db_->getAcDbObjectId(id, false, records_[next_].handle);
     AcDbDatabase::Access::readPending(id.stub());
   }
   AcDbDatabase::Access::setPendingReader(db_, nullptr);

@@ -206,18 +206,6 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
       p.end = fresh(p.end);
       btr->setFileParts(p);
     }
-  // A 3-D polyline's VERTEX and SEQEND records keep their handles from the file where still free.
-  for (AcDbStub* s : stubs)
-    if (auto* poly = isLive(AcDbObjectId(s)) ? kindOf<AcDb3dPolyline>(s->object) : nullptr) {
-      const std::size_t n = static_cast<std::size_t>(poly->numVerts()) + 1;
-      std::vector<AcDbHandle> handles = poly->fileHandles();
-      handles.resize(n);
-      for (AcDbHandle& h : handles) h = fresh(h);
-      poly->setFileHandles(std::move(handles));
-    }
-  if (maxUsed != 0 && maxUsed >= db->handseed().value())
-    AcDbDatabase::Access::setHandseed(db, AcDbHandle(maxUsed + 1));
-
   // Sort the live objects: tables and their records, entities, and the rest.
   FlatSet<AcDbStub*> inTables;
   const AcDbObjectId tableIds[4] = {db->linetypeTableId(), db->layerTableId(), db->textStyleTableId(), db->blockTableId()};
@@ -226,10 +214,21 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
     if (auto* table = peek<AcDbSymbolTable>(t))
       for (const AcDbObjectId& r : table->recordIds()) inTables.insert(r.stub());
   }
-  // Tables kept as read (VPORT, VIEW, UCS, APPID, DIMSTYLE ...), by name, with their records in handle order.
+  // One walk of the objects for what the next needs: a 3-D polyline's VERTEX and SEQEND records keep their
+  // handles from the file where still free; tables kept as read (VPORT, VIEW, UCS, APPID, DIMSTYLE ...) are
+  // found by name, their records then in handle order.
   std::map<std::wstring, AcDbObjectId> keptTables;
   for (AcDbStub* s : stubs) {
-    const AcDbProxyData* p = isLive(AcDbObjectId(s)) ? acdbProxyData(s->object) : nullptr;
+    if (!isLive(AcDbObjectId(s))) continue;
+    if (auto* poly = kindOf<AcDb3dPolyline>(s->object)) {
+      const std::size_t n = static_cast<std::size_t>(poly->numVerts()) + 1;
+      std::vector<AcDbHandle> handles = poly->fileHandles();
+      handles.resize(n);
+      for (AcDbHandle& h : handles) h = fresh(h);
+      poly->setFileHandles(std::move(handles));
+      continue;
+    }
+    const AcDbProxyData* p = acdbProxyData(s->object);
     if (p == nullptr || p->info->dxfName != L"TABLE" || !p->hasDxf) continue;
     for (const auto* list : {&p->dxfCommon, &p->dxfItems})
       for (const AcDbDxfValue& v : *list)
@@ -240,15 +239,18 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
         }
   named:;
   }
+  if (maxUsed != 0 && maxUsed >= db->handseed().value())
+    AcDbDatabase::Access::setHandseed(db, AcDbHandle(maxUsed + 1));
   std::map<AcDbStub*, std::vector<AcDbObjectId>> keptRecords;
   for (const auto& [name, t] : keptTables) keptRecords[t.stub()];
-  for (AcDbStub* s : stubs) {
-    if (!isLive(AcDbObjectId(s)) || inTables.contains(s)) continue;
-    auto r = keptRecords.find(s->object->ownerId().stub());
-    if (r == keptRecords.end()) continue;
-    r->second.push_back(AcDbObjectId(s));
-    inTables.insert(s);
-  }
+  if (!keptTables.empty())
+    for (AcDbStub* s : stubs) {
+      if (!isLive(AcDbObjectId(s)) || inTables.contains(s)) continue;
+      auto r = keptRecords.find(s->object->ownerId().stub());
+      if (r == keptRecords.end()) continue;
+      r->second.push_back(AcDbObjectId(s));
+      inTables.insert(s);
+    }
   std::vector<AcDbObjectId> entities, objects;
   std::vector<AcDbProxyClassInfo> classes;  // the CLASS records
   std::vector<int> classInstances;
@@ -275,6 +277,7 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
   };
 
   AcDbDrawingFiles::ClassInfoCache infos;
+  std::unordered_map<AcDbStub*, std::vector<AcDbObjectId>> owned;
   for (AcDbStub* s : stubs) {  // (what was done above made no objects)
     AcDbObjectId id(s);
     if (!isLive(id)) continue;
@@ -283,8 +286,14 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
     // A proxy written as a host proxy record names its class by the CLASS record's position.
     if (AcDbProxyData* proxy = acdbProxyData(s->object)) proxy->dxfClassIndex = k;
     if (inTables.contains(s)) continue;
-    if (s->object->isKindOf(AcDbEntity::desc())) entities.push_back(id);
-    else if (id != db->namedObjectsDictionaryId()) objects.push_back(id);
+    if (s->object->isKindOf(AcDbEntity::desc())) {
+      entities.push_back(id);
+      // Entities an entity owns (an INSERT's ATTRIB records and their SEQEND) follow it, the SEQEND last.
+      AcDbObjectId owner = s->object->ownerId();
+      if (isLive(owner) && kindOf<AcDbEntity>(owner.stub()->object)) owned[owner.stub()].push_back(id);
+    } else if (id != db->namedObjectsDictionaryId()) {
+      objects.push_back(id);
+    }
   }
 
   Out& o = w.out;
@@ -389,12 +398,6 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
       return p->info->isEntity ? kEntity : kObject;
     return infos.of(obj).dxfName;
   };
-  // Entities an entity owns (an INSERT's ATTRIB records and their SEQEND) follow it, the SEQEND last.
-  std::unordered_map<AcDbStub*, std::vector<AcDbObjectId>> owned;
-  for (const AcDbObjectId& e : entities) {
-    AcDbObjectId owner = e.stub()->object->ownerId();
-    if (isLive(owner) && kindOf<AcDbEntity>(owner.stub()->object)) owned[owner.stub()].push_back(e);
-  }
   for (auto& [owner, list] : owned)
     std::stable_partition(list.begin(), list.end(), [&](const AcDbObjectId& e) { return infos.of(e.stub()->object).dxfName != L"SEQEND"; });
   FlatSet<AcDbStub*> written(entities.size());

@@ -302,3 +302,45 @@ TEST(SymbolTables, NameLookupsFollowRenamesErasuresAndCancels) {
   EXPECT_EQ(table->getAt(L"A50", id), Acad::eKeyNotFound) << "the cancelled open's adds are gone";
   table->close();
 }
+
+// One name asked for again and again (as a drawing read asks for a layer) follows each change in between.
+TEST(SymbolTables, RepeatedLookupsOfOneNameFollowChanges) {
+  AcDbDatabase db;
+  AcDbLayerTable* table = nullptr;
+  auto addNamed = [&](const wchar_t* name) {
+    auto* r = new AcDbLayerTableRecord;
+    r->setName(name);
+    AcDbObjectId id;
+    EXPECT_EQ(table->add(id, r), Acad::eOk);
+    r->close();
+    return id;
+  };
+  auto lookup = [&](const wchar_t* name) {
+    AcDbObjectId id;
+    table->getAt(name, id);
+    return id;
+  };
+  auto change = [](AcDbObjectId id, const wchar_t* newName) {
+    AcDbLayerTableRecord* rec = nullptr;
+    ASSERT_EQ(acdbOpenObject(rec, id, AcDb::kForWrite), Acad::eOk);
+    if (newName) EXPECT_EQ(rec->setName(newName), Acad::eOk);
+    else EXPECT_EQ(rec->erase(), Acad::eOk);
+    rec->close();
+  };
+  ASSERT_EQ(db.getLayerTable(table, AcDb::kForWrite), Acad::eOk);
+  const AcDbObjectId q = addNamed(L"Q");
+  EXPECT_EQ(lookup(L"Q"), q);
+  EXPECT_EQ(lookup(L"Q"), q);
+  table->close();
+  change(q, nullptr);
+  ASSERT_EQ(db.getLayerTable(table, AcDb::kForWrite), Acad::eOk);
+  EXPECT_TRUE(lookup(L"Q").isNull()) << "erased since the last lookup";
+  const AcDbObjectId q2 = addNamed(L"q");
+  EXPECT_EQ(lookup(L"Q"), q2) << "added since the last lookup";
+  table->close();
+  change(q2, L"R");
+  ASSERT_EQ(db.getLayerTable(table, AcDb::kForRead), Acad::eOk);
+  EXPECT_TRUE(lookup(L"Q").isNull()) << "renamed since the last lookup";
+  EXPECT_EQ(lookup(L"R"), q2);
+  table->close();
+}
