@@ -218,7 +218,8 @@ Acad::ErrorStatus AcDbDatabase::Access::addWithHandle(AcDbDatabase* db, AcDbObje
   else s = it->second;
   if (s->object != nullptr) return Acad::eHandleExists;
   s->object = obj;
-  AcDbSymbolTable::recordNamesChanged();  // a record read into a table's list
+  // A symbol table record read into a table's list changes what its names find; no other object does.
+  if (obj->isKindOf(AcDbSymbolTableRecord::desc())) AcDbSymbolTable::recordNamesChanged();
   obj->id_ = AcDbObjectId(s);
   obj->isNew_ = false;
   obj->opens_.push_back(AcDb::kForWrite);
