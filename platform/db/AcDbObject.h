@@ -25,6 +25,7 @@
 #include "db/AcDbDatabase.h"
 #include "db/AcDbObjectId.h"
 #include "db/AcDbObjectReactor.h"
+#include "db/AcDbOpenModes.h"
 #include "rx/AcRxObject.h"
 
 class AcDbDwgFiler;
@@ -167,7 +168,7 @@ class ZQ_EXPORT AcDbObject : public AcRxObject {
   AcDbObjectIdArray persistentReactors_;
   std::vector<AcDbObjectReactor*> reactors_;
 
-  std::vector<AcDb::OpenMode> opens_;
+  AcDbOpenModes opens_;
   int readOpens_ = 0, writeOpens_ = 0, notifyOpens_ = 0;
   bool isNew_ = false;
   bool eraseToggled_ = false;

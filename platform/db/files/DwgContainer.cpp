@@ -447,14 +447,41 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
   }
   std::vector<AcDbProxyClassInfo> classes;
   std::unordered_map<std::wstring, Adesk::UInt32> classIndex;
-  std::string objects;  // the object section's records, after which its count goes in front
-  std::string scratch;
+  std::string scratch, section;
   Adesk::UInt64 count = 0;
   const std::vector<AcDbStub*> stubs = db->stubsInHandleOrder();
-  objects.reserve(stubs.size() * 64);
+
+  // The head and the header section, then the object records in the same buffer: the class section and
+  // the object section's head, known once every object is written, go in front of the records after. One
+  // buffer of the file's size is all the write takes.
+  bytes.clear();
+  bytes.reserve(stubs.size() * 176 + 4096);
+  bytes.append(kMagic, 4);
+  putU32(bytes, kContainerVersion);
+  putU32(bytes, static_cast<Adesk::UInt32>(ver));
+  putU32(bytes, AcDb::kMReleaseCurrent);
+  AcDbTapeDwgFiler header(AcDb::kFileFiler, ver);
+  header.setHandleDatabase(db);
+  headerToTape(db, header);
+  if (std::string what; !AcDbTapeBytes::appendCompact(header.items(), section, what)) {
+    why = "the header cannot be written: " + what;
+    return Acad::eInvalidInput;
+  }
+  putSection(bytes, kHeaderSection, section);
+  const std::size_t recordsAt = bytes.size();
+  // A write that fails leaves no part of a file.
+  struct ClearUnlessDone {
+    std::string& b;
+    bool done = false;
+    ~ClearUnlessDone() {
+      if (!done) b.clear();
+    }
+  } guard{bytes};
   AcDbTapeDwgFiler tape(AcDb::kFileFiler, ver, AcDb::kMReleaseCurrent);  // one tape, cleared for each object
   tape.setHandleDatabase(db);
   AcDbDrawingFiles::ClassInfoCache infos;
+  const AcDbProxyClassInfo* lastInfo = nullptr;
+  Adesk::UInt32 classNumber = 0;
   for (AcDbStub* stub : stubs) {
     if (stub->object == nullptr || stub->erased) continue;
     AcDbObject* obj = nullptr;
@@ -462,9 +489,14 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
       why = "object " + hex(stub->handle) + " cannot be opened: " + acadErrorStatusText(es);
       return es;
     }
+    // Objects of one class mostly come one after another, sharing their class record.
     const AcDbProxyClassInfo& info = infos.of(obj);
-    auto [it, added] = classIndex.emplace(info.className, static_cast<Adesk::UInt32>(classes.size()));
-    if (added) classes.push_back(info);
+    if (&info != lastInfo) {
+      auto [it, added] = classIndex.try_emplace(info.className, static_cast<Adesk::UInt32>(classes.size()));
+      if (added) classes.push_back(info);
+      lastInfo = &info;
+      classNumber = it->second;
+    }
     tape.clear();
     // A proxy of DXF groups writes its common part and marker as items; its groups go from their compact
     // form straight into the bytes, as the items they stand for.
@@ -483,11 +515,11 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
       why = "object " + hex(stub->handle) + " (" + narrow(info.className) + ") cannot be written: " + acadErrorStatusText(es);
       return es;
     }
-    AcDbTapeBytes::putVarint(objects, stub->handle.value());
-    AcDbTapeBytes::putVarint(objects, it->second);
+    AcDbTapeBytes::putVarint(bytes, stub->handle.value());
+    AcDbTapeBytes::putVarint(bytes, classNumber);
     std::string what;
-    const bool put = dxfProxy ? putProxyTape(objects, tape.items(), *dxfProxy, db, scratch, what)
-                              : putTape(objects, tape.items(), scratch, what);
+    const bool put = dxfProxy ? putProxyTape(bytes, tape.items(), *dxfProxy, db, scratch, what)
+                              : putTape(bytes, tape.items(), scratch, what);
     obj->close();
     if (!put) {
       why = "object " + hex(stub->handle) + " (" + narrow(info.className) + ") cannot be written: " + what;
@@ -495,23 +527,6 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
     }
     ++count;
   }
-
-  std::string section;
-  bytes.clear();
-  bytes.reserve(objects.size() + 4096);
-  bytes.append(kMagic, 4);
-  putU32(bytes, kContainerVersion);
-  putU32(bytes, static_cast<Adesk::UInt32>(ver));
-  putU32(bytes, AcDb::kMReleaseCurrent);
-
-  AcDbTapeDwgFiler header(AcDb::kFileFiler, ver);
-  header.setHandleDatabase(db);
-  headerToTape(db, header);
-  if (std::string what; !AcDbTapeBytes::appendCompact(header.items(), section, what)) {
-    why = "the header cannot be written: " + what;
-    return Acad::eInvalidInput;
-  }
-  putSection(bytes, kHeaderSection, section);
 
   section.clear();
   AcDbTapeBytes::putVarint(section, classes.size());
@@ -523,15 +538,16 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
       return Acad::eInvalidInput;
     }
   }
-  putSection(bytes, kClassSection, section);
-
-  // The object section is the largest: its records are appended once, after the count.
+  // In front of the records: the class section, then the object section's tag, size and count.
+  std::string front;
+  putSection(front, kClassSection, section);
+  const std::size_t records = bytes.size() - recordsAt;
   section.clear();
   AcDbTapeBytes::putVarint(section, count);
-  bytes.append(kObjectSection, 4);
-  AcDbTapeBytes::putVarint(bytes, section.size() + objects.size());
-  bytes += section;
-  bytes += objects;
+  front.append(kObjectSection, 4);
+  AcDbTapeBytes::putVarint(front, section.size() + records);
+  front += section;
+  bytes.insert(recordsAt, front);
 
   if (const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db); keep && (!keep->header.empty() || !keep->records.empty())) {
     AcDbTapeDwgFiler t(AcDb::kFileFiler, ver);
@@ -546,6 +562,7 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
 
   putU32(bytes, crc32(bytes.data(), bytes.size()));
   bytes.append(kTrailer, 4);
+  guard.done = true;
   return Acad::eOk;
 }
 
