@@ -1,12 +1,15 @@
 #include "db/AcDbDxfValue.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDwgFiler.h"
 
-AcDbGroupKind acdbGroupKind(int c) {
+namespace {
+// The kind of each code by its ranges; the lookup takes it from a table made of these at compile time.
+constexpr AcDbGroupKind kindOfCode(int c) {
   using K = AcDbGroupKind;
   if (c >= 0 && c <= 9) return c == 5 ? K::kHandle : K::kString;
   if (c >= 10 && c <= 18) return K::kPoint;
@@ -47,6 +50,17 @@ AcDbGroupKind acdbGroupKind(int c) {
   if (c >= 1060 && c <= 1070) return K::kInt16;
   if (c == 1071) return K::kInt32;
   return K::kInvalid;
+}
+constexpr int kCodes = 1072;  // codes 0-1071; every other is invalid
+constexpr std::array<AcDbGroupKind, kCodes> kKinds = [] {
+  std::array<AcDbGroupKind, kCodes> t{};
+  for (int c = 0; c < kCodes; ++c) t[static_cast<std::size_t>(c)] = kindOfCode(c);
+  return t;
+}();
+}  // namespace
+
+AcDbGroupKind acdbGroupKind(int c) {
+  return c >= 0 && c < kCodes ? kKinds[static_cast<std::size_t>(c)] : AcDbGroupKind::kInvalid;
 }
 
 void AcDbDxfValue::toResbuf(resbuf& rb) const {

@@ -126,6 +126,22 @@ bool parseInt(std::string_view s, long long& out) {
   return res.ec == std::errc() && res.ptr == last;
 }
 
+// A code as writers put it, blanks then at most four digits, without the general parse; false for any other
+// form (which parseInt then reads).
+bool shortCode(std::string_view s, long long& out) {
+  std::size_t k = 0;
+  while (k < s.size() && s[k] == ' ') ++k;
+  if (k == s.size() || s.size() - k > 4) return false;
+  long long v = 0;
+  for (; k < s.size(); ++k) {
+    const unsigned d = static_cast<unsigned char>(s[k]) - unsigned('0');
+    if (d > 9) return false;
+    v = v * 10 + d;
+  }
+  out = v;
+  return true;
+}
+
 bool parseReal(std::string_view s, double& out) {
   const char *first, *last;
   if (!trim(s, first, last)) return false;
@@ -346,8 +362,8 @@ bool Reader::tokenize() {
     std::size_t at = lineNo;
     if (r12_ && at - 1 < r12_->lines.size()) at = r12_->lines[at - 1];  // messages name the lines of the R12 file
     long long code;
-    if (!parseInt(codeText, code) || acdbGroupKind(static_cast<int>(code)) == AcDbGroupKind::kInvalid ||
-        code < 0 || code > 1071) {
+    if (!shortCode(codeText, code) && !parseInt(codeText, code)) code = -1;
+    if (code < 0 || code > 1071 || acdbGroupKind(static_cast<int>(code)) == AcDbGroupKind::kInvalid) {
       // The file's last line, with no line end after it, is a code cut short.
       if (pos >= bytes_.size() && bytes_.back() != '\n') return fail(where(at) + ": truncated in a group code");
       return fail(where(at) + ": \"" + shown(codeText, 40) + "\" is not a group code");

@@ -64,6 +64,39 @@ TEST(DxfValues, NumbersInEveryWritersFormAndALongTextReadAsWritten) {
   EXPECT_EQ(groups[std::size(reals) + 2].s, L"short");
 }
 
+TEST(DxfValues, GroupCodesInEveryWritersForm) {
+  AcDbDatabase db(false, true);
+  std::string why;
+  ASSERT_EQ(AcDbDxfText::read(&db, drawingWith("\t40\n1\n40 \n2\n0040\n3\n00040\n4\n 40\r\n5\n"), why), Acad::eOk) << why;
+  const std::vector<AcDbDxfValue> groups = keptGroups(db);
+  ASSERT_EQ(groups.size(), 6u);
+  for (std::size_t k = 1; k < groups.size(); ++k) {
+    EXPECT_EQ(groups[k].code, 40);
+    EXPECT_EQ(groups[k].v[0], double(k));
+  }
+}
+
+struct NotACode {
+  const char* name;
+  const char* line;
+};
+
+class DxfNotACode : public ::testing::TestWithParam<NotACode> {};
+
+TEST_P(DxfNotACode, RefusesTheFileNamingItsLine) {
+  AcDbDatabase db(false, true);
+  std::string why;
+  EXPECT_EQ(AcDbDxfText::read(&db, drawingWith(std::string(GetParam().line) + "\n1.5\n"), why), Acad::eBadDxfSequence);
+  EXPECT_NE(why.find("is not a group code"), std::string::npos) << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DxfNotACode,
+                         ::testing::Values(NotACode{"beyond_the_last", "1072"}, NotACode{"negative", "-1"},
+                                           NotACode{"five_digits_too_large", "12345"},
+                                           NotACode{"unassigned", "1500"}, NotACode{"letters", "x1"},
+                                           NotACode{"inner_blank", "1 0"}, NotACode{"no_code_in_range", "80"}),
+                         zqtest::caseNames);
+
 struct NotANumber {
   const char* name;
   const char* text;
