@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cwctype>
 #include <cmath>
@@ -124,6 +125,21 @@ bool parseInt(std::string_view s, long long& out) {
   if (!trim(s, first, last)) return false;
   auto res = std::from_chars(first, last, out);
   return res.ec == std::errc() && res.ptr == last;
+}
+
+// The count of line ends in s, eight bytes a step: a byte of a word is '\n' exactly where the word xor
+// "\n\n\n\n\n\n\n\n" has a zero byte, whose top bit the expression below sets alone.
+std::size_t lineEnds(std::string_view s) {
+  constexpr std::uint64_t kNewlines = 0x0A0A0A0A0A0A0A0Aull, kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  std::size_t n = 0, k = 0;
+  for (; k + 8 <= s.size(); k += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + k, 8);
+    const std::uint64_t x = w ^ kNewlines;
+    n += static_cast<std::size_t>(std::popcount(~(((x & kLow7) + kLow7) | x | kLow7)));
+  }
+  for (; k < s.size(); ++k) n += s[k] == '\n';
+  return n;
 }
 
 // A code as writers put it, blanks then at most four digits, without the general parse; false for any other
@@ -356,7 +372,7 @@ bool Reader::tokenize() {
   };
   if (all.size() >= UINT32_MAX) return fail("larger than 4 GiB");
   if (all.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;  // a UTF-8 byte-order mark  // offsets are 32 bits (files stop at 1 GiB)
-  lines_.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) / 2 + 1);
+  lines_.reserve(lineEnds(all) / 2 + 1);
   std::string_view codeText, value;
   while (next(codeText)) {
     std::size_t at = lineNo;
