@@ -23,11 +23,15 @@
 #include "ge/AcGeVector3d.h"
 #include "rx/AcRxObject.h"
 
+class AcDbMemoryDxfFiler;
+
 class ZQ_EXPORT AcDbDxfFiler : public AcRxObject {
  public:
   ACRX_DECLARE_MEMBERS(AcDbDxfFiler);
   enum { kDfltPrec = -1, kMaxPrec = 16 };
   ~AcDbDxfFiler() override;
+  // This filer as a memory filer, or null (what a cast to it answers, without the cast's cost).
+  virtual AcDbMemoryDxfFiler* memoryFiler() { return nullptr; }
 
   virtual Acad::ErrorStatus filerStatus() const = 0;
   virtual AcDb::FilerType filerType() const = 0;
@@ -100,6 +104,7 @@ class ZQ_EXPORT AcDbMemoryDxfFiler : public AcDbDxfFiler {
   explicit AcDbMemoryDxfFiler(AcDb::FilerType type = AcDb::kFileFiler, AcDb::AcDbDwgVersion ver = AcDb::kDHL_CURRENT,
                               AcDb::MaintenanceReleaseVersion maint = AcDb::kMReleaseCurrent);
   ~AcDbMemoryDxfFiler() override;
+  AcDbMemoryDxfFiler* memoryFiler() override { return this; }
 
   Acad::ErrorStatus filerStatus() const override { return status_; }
   AcDb::FilerType filerType() const override { return type_; }

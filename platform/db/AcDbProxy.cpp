@@ -84,7 +84,7 @@ void AcDbProxyData::putItems(AcDbDwgFiler* filer) const {
 void AcDbProxyData::takeRest(AcDbDxfFiler* filer) {
   hasDxf = true;
   dxfItems.clear();
-  if (auto* mem = dynamic_cast<AcDbMemoryDxfFiler*>(filer)) {
+  if (AcDbMemoryDxfFiler* mem = filer->memoryFiler()) {
     const auto& items = mem->items();
     dxfItems.assign(items.begin() + static_cast<std::ptrdiff_t>(std::min(mem->position(), items.size())), items.end());
     mem->skipToEnd();
@@ -326,7 +326,7 @@ Acad::ErrorStatus AcDbProxyOf<Base>::dwgInFields(AcDbDwgFiler* filer) {
 template <class Base>
 Acad::ErrorStatus AcDbProxyOf<Base>::dxfInFields(AcDbDxfFiler* filer) {
   this->assertWriteEnabled();
-  auto* mem = dynamic_cast<AcDbMemoryDxfFiler*>(filer);
+  AcDbMemoryDxfFiler* mem = filer->memoryFiler();
   if (mem == nullptr) return Acad::eNotApplicable;
   const std::size_t start = std::min(mem->position(), mem->items().size());
   data_.raw = false;

@@ -121,6 +121,17 @@ bool trim(std::string_view s, const char*& first, const char*& last) {
 }
 
 bool parseInt(std::string_view s, long long& out) {
+  // A sign and at most eighteen digits, as writers put them, without the general parse.
+  if (const std::size_t sign = !s.empty() && s[0] == '-'; s.size() > sign && s.size() - sign <= 18) {
+    long long v = 0;
+    std::size_t k = sign;
+    for (; k < s.size(); ++k) {
+      const unsigned d = static_cast<unsigned char>(s[k]) - unsigned('0');
+      if (d > 9) break;
+      v = v * 10 + d;
+    }
+    if (k == s.size()) return out = sign ? -v : v, true;
+  }
   const char *first, *last;
   if (!trim(s, first, last)) return false;
   auto res = std::from_chars(first, last, out);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,31 @@ TEST(DxfValues, GroupCodesInEveryWritersForm) {
   for (std::size_t k = 1; k < groups.size(); ++k) {
     EXPECT_EQ(groups[k].code, 40);
     EXPECT_EQ(groups[k].v[0], double(k));
+  }
+}
+
+TEST(DxfValues, IntegersInEveryWritersFormAndTheirRanges) {
+  AcDbDatabase db(false, true);
+  std::string why;
+  ASSERT_EQ(AcDbDxfText::read(&db, drawingWith(" 70\n-32768\n 70\n65535\n 70\n  7 \n 70\n-0\n 70\n0070\n"
+                                                " 90\n-2147483648\n 90\n4294967295\n160\n-123456789012345678\n"
+                                                "160\n9223372036854775807\n"),
+                              why),
+            Acad::eOk)
+      << why;
+  const std::vector<AcDbDxfValue> groups = keptGroups(db);
+  const long long values[] = {-32768, 65535, 7, 0, 70, INT32_MIN, 4294967295LL, -123456789012345678LL, INT64_MAX};
+  ASSERT_EQ(groups.size(), std::size(values) + 1);
+  for (std::size_t k = 0; k < std::size(values); ++k) EXPECT_EQ(groups[k + 1].i, values[k]) << k;
+  for (const char* bad : {" 70\n65536\n", " 70\n-32769\n", " 90\n4294967296\n"}) {
+    AcDbDatabase other(false, true);
+    EXPECT_EQ(AcDbDxfText::read(&other, drawingWith(bad), why), Acad::eBadDxfSequence) << bad;
+    EXPECT_NE(why.find("value out of range"), std::string::npos) << why;
+  }
+  for (const char* bad : {" 70\n1e2\n", " 70\n+5\n", " 70\n--5\n", " 70\n5-\n"}) {
+    AcDbDatabase other(false, true);
+    EXPECT_EQ(AcDbDxfText::read(&other, drawingWith(bad), why), Acad::eBadDxfSequence) << bad;
+    EXPECT_NE(why.find("not an integer"), std::string::npos) << why;
   }
 }
 
