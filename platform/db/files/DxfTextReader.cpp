@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cwctype>
 #include <cmath>
@@ -147,7 +146,9 @@ std::size_t lineEnds(std::string_view s) {
     std::uint64_t w;
     std::memcpy(&w, s.data() + k, 8);
     const std::uint64_t x = w ^ kNewlines;
-    n += static_cast<std::size_t>(std::popcount(~(((x & kLow7) + kLow7) | x | kLow7)));
+    // One bit a found byte, at its top: their sum in the top byte (at most eight, so no carry is lost).
+    const std::uint64_t found = ~(((x & kLow7) + kLow7) | x | kLow7) >> 7;
+    n += static_cast<std::size_t>((found * 0x0101010101010101ull) >> 56);
   }
   for (; k < s.size(); ++k) n += s[k] == '\n';
   return n;
