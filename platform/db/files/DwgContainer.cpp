@@ -453,7 +453,14 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
 
   // The head and the header section, then the object records in the same buffer: the class section and
   // the object section's head, known once every object is written, go in front of the records after. One
-  // buffer of the file's size is all the write takes.
+  // buffer of the file's size is all the write takes; a write that fails leaves none of it.
+  struct ClearUnlessDone {
+    std::string& b;
+    bool done = false;
+    ~ClearUnlessDone() {
+      if (!done) b.clear();
+    }
+  } guard{bytes};
   bytes.clear();
   bytes.reserve(stubs.size() * 176 + 4096);
   bytes.append(kMagic, 4);
@@ -469,14 +476,6 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
   }
   putSection(bytes, kHeaderSection, section);
   const std::size_t recordsAt = bytes.size();
-  // A write that fails leaves no part of a file.
-  struct ClearUnlessDone {
-    std::string& b;
-    bool done = false;
-    ~ClearUnlessDone() {
-      if (!done) b.clear();
-    }
-  } guard{bytes};
   AcDbTapeDwgFiler tape(AcDb::kFileFiler, ver, AcDb::kMReleaseCurrent);  // one tape, cleared for each object
   tape.setHandleDatabase(db);
   AcDbDrawingFiles::ClassInfoCache infos;

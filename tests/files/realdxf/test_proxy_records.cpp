@@ -253,9 +253,10 @@ TEST_P(ProxyWithUnfileableText, InDxfGroupsRefusesTheContainerWrite) {
   ASSERT_EQ(ms->appendAcDbEntity(entity), Acad::eOk);
   ms->close();
   entity->close();
-  std::string bytes, why;
+  std::string bytes = "what the caller held", why;
   EXPECT_EQ(AcDbDwgContainer::write(&db, AcDb::kDHL_CURRENT, bytes, why), Acad::eInvalidInput);
   EXPECT_NE(why.find("cannot be filed"), std::string::npos) << why;
+  EXPECT_TRUE(bytes.empty()) << "a refused write leaves no part of a file";
 }
 
 // The same text kept from DXF beyond the objects (a header variable's group, a kept record's group) refuses
@@ -268,6 +269,7 @@ TEST_P(ProxyWithUnfileableText, InKeptGroupsRefusesTheContainerWrite) {
     AcDbDatabase::Access::fileKeep(&db).header.emplace_back(L"$ZQKEPT", std::vector<AcDbDxfValue>{text});
     std::string bytes, why;
     EXPECT_EQ(AcDbDwgContainer::write(&db, AcDb::kDHL_CURRENT, bytes, why), Acad::eInvalidInput);
+    EXPECT_TRUE(bytes.empty());
     EXPECT_NE(why.find("kept header variable $ZQKEPT: group 0 (code 1)"), std::string::npos) << why;
     EXPECT_NE(why.find("cannot be filed"), std::string::npos) << why;
   }
