@@ -63,6 +63,18 @@ AcDbGroupKind acdbGroupKind(int c) {
   return c >= 0 && c < kCodes ? kKinds[static_cast<std::size_t>(c)] : AcDbGroupKind::kInvalid;
 }
 
+void AcDbDxfValue::reset(int c) {
+  code = c;
+  kind = acdbGroupKind(c);
+  v[0] = v[1] = v[2] = 0;
+  dims = 3;
+  i = 0;
+  s.clear();
+  bin.clear();
+  id = AcDbObjectId();
+  handle = 0;
+}
+
 void AcDbDxfValue::toResbuf(resbuf& rb) const {
   rb.restype = static_cast<short>(code);
   std::memset(&rb.resval, 0, sizeof rb.resval);
@@ -347,15 +359,7 @@ bool AcDbDxfGroups::decode(std::size_t& pos, std::size_t& id, AcDbDxfValue& v) c
   Adesk::UInt64 z, bits;
   if (pos >= len || d[pos++] != AcDbDwgItem::k16 || !getVarint(d, len, pos, z) || !unzigzag(z, 16, bits) || pos >= len)
     return false;
-  v.code = static_cast<int>(bits);
-  v.kind = acdbGroupKind(v.code);
-  v.v[0] = v.v[1] = v.v[2] = 0;
-  v.dims = 3;
-  v.i = 0;
-  v.s.clear();
-  v.bin.clear();
-  v.id = AcDbObjectId();
-  v.handle = 0;
+  v.reset(static_cast<int>(bits));
   const Adesk::UInt8 tag = d[pos++];
   switch (tag) {
     case AcDbDwgItem::kString: {

@@ -41,6 +41,8 @@ struct ZQ_EXPORT AcDbDxfValue {
 
   AcDbDxfValue() = default;
   explicit AcDbDxfValue(int c) : code(c), kind(acdbGroupKind(c)) {}
+  // As AcDbDxfValue(c), keeping the storage of the text and the chunk for what comes next.
+  void reset(int c);
 
   // Fills rb (type and value). Strings and chunks point into this value's own storage.
   void toResbuf(resbuf& rb) const;

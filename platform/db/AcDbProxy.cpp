@@ -156,15 +156,7 @@ bool AcDbProxyData::takeDxfGroups(const AcDbDwgItem* head, AcDbDxfGroups&& commo
       head[2].bits != common.size() || head[3].bits != rest.size())
     return false;
   headLeftOff = false;
-  commonDigest = head[1].bits;
-  commonKept = true;
-  dxfCommon = std::move(common);
-  dxfItems = std::move(rest);
-  dxfCommon.shrink();
-  dxfItems.shrink();
-  std::vector<AcDbDwgItem>().swap(dwgItems);
-  hasDwg = false;
-  hasDxf = true;
+  becomeDxf(head[1].bits, std::move(common), std::move(rest));
   return true;
 }
 
@@ -172,7 +164,12 @@ bool AcDbProxyData::takeDxfFromItems(AcDbDxfGroups&& common, AcDbDxfGroups&& res
   const auto& it = dwgItems;
   if (!leadsWithDxfHead(it) || it[2].bits != common.size() || it[3].bits != rest.size()) return false;
   if (it.size() != 4 && it.size() != 4 + common.tapeItems() + rest.tapeItems()) return false;
-  commonDigest = it[1].bits;
+  becomeDxf(it[1].bits, std::move(common), std::move(rest));
+  return true;
+}
+
+void AcDbProxyData::becomeDxf(std::uint64_t digest, AcDbDxfGroups&& common, AcDbDxfGroups&& rest) {
+  commonDigest = digest;
   commonKept = true;
   dxfCommon = std::move(common);
   dxfItems = std::move(rest);
@@ -181,7 +178,6 @@ bool AcDbProxyData::takeDxfFromItems(AcDbDxfGroups&& common, AcDbDxfGroups&& res
   std::vector<AcDbDwgItem>().swap(dwgItems);
   hasDwg = false;
   hasDxf = true;
-  return true;
 }
 
 bool AcDbProxyData::proxyRecordBytes(std::string& bytes, std::string& why) const {

@@ -79,6 +79,8 @@ class ZQ_EXPORT AcDbProxyData {
   std::uint32_t dxfHeadAt = UINT32_MAX;
   bool headLeftOff = false;
   bool takeDxfGroups(const AcDbDwgItem* head, AcDbDxfGroups&& common, AcDbDxfGroups&& rest);
+  // The proxy holds these DXF groups, with the digest of its common part, in place of its DWG items.
+  void becomeDxf(std::uint64_t digest, AcDbDxfGroups&& common, AcDbDxfGroups&& rest);
 
   // A proxy that holds only DWG items goes to DXF as ACAD_PROXY_ENTITY / ACAD_PROXY_OBJECT: its original
   // class is the CLASS record at this position of the file being written (set by the DXF writer; -1: none,

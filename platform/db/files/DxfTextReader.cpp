@@ -775,16 +775,7 @@ void Reader::readObject(AcDbStub* stub) {
       if (made == items.size()) {
         items.emplace_back(lines_[i].code);
       } else {
-        AcDbDxfValue& v = items[made];
-        v.code = lines_[i].code;
-        v.kind = acdbGroupKind(v.code);
-        v.v[0] = v.v[1] = v.v[2] = 0;
-        v.dims = 3;
-        v.i = 0;
-        v.s.clear();
-        v.bin.clear();
-        v.id = AcDbObjectId();
-        v.handle = 0;
+        items[made].reset(lines_[i].code);
       }
       convert(i, items[made++], false);
     }
