@@ -273,10 +273,20 @@ def compare_r12(expected, out, label):
     return problems
 
 
+def file_lines(path):
+    """The file's lines as bytes, without their line ends."""
+    with open(path, "rb") as f:
+        return f.read().split(b"\n")
+
+
+def write_lines(path, lines):
+    with open(path, "wb") as f:
+        f.write(b"\n".join(lines))
+
+
 def without_handles(src, path):
     """The R12 drawing as a program without handles writes it: no 5 or 105 groups, $HANDLING 0."""
-    with open(src, "rb") as f:
-        lines = f.read().split(b"\n")
+    lines = file_lines(src)
     out, k = [], 0
     while k + 1 < len(lines):
         code, value = lines[k].strip(), lines[k + 1]
@@ -285,16 +295,14 @@ def without_handles(src, path):
             continue
         out += [lines[k], b"0" if k >= 2 and lines[k - 1].strip() == b"$HANDLING" else value]
         k += 2
-    with open(path, "wb") as f:
-        f.write(b"\n".join(out + lines[k:]))
+    write_lines(path, out + lines[k:])
 
 
 def with_elevations(src, path):
     """The R12 drawing as a writer before R11 gives it: each entity of ENTITIES (SEQEND aside) with an
     elevation (38 2.5) after its layer, every second one's points without their z groups of 0, a POLYLINE
     without its point 0,0,0."""
-    with open(src, "rb") as f:
-        lines = f.read().split(b"\n")
+    lines = file_lines(src)
     out, k, section, entity, n = [], 0, None, None, 0
     while k + 1 < len(lines):
         code, value = lines[k].strip(), lines[k + 1]
@@ -311,15 +319,13 @@ def with_elevations(src, path):
         out += [lines[k - 2], value]
         if entity and code == b"8":
             out += [b" 38", b"2.5"]
-    with open(path, "wb") as f:
-        f.write(b"\n".join(out + lines[k:]))
+    write_lines(path, out + lines[k:])
 
 
 def attribs_owned_by_insert(src, path):
     """The drawing as a writer gives it that has an INSERT own its ATTRIB records and their SEQEND (330 the
     INSERT; ezdxf names the block), the SEQEND's handle below the attributes'."""
-    with open(src, "rb") as f:
-        lines = f.read().split(b"\n")
+    lines = file_lines(src)
     out, k, insert, kind, groups = [], 0, None, None, 0
     while k + 1 < len(lines):
         code, value = lines[k].strip(), lines[k + 1]
@@ -335,8 +341,7 @@ def attribs_owned_by_insert(src, path):
         elif code == b"330" and kind in (b"ATTRIB", b"SEQEND") and insert and groups == 3:
             value = insert
         out += [lines[k - 2], value]
-    with open(path, "wb") as f:
-        f.write(b"\n".join(out + lines[k:]))
+    write_lines(path, out + lines[k:])
 
 
 def compare(src, out, label):
