@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cwctype>
 #include <cmath>
 #include <cstring>
@@ -32,12 +33,14 @@ namespace {
 
 // A group of the file as its two lines: the value's bytes stay in the file's buffer (at most 1 GiB, so
 // offsets fit 32 bits). The line numbers messages name are counted from the offset when needed.
+// A group is numbered by its first line; the y and z lines of a point are marked as continuing it.
 struct Line {
   std::uint32_t off;   // the value's line
-  std::uint16_t code;  // 0-1071
+  std::uint16_t code;  // 0-1071, with kContinues on a point's y and z lines (so no group code matches them)
   std::uint16_t len;   // the value's length without its line end; kLongValue: longer, found again when asked
 };
 constexpr std::uint16_t kLongValue = UINT16_MAX;
+constexpr std::uint16_t kContinues = 0x8000;
 
 // What a record of the file is, before its object exists: its groups are [begin, end) of the reader's
 // groups, less the handle and table-name groups the record takes for itself (skip).
@@ -189,10 +192,12 @@ bool plainDecimal(std::string_view s) {
   return k == s.size() && digits > 0;
 }
 
-// check: only whether it parses, and to a finite number when it is a plain decimal.
-bool parseReal(std::string_view s, double& out, bool check) {
-  if (check && plainDecimal(s)) return out = 0, true;
-  return parseReal(s, out);
+// Whether s parses as a number; finite tells whether it is one.
+bool checkReal(std::string_view s, bool& finite) {
+  double d = 0;
+  if (!plainDecimal(s) && !parseReal(s, d)) return false;
+  finite = std::isfinite(d);
+  return true;
 }
 
 bool parseHex(std::string_view s, Adesk::UInt64& out) {
@@ -257,13 +262,16 @@ class Reader {
   bool tokenize();
   bool findVersion();
   void findCodePage();
-  bool toGroups();
-  bool convert(std::size_t& i, AcDbDxfValue& v, bool check);
+  bool checkGroups();
+  bool check(std::size_t& i);
+  int pointLines(std::size_t i) const;
+  void convert(std::size_t& i, AcDbDxfValue& v);
   AcDbDxfValue value(std::size_t k);
-  int code(std::size_t k) const { return lines_[groups_[k]].code; }
+  int code(std::size_t k) const { return lines_[k].code; }
+  bool continues(std::size_t k) const { return (lines_[k].code & kContinues) != 0; }
   // Whether text group k reads as s (ASCII s); plain ASCII bytes are compared in place.
   bool textIs(std::size_t k, const wchar_t* s) {
-    std::string_view r = raw(lines_[groups_[k]]);
+    std::string_view r = raw(lines_[k]);
     bool plain = std::all_of(r.begin(), r.end(), [](char c) { return c != '\\' && static_cast<unsigned char>(c) < 0x80; });
     if (!plain) return value(k).s == s;
     std::size_t n = 0;
@@ -277,7 +285,7 @@ class Reader {
     if (r12_ && at - 1 < r12_->lines.size()) at = r12_->lines[at - 1];
     return at;
   }
-  std::size_t lineOf(std::size_t k) const { return lineAt(lines_[groups_[k]].off); }
+  std::size_t lineOf(std::size_t k) const { return lineAt(lines_[k].off); }
   bool sections();
   bool takeRecord(std::size_t& i, Record& rec, bool needHandle);
   void readObject(AcDbStub* stub);
@@ -287,20 +295,20 @@ class Reader {
   template <class F>
   void forGroups(const Record& r, F f) {
     for (std::size_t k = r.begin; k < r.end; ++k)
-      if (!r.skips(k) && !isDropped(k)) f(value(k));
+      if (!continues(k) && !r.skips(k) && !isDropped(k)) f(value(k));
   }
-  // The record of handle h (kNoRecord: none). While the sections are read a hash finds repeats; the
-  // records are then found in a sorted list, which takes less room while the objects are read.
+  // The record of handle h (kNoRecord: none), once sortHandles ordered the list.
   static constexpr std::size_t kNoRecord = SIZE_MAX;
   std::size_t recordOf(Adesk::UInt64 h) const {
     auto at = std::lower_bound(handleOrder_.begin(), handleOrder_.end(), std::pair<Adesk::UInt64, std::uint32_t>(h, 0));
     return at != handleOrder_.end() && at->first == h ? at->second : kNoRecord;
   }
   bool knownHandle(Adesk::UInt64 h) const { return recordOf(h) != kNoRecord; }
+  bool sortHandles();
   Name intern(std::wstring s) { return Name(&*names_.insert(std::move(s)).first); }
   // The name of text group k, its bytes compared with the last record's before they are decoded again.
   Name internType(std::size_t k) {
-    std::string_view r = raw(lines_[groups_[k]]);
+    std::string_view r = raw(lines_[k]);
     if (lastType_.str().empty() || r != lastTypeBytes_) {
       lastType_ = intern(value(k).s);
       lastTypeBytes_ = r;
@@ -313,8 +321,7 @@ class Reader {
   const AcDbDxfR12::Upgraded* r12_;
   bool laterR12_;
   std::string why_;
-  std::vector<Line> lines_;
-  std::vector<std::uint32_t> groups_;  // the first line of each group
+  std::vector<Line> lines_;  // the file's groups, numbered by their first lines
   bool utf8_ = true;
   const char16_t* high_ = nullptr;  // the code page of texts before AC1021 (null: Windows-1252)
   std::string codePageWarning_;
@@ -326,8 +333,8 @@ class Reader {
   std::unordered_set<std::wstring> names_;  // the names of records_ (nodes stay where they are)
   Name lastType_;                           // the last record's type and its bytes in the file
   std::string_view lastTypeBytes_;
-  std::unordered_map<Adesk::UInt64, std::size_t> byHandle_;              // while the sections are read
-  std::vector<std::pair<Adesk::UInt64, std::uint32_t>> handleOrder_;  // then: (handle, record), sorted
+  // (handle, record) in file order while the sections are read, then sorted by handle.
+  std::vector<std::pair<Adesk::UInt64, std::uint32_t>> handleOrder_;
   std::vector<BlockInfo> blocks_;
   std::map<std::wstring, AcDbObjectId> tables_;
   AcDbObjectId nod_;
@@ -440,125 +447,163 @@ bool Reader::findVersion() {
   return fail("no $ACADVER in the header");
 }
 
-// The value of the group whose first line is lines_[i] (i moves to its last line). check: only look for
-// damage, leaving texts undecoded and making no stubs.
-bool Reader::convert(std::size_t& i, AcDbDxfValue& v, bool check) {
-  {
-    const Line& l = lines_[i];
-    auto bad = [&](const char* what) {
-      return fail(where(lineAt(l.off) + 1) + ": group " + std::to_string(l.code) + ": " + what);
-    };
-    switch (v.kind) {
-      case AcDbGroupKind::kString:
-        if (!check) {
-          // ASCII without escapes is its characters in every encoding: widened into the value's storage.
-          const std::string_view t = raw(l);
-          if (std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\\'; }))
-            v.s.assign(t.begin(), t.end());
-          else
-            v.s = AcDbDxfTextFormat::decode(t, utf8_, high_);
-        }
-        break;
-      case AcDbGroupKind::kHandle:
-        if (!parseHex(raw(l), v.handle)) return bad("not a handle");
-        if (auto m = remap_.find(v.handle); m != remap_.end()) v.handle = m->second;
-        if (!check) v.s = AcDbHandle(v.handle).toString();
-        break;
-      case AcDbGroupKind::kId: {
-        if (!parseHex(raw(l), v.handle)) return bad("not a handle");
-        if (auto m = remap_.find(v.handle); m != remap_.end()) v.handle = m->second;
-        // A reference to a handle no record can have stays null.
-        if (v.handle >= kFirstRemapped) v.handle = 0;
-        if (v.handle != 0 && !check) {
-          // Records mostly name the owner the last one named; a stub stays for the whole read.
-          if (v.handle != lastRef_.handle()) db_->getAcDbObjectId(lastRef_, true, AcDbHandle(v.handle));
-          v.id = lastRef_;
-        }
-        v.handle = 0;
-        break;
-      }
-      case AcDbGroupKind::kReal:
-        if (!parseReal(raw(l), v.v[0], check)) return bad("not a number");
-        if (check && !std::isfinite(v.v[0])) ++nonFinite_;
-        break;
-      case AcDbGroupKind::kPoint: {
-        if (!parseReal(raw(l), v.v[0], check)) return bad("not a number");
-        if (i + 1 >= lines_.size() || lines_[i + 1].code != l.code + 10) return bad("a point without its y group");
-        if (!parseReal(raw(lines_[++i]), v.v[1], check)) return bad("not a number");
-        v.dims = 2;
-        if (i + 1 < lines_.size() && lines_[i + 1].code == l.code + 20) {
-          if (!parseReal(raw(lines_[++i]), v.v[2], check)) return bad("not a number");
-          v.dims = 3;
-        }
-        if (check && !(std::isfinite(v.v[0]) && std::isfinite(v.v[1]) && std::isfinite(v.v[2]))) ++nonFinite_;
-        break;
-      }
-      case AcDbGroupKind::kBinary: {
-        std::string_view hex = raw(l);
-        while (!hex.empty() && (hex.back() == ' ' || hex.back() == '\t')) hex.remove_suffix(1);
-        if (hex.size() % 2) return bad("odd binary chunk");
-        for (std::size_t k = 0; k < hex.size(); k += 2) {
-          unsigned byte = 0;
-          auto res = std::from_chars(hex.data() + k, hex.data() + k + 2, byte, 16);
-          if (res.ec != std::errc() || res.ptr != hex.data() + k + 2) return bad("not hex");
-          if (!check) v.bin.push_back(static_cast<Adesk::UInt8>(byte));
-        }
-        break;
-      }
-      default: {
-        long long n;
-        if (!parseInt(raw(l), n)) return bad("not an integer");
-        bool fits = v.kind == AcDbGroupKind::kInt8    ? n >= -128 && n <= 255
-                    : v.kind == AcDbGroupKind::kInt16 ? n >= -32768 && n <= 65535
-                    : v.kind == AcDbGroupKind::kInt32 ? n >= INT32_MIN && n <= static_cast<long long>(UINT32_MAX)
-                                                      : true;
-        if (!fits) return bad("value out of range");
-        v.i = v.kind == AcDbGroupKind::kBool ? (n != 0) : n;
-        break;
-      }
-    }
-  }
-  return true;
+// The lines of the point group starting at lines_[i]: 2 or 3 (its y group, then maybe its z group), 0
+// without its y group.
+int Reader::pointLines(std::size_t i) const {
+  const int c = lines_[i].code;
+  if (i + 1 >= lines_.size() || (lines_[i + 1].code & ~kContinues) != c + 10) return 0;
+  return i + 2 < lines_.size() && (lines_[i + 2].code & ~kContinues) == c + 20 ? 3 : 2;
 }
 
-// Checks every group in file order (the first damage is the one reported) and notes where each starts;
-// values are made from the lines when a record is read.
-bool Reader::toGroups() {
-  groups_.reserve(lines_.size());
+// Whether the group whose first line is lines_[i] reads (i moves to its last line), without making its
+// value: the check every group passes, in file order, before any record is read.
+bool Reader::check(std::size_t& i) {
+  const Line& l = lines_[i];
+  auto bad = [&](const char* what) {
+    return fail(where(lineAt(l.off) + 1) + ": group " + std::to_string(l.code) + ": " + what);
+  };
+  Adesk::UInt64 h;
+  bool finite = true;
+  switch (acdbGroupKind(l.code)) {
+    case AcDbGroupKind::kString:
+      return true;
+    case AcDbGroupKind::kHandle:
+    case AcDbGroupKind::kId:
+      return parseHex(raw(l), h) || bad("not a handle");
+    case AcDbGroupKind::kReal:
+      if (!checkReal(raw(l), finite)) return bad("not a number");
+      nonFinite_ += !finite;
+      return true;
+    case AcDbGroupKind::kPoint: {
+      const int n = pointLines(i);
+      if (!checkReal(raw(l), finite)) return bad("not a number");
+      if (n == 0) return bad("a point without its y group");
+      bool all = finite;
+      for (int k = 1; k < n; ++k) {
+        if (!checkReal(raw(lines_[++i]), finite)) return bad("not a number");
+        lines_[i].code |= kContinues;
+        all = all && finite;
+      }
+      nonFinite_ += !all;
+      return true;
+    }
+    case AcDbGroupKind::kBinary: {
+      std::string_view hex = raw(l);
+      while (!hex.empty() && (hex.back() == ' ' || hex.back() == '\t')) hex.remove_suffix(1);
+      if (hex.size() % 2) return bad("odd binary chunk");
+      for (char c : hex)
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return bad("not hex");
+      return true;
+    }
+    default: {
+      long long n;
+      if (!parseInt(raw(l), n)) return bad("not an integer");
+      const AcDbGroupKind kind = acdbGroupKind(l.code);
+      const bool fits = kind == AcDbGroupKind::kInt8    ? n >= -128 && n <= 255
+                        : kind == AcDbGroupKind::kInt16 ? n >= -32768 && n <= 65535
+                        : kind == AcDbGroupKind::kInt32 ? n >= INT32_MIN && n <= static_cast<long long>(UINT32_MAX)
+                                                        : true;
+      return fits || bad("value out of range");
+    }
+  }
+}
+
+// The value of the group whose first line is lines_[i], checked already (i moves to its last line). Texts
+// are decoded, references become stubs.
+void Reader::convert(std::size_t& i, AcDbDxfValue& v) {
+  const Line& l = lines_[i];
+  switch (v.kind) {
+    case AcDbGroupKind::kString: {
+      // ASCII without escapes is its characters in every encoding: widened into the value's storage.
+      const std::string_view t = raw(l);
+      if (std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\\'; }))
+        v.s.assign(t.begin(), t.end());
+      else
+        v.s = AcDbDxfTextFormat::decode(t, utf8_, high_);
+      break;
+    }
+    case AcDbGroupKind::kHandle:
+      parseHex(raw(l), v.handle);
+      if (auto m = remap_.find(v.handle); m != remap_.end()) v.handle = m->second;
+      v.s = AcDbHandle(v.handle).toString();
+      break;
+    case AcDbGroupKind::kId: {
+      parseHex(raw(l), v.handle);
+      if (auto m = remap_.find(v.handle); m != remap_.end()) v.handle = m->second;
+      // A reference to a handle no record can have stays null.
+      if (v.handle >= kFirstRemapped) v.handle = 0;
+      if (v.handle != 0) {
+        // Records mostly name the owner the last one named; a stub stays for the whole read.
+        if (v.handle != lastRef_.handle()) db_->getAcDbObjectId(lastRef_, true, AcDbHandle(v.handle));
+        v.id = lastRef_;
+      }
+      v.handle = 0;
+      break;
+    }
+    case AcDbGroupKind::kReal:
+      parseReal(raw(l), v.v[0]);
+      break;
+    case AcDbGroupKind::kPoint: {
+      const int n = pointLines(i);
+      for (int k = 0; k < n; ++k) parseReal(raw(lines_[i + static_cast<std::size_t>(k)]), v.v[k]);
+      i += static_cast<std::size_t>(n - 1);
+      v.dims = n;
+      break;
+    }
+    case AcDbGroupKind::kBinary: {
+      std::string_view hex = raw(l);
+      while (!hex.empty() && (hex.back() == ' ' || hex.back() == '\t')) hex.remove_suffix(1);
+      v.bin.resize(hex.size() / 2);
+      for (std::size_t k = 0; k + 1 < hex.size(); k += 2) {
+        unsigned byte = 0;
+        std::from_chars(hex.data() + k, hex.data() + k + 2, byte, 16);
+        v.bin[k / 2] = static_cast<Adesk::UInt8>(byte);
+      }
+      break;
+    }
+    default: {
+      long long n = 0;
+      parseInt(raw(l), n);
+      v.i = v.kind == AcDbGroupKind::kBool ? (n != 0) : n;
+      break;
+    }
+  }
+}
+
+// Checks every group in file order (the first damage is the one reported) and marks the lines that
+// continue a point; values are made from the lines when a record is read.
+bool Reader::checkGroups() {
   for (std::size_t i = 0; i < lines_.size(); ++i) {
-    groups_.push_back(static_cast<std::uint32_t>(i));
-    AcDbDxfValue v(lines_[i].code);
     Adesk::UInt64 h;
     // Some writers put a name where a reference is expected: the group is dropped, not the file.
-    if (v.kind == AcDbGroupKind::kId && !parseHex(raw(lines_[i]), h)) {
-      dropped_.insert(groups_.size() - 1);
+    if (acdbGroupKind(lines_[i].code) == AcDbGroupKind::kId && !parseHex(raw(lines_[i]), h)) {
+      dropped_.insert(i);
       continue;
     }
-    if (!convert(i, v, true)) return false;
+    if (!check(i)) return false;
   }
   return true;
 }
 
 AcDbDxfValue Reader::value(std::size_t k) {
-  std::size_t i = groups_[k];
-  AcDbDxfValue v(lines_[i].code);
-  convert(i, v, false);
+  AcDbDxfValue v(lines_[k].code);
+  convert(k, v);
   return v;
 }
 
 bool Reader::takeRecord(std::size_t& i, Record& rec, bool needHandle) {
   rec.type = internType(i);
-  rec.offset = lines_[groups_[i]].off;
+  rec.offset = lines_[i].off;
   ++i;
   rec.begin = static_cast<std::uint32_t>(i);
   bool haveHandle = false;
   int skipped = 0;
-  for (; i < groups_.size() && code(i) != 0; ++i) {
+  for (; i < lines_.size() && code(i) != 0; ++i) {
     const int c = code(i);
     if (!haveHandle && (c == 5 || c == 105)) {
       // As value(i) makes it (checked already), without its text.
       Adesk::UInt64 h = 0;
-      parseHex(raw(lines_[groups_[i]]), h);
+      parseHex(raw(lines_[i]), h);
       if (auto m = remap_.find(h); m != remap_.end()) h = m->second;
       rec.handle = AcDbHandle(h);
       haveHandle = true;
@@ -580,13 +625,14 @@ bool Reader::takeRecord(std::size_t& i, Record& rec, bool needHandle) {
 bool Reader::sections() {
   std::size_t i = 0;
   std::size_t starts = 0;  // records are sized once: at most one per 0 group
-  for (std::size_t k = 0; k < groups_.size(); ++k) starts += code(k) == 0;
+  for (std::size_t k = 0; k < lines_.size(); ++k) starts += code(k) == 0;
   records_.reserve(starts);
+  handleOrder_.reserve(starts);
   // Handles at or above 2^63 get fresh ones above every other handle, before any value is made.
   std::vector<Adesk::UInt64> high;
-  for (std::size_t k = 0; k < groups_.size(); ++k)
+  for (std::size_t k = 0; k < lines_.size(); ++k)
     if (Adesk::UInt64 h; (code(k) == 5 || code(k) == 105) && (k == 0 || code(k - 1) != 9) &&
-                         parseHex(raw(lines_[groups_[k]]), h)) {  // not a header variable's value
+                         parseHex(raw(lines_[k]), h)) {  // not a header variable's value
       if (h >= kFirstRemapped) high.push_back(h);
       else maxHandle_ = std::max(maxHandle_, h);
     }
@@ -594,23 +640,23 @@ bool Reader::sections() {
   high.erase(std::unique(high.begin(), high.end()), high.end());
   for (Adesk::UInt64 h : high) remap_[h] = ++maxHandle_;
   auto is = [&](std::size_t k, int code, const wchar_t* s) {
-    return k < groups_.size() && this->code(k) == code && textIs(k, s);
+    return k < lines_.size() && this->code(k) == code && textIs(k, s);
   };
   while (true) {
-    if (i >= groups_.size()) return fail("truncated: no EOF");
+    if (i >= lines_.size()) return fail("truncated: no EOF");
     if (is(i, 0, L"EOF")) break;
-    if (!is(i, 0, L"SECTION") || i + 1 >= groups_.size() || code(i + 1) != 2)
+    if (!is(i, 0, L"SECTION") || i + 1 >= lines_.size() || code(i + 1) != 2)
       return fail(where(lineOf(i)) + ": a SECTION was expected");
     std::wstring name = value(i + 1).s;
     i += 2;
     if (name == L"HEADER") {
       std::wstring var;
       auto& kept = AcDbDatabase::Access::fileKeep(db_).header;
-      for (; i < groups_.size() && code(i) != 0; ++i) {
+      for (; i < lines_.size() && code(i) != 0; ++i) {
         if (code(i) == 9) {
           var = value(i).s;
           kept.emplace_back(var, std::vector<AcDbDxfValue>());
-        } else if (!var.empty()) {
+        } else if (!var.empty() && !continues(i)) {
           header_[var].push_back(value(i));
           kept.back().second.push_back(value(i));
         }
@@ -645,12 +691,12 @@ bool Reader::sections() {
       bool inBlock = false;
       bool openSequence = false;  // the last record kept is a POLYLINE whose SEQEND has not come
       AcDbObjectId container;  // the table or block being read
-      while (i < groups_.size() && code(i) == 0 && !is(i, 0, L"ENDSEC")) {
+      while (i < lines_.size() && code(i) == 0 && !is(i, 0, L"ENDSEC")) {
         Record r;
         if (is(i, 0, L"ENDTAB")) {
           container = AcDbObjectId();
           ++i;
-          for (; i < groups_.size() && code(i) != 0; ++i) {}
+          for (; i < lines_.size() && code(i) != 0; ++i) {}
           continue;
         }
         const std::size_t at = i;
@@ -695,8 +741,7 @@ bool Reader::sections() {
         r.inEntities = inEntities;
         if (r.type == L"TABLE") db_->getAcDbObjectId(container, true, r.handle);
         else r.container = container;
-        if (!byHandle_.emplace(r.handle.value(), records_.size()).second)
-          return fail(where(lineAt(r.offset)) + ": handle " + AcDbDxfTextFormat::narrow(r.handle.toString()) + " appears twice");
+        handleOrder_.emplace_back(r.handle.value(), static_cast<std::uint32_t>(records_.size()));
         if (inObjects && nod_.isNull() && r.type == L"DICTIONARY") db_->getAcDbObjectId(nod_, true, r.handle);
         if (r.type == L"TABLE" && isKnownTable(r.tableName.str())) db_->getAcDbObjectId(tables_[r.tableName.str()], true, r.handle);
         if (r.type == L"TABLE") tables_.emplace(r.tableName.str(), AcDbObjectId());
@@ -704,12 +749,40 @@ bool Reader::sections() {
       }
       if (inBlock) return fail("a block is not closed by ENDBLK");
     } else {
-      for (; i < groups_.size() && !is(i, 0, L"ENDSEC"); ++i) {}  // a section the stand-in does not keep
+      for (; i < lines_.size() && !is(i, 0, L"ENDSEC"); ++i) {}  // a section the stand-in does not keep
     }
-    if (!is(i, 0, L"ENDSEC")) return fail(i < groups_.size() ? where(lineOf(i)) + ": ENDSEC expected" : "truncated: no ENDSEC");
+    if (!is(i, 0, L"ENDSEC")) return fail(i < lines_.size() ? where(lineOf(i)) + ": ENDSEC expected" : "truncated: no ENDSEC");
     ++i;
   }
   return true;
+}
+
+// Orders the handle list; false, naming the record, for the first record in file order whose handle an
+// earlier one has.
+bool Reader::sortHandles() {
+  // Files list their records mostly in handle order, in a few runs: each run is merged into the runs before
+  // it, unless those merges would move more than a sort (a list of many long runs is sorted whole).
+  const auto first = handleOrder_.begin(), last = handleOrder_.end();
+  std::size_t moves = 0;
+  for (auto at = std::is_sorted_until(first, last); at != last;) {
+    at = std::is_sorted_until(at, last);
+    moves += static_cast<std::size_t>(at - first);
+  }
+  if (moves > 20 * handleOrder_.size()) {
+    std::sort(first, last);
+  } else {
+    for (auto at = std::is_sorted_until(first, last); at != last;) {
+      const auto next = std::is_sorted_until(at, last);
+      std::inplace_merge(first, at, next);
+      at = next;
+    }
+  }
+  std::uint32_t repeat = UINT32_MAX;
+  for (std::size_t k = 1; k < handleOrder_.size(); ++k)
+    if (handleOrder_[k].first == handleOrder_[k - 1].first) repeat = std::min(repeat, handleOrder_[k].second);
+  if (repeat == UINT32_MAX) return true;
+  const Record& r = records_[repeat];
+  return fail(where(lineAt(r.offset)) + ": handle " + AcDbDxfTextFormat::narrow(r.handle.toString()) + " appears twice");
 }
 
 void Reader::readObject(AcDbStub* stub) {
@@ -770,14 +843,14 @@ void Reader::readObject(AcDbStub* stub) {
   items.reserve(r.end - r.begin);
   std::size_t made = 0;
   for (std::size_t k = r.begin; k < r.end; ++k)
-    if (!r.skips(k) && !isDropped(k)) {
-      std::size_t i = groups_[k];
+    if (!continues(k) && !r.skips(k) && !isDropped(k)) {
+      std::size_t i = k;
       if (made == items.size()) {
         items.emplace_back(lines_[i].code);
       } else {
         items[made].reset(lines_[i].code);
       }
-      convert(i, items[made++], false);
+      convert(i, items[made++]);
     }
   items.resize(made);
   AcDbObject* placed = nullptr;
@@ -902,11 +975,10 @@ Acad::ErrorStatus Reader::run(std::string& why) {
     return es;
   };
   if (!tokenize() || !findVersion()) return failed(Acad::eBadDxfSequence);
-  if (!toGroups() || !sections()) return failed(Acad::eBadDxfSequence);
-  handleOrder_.reserve(byHandle_.size());
-  for (const auto& [h, k] : byHandle_) handleOrder_.emplace_back(h, static_cast<std::uint32_t>(k));
-  std::sort(handleOrder_.begin(), handleOrder_.end());
-  std::unordered_map<Adesk::UInt64, std::size_t>().swap(byHandle_);
+  if (!checkGroups()) return failed(Acad::eBadDxfSequence);
+  // A handle given twice is found once the records are listed; it is reported when it comes before the
+  // damage the sections stopped at (every record listed does).
+  const bool listed = sections();  if (!sortHandles() || !listed) return failed(Acad::eBadDxfSequence);
   joined_.assign(records_.size(), false);
   db_->undoManager().disableUndoRecording(true);
   AcDbDatabase::Access::reserveStubs(db_, records_.size());
@@ -950,7 +1022,6 @@ Acad::ErrorStatus Reader::run(std::string& why) {
     kept.written = AcDbFileKeep::digest(now);
   }
   std::vector<std::uint32_t>().swap(structural_);
-  std::vector<std::uint32_t>().swap(groups_);
   std::vector<Line>().swap(lines_);
   std::vector<bool>().swap(joined_);
 

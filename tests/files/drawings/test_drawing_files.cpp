@@ -296,6 +296,10 @@ TEST_P(DxfMessages, DamagedDxfReadsWithItsMessage) {
 }
 
 std::string cutAfter(const std::string& s, const std::string& last) { return s.substr(0, s.rfind(last) + last.size()); }
+// s with records put at the end of its last section.
+std::string beforeTheEnd(const std::string& s, const std::string& records) {
+  return replaceFirst(s, "  0\nENDSEC\n  0\nEOF", records + "  0\nENDSEC\n  0\nEOF");
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DxfMessages,
@@ -322,7 +326,17 @@ INSTANTIATE_TEST_SUITE_P(
                        [](std::string s) {
                          return replaceFirst(s, "  0\nENDSEC\n  0\nEOF", "  0\nX\x1bY\n  0\nENDSEC\n  0\nEOF");
                        },
-                       ": X\\x1BY record without a handle"}),
+                       ": X\\x1BY record without a handle"},
+        // A handle given twice is named at its second record, unless other damage comes before it.
+        DxfMessageCase{"AHandleTwice",
+                       [](std::string s) { return beforeTheEnd(s, "  0\nXRECORD\n  5\n5\n"); },
+                       ": handle 5 appears twice"},
+        DxfMessageCase{"AHandleTwiceBeforeOtherDamage",
+                       [](std::string s) { return beforeTheEnd(s, "  0\nXRECORD\n  5\n5\n  0\nBLOCK\n  5\n99\n"); },
+                       ": handle 5 appears twice"},
+        DxfMessageCase{"OtherDamageBeforeAHandleTwice",
+                       [](std::string s) { return beforeTheEnd(s, "  0\nBLOCK\n  5\n99\n  0\nXRECORD\n  5\n5\n"); },
+                       ": BLOCK outside BLOCKS"}),
     [](const ::testing::TestParamInfo<DxfMessageCase>& info) { return info.param.name; });
 
 // The container's sections as written: each one's whole bytes (tag, length, body) by tag, after the
