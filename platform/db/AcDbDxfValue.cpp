@@ -148,15 +148,18 @@ namespace {
 using Tag = AcDbDwgItem::Tag;
 constexpr Adesk::UInt8 kWideText = 0xF0;  // a text no tape can hold: varint length, then 4 bytes a character
 
-void putVarint(std::string& out, Adesk::UInt64 v) {
-  char b[10];
-  int n = 0;
+// Writes v at b (at most 10 bytes); returns the end.
+char* putVarint(char* b, Adesk::UInt64 v) {
   while (v >= 0x80) {
-    b[n++] = static_cast<char>((v & 0x7F) | 0x80);
+    *b++ = static_cast<char>((v & 0x7F) | 0x80);
     v >>= 7;
   }
-  b[n++] = static_cast<char>(v);
-  out.append(b, static_cast<std::size_t>(n));
+  *b++ = static_cast<char>(v);
+  return b;
+}
+void putVarint(std::string& out, Adesk::UInt64 v) {
+  char b[10];
+  out.append(b, static_cast<std::size_t>(putVarint(b, v) - b));
 }
 bool getVarint(const Adesk::UInt8* data, std::size_t len, std::size_t& pos, Adesk::UInt64& v) {
   v = 0;
@@ -185,9 +188,10 @@ bool unzigzag(Adesk::UInt64 z, int width, Adesk::UInt64& bits) {
   bits = static_cast<Adesk::UInt64>(s) & ((Adesk::UInt64(1) << width) - 1);
   return true;
 }
-void putItem(std::string& out, Tag t, Adesk::UInt64 bits, int width) {
-  out.push_back(static_cast<char>(t));
-  putVarint(out, zigzag(bits, width));
+// Writes an item's tag and value at b (at most 11 bytes); returns the end.
+char* putItem(char* b, Tag t, Adesk::UInt64 bits, int width) {
+  *b++ = static_cast<char>(t);
+  return putVarint(b, zigzag(bits, width));
 }
 
 // UTF-8 of a text a tape can hold (U+0001 to U+10FFFF, lone surrogates included); false otherwise.
@@ -287,27 +291,33 @@ void AcDbDxfGroups::endAssign() {
 }
 
 void AcDbDxfGroups::push_back(const AcDbDxfValue& v) {
+  // Each group is composed in head (its code item and, but for a text or chunk, its whole value) and
+  // appended in one step; a text's or chunk's bytes follow it.
   std::string& out = bytes_;
-  putItem(out, AcDbDwgItem::k16, static_cast<Adesk::UInt16>(v.code), 16);
+  char head[48];
+  char* p = putItem(head, AcDbDwgItem::k16, static_cast<Adesk::UInt16>(v.code), 16);
+  auto flush = [&] { out.append(head, static_cast<std::size_t>(p - head)); };
   ++count_;
   switch (v.kind) {
     case AcDbGroupKind::kString: {
-      const std::size_t at = out.size();
-      out.push_back(static_cast<char>(AcDbDwgItem::kString));
-      const bool ascii = std::all_of(v.s.begin(), v.s.end(), [](wchar_t c) { return c > 0 && c < 0x80; });
-      if (ascii) {
-        putVarint(out, v.s.size());
+      items_ += 2;
+      if (std::all_of(v.s.begin(), v.s.end(), [](wchar_t c) { return c > 0 && c < 0x80; })) {
+        *p++ = static_cast<char>(AcDbDwgItem::kString);
+        p = putVarint(p, v.s.size());
+        flush();
         const std::size_t text = out.size();
         out.resize(text + v.s.size());
         std::transform(v.s.begin(), v.s.end(), out.begin() + static_cast<std::ptrdiff_t>(text),
                        [](wchar_t c) { return static_cast<char>(c); });
       } else if (std::string utf8; utf8Of(v.s, utf8)) {
-        putVarint(out, utf8.size());
+        *p++ = static_cast<char>(AcDbDwgItem::kString);
+        p = putVarint(p, utf8.size());
+        flush();
         out += utf8;
       } else {
-        out.resize(at);
-        out.push_back(static_cast<char>(kWideText));
-        putVarint(out, v.s.size());
+        *p++ = static_cast<char>(kWideText);
+        p = putVarint(p, v.s.size());
+        flush();
         for (wchar_t c : v.s) {
           const auto u = static_cast<Adesk::UInt32>(c);
           const char b[4] = {static_cast<char>(u), static_cast<char>(u >> 8), static_cast<char>(u >> 16),
@@ -315,41 +325,44 @@ void AcDbDxfGroups::push_back(const AcDbDxfValue& v) {
           out.append(b, 4);
         }
       }
-      items_ += 2;
-      break;
+      return;
     }
     case AcDbGroupKind::kReal:
-      out.push_back(static_cast<char>(AcDbDwgItem::kDouble));
-      out.append(reinterpret_cast<const char*>(v.v), 8);
+      *p++ = static_cast<char>(AcDbDwgItem::kDouble);
+      std::memcpy(p, v.v, 8);
+      p += 8;
       items_ += 2;
       break;
     case AcDbGroupKind::kPoint:
-      putItem(out, AcDbDwgItem::k8, static_cast<Adesk::UInt8>(v.dims), 8);
-      out.push_back(static_cast<char>(AcDbDwgItem::kPoint3d));
-      out.append(reinterpret_cast<const char*>(v.v), 24);
+      p = putItem(p, AcDbDwgItem::k8, static_cast<Adesk::UInt8>(v.dims), 8);
+      *p++ = static_cast<char>(AcDbDwgItem::kPoint3d);
+      std::memcpy(p, v.v, 24);
+      p += 24;
       items_ += 3;
       break;
     case AcDbGroupKind::kHandle:
-      putItem(out, AcDbDwgItem::k64, v.handle, 64);
+      p = putItem(p, AcDbDwgItem::k64, v.handle, 64);
       items_ += 2;
       break;
     case AcDbGroupKind::kId:
-      out.push_back(static_cast<char>(AcDbDwgItem::kSoftPointerId));
+      *p++ = static_cast<char>(AcDbDwgItem::kSoftPointerId);
       ids_.push_back(v.id);
       items_ += 2;
       break;
     case AcDbGroupKind::kBinary:
-      putItem(out, AcDbDwgItem::k32, static_cast<Adesk::UInt32>(v.bin.size()), 32);
-      out.push_back(static_cast<char>(AcDbDwgItem::kBytes));
-      putVarint(out, v.bin.size());
+      p = putItem(p, AcDbDwgItem::k32, static_cast<Adesk::UInt32>(v.bin.size()), 32);
+      *p++ = static_cast<char>(AcDbDwgItem::kBytes);
+      p = putVarint(p, v.bin.size());
+      flush();
       out.append(reinterpret_cast<const char*>(v.bin.data()), v.bin.size());
       items_ += 3;
-      break;
+      return;
     default:
-      putItem(out, AcDbDwgItem::k64, static_cast<Adesk::UInt64>(v.i), 64);
+      p = putItem(p, AcDbDwgItem::k64, static_cast<Adesk::UInt64>(v.i), 64);
       items_ += 2;
       break;
   }
+  flush();
 }
 
 // The group at bytes_[pos] (written by push_back or checked by parseTape) into v; pos and id move past it.

@@ -173,7 +173,35 @@ bool shortCode(std::string_view s, long long& out) {
   return true;
 }
 
+// A plain decimal of at most 15 digits as its digits over a power of ten: both are exact doubles, so the
+// quotient is the correctly rounded number the general parse gives.
+bool shortDecimal(std::string_view s, double& out) {
+  static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = !s.empty() && s[0] == '-';
+  std::uint64_t m = 0;
+  int digits = 0, fraction = 0;
+  bool point = false;
+  for (std::size_t k = negative; k < s.size(); ++k) {
+    const unsigned d = static_cast<unsigned char>(s[k]) - unsigned('0');
+    if (d <= 9) {
+      m = m * 10 + d;
+      ++digits;
+      fraction += point;
+    } else if (s[k] == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || digits > 15) return false;
+  const double v = static_cast<double>(m) / kTens[fraction];
+  out = negative ? -v : v;
+  return true;
+}
+
 bool parseReal(std::string_view s, double& out) {
+  if (shortDecimal(s, out)) return true;
   const char *first, *last;
   if (!trim(s, first, last)) return false;
   if (*first == '+') ++first;

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,33 @@ TEST(DxfValues, NumbersInEveryWritersFormAndALongTextReadAsWritten) {
   }
   EXPECT_EQ(groups[std::size(reals) + 1].s, std::wstring(longText.begin(), longText.end()));
   EXPECT_EQ(groups[std::size(reals) + 2].s, L"short");
+}
+
+// Decimals short enough for the reader's quick conversion, and longer ones, read as the C library
+// converts them, bit for bit.
+TEST(DxfValues, DecimalsReadAsTheLibraryConvertsThem) {
+  std::vector<std::string> texts = {"0.1", "0.3", "-0.7", "123456789012345", "12345678901234.5", "0.000000000000001",
+                                    "0.0000000000000001", "9007199254740993", "4503599627370497.5", "1.7976931348623157",
+                                    "2.2250738585072014", "999999999999999.", "-.000000000000009", "100000000000000000000"};
+  std::uint64_t seed = 0x2545F4914F6CDD1Dull;
+  for (int n = 0; n < 400; ++n) {
+    seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+    std::string digits = std::to_string(seed % 100000000000000000ull);
+    digits = digits.substr(0, 1 + n % digits.size());
+    const std::size_t point = (seed >> 40) % (digits.size() + 1);
+    texts.push_back(((seed >> 60) & 1 ? "-" : "") + digits.substr(0, point) + "." + digits.substr(point) + "0");
+  }
+  std::string body;
+  for (const std::string& t : texts) body += " 40\n" + t + "\n";
+  AcDbDatabase db(false, true);
+  std::string why;
+  ASSERT_EQ(AcDbDxfText::read(&db, drawingWith(body), why), Acad::eOk) << why;
+  const std::vector<AcDbDxfValue> groups = keptGroups(db);
+  ASSERT_EQ(groups.size(), texts.size() + 1);
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    const double expected = std::strtod(texts[k].c_str(), nullptr);
+    EXPECT_EQ(std::memcmp(&groups[k + 1].v[0], &expected, sizeof expected), 0) << texts[k];
+  }
 }
 
 TEST(DxfValues, GroupCodesInEveryWritersForm) {
