@@ -256,7 +256,6 @@ AcDbDxfGroups::AcDbDxfGroups(std::initializer_list<AcDbDxfValue> groups) {
 
 void AcDbDxfGroups::clear() {
   bytes_.clear();
-  ids_.clear();
   count_ = items_ = 0;
 }
 
@@ -267,9 +266,17 @@ std::string& assignBytes() {
   thread_local std::string bytes;
   return bytes;
 }
-std::vector<AcDbObjectId>& assignIds() {
-  thread_local std::vector<AcDbObjectId> ids;
-  return ids;
+// A reference's stub as its bytes in the buffer, and back.
+constexpr std::size_t kStubBytes = sizeof(AcDbStub*);
+char* putStub(char* b, const AcDbObjectId& id) {
+  AcDbStub* stub = id.stub();
+  std::memcpy(b, &stub, kStubBytes);
+  return b + kStubBytes;
+}
+AcDbObjectId stubAt(const Adesk::UInt8* d) {
+  AcDbStub* stub;
+  std::memcpy(&stub, d, kStubBytes);
+  return AcDbObjectId(stub);
 }
 }  // namespace
 
@@ -277,17 +284,12 @@ void AcDbDxfGroups::beginAssign() {
   clear();
   bytes_.swap(assignBytes());
   bytes_.clear();
-  ids_.swap(assignIds());
-  ids_.clear();
 }
 
 void AcDbDxfGroups::endAssign() {
   std::string bytes(bytes_);
   bytes_.swap(assignBytes());
   bytes_ = std::move(bytes);
-  std::vector<AcDbObjectId> ids(ids_.begin(), ids_.end());
-  ids_.swap(assignIds());
-  ids_ = std::move(ids);
 }
 
 void AcDbDxfGroups::push_back(const AcDbDxfValue& v) {
@@ -346,7 +348,7 @@ void AcDbDxfGroups::push_back(const AcDbDxfValue& v) {
       break;
     case AcDbGroupKind::kId:
       *p++ = static_cast<char>(AcDbDwgItem::kSoftPointerId);
-      ids_.push_back(v.id);
+      p = putStub(p, v.id);
       items_ += 2;
       break;
     case AcDbGroupKind::kBinary:
@@ -366,7 +368,7 @@ void AcDbDxfGroups::push_back(const AcDbDxfValue& v) {
 }
 
 // The group at bytes_[pos] (written by push_back or checked by parseTape) into v; pos and id move past it.
-bool AcDbDxfGroups::decode(std::size_t& pos, std::size_t& id, AcDbDxfValue& v) const {
+bool AcDbDxfGroups::decode(std::size_t& pos, AcDbDxfValue& v) const {
   const auto* d = reinterpret_cast<const Adesk::UInt8*>(bytes_.data());
   const std::size_t len = bytes_.size();
   Adesk::UInt64 z, bits;
@@ -416,8 +418,9 @@ bool AcDbDxfGroups::decode(std::size_t& pos, std::size_t& id, AcDbDxfValue& v) c
       }
       return true;
     case AcDbDwgItem::kSoftPointerId:
-      if (id >= ids_.size()) return false;
-      v.id = ids_[id++];
+      if (len - pos < kStubBytes) return false;
+      v.id = stubAt(d + pos);
+      pos += kStubBytes;
       return true;
     case AcDbDwgItem::k32: {
       if (!getVarint(d, len, pos, z) || pos >= len || d[pos++] != AcDbDwgItem::kBytes || !getVarint(d, len, pos, z) ||
@@ -435,7 +438,7 @@ bool AcDbDxfGroups::decode(std::size_t& pos, std::size_t& id, AcDbDxfValue& v) c
 bool AcDbDxfGroups::visit(Sink& sink) const {
   const auto* d = reinterpret_cast<const Adesk::UInt8*>(bytes_.data());
   const std::size_t len = bytes_.size();
-  std::size_t pos = 0, id = 0;
+  std::size_t pos = 0;
   AcDbDxfValue v;
   for (std::uint32_t g = 0; g < count_; ++g) {
     // The code, then the value's tag: texts, reals and points are taken in place.
@@ -471,18 +474,18 @@ bool AcDbDxfGroups::visit(Sink& sink) const {
       continue;
     }
     pos = at;
-    if (!decode(pos, id, v)) return false;
+    if (!decode(pos, v)) return false;
     sink.value(v);
   }
   return true;
 }
 
 AcDbDxfGroups::const_iterator::const_iterator(const AcDbDxfGroups* g, std::size_t left) : g_(g), left_(left) {
-  if (left_ != 0 && !g_->decode(pos_, id_, v_)) left_ = 0;
+  if (left_ != 0 && !g_->decode(pos_, v_)) left_ = 0;
 }
 
 AcDbDxfGroups::const_iterator& AcDbDxfGroups::const_iterator::operator++() {
-  if (left_ != 0 && (--left_ == 0 || !g_->decode(pos_, id_, v_))) left_ = 0;
+  if (left_ != 0 && (--left_ == 0 || !g_->decode(pos_, v_))) left_ = 0;
   return *this;
 }
 
@@ -516,13 +519,13 @@ bool AcDbDxfGroups::frontIs(int code, std::string_view text) const {
 AcDbDxfValue AcDbDxfGroups::front() const { return empty() ? AcDbDxfValue() : *begin(); }
 
 bool AcDbDxfGroups::operator==(const AcDbDxfGroups& o) const {
-  return count_ == o.count_ && bytes_ == o.bytes_ && ids_ == o.ids_;
+  return count_ == o.count_ && bytes_ == o.bytes_;
 }
 
 bool AcDbDxfGroups::appendTape(std::string& out, const AcDbDatabase* db, std::string& why) const {
   const auto* d = reinterpret_cast<const Adesk::UInt8*>(bytes_.data());
   const std::size_t len = bytes_.size(), start = out.size();
-  std::size_t pos = 0, from = 0, id = 0;
+  std::size_t pos = 0, from = 0;
   Adesk::UInt64 z;
   auto skipVarint = [&] { return getVarint(d, len, pos, z); };
   for (std::uint32_t g = 0; g < count_; ++g) {
@@ -535,9 +538,11 @@ bool AcDbDxfGroups::appendTape(std::string& out, const AcDbDatabase* db, std::st
       case AcDbDwgItem::k64: skipVarint(); break;
       case AcDbDwgItem::k32: skipVarint(); ++pos; skipVarint(); pos += static_cast<std::size_t>(z); break;
       case AcDbDwgItem::kSoftPointerId: {
+        if (len - pos < kStubBytes) return out.resize(start), why = "damaged groups", false;
         out.append(bytes_, from, pos - from);
+        const AcDbObjectId ref = stubAt(d + pos);
+        pos += kStubBytes;
         from = pos;
-        const AcDbObjectId& ref = ids_[id++];
         const bool live = ref.isValid() && !ref.isErased() && ref.database() == db;
         putVarint(out, live ? ref.handle().value() : 0);
         break;
@@ -561,7 +566,7 @@ bool AcDbDxfGroups::parseTape(const Adesk::UInt8* d, std::size_t len, std::size_
   Adesk::UInt64 z, bits;
   auto tag = [&](Tag t) { return pos < len && d[pos] == t ? (++pos, true) : false; };
   // The groups are checked first, the handles of their references noted ([start, end) of each handle's
-  // varint); then the buffer and the ids take their exact size at once.
+  // varint); then the buffer takes its exact size at once, each handle replaced by its stub.
   thread_local std::vector<std::pair<std::size_t, std::size_t>> refs;
   refs.clear();
   for (Adesk::UInt64 g = 0; g < n; ++g) {
@@ -609,11 +614,9 @@ bool AcDbDxfGroups::parseTape(const Adesk::UInt8* d, std::size_t len, std::size_
     items_ += 2;
     ++count_;
   }
-  // Each handle leaves the buffer: its id goes beside it.
   std::size_t held = pos - begin;
-  for (const auto& [at, end] : refs) held -= end - at;
+  for (const auto& [at, end] : refs) held = held - (end - at) + kStubBytes;
   bytes_.reserve(held);
-  ids_.reserve(refs.size());
   std::size_t copied = begin;
   for (const auto& [at, end] : refs) {
     bytes_.append(reinterpret_cast<const char*>(d + copied), at - copied);
@@ -622,7 +625,9 @@ bool AcDbDxfGroups::parseTape(const Adesk::UInt8* d, std::size_t len, std::size_
     getVarint(d, len, p, z);
     AcDbObjectId ref;
     if (z != 0 && db) db->getAcDbObjectId(ref, true, AcDbHandle(z));
-    ids_.push_back(ref);
+    char stub[kStubBytes];
+    putStub(stub, ref);
+    bytes_.append(stub, kStubBytes);
   }
   bytes_.append(reinterpret_cast<const char*>(d + copied), pos - copied);
   items = items_;

@@ -53,11 +53,11 @@ struct ZQ_EXPORT AcDbDxfValue {
 
 class AcDbDatabase;
 
-// A list of DXF groups held compactly: one byte buffer with each group's code and value, and the ids of its
-// reference groups beside it in group order. A group becomes an AcDbDxfValue only when it is read.
+// A list of DXF groups held compactly: one byte buffer with each group's code and value. A group becomes an
+// AcDbDxfValue only when it is read.
 //
 // The buffer holds each group as the compact tape form of its tape items (AcDbFileKeep::putGroups): the code
-// as a 16-bit item, then the value's items; a reference keeps only its item's tag (its id is in ids()). A
+// as a 16-bit item, then the value's items; a reference keeps its item's tag, then its stub's address. A
 // text that no tape can hold (NUL, beyond U+10FFFF) is kept whole under a tag of its own, and writing the
 // groups to tape bytes refuses it.
 class ZQ_EXPORT AcDbDxfGroups {
@@ -108,7 +108,7 @@ class ZQ_EXPORT AcDbDxfGroups {
     friend class AcDbDxfGroups;
     const_iterator(const AcDbDxfGroups* g, std::size_t left);
     const AcDbDxfGroups* g_ = nullptr;
-    std::size_t pos_ = 0, id_ = 0, left_ = 0;
+    std::size_t pos_ = 0, left_ = 0;
     AcDbDxfValue v_;
   };
   const_iterator begin() const { return const_iterator(this, count_); }
@@ -138,21 +138,16 @@ class ZQ_EXPORT AcDbDxfGroups {
   // (this is then unspecified).
   bool parseTape(const Adesk::UInt8* data, std::size_t len, std::size_t& pos, Adesk::UInt64 n, AcDbDatabase* db,
                  std::size_t& items);
-  const std::vector<AcDbObjectId>& ids() const { return ids_; }
-  // Bytes held (the buffer and the ids), for measures.
-  std::size_t memoryUsed() const { return bytes_.capacity() + ids_.capacity() * sizeof(AcDbObjectId); }
-  void shrink() {
-    bytes_.shrink_to_fit();
-    ids_.shrink_to_fit();
-  }
+  // Bytes held, for measures.
+  std::size_t memoryUsed() const { return bytes_.capacity(); }
+  void shrink() { bytes_.shrink_to_fit(); }
 
  private:
-  bool decode(std::size_t& pos, std::size_t& id, AcDbDxfValue& v) const;
+  bool decode(std::size_t& pos, AcDbDxfValue& v) const;
   // A whole list is built in a buffer kept for the purpose, then takes its exact size.
   void beginAssign();
   void endAssign();
   std::string bytes_;
-  std::vector<AcDbObjectId> ids_;
   std::uint32_t count_ = 0;
   std::uint32_t items_ = 0;
 };
