@@ -505,15 +505,14 @@ int AcDbDxfGroups::frontCode() const {
 }
 
 bool AcDbDxfGroups::frontIs(int code, std::string_view text) const {
-  if (frontCode() != code) return false;
-  const auto* d = reinterpret_cast<const Adesk::UInt8*>(bytes_.data());
-  std::size_t pos = 1;
-  Adesk::UInt64 z;
-  getVarint(d, bytes_.size(), pos, z);
-  if (pos >= bytes_.size() || d[pos++] != AcDbDwgItem::kString || !getVarint(d, bytes_.size(), pos, z) || z != text.size() ||
-      bytes_.size() - pos < text.size())
-    return false;
-  return bytes_.compare(pos, text.size(), text) == 0;
+  // The bytes push_back makes of that group, compared in place.
+  char head[16];
+  char* p = putItem(head, AcDbDwgItem::k16, static_cast<Adesk::UInt16>(code), 16);
+  *p++ = static_cast<char>(AcDbDwgItem::kString);
+  p = putVarint(p, text.size());
+  const auto n = static_cast<std::size_t>(p - head);
+  return count_ != 0 && bytes_.size() >= n && bytes_.size() - n >= text.size() && bytes_.compare(0, n, head, n) == 0 &&
+         bytes_.compare(n, text.size(), text) == 0;
 }
 
 AcDbDxfValue AcDbDxfGroups::front() const { return empty() ? AcDbDxfValue() : *begin(); }
