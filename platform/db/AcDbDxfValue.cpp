@@ -380,8 +380,13 @@ bool AcDbDxfGroups::decode(std::size_t& pos, AcDbDxfValue& v) const {
     case AcDbDwgItem::kString: {
       if (!getVarint(d, len, pos, z) || z > len - pos) return false;
       const std::size_t n = static_cast<std::size_t>(z);
-      if (std::all_of(d + pos, d + pos + n, [](Adesk::UInt8 c) { return c < 0x80; })) v.s.assign(d + pos, d + pos + n);
-      else fromUtf8(d + pos, n, &v.s);
+      if (std::all_of(d + pos, d + pos + n, [](Adesk::UInt8 c) { return c < 0x80; })) {
+        // Widened in place: assigning the bytes as a range would build the text in a temporary first.
+        v.s.resize(n);
+        std::copy(d + pos, d + pos + n, v.s.begin());
+      } else {
+        fromUtf8(d + pos, n, &v.s);
+      }
       pos += n;
       return true;
     }

@@ -542,12 +542,15 @@ void Reader::convert(std::size_t& i, AcDbDxfValue& v) {
   const Line& l = lines_[i];
   switch (v.kind) {
     case AcDbGroupKind::kString: {
-      // ASCII without escapes is its characters in every encoding: widened into the value's storage.
+      // ASCII without escapes is its characters in every encoding: widened in place into the value's
+      // storage (assigning the bytes as a range would build the text in a temporary first).
       const std::string_view t = raw(l);
-      if (std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\\'; }))
-        v.s.assign(t.begin(), t.end());
-      else
+      if (std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\\'; })) {
+        v.s.resize(t.size());
+        std::copy(t.begin(), t.end(), v.s.begin());
+      } else {
         v.s = AcDbDxfTextFormat::decode(t, utf8_, high_);
+      }
       break;
     }
     case AcDbGroupKind::kHandle:
