@@ -7,62 +7,6 @@
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDwgFiler.h"
 
-namespace {
-// The kind of each code by its ranges; the lookup takes it from a table made of these at compile time.
-constexpr AcDbGroupKind kindOfCode(int c) {
-  using K = AcDbGroupKind;
-  if (c >= 0 && c <= 9) return c == 5 ? K::kHandle : K::kString;
-  if (c >= 10 && c <= 18) return K::kPoint;
-  if (c >= 20 && c <= 59) return K::kReal;
-  if (c >= 60 && c <= 79) return K::kInt16;
-  if (c >= 90 && c <= 99) return K::kInt32;
-  if (c == 100 || c == 101 || c == 102) return K::kString;
-  if (c == 105) return K::kHandle;
-  if (c >= 110 && c <= 112) return K::kPoint;
-  if (c >= 113 && c <= 149) return K::kReal;
-  if (c >= 160 && c <= 169) return K::kInt64;
-  if (c >= 170 && c <= 179) return K::kInt16;
-  if (c == 210) return K::kPoint;
-  if (c >= 211 && c <= 239) return K::kReal;
-  if (c >= 270 && c <= 279) return K::kInt16;
-  if (c >= 280 && c <= 289) return K::kInt8;
-  if (c >= 290 && c <= 299) return K::kBool;
-  if (c >= 300 && c <= 309) return K::kString;
-  if (c >= 310 && c <= 319) return K::kBinary;
-  if (c >= 320 && c <= 329) return K::kHandle;
-  if (c >= 330 && c <= 369) return K::kId;
-  if (c >= 370 && c <= 389) return K::kInt16;
-  if (c >= 390 && c <= 399) return K::kId;
-  if (c >= 400 && c <= 409) return K::kInt16;
-  if (c >= 410 && c <= 419) return K::kString;
-  if (c >= 420 && c <= 429) return K::kInt32;
-  if (c >= 430 && c <= 439) return K::kString;
-  if (c >= 440 && c <= 459) return K::kInt32;
-  if (c >= 460 && c <= 469) return K::kReal;
-  if (c >= 470 && c <= 479) return K::kString;
-  if (c >= 480 && c <= 481) return K::kId;
-  if (c == 999) return K::kString;
-  if (c >= 1000 && c <= 1003) return K::kString;
-  if (c == 1004) return K::kBinary;
-  if (c == 1005) return K::kHandle;
-  if (c >= 1010 && c <= 1013) return K::kPoint;
-  if (c >= 1020 && c <= 1059) return K::kReal;
-  if (c >= 1060 && c <= 1070) return K::kInt16;
-  if (c == 1071) return K::kInt32;
-  return K::kInvalid;
-}
-constexpr int kCodes = 1072;  // codes 0-1071; every other is invalid
-constexpr std::array<AcDbGroupKind, kCodes> kKinds = [] {
-  std::array<AcDbGroupKind, kCodes> t{};
-  for (int c = 0; c < kCodes; ++c) t[static_cast<std::size_t>(c)] = kindOfCode(c);
-  return t;
-}();
-}  // namespace
-
-AcDbGroupKind acdbGroupKind(int c) {
-  return c >= 0 && c < kCodes ? kKinds[static_cast<std::size_t>(c)] : AcDbGroupKind::kInvalid;
-}
-
 void AcDbDxfValue::reset(int c) {
   code = c;
   kind = acdbGroupKind(c);

@@ -372,6 +372,8 @@ class Reader {
   std::unordered_set<std::size_t> dropped_;              // id groups holding what is not a handle
   std::unordered_map<Adesk::UInt64, Adesk::UInt64> remap_;  // handles at or above 2^63 -> fresh ones
   Adesk::UInt64 maxHandle_ = 0;                          // the largest handle below 2^63
+  std::vector<Adesk::UInt64> highHandles_;  // the handles at or above 2^63
+  std::size_t starts_ = 0;  // the 0 groups: records are sized once, at most one per 0 group
   std::size_t nonFinite_ = 0, unresolvedOwners_ = 0;
   std::unordered_map<std::wstring, AcRxClass*> dxfClasses_;  // record name -> its class (null: none)
   unsigned cachedClasses_ = 0;                               // the class dictionary's size they were found in
@@ -606,12 +608,19 @@ void Reader::convert(std::size_t& i, AcDbDxfValue& v) {
 bool Reader::checkGroups() {
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     Adesk::UInt64 h;
+    const int c = lines_[i].code;
     // Some writers put a name where a reference is expected: the group is dropped, not the file.
-    if (acdbGroupKind(lines_[i].code) == AcDbGroupKind::kId && !parseHex(raw(lines_[i]), h)) {
+    if (acdbGroupKind(c) == AcDbGroupKind::kId && !parseHex(raw(lines_[i]), h)) {
       dropped_.insert(i);
       continue;
     }
     if (!check(i)) return false;
+    starts_ += c == 0;
+    // The handles records give themselves (not a header variable's value).
+    if ((c == 5 || c == 105) && (i == 0 || lines_[i - 1].code != 9) && parseHex(raw(lines_[i]), h)) {
+      if (h >= kFirstRemapped) highHandles_.push_back(h);
+      else maxHandle_ = std::max(maxHandle_, h);
+    }
   }
   return true;
 }
@@ -655,21 +664,13 @@ bool Reader::takeRecord(std::size_t& i, Record& rec, bool needHandle) {
 
 bool Reader::sections() {
   std::size_t i = 0;
-  std::size_t starts = 0;  // records are sized once: at most one per 0 group
-  for (std::size_t k = 0; k < lines_.size(); ++k) starts += code(k) == 0;
-  records_.reserve(starts);
-  handleOrder_.reserve(starts);
+  records_.reserve(starts_);
+  handleOrder_.reserve(starts_);
   // Handles at or above 2^63 get fresh ones above every other handle, before any value is made.
-  std::vector<Adesk::UInt64> high;
-  for (std::size_t k = 0; k < lines_.size(); ++k)
-    if (Adesk::UInt64 h; (code(k) == 5 || code(k) == 105) && (k == 0 || code(k - 1) != 9) &&
-                         parseHex(raw(lines_[k]), h)) {  // not a header variable's value
-      if (h >= kFirstRemapped) high.push_back(h);
-      else maxHandle_ = std::max(maxHandle_, h);
-    }
-  std::sort(high.begin(), high.end());
-  high.erase(std::unique(high.begin(), high.end()), high.end());
-  for (Adesk::UInt64 h : high) remap_[h] = ++maxHandle_;
+  std::sort(highHandles_.begin(), highHandles_.end());
+  highHandles_.erase(std::unique(highHandles_.begin(), highHandles_.end()), highHandles_.end());
+  for (Adesk::UInt64 h : highHandles_) remap_[h] = ++maxHandle_;
+  std::vector<Adesk::UInt64>().swap(highHandles_);
   auto is = [&](std::size_t k, int code, const wchar_t* s) {
     return k < lines_.size() && this->code(k) == code && textIs(k, s);
   };
