@@ -955,7 +955,7 @@ void Reader::readObject(AcDbStub* stub) {
       own.isEntity = placed->isKindOf(AcDbEntity::desc());
     }
     // A host proxy record names its class; one this program wrote for a proxy of DWG items holds them again.
-    p->takeProxyRecord(classOrder_);
+    if (r.type == L"ACAD_PROXY_ENTITY" || r.type == L"ACAD_PROXY_OBJECT") p->takeProxyRecord(classOrder_);
   }
   // Records of a table and entities of a block join their container in file order: at once when the
   // container is read already (the usual order, so lookups by name during the read find them), else once
