@@ -32,8 +32,8 @@
 namespace {
 
 // A group of the file as its two lines: the value's bytes stay in the file's buffer (at most 1 GiB, so
-// offsets fit 32 bits). The line numbers messages name are counted from the offset when needed.
-// A group is numbered by its first line; the y and z lines of a point are marked as continuing it.
+// offsets fit 32 bits). The line numbers messages name are counted from the offset when needed. A group is
+// numbered by its first line; the y and z lines of a point are marked as continuing it.
 struct Line {
   std::uint32_t off;   // the value's line
   std::uint16_t code;  // 0-1071, with kContinues on a point's y and z lines (so no group code matches them)
@@ -42,8 +42,8 @@ struct Line {
 constexpr std::uint16_t kLongValue = UINT16_MAX;
 constexpr std::uint16_t kContinues = 0x8000;
 
-// What a record of the file is, before its object exists: its groups are [begin, end) of the reader's
-// groups, less the handle and table-name groups the record takes for itself (skip).
+// What a record of the file is, before its object exists: its groups are those that start in [begin, end)
+// of the reader's lines, less the handle and table-name groups the record takes for itself (skip).
 // A record name or table name, held once per read however many records carry it.
 class Name {
  public:
