@@ -311,7 +311,7 @@ void AcDbDxfGroups::push_back(const AcDbDxfValue& v) {
   flush();
 }
 
-// The group at bytes_[pos] (written by push_back or checked by parseTape) into v; pos and id move past it.
+// The group at bytes_[pos] (written by push_back or checked by parseTape) into v; pos moves past it.
 bool AcDbDxfGroups::decode(std::size_t& pos, AcDbDxfValue& v) const {
   const auto* d = reinterpret_cast<const Adesk::UInt8*>(bytes_.data());
   const std::size_t len = bytes_.size();

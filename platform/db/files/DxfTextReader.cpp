@@ -577,10 +577,10 @@ void Reader::convert(std::size_t& i, AcDbDxfValue& v) {
       parseReal(raw(l), v.v[0]);
       break;
     case AcDbGroupKind::kPoint: {
-      const int n = pointLines(i);
+      const int n = std::max(pointLines(i), 1);  // 1: only x, for a group the check would refuse
       for (int k = 0; k < n; ++k) parseReal(raw(lines_[i + static_cast<std::size_t>(k)]), v.v[k]);
       i += static_cast<std::size_t>(n - 1);
-      v.dims = n;
+      v.dims = std::max(n, 2);
       break;
     }
     case AcDbGroupKind::kBinary: {
