@@ -18,9 +18,8 @@ const AcDbSymbolTableRecord* recordOf(const AcDbObjectId& id) {
   AcDbStub* s = id.stub();
   if (s == nullptr) return nullptr;
   if (s->pendingRead) AcDbDatabase::Access::readPending(s);
-  // The class tree answers as the cast would, without its search (a name lookup asks for every candidate).
-  const AcDbObject* obj = s->object;
-  return obj && obj->isKindOf(AcDbSymbolTableRecord::desc()) ? static_cast<const AcDbSymbolTableRecord*>(obj) : nullptr;
+  // By the class tree, not a dynamic_cast (a name lookup asks for every candidate).
+  return AcDbSymbolTableRecord::cast(s->object);
 }
 bool validName(const ACHAR* name) {
   for (const ACHAR* p = name; *p; ++p)

@@ -486,7 +486,8 @@ int Reader::pointLines(std::size_t i) const {
 }
 
 // Whether the group whose first line is lines_[i] reads (i moves to its last line), without making its
-// value: the check every group passes, in file order, before any record is read.
+// value: the check every group passes, in file order, before any record is read (a reference that holds no
+// handle is noted as dropped).
 bool Reader::check(std::size_t& i) {
   const Line& l = lines_[i];
   auto bad = [&](const char* what) {
@@ -498,8 +499,11 @@ bool Reader::check(std::size_t& i) {
     case AcDbGroupKind::kString:
       return true;
     case AcDbGroupKind::kHandle:
-    case AcDbGroupKind::kId:
       return parseHex(raw(l), h) || bad("not a handle");
+    case AcDbGroupKind::kId:
+      // Some writers put a name where a reference is expected: the group is dropped, not the file.
+      if (!parseHex(raw(l), h)) dropped_.insert(i);
+      return true;
     case AcDbGroupKind::kReal:
       if (!checkReal(raw(l), finite)) return bad("not a number");
       nonFinite_ += !finite;
@@ -609,11 +613,6 @@ bool Reader::checkGroups() {
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     Adesk::UInt64 h;
     const int c = lines_[i].code;
-    // Some writers put a name where a reference is expected: the group is dropped, not the file.
-    if (acdbGroupKind(c) == AcDbGroupKind::kId && !parseHex(raw(lines_[i]), h)) {
-      dropped_.insert(i);
-      continue;
-    }
     if (!check(i)) return false;
     starts_ += c == 0;
     // The handles records give themselves (not a header variable's value).

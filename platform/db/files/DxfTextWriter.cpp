@@ -155,15 +155,9 @@ struct Writer {
 
 bool isLive(AcDbObjectId id) { return id.stub() && id.stub()->object && !id.isErased(); }
 
-// The object as a T, by its class (cheaper than a dynamic_cast that fails for most objects).
-template <class T>
-T* kindOf(AcDbObject* obj) {
-  return obj && obj->isKindOf(T::desc()) ? static_cast<T*>(obj) : nullptr;
-}
-
 template <class T>
 T* peek(AcDbObjectId id) {
-  return id.stub() ? kindOf<T>(id.stub()->object) : nullptr;
+  return id.stub() ? T::cast(id.stub()->object) : nullptr;
 }
 }  // namespace
 
@@ -220,7 +214,7 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
   std::map<std::wstring, AcDbObjectId> keptTables;
   for (AcDbStub* s : stubs) {
     if (!isLive(AcDbObjectId(s))) continue;
-    if (auto* poly = kindOf<AcDb3dPolyline>(s->object)) {
+    if (auto* poly = AcDb3dPolyline::cast(s->object)) {
       const std::size_t n = static_cast<std::size_t>(poly->numVerts()) + 1;
       std::vector<AcDbHandle> handles = poly->fileHandles();
       handles.resize(n);
@@ -290,7 +284,7 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
       entities.push_back(id);
       // Entities an entity owns (an INSERT's ATTRIB records and their SEQEND) follow it, the SEQEND last.
       AcDbObjectId owner = s->object->ownerId();
-      if (isLive(owner) && kindOf<AcDbEntity>(owner.stub()->object)) owned[owner.stub()].push_back(id);
+      if (isLive(owner) && AcDbEntity::cast(owner.stub()->object)) owned[owner.stub()].push_back(id);
     } else if (id != db->namedObjectsDictionaryId()) {
       objects.push_back(id);
     }
