@@ -49,8 +49,11 @@ bool levelOnPlane(const AcGePoint3d& a, const AcGeVector3d& normal, const AcGePo
   return true;
 }
 
-// The frame that looks along direction: z along it, x and y across, right-handed (for (0, 0, 1) a half turn
-// about z). The caller maps into it with its inverse and back with it.
+// The frame that looks along direction: z along it, x (the direction turned a quarter about the Y axis) and y
+// across. Looking up or across it is right-handed (for (0, 0, 1) a half turn about z); looking down, y is
+// reversed so that the frame keeps plan orientation (for (0, 0, -1) x and y are the world's): a face
+// clockwise in plan stays clockwise in it, and the point found is the one along (0, 0, 1). The caller maps
+// into it with its inverse and back with it.
 bool frameAlong(const AcGeVector3d& direction, AcGeMatrix3d& frame) {
   if (direction.isZeroLength() || !std::isfinite(direction.length())) return false;
   const AcGeVector3d z = direction.normal();
@@ -59,7 +62,7 @@ bool frameAlong(const AcGeVector3d& direction, AcGeMatrix3d& frame) {
   x -= z * x.dotProduct(z);
   if (x.isZeroLength()) x = z.perpVector();
   x = x.normal();
-  const AcGeVector3d y = z.crossProduct(x);
+  const AcGeVector3d y = z.z < 0.0 ? x.crossProduct(z) : z.crossProduct(x);
   frame.setCoordSystem(AcGePoint3d::kOrigin, x, y, z);
   return true;
 }

@@ -53,6 +53,31 @@ TEST_F(TriangleTest, ClosestPointIsOnTheFaceUnderThePoint) {
   EXPECT_EQ(kept, AcGePoint3d(7, 7, 7));
 }
 
+// Along a direction with a vertical part the frame keeps plan orientation: looking down finds the same face,
+// and the same point, as looking up along the same line.
+TEST_F(TriangleTest, ProjectedClosestPointIsTheSameLookingUpOrDown) {
+  // A clockwise face in the plane z = y.
+  TELKTriangle t;
+  AcGePoint3d a(0, 0, 0), b(0, 10, 10), c(10, 0, 0);
+  t.addFace(a, b, c, 0);
+  const struct {
+    const char* name;
+    AcGeVector3d direction;
+    AcGePoint3d from, expected;
+  } cases[] = {
+      {"up", {0, 0, 1}, {2, 3, 100}, {2, 3, 3}},
+      {"down", {0, 0, -1}, {2, 3, 100}, {2, 3, 3}},
+      {"sloping_up", {-0.1, 0, 1}, {2, 3, 10}, {2.7, 3, 3}},
+      {"sloping_down", {0.1, 0, -1}, {2, 3, 10}, {2.7, 3, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AcGePoint3d out(7, 7, 7);
+    ASSERT_EQ(t.getClosestPointTo(c.from, c.direction, out), Acad::eOk);
+    EXPECT_TRUE(out.isEqualTo(c.expected)) << out.x << " " << out.y << " " << out.z;
+  }
+}
+
 // Along a horizontal direction the frame stays regular: the point is where the line along it meets the face.
 TEST_F(TriangleTest, ProjectedClosestPointFollowsTheDirection) {
   auto t = std::make_unique<TELKTriangle>();
