@@ -154,11 +154,12 @@ Acad::ErrorStatus TELKTriangle::explode(AcDbVoidPtrArray& entitySet) const {
 }
 
 // Step by step: another surface gives nothing; each face whose plan box meets the other entity's (widened by
-// 0.01) is probed edge by edge with a host line; points this call found twice are kept once.
+// 0.01) is probed edge by edge with a host line; points this call found twice are kept once. A string is not
+// boxed: its extents hold its first segment only, not the later segments' spans its marker may name.
 Acad::ErrorStatus TELKTriangle::intersectFaces(const AcDbEntity* ent, const AcGePlane* plane, AcGePoint3dArray& points,
                                                Adesk::GsMarker otherGsMarker) const {
   AcDbExtents box;
-  const bool boxed = ent->getGeomExtents(box) == Acad::eOk;
+  const bool boxed = !ent->isKindOf(TELKString::desc()) && ent->getGeomExtents(box) == Acad::eOk;
   const double x0 = box.minPoint().x - 0.01, y0 = box.minPoint().y - 0.01;
   const double x1 = box.maxPoint().x + 0.01, y1 = box.maxPoint().y + 0.01;
   const int first = points.length();

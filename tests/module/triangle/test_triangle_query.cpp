@@ -176,6 +176,25 @@ TEST_F(TriangleTest, IntersectionsCrossEachEdgeOnceAndNoneWithASurface) {
   EXPECT_EQ(none.length(), 0);
 }
 
+// A string's extents hold its first segment only: a face crossed by a span of a later segment (named by the
+// other marker) still reports the crossing.
+TEST_F(TriangleTest, IntersectionsReachALaterSegmentOfAString) {
+  TELKTriangle t;
+  AcGePoint3d a(0, 90, 0), b(0, 110, 0), c(10, 90, 0);
+  t.addFace(a, b, c, 0);
+  TELKString s;
+  s.appendPoint(AcGePoint3d(0, 0, 0));
+  s.appendPoint(AcGePoint3d(1, 1, 0));
+  s.startNextStyle();
+  s.appendPoint(AcGePoint3d(5, 95, 0));
+  s.appendPoint(AcGePoint3d(5, 105, 0));
+  AcGePoint3dArray points;
+  ASSERT_EQ(t.intersectWith(&s, AcDb::kOnBothOperands, points, 0, 2), Acad::eOk);
+  ASSERT_EQ(points.length(), 1) << "the edge from (10, 90) to (0, 110), at (5, 100)";
+  EXPECT_NEAR(points[0].x, 5, 1e-9);
+  EXPECT_NEAR(points[0].y, 100, 1e-9);
+}
+
 // MOVE answers the refusal and the surface stays; UNDO and REDO of the command leave it as it is.
 TEST_F(TriangleTest, MoveOfASurfaceIsRefusedAndLeavesIt) {
   const AcDbObjectId id = addToModelSpace(makeTwoFaceSurface().release());
