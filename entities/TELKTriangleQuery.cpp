@@ -49,8 +49,11 @@ bool levelOnPlane(const AcGePoint3d& a, const AcGeVector3d& normal, const AcGePo
   return true;
 }
 
-// The frame that looks along direction: z along it, x and y across, right-handed (for (0, 0, 1) a half turn
-// about z). The caller maps into it with its inverse and back with it.
+// The frame that looks along direction: z along it, x (the direction turned a quarter about the Y axis) and y
+// across. Looking up or across it is right-handed (for (0, 0, 1) a half turn about z); looking down, y is
+// reversed so that the frame keeps plan orientation (for (0, 0, -1) x and y are the world's): a face
+// clockwise in plan stays clockwise in it, and the point found is the one along (0, 0, 1). The caller maps
+// into it with its inverse and back with it.
 bool frameAlong(const AcGeVector3d& direction, AcGeMatrix3d& frame) {
   if (direction.isZeroLength() || !std::isfinite(direction.length())) return false;
   const AcGeVector3d z = direction.normal();
@@ -59,7 +62,7 @@ bool frameAlong(const AcGeVector3d& direction, AcGeMatrix3d& frame) {
   x -= z * x.dotProduct(z);
   if (x.isZeroLength()) x = z.perpVector();
   x = x.normal();
-  const AcGeVector3d y = z.crossProduct(x);
+  const AcGeVector3d y = z.z < 0.0 ? x.crossProduct(z) : z.crossProduct(x);
   frame.setCoordSystem(AcGePoint3d::kOrigin, x, y, z);
   return true;
 }
@@ -151,11 +154,12 @@ Acad::ErrorStatus TELKTriangle::explode(AcDbVoidPtrArray& entitySet) const {
 }
 
 // Step by step: another surface gives nothing; each face whose plan box meets the other entity's (widened by
-// 0.01) is probed edge by edge with a host line; points this call found twice are kept once.
+// 0.01) is probed edge by edge with a host line; points this call found twice are kept once. A string is not
+// boxed: its extents hold its first segment only, not the later segments' spans its marker may name.
 Acad::ErrorStatus TELKTriangle::intersectFaces(const AcDbEntity* ent, const AcGePlane* plane, AcGePoint3dArray& points,
                                                Adesk::GsMarker otherGsMarker) const {
   AcDbExtents box;
-  const bool boxed = ent->getGeomExtents(box) == Acad::eOk;
+  const bool boxed = !ent->isKindOf(TELKString::desc()) && ent->getGeomExtents(box) == Acad::eOk;
   const double x0 = box.minPoint().x - 0.01, y0 = box.minPoint().y - 0.01;
   const double x1 = box.maxPoint().x + 0.01, y1 = box.maxPoint().y + 0.01;
   const int first = points.length();

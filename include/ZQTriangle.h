@@ -145,7 +145,8 @@ class ZQ_EXPORT ZQTriangle {
 
   // Further operations (zqtriangle/ZQTriangleExtras.cpp); the overlay of two triangulations is not built.
   // A triangulation of count points, three per face: framed by their extents, every 54th point (the first
-  // included) as an independent point, then each face's outline as a closed breakline (string id 0).
+  // included) as an independent point, then each face's outline as a closed breakline (string id 1, so that
+  // faces that share their vertices and do not overlap come back as given).
   void buildFromFaces(const TinPoint* pts, int count);
   // The tangent of triangle t's slope (horizontal over vertical part of its normal, a vertical part of 0.001
   // or less counting as 0.001); -999 for an index outside the table.

@@ -108,10 +108,13 @@ Acad::ErrorStatus TELKString::intersectString(const AcDbEntity* ent, AcDb::Inter
       }
     }
     // In plan without extension of the other entity, a span whose box misses the other's box in x and y
-    // meets nothing: it is passed over without a probe.
+    // meets nothing: it is passed over without a probe. Another string (a surface too) is never boxed: its
+    // extents hold segment 0's vertices, texts and symbols only, while its answer to a probe may come from a
+    // later segment's span (its marker) or from the curves of its true geometry.
     AcDbExtents box;
-    const bool boxed = plane == nullptr && probeType == AcDb::kOnBothOperands && ent->getGeomExtents(box) == Acad::eOk &&
-                       box.minPoint().x <= box.maxPoint().x && box.minPoint().y <= box.maxPoint().y;
+    const bool boxed = plane == nullptr && probeType == AcDb::kOnBothOperands && !ent->isKindOf(TELKString::desc()) &&
+                       ent->getGeomExtents(box) == Acad::eOk && box.minPoint().x <= box.maxPoint().x &&
+                       box.minPoint().y <= box.maxPoint().y;
     const double pad = boxed ? 1e-9 * (1.0 + box.maxPoint().asVector().length() + box.minPoint().asVector().length()) : 0;
     auto missesBox = [&](const AcGePoint3d& a, const AcGePoint3d& b) {
       return boxed && (std::fmax(a.x, b.x) < box.minPoint().x - pad || std::fmin(a.x, b.x) > box.maxPoint().x + pad ||

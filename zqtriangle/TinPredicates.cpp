@@ -85,6 +85,16 @@ int inCircleExact(const TinPoint& a, const TinPoint& b, const TinPoint& c, const
 
 }  // namespace
 
+bool onLine(const TinPoint& p, const TinPoint& a, const TinPoint& b) {
+  // A side clearly away from 0 decides; near 0 the exact value does.
+  const double s = side(p, a, b);
+  const double bound =
+      1e-13 * (std::fabs(p.x - a.x) + std::fabs(p.y - a.y)) * (std::fabs(b.x - a.x) + std::fabs(b.y - a.y));
+  if (std::fabs(s) > bound) return false;
+  // (p.x - a.x)(b.y - a.y) - (p.y - a.y)(b.x - a.x), exactly.
+  return sign(add(mul(diff(p.x, a.x), diff(b.y, a.y)), negate(mul(diff(p.y, a.y), diff(b.x, a.x))))) == 0;
+}
+
 int inCircle(const TinPoint& a, const TinPoint& b, const TinPoint& c, const TinPoint& d) {
   double adx = a.x - d.x, ady = a.y - d.y;
   double bdx = b.x - d.x, bdy = b.y - d.y;

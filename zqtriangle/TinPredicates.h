@@ -24,6 +24,9 @@ inline double dist2(const TinPoint& p, const TinPoint& q) {
   return dx * dx + dy * dy;
 }
 
+// p lies exactly on the line through a and b (exact arithmetic).
+bool onLine(const TinPoint& p, const TinPoint& a, const TinPoint& b);
+
 // Sign of the in-circle test: positive when d lies strictly inside the circle through a, b, c taken
 // counter-clockwise, negative outside, 0 on it. Exact (a floating filter, then expansion arithmetic).
 int inCircle(const TinPoint& a, const TinPoint& b, const TinPoint& c, const TinPoint& d);

@@ -24,10 +24,13 @@ void ZQTriangle::buildFromFaces(const TinPoint* pts, int count) {
   std::vector<TinPoint> sample;
   for (int i = 0; i < count; i += 54) sample.push_back(pts[i]);
   insertString(sample.data(), static_cast<int>(sample.size()), kPoints, 0);
+  // The outlines carry a string id that is not 0, so their edges are constrained: no later flip (the level
+  // rules, the circle test of cocircular squares) can replace a given face's edge by the crossing diagonal.
+  constexpr int kFaceEdgeId = 1;
   const int faces = count / 3;
   for (int f = 0; f < faces && status() == Acad::eOk; ++f) {
     const TinPoint outline[4] = {pts[3 * f], pts[3 * f + 1], pts[3 * f + 2], pts[3 * f]};
-    insertString(outline, 4, kBreakline, 0);
+    insertString(outline, 4, kBreakline, kFaceEdgeId);
   }
 }
 

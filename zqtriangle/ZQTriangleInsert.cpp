@@ -176,12 +176,17 @@ bool TinKernel::walkAndInsert() {
     // breakline from the point would find no way out of it: that edge is split, as a breakline's edge is.
     const bool onFrame = candidate >= 0 && tr.neighbour[candidate] < 0;
     if (candidate < 0 || (zq.channelCount != 0 && tr.constraint[candidate] == 0 && !onFrame)) return insertInTriangle(r);
-    // On the candidate edge: move to the foot of the perpendicular.
+    // On the candidate edge: move to the foot of the perpendicular, unless the point lies exactly on the edge's
+    // line already (the foot's rounding would move a point given on the edge).
     const TinPoint& a = pt(tr.vertex[candidate]);
     const TinPoint& b = pt(tr.vertex[next3(candidate)]);
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double u = ((zq.currentPoint.x - a.x) * dx + (zq.currentPoint.y - a.y) * dy) / (dx * dx + dy * dy);
-    TinPoint foot{a.x + u * dx, a.y + u * dy, zq.currentPoint.z};
+    TinPoint foot = zq.currentPoint;
+    if (!tin::onLine(foot, a, b)) {
+      const double dx = b.x - a.x, dy = b.y - a.y;
+      const double u = ((zq.currentPoint.x - a.x) * dx + (zq.currentPoint.y - a.y) * dy) / (dx * dx + dy * dy);
+      foot.x = a.x + u * dx;
+      foot.y = a.y + u * dy;
+    }
     for (int end = 0; end < 2; ++end) {
       const int k = end == 0 ? candidate : next3(candidate);
       const TinPoint& v = pt(tr.vertex[k]);

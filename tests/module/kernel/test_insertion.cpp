@@ -68,6 +68,26 @@ TEST(PointInsertion, EveryInsertionPathGivesTheDelaunayTriangulation) {
   EXPECT_EQ(k.pointCount(), 4 + 9);  // (5, 0.0001) snaps onto (5, 0)
 }
 
+// A point that lies exactly on an edge goes in with the coordinates it was given: (9, 0) on the edge from
+// (8, 1) to the frame corner (509, -500), whose foot of the perpendicular rounds to (9, 1.1e-16).
+TEST(PointInsertion, PointExactlyOnAnEdgeKeepsItsCoordinates) {
+  const struct {
+    const char* name;
+    int flag;
+  } modes[] = {{"independent_points", ZQTriangle::kPoints}, {"breakline", ZQTriangle::kBreakline}};
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode.name);
+    ZQTriangle k;
+    frame(k, 0, 0, 9, 9);
+    const TinPoint pts[] = {{8, 1, 2}, {9, 0, 3}};
+    k.insertString(pts, 2, mode.flag, 4);
+    ASSERT_EQ(k.pointCount(), 6);
+    EXPECT_EQ(k.point(5).x, 9);
+    EXPECT_EQ(k.point(5).y, 0);
+    EXPECT_TRUE(topologyOk(k, TinCheckLevel::kFlipRules));
+  }
+}
+
 TEST(PointInsertion, EverySeventeenthModeTakesPositions1_18_35) {
   ZQTriangle k;
   frame(k, 0, 0, 100, 100);

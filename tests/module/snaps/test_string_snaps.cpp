@@ -145,6 +145,29 @@ TEST_F(StringSnaps, IntersectionsOfThePlainWay) {
   });
 }
 
+// The other string's marker may name a span of a later segment, which its extents do not cover: the
+// crossing is found from either side.
+TEST_F(StringSnaps, ACrossingWithALaterSegmentOfTheOtherStringIsFound) {
+  const AcDbObjectId a = add(makeString({{0, 100, 0}, {10, 100, 0}}));
+  auto twoSegments = makeString({{0, 0, 0}, {1, 1, 0}});
+  addSegment(*twoSegments, {{5, 95, 0}, {5, 105, 0}});
+  const AcDbObjectId b = add(std::move(twoSegments));
+  TELKString* sa = nullptr;
+  TELKString* sb = nullptr;
+  ASSERT_EQ(acdbOpenObject(sa, a, AcDb::kForRead), Acad::eOk);
+  ASSERT_EQ(acdbOpenObject(sb, b, AcDb::kForRead), Acad::eOk);
+  AcGePoint3dArray p;
+  EXPECT_EQ(sa->intersectWith(sb, AcDb::kOnBothOperands, p, 0, 2), Acad::eOk);
+  ASSERT_EQ(p.length(), 1) << "span 1, segment 1's first";
+  EXPECT_TRUE(p[0].isEqualTo({5, 100, 0}));
+  p.setLogicalLength(0);
+  EXPECT_EQ(sb->intersectWith(sa, AcDb::kOnBothOperands, p, 2, 0), Acad::eOk);
+  ASSERT_EQ(p.length(), 1);
+  EXPECT_TRUE(p[0].isEqualTo({5, 100, 0}));
+  sa->close();
+  sb->close();
+}
+
 TEST_F(StringSnaps, ExtendingTheStringReachesPastItsEnd) {
   with(add(makeString({{0, 0, 0}, {10, 0, 0}, {10, 0, 0}})), [](TELKString& s) {
     AcDbLine beyond({15, -5, 0}, {15, 5, 0});

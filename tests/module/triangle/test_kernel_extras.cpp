@@ -2,6 +2,10 @@
 // built from faces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <random>
+#include <set>
 #include <vector>
 
 #include "RecordingDraw.h"
@@ -109,5 +113,77 @@ TEST(KernelExtras, BuildFromFacesPassesTheTopologyCheckAndMeasuresSlopes) {
     EXPECT_EQ(out, -999);
     zq.triangleSlope(-1, &out);
     EXPECT_EQ(out, -999);
+  }
+}
+
+// A 9 x 9 grid of unit squares, each split into two faces that share their vertices: every face comes back
+// as a triangle of the same three vertices, and every vertex comes back exactly as given. (Faces' edges
+// given as free edges were flipped away by the level rules and the circle test, and a vertex met on an edge
+// was moved to that edge's rounded foot.)
+TEST(KernelExtras, BuildFromFacesGivesBackEveryFaceAndVertexExactly) {
+  struct GridCase {
+    const char* name;
+    bool otherDiagonal;    // squares split from (i, j + 1) to (i + 1, j) instead of (i, j) to (i + 1, j + 1)
+    bool counterClockwise;  // faces given counter-clockwise in plan
+    bool levelZero;        // every level 0, else random levels
+  };
+  const GridCase cases[] = {
+      {"random_levels", true, false, false},
+      {"random_levels_counter_clockwise", true, true, false},
+      {"level_zero", false, false, true},
+      {"level_zero_other_diagonal_counter_clockwise", true, true, true},
+  };
+  for (const GridCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 random(38);
+    std::uniform_real_distribution<double> level(0, 10);
+    double levels[10][10];
+    for (auto& row : levels)
+      for (double& z : row) z = c.levelZero ? 0.0 : level(random);
+    auto at = [&](int i, int j) { return TinPoint{double(i), double(j), levels[i][j]}; };
+    std::vector<TinPoint> faces;
+    for (int i = 0; i < 9; ++i)
+      for (int j = 0; j < 9; ++j) {
+        std::array<TinPoint, 3> halves[2];
+        if (c.otherDiagonal) {
+          halves[0] = {at(i, j), at(i, j + 1), at(i + 1, j)};
+          halves[1] = {at(i + 1, j), at(i, j + 1), at(i + 1, j + 1)};
+        } else {
+          halves[0] = {at(i, j), at(i, j + 1), at(i + 1, j + 1)};
+          halves[1] = {at(i, j), at(i + 1, j + 1), at(i + 1, j)};
+        }
+        for (auto& h : halves) {
+          if (c.counterClockwise) std::swap(h[1], h[2]);
+          faces.insert(faces.end(), h.begin(), h.end());
+        }
+      }
+    ZQTriangle zq;
+    zq.buildFromFaces(faces.data(), static_cast<int>(faces.size()));
+    ASSERT_EQ(zq.status(), Acad::eOk);
+    EXPECT_TRUE(checkTinTopology(zq).ok);
+    ASSERT_EQ(zq.pointCount(), 4 + 100);
+    for (int v = 4; v < zq.pointCount(); ++v) {
+      const TinPoint& p = zq.point(v);
+      const int i = static_cast<int>(p.x), j = static_cast<int>(p.y);
+      ASSERT_TRUE(i >= 0 && i <= 9 && j >= 0 && j <= 9 && p.x == i && p.y == j) << p.x << " " << p.y;
+      EXPECT_EQ(p.z, levels[i][j]);
+    }
+    auto vertexSet = [](int a, int b, int c) {
+      std::array<int, 3> k{a, b, c};
+      std::sort(k.begin(), k.end());
+      return k;
+    };
+    auto keyOf = [&](const TinPoint& p) { return static_cast<int>(p.x) * 10 + static_cast<int>(p.y); };
+    std::set<std::array<int, 3>> triangles;
+    for (int t = 0; t < zq.triangleCount(); ++t) {
+      const TinTriangle& tri = zq.triangle(t);
+      if (tri.vertex[0] < 4 || tri.vertex[1] < 4 || tri.vertex[2] < 4) continue;  // frame corners
+      triangles.insert(vertexSet(keyOf(zq.point(tri.vertex[0])), keyOf(zq.point(tri.vertex[1])),
+                                 keyOf(zq.point(tri.vertex[2]))));
+    }
+    EXPECT_EQ(triangles.size(), 162u);
+    for (std::size_t f = 0; f < faces.size(); f += 3)
+      EXPECT_TRUE(triangles.count(vertexSet(keyOf(faces[f]), keyOf(faces[f + 1]), keyOf(faces[f + 2]))))
+          << "face " << f / 3;
   }
 }

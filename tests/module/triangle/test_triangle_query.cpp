@@ -53,6 +53,31 @@ TEST_F(TriangleTest, ClosestPointIsOnTheFaceUnderThePoint) {
   EXPECT_EQ(kept, AcGePoint3d(7, 7, 7));
 }
 
+// Along a direction with a vertical part the frame keeps plan orientation: looking down finds the same face,
+// and the same point, as looking up along the same line.
+TEST_F(TriangleTest, ProjectedClosestPointIsTheSameLookingUpOrDown) {
+  // A clockwise face in the plane z = y.
+  TELKTriangle t;
+  AcGePoint3d a(0, 0, 0), b(0, 10, 10), c(10, 0, 0);
+  t.addFace(a, b, c, 0);
+  const struct {
+    const char* name;
+    AcGeVector3d direction;
+    AcGePoint3d from, expected;
+  } cases[] = {
+      {"up", {0, 0, 1}, {2, 3, 100}, {2, 3, 3}},
+      {"down", {0, 0, -1}, {2, 3, 100}, {2, 3, 3}},
+      {"sloping_up", {-0.1, 0, 1}, {2, 3, 10}, {2.7, 3, 3}},
+      {"sloping_down", {0.1, 0, -1}, {2, 3, 10}, {2.7, 3, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AcGePoint3d out(7, 7, 7);
+    ASSERT_EQ(t.getClosestPointTo(c.from, c.direction, out), Acad::eOk);
+    EXPECT_TRUE(out.isEqualTo(c.expected)) << out.x << " " << out.y << " " << out.z;
+  }
+}
+
 // Along a horizontal direction the frame stays regular: the point is where the line along it meets the face.
 TEST_F(TriangleTest, ProjectedClosestPointFollowsTheDirection) {
   auto t = std::make_unique<TELKTriangle>();
@@ -149,6 +174,25 @@ TEST_F(TriangleTest, IntersectionsCrossEachEdgeOnceAndNoneWithASurface) {
   AcGePoint3dArray none;
   EXPECT_EQ(t->intersectWith(other.get(), AcDb::kOnBothOperands, none), Acad::eOk);
   EXPECT_EQ(none.length(), 0);
+}
+
+// A string's extents hold its first segment only: a face crossed by a span of a later segment (named by the
+// other marker) still reports the crossing.
+TEST_F(TriangleTest, IntersectionsReachALaterSegmentOfAString) {
+  TELKTriangle t;
+  AcGePoint3d a(0, 90, 0), b(0, 110, 0), c(10, 90, 0);
+  t.addFace(a, b, c, 0);
+  TELKString s;
+  s.appendPoint(AcGePoint3d(0, 0, 0));
+  s.appendPoint(AcGePoint3d(1, 1, 0));
+  s.startNextStyle();
+  s.appendPoint(AcGePoint3d(5, 95, 0));
+  s.appendPoint(AcGePoint3d(5, 105, 0));
+  AcGePoint3dArray points;
+  ASSERT_EQ(t.intersectWith(&s, AcDb::kOnBothOperands, points, 0, 2), Acad::eOk);
+  ASSERT_EQ(points.length(), 1) << "the edge from (10, 90) to (0, 110), at (5, 100)";
+  EXPECT_NEAR(points[0].x, 5, 1e-9);
+  EXPECT_NEAR(points[0].y, 100, 1e-9);
 }
 
 // MOVE answers the refusal and the surface stays; UNDO and REDO of the command leave it as it is.
