@@ -103,6 +103,23 @@ std::string escaped(const std::wstring& text) {
   return out;
 }
 
+// A text's lines: "\r\n", "\n" and "\r" each end one.
+std::vector<std::wstring> textLines(const std::wstring& text) {
+  std::vector<std::wstring> lines(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'\r' || text[i] == L'\n') {
+      if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
+      lines.emplace_back();
+    } else {
+      lines.back() += text[i];
+    }
+  }
+  return lines;
+}
+
+// The distance between the baselines of a text's lines, in text heights.
+constexpr double kLineSpacing = 5.0 / 3.0;
+
 struct Box {
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
   void add(double x, double y) {
@@ -226,12 +243,8 @@ std::string toSvg(const std::vector<gitest::Primitive>& log, const gitest::View&
       case Kind::kText:
       case Kind::kStyledText: {
         if (p.model.empty() || p.text.empty()) continue;
-        el.kind = Element::kText;
-        el.text = p.text;
         const double scale = p.transform.scale();
-        el.r = p.height * scale;
-        el.length = static_cast<double>(p.text.size()) * el.r * p.widthFactor;
-        addPoints(el, p.model, project, box);
+        const double height = p.height * scale;
         double ax, ay, bx, by;
         project(p.model[0], ax, ay);
         project(p.model[0] + p.direction.normal(), bx, by);
@@ -239,12 +252,28 @@ std::string toSvg(const std::vector<gitest::Primitive>& log, const gitest::View&
         const double len = std::hypot(dx, dy);
         if (len > 0) dx /= len, dy /= len;
         else dx = 1, dy = 0;
-        el.angle = std::atan2(dy, dx) * 180.0 / M_PI;
-        // The text's box: along the baseline, and up (the page's up is -y, turned with the text).
-        box.add(ax + dx * el.length, ay + dy * el.length);
-        box.add(ax + dy * el.r, ay - dx * el.r);
-        box.add(ax + dx * el.length + dy * el.r, ay + dy * el.length - dx * el.r);
-        break;
+        // A line break starts the next line one line spacing further down the text (down on the page is
+        // (-dy, dx) turned with the text); an empty line draws nothing.
+        const std::vector<std::wstring> lines = textLines(p.text);
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+          if (lines[k].empty()) continue;
+          Element line = el;
+          line.kind = Element::kText;
+          line.text = lines[k];
+          line.r = height;
+          line.length = static_cast<double>(lines[k].size()) * height * p.widthFactor;
+          line.angle = std::atan2(dy, dx) * 180.0 / M_PI;
+          const double down = static_cast<double>(k) * kLineSpacing * height;
+          const double x = ax - dy * down, y = ay + dx * down;
+          line.xy = {x, y};
+          // The line's box: along the baseline, and up (the page's up is -y, turned with the text).
+          box.add(x, y);
+          box.add(x + dx * line.length, y + dy * line.length);
+          box.add(x + dy * height, y - dx * height);
+          box.add(x + dx * line.length + dy * height, y + dy * line.length - dx * height);
+          elements.push_back(std::move(line));
+        }
+        continue;
       }
       case Kind::kDraw:
         continue;

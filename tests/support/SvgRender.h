@@ -7,7 +7,9 @@
 // drawing order, coloured from the fixed table of the 256 colour indices (by layer and by block resolved;
 // index 7 shows black on the white page). y points up; the viewBox is the drawn extents with a small margin.
 // Numbers are written with at most four decimals, trailing zeros cut, so renders compare as text.
-// Texts follow the stand-in's text metric: each character advances height x width factor.
+// Texts follow the stand-in's text metric: each character advances height x width factor. A line break
+// ("\r\n", "\n" or "\r") starts a new text element 5/3 of the height further down the text; any other
+// character below 0x20 is shown as '?', so none reaches the SVG.
 #include <string>
 #include <vector>
 
