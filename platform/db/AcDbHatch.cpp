@@ -110,6 +110,11 @@ void addPieces(const AcGePoint2d& a, const AcGePoint2d& b, double bulge, double 
 
 Acad::ErrorStatus AcDbHatch::evaluateHatch(bool) {
   lines_.clear();
+  return clippedLines(lines_);
+}
+
+Acad::ErrorStatus AcDbHatch::clippedLines(HatchLines& out) const {
+  out.clear();
   if (type_ != kUserDefined) return Acad::eOk;
   if (!(space_ > 0) || !std::isfinite(space_) || !std::isfinite(angle_)) return Acad::eInvalidInput;
   const double dx = std::cos(angle_), dy = std::sin(angle_);  // along the lines
@@ -142,8 +147,8 @@ Acad::ErrorStatus AcDbHatch::evaluateHatch(bool) {
     std::sort(hits.begin(), hits.end());
     for (std::size_t i = 0; i + 1 < hits.size(); i += 2) {
       if (hits[i + 1] <= hits[i]) continue;
-      lines_.emplace_back(AcGePoint2d(hits[i] * dx + c * nx, hits[i] * dy + c * ny),
-                          AcGePoint2d(hits[i + 1] * dx + c * nx, hits[i + 1] * dy + c * ny));
+      out.emplace_back(AcGePoint2d(hits[i] * dx + c * nx, hits[i] * dy + c * ny),
+                       AcGePoint2d(hits[i + 1] * dx + c * nx, hits[i + 1] * dy + c * ny));
     }
   }
   return Acad::eOk;
@@ -334,7 +339,8 @@ Acad::ErrorStatus AcDbHatch::dxfOutFields(AcDbDxfFiler* filer) const {
   DxfHatch d;
   d.elevationPoint = {0, 0, elevation_};
   d.normal = normal_;
-  d.name = name_;
+  // Other programs take a user-defined pattern by its conventional name.
+  d.name = type_ == kUserDefined && name_.empty() ? L"_USER" : name_;
   d.solid = isSolidPattern(type_, name_) ? 1 : 0;
   d.associative = associative_ ? 1 : 0;
   d.loopCount = static_cast<Adesk::Int32>(loops_.size());

@@ -8,14 +8,20 @@
 // eGeneralModelingFailure with no lines. The hatch style (odd parity, outermost, ignore) is kept as filed;
 // evaluation is always even-odd.
 //
+// Drawn in its plane (the elevation along the normal): a user-defined pattern as its evaluated lines (none
+// when the evaluation fails); "SOLID" as one filled shell of its loops with invisible edges, arcs divided
+// into chords, a loop inside an odd number of the others a hole of the innermost loop around it (even-odd);
+// any other pattern draws nothing.
+//
 // Filed in DWG and DXF ("HATCH", subclass AcDbHatch). DXF: 10 elevation point (0, 0, elevation), 210 normal,
-// 2 pattern name, 70 solid fill, 71 associativity, 91 loop count; per loop 92 type (the polyline bit 2 is
-// written on every loop and taken off when read), 72 has bulges, 73 closed (1), 93 vertex count, per vertex
-// 10 point and 42 bulge (when it has bulges), 97 source objects (0); 75 hatch style, 76 pattern type; unless
-// solid 52 angle, 41 space, 77 double (0), 78 definition lines (one for user-defined: 53 angle, 43/44 base
-// 0, 45/46 offset, 79 dashes 0); 98 seed count and 10 per seed. A record with groups or values the class
-// does not keep (edge loops, source objects, dashes, double or predefined definition lines, gradients, ...)
-// is answered eMakeMeProxy, so the file reader keeps it whole as a proxy.
+// 2 pattern name ("_USER" for a user-defined pattern without one), 70 solid fill, 71 associativity, 91 loop
+// count; per loop 92 type (the polyline bit 2 is written on every loop and taken off when read), 72 has
+// bulges, 73 closed (1), 93 vertex count, per vertex 10 point and 42 bulge (when it has bulges), 97 source
+// objects (0); 75 hatch style, 76 pattern type; unless solid 52 angle, 41 space, 77 double (0), 78 definition
+// lines (one for user-defined: 53 angle, 43/44 base 0, 45/46 offset, 79 dashes 0); 98 seed count and 10 per
+// seed. A record with groups or values the class does not keep (edge loops, source objects, dashes, double or
+// predefined definition lines, gradients, ...) is answered eMakeMeProxy, so the file reader keeps it whole as
+// a proxy.
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,12 +70,18 @@ class ZQ_EXPORT AcDbHatch : public AcDbEntity {
   Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
   Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
+  Adesk::Boolean worldDraw(AcGiWorldDraw* mode) override;
+
   Acad::ErrorStatus evaluateHatch(bool underEstimate = false);
   int numHatchLines() const;
   Acad::ErrorStatus getHatchLineDataAt(int index, AcGePoint2d& start, AcGePoint2d& end) const;
 
  private:
   struct Layout;
+  using HatchLines = std::vector<std::pair<AcGePoint2d, AcGePoint2d>>;
+  // The user-defined family's lines clipped to the loops, as evaluateHatch answers them.
+  Acad::ErrorStatus clippedLines(HatchLines& out) const;
+  void drawSolidFill(AcGiWorldDraw* mode) const;
   struct Loop {
     Adesk::Int32 type;
     AcGePoint2dArray vertices;
@@ -85,5 +97,5 @@ class ZQ_EXPORT AcDbHatch : public AcDbEntity {
   Adesk::Int16 style_ = 0;
   std::vector<Loop> loops_;
   AcGePoint2dArray seeds_;
-  std::vector<std::pair<AcGePoint2d, AcGePoint2d>> lines_;
+  HatchLines lines_;
 };

@@ -103,6 +103,23 @@ std::string escaped(const std::wstring& text) {
   return out;
 }
 
+// A text's lines: "\r\n", "\n" and "\r" each end one.
+std::vector<std::wstring> textLines(const std::wstring& text) {
+  std::vector<std::wstring> lines(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'\r' || text[i] == L'\n') {
+      if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') ++i;
+      lines.emplace_back();
+    } else {
+      lines.back() += text[i];
+    }
+  }
+  return lines;
+}
+
+// The distance between the baselines of a text's lines, in text heights.
+constexpr double kLineSpacing = 5.0 / 3.0;
+
 struct Box {
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
   void add(double x, double y) {
@@ -125,10 +142,11 @@ struct Projector {
 
 struct Element {
   enum { kLine, kFill, kCircle, kText } kind;
-  std::vector<double> xy;  // page points
-  double r = 0.0;          // circle radius; text: height
-  double angle = 0.0;      // text rotation on the page, degrees
-  double length = 0.0;     // text width by the metric
+  std::vector<double> xy;          // page points
+  std::vector<std::size_t> rings;  // fill: where in xy each hole starts
+  double r = 0.0;                  // circle radius; text: height
+  double angle = 0.0;              // text rotation on the page, degrees
+  double length = 0.0;             // text width by the metric
   std::wstring text;
   Adesk::UInt16 colour = 7;
   int weight = -1;
@@ -153,6 +171,21 @@ std::vector<AcGePoint3d> circlePoints(const AcGePoint3d& c, double r, const AcGe
     pts.push_back(c + u * (r * std::cos(a)) + v * (r * std::sin(a)));
   }
   return pts;
+}
+
+// A fill with holes as path data: each ring moved to, drawn through and closed.
+std::string ringsPath(const Element& el) {
+  std::vector<std::size_t> starts{0};
+  starts.insert(starts.end(), el.rings.begin(), el.rings.end());
+  starts.push_back(el.xy.size());
+  std::string d;
+  for (std::size_t r = 0; r + 1 < starts.size(); ++r) {
+    for (std::size_t i = starts[r]; i + 1 < starts[r + 1]; i += 2) {
+      d += (d.empty() ? "M" : i == starts[r] ? " M" : " L") + num(el.xy[i]) + "," + num(el.xy[i + 1]);
+    }
+    d += " Z";
+  }
+  return d;
 }
 
 }  // namespace
@@ -181,30 +214,39 @@ std::string toSvg(const std::vector<gitest::Primitive>& log, const gitest::View&
         if (el.kind == Element::kLine) el.xy.insert(el.xy.end(), el.xy.begin(), el.xy.begin() + 2);
         break;
       case Kind::kShell: {
-        // Each visible face as a filled polygon; holes are left out.
+        // Each visible face as a filled polygon, with its holes (the negative counts after it) as one
+        // even-odd path.
         std::size_t face = 0;
+        bool faceKept = false;
         for (std::size_t i = 0; i < p.faces.size();) {
           const long k = p.faces[i];
           const std::size_t count = static_cast<std::size_t>(k < 0 ? -k : k);
-          if (k > 0) {
-            const bool visible = face >= p.faceVisibility.size() || p.faceVisibility[face] == kAcGiVisible;
-            Element f;
-            f.kind = Element::kFill;
-            f.colour = face < p.faceColors.size() && p.faceColors[face] > 0 && p.faceColors[face] < 256
-                           ? static_cast<Adesk::UInt16>(p.faceColors[face])
-                           : el.colour;
-            std::vector<AcGePoint3d> pts;
-            for (std::size_t j = 1; j <= count && i + j < p.faces.size(); ++j) {
-              const long v = p.faces[i + j];
-              if (v >= 0 && static_cast<std::size_t>(v) < p.model.size()) pts.push_back(p.model[v]);
-            }
-            if (visible && pts.size() >= 3) {
-              addPoints(f, pts, project, box);
-              elements.push_back(std::move(f));
-            }
-            ++face;
+          std::vector<AcGePoint3d> pts;
+          for (std::size_t j = 1; j <= count && i + j < p.faces.size(); ++j) {
+            const long v = p.faces[i + j];
+            if (v >= 0 && static_cast<std::size_t>(v) < p.model.size()) pts.push_back(p.model[v]);
           }
           i += count + 1;
+          if (k < 0) {
+            if (faceKept && pts.size() >= 3) {
+              elements.back().rings.push_back(elements.back().xy.size());
+              addPoints(elements.back(), pts, project, box);
+            }
+            continue;
+          }
+          if (k == 0) continue;
+          const bool visible = face >= p.faceVisibility.size() || p.faceVisibility[face] == kAcGiVisible;
+          Element f;
+          f.kind = Element::kFill;
+          f.colour = face < p.faceColors.size() && p.faceColors[face] > 0 && p.faceColors[face] < 256
+                         ? static_cast<Adesk::UInt16>(p.faceColors[face])
+                         : el.colour;
+          faceKept = visible && pts.size() >= 3;
+          if (faceKept) {
+            addPoints(f, pts, project, box);
+            elements.push_back(std::move(f));
+          }
+          ++face;
         }
         continue;
       }
@@ -226,12 +268,8 @@ std::string toSvg(const std::vector<gitest::Primitive>& log, const gitest::View&
       case Kind::kText:
       case Kind::kStyledText: {
         if (p.model.empty() || p.text.empty()) continue;
-        el.kind = Element::kText;
-        el.text = p.text;
         const double scale = p.transform.scale();
-        el.r = p.height * scale;
-        el.length = static_cast<double>(p.text.size()) * el.r * p.widthFactor;
-        addPoints(el, p.model, project, box);
+        const double height = p.height * scale;
         double ax, ay, bx, by;
         project(p.model[0], ax, ay);
         project(p.model[0] + p.direction.normal(), bx, by);
@@ -239,12 +277,28 @@ std::string toSvg(const std::vector<gitest::Primitive>& log, const gitest::View&
         const double len = std::hypot(dx, dy);
         if (len > 0) dx /= len, dy /= len;
         else dx = 1, dy = 0;
-        el.angle = std::atan2(dy, dx) * 180.0 / M_PI;
-        // The text's box: along the baseline, and up (the page's up is -y, turned with the text).
-        box.add(ax + dx * el.length, ay + dy * el.length);
-        box.add(ax + dy * el.r, ay - dx * el.r);
-        box.add(ax + dx * el.length + dy * el.r, ay + dy * el.length - dx * el.r);
-        break;
+        // A line break starts the next line one line spacing further down the text (down on the page is
+        // (-dy, dx) turned with the text); an empty line draws nothing.
+        const std::vector<std::wstring> lines = textLines(p.text);
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+          if (lines[k].empty()) continue;
+          Element line = el;
+          line.kind = Element::kText;
+          line.text = lines[k];
+          line.r = height;
+          line.length = static_cast<double>(lines[k].size()) * height * p.widthFactor;
+          line.angle = std::atan2(dy, dx) * 180.0 / M_PI;
+          const double down = static_cast<double>(k) * kLineSpacing * height;
+          const double x = ax - dy * down, y = ay + dx * down;
+          line.xy = {x, y};
+          // The line's box: along the baseline, and up (the page's up is -y, turned with the text).
+          box.add(x, y);
+          box.add(x + dx * line.length, y + dy * line.length);
+          box.add(x + dy * height, y - dx * height);
+          box.add(x + dx * line.length + dy * height, y + dy * line.length - dx * height);
+          elements.push_back(std::move(line));
+        }
+        continue;
       }
       case Kind::kDraw:
         continue;
@@ -286,7 +340,11 @@ std::string toSvg(const std::vector<gitest::Primitive>& log, const gitest::View&
         break;
       }
       case Element::kFill:
-        out += "<polygon points=\"" + pts + "\" fill=\"" + c + "\" stroke=\"" + c + "\"/>\n";
+        if (el.rings.empty()) {
+          out += "<polygon points=\"" + pts + "\" fill=\"" + c + "\" stroke=\"" + c + "\"/>\n";
+          break;
+        }
+        out += "<path d=\"" + ringsPath(el) + "\" fill-rule=\"evenodd\" fill=\"" + c + "\" stroke=\"" + c + "\"/>\n";
         break;
       case Element::kCircle:
         out += "<circle cx=\"" + num(el.xy[0]) + "\" cy=\"" + num(el.xy[1]) + "\" r=\"" + num(el.r) + "\" stroke=\"" +

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <unistd.h>
 #include <fstream>
+#include <regex>
 
 #include "DrawFixture.h"
 #include "GoldenText.h"
@@ -80,6 +81,57 @@ TEST(SvgColours, FixedTableOfTheIndices) {
     EXPECT_EQ(rgb[0], c.r) << c.index;
     EXPECT_EQ(rgb[1], c.g) << c.index;
     EXPECT_EQ(rgb[2], c.b) << c.index;
+  }
+}
+
+// Texts: a line break starts the next line one line spacing (5/3 of the height) down the text, an empty
+// line draws nothing, and no control character reaches the SVG.
+struct TextLinesCase {
+  const char* name;
+  std::wstring text;
+  AcGeVector3d direction;
+  std::vector<std::string> lines;  // the text elements' contents, in order
+  double stepX, stepY;             // page offset of each line from the one before
+};
+
+TEST(SvgTexts, LineBreaksStartNewLinesAndNoControlCharacterIsWritten) {
+  const double h = 3;
+  const double step = h * 5 / 3;
+  const TextLinesCase cases[] = {
+      {"trailing_newline", L"Chainage   40.00\n", {1, 0, 0}, {"Chainage   40.00"}, 0, step},
+      {"every_break_form", L"A\r\nB\nC\rD", {1, 0, 0}, {"A", "B", "C", "D"}, 0, step},
+      {"blank_line_leaves_its_space", L"top\n\nbottom", {1, 0, 0}, {"top", "bottom"}, 0, 2 * step},
+      {"other_controls_shown_as_marks", L"a\tb\x01", {1, 0, 0}, {"a?b?"}, 0, 0},
+      {"upward_text_steps_right", L"up\nnext", {0, 1, 0}, {"up", "next"}, step, 0},
+  };
+  for (const TextLinesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    gitest::Primitive p;
+    p.kind = gitest::Kind::kText;
+    p.model = {AcGePoint3d(10, 20, 0)};
+    p.text = c.text;
+    p.direction = c.direction;
+    p.height = h;
+    p.widthFactor = 1;
+    const View view = View::plan();
+    const std::string svg = svgrender::toSvg({p}, view);
+    for (char ch : svg) EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20 || ch == '\n') << int(ch);
+    const std::regex text("<text x=\"([^\"]*)\" y=\"([^\"]*)\"[^>]*>([^<]*)</text>");
+    std::vector<std::string> lines;
+    std::vector<double> xs, ys;
+    for (std::sregex_iterator it(svg.begin(), svg.end(), text), end; it != end; ++it) {
+      xs.push_back(std::stod((*it)[1]));
+      ys.push_back(std::stod((*it)[2]));
+      lines.push_back((*it)[3]);
+    }
+    EXPECT_EQ(lines, c.lines);
+    ASSERT_FALSE(xs.empty());
+    EXPECT_NEAR(xs[0], 10, 1e-4);
+    EXPECT_NEAR(ys[0], -20, 1e-4) << "the first line at the text's position (the page's y down)";
+    for (std::size_t k = 1; k < xs.size(); ++k) {
+      EXPECT_NEAR(xs[k] - xs[k - 1], c.stepX, 1e-3) << k;
+      EXPECT_NEAR(ys[k] - ys[k - 1], c.stepY, 1e-3) << k;
+    }
   }
 }
 

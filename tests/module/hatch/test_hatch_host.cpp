@@ -1,9 +1,12 @@
 // The host hatch as the styles evaluate it: user-defined lines through the origin clipped by the even-odd
-// rule, no lines for "SOLID", and the spaces and counts it refuses.
+// rule, no lines for "SOLID", and the spaces and counts it refuses; and what it draws.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
 
+#include "RecordingDraw.h"
+#include "SvgRender.h"
 #include "db/AcDbHatch.h"
 
 namespace {
@@ -108,4 +111,98 @@ TEST(HostHatch, BulgedEdgesAreFollowedAsArcs) {
   }
 }
 
+// A drawn user-defined hatch: its evaluated lines, in its plane at its elevation; nothing when the family
+// cannot be evaluated or the pattern is one the hatch has no lines for.
+struct LineDrawCase {
+  const char* name;
+  AcGeVector3d normal;
+  double space;
+  AcDbHatch::HatchPatternType type;
+  const wchar_t* pattern;
+  bool drawsLines;
+  double xSign;  // drawn x of a plan x (the plane seen from below mirrors x)
+};
+
+TEST(HostHatchDraw, UserDefinedLinesAreDrawnInTheHatchPlane) {
+  const LineDrawCase cases[] = {
+      {"plan_at_elevation", {0, 0, 1}, 1, AcDbHatch::kUserDefined, L"", true, 1},
+      {"seen_from_below", {0, 0, -1}, 1, AcDbHatch::kUserDefined, L"_USER", true, -1},
+      {"zero_space", {0, 0, 1}, 0, AcDbHatch::kUserDefined, L"", false, 1},
+      {"negative_space", {0, 0, 1}, -2, AcDbHatch::kUserDefined, L"", false, 1},
+      {"more_lines_than_the_cap", {0, 0, 1}, 1e-6, AcDbHatch::kUserDefined, L"", false, 1},
+      {"predefined_pattern", {0, 0, 1}, 1, AcDbHatch::kPreDefined, L"ANSI31", false, 1},
+  };
+  for (const LineDrawCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    AcDbHatch h;
+    h.setNormal(c.normal);
+    h.setElevation(2);
+    h.appendLoop(0, ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), AcGeDoubleArray());
+    h.appendLoop(0, ring({{3, 3}, {7, 3}, {7, 7}, {3, 7}}), AcGeDoubleArray());
+    h.setPattern(c.type, c.pattern);
+    h.setPatternSpace(c.space);
+    h.setPatternAngle(0.3);
+    gitest::RecordingDraw rec;
+    EXPECT_TRUE(h.worldDraw(rec.world()));
+    const std::vector<std::vector<AcGePoint3d>> drawn = rec.polylines();
+    if (!c.drawsLines) {
+      EXPECT_TRUE(rec.nothingDrawn());
+      continue;
+    }
+    ASSERT_EQ(h.evaluateHatch(), Acad::eOk);
+    ASSERT_GT(h.numHatchLines(), 10);
+    ASSERT_EQ(static_cast<int>(drawn.size()), h.numHatchLines());
+    for (int i = 0; i < h.numHatchLines(); ++i) {
+      AcGePoint2d s, e;
+      h.getHatchLineDataAt(i, s, e);
+      ASSERT_EQ(drawn[i].size(), 2u);
+      EXPECT_NEAR(drawn[i][0].x, c.xSign * s.x, 1e-9);
+      EXPECT_NEAR(drawn[i][0].y, s.y, 1e-9);
+      EXPECT_NEAR(drawn[i][1].x, c.xSign * e.x, 1e-9);
+      EXPECT_NEAR(drawn[i][1].y, e.y, 1e-9);
+      EXPECT_NEAR(drawn[i][0].z, 2 * c.normal.z, 1e-9) << "at the elevation along the normal";
+    }
+  }
+}
+
+// "SOLID" draws one filled shell: a loop inside an odd number of others is a hole of the loop around it,
+// an island in a hole is a face again, a loop touching another at a corner is a face of its own, and an arc
+// edge is divided into chords. The render fills each face with its holes by the even-odd rule.
+TEST(HostHatchDraw, SolidFillIsAShellWithItsHoles) {
+  AcDbHatch h;
+  h.setPattern(AcDbHatch::kPreDefined, L"SOLID");
+  const AcGeDoubleArray none;
+  h.appendLoop(0, ring({{2, 2}, {8, 2}, {8, 8}, {2, 8}}), none);     // hole
+  h.appendLoop(0, ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), none);  // face
+  h.appendLoop(0, ring({{4, 4}, {6, 4}, {6, 6}, {4, 6}}), none);     // island
+  h.appendLoop(0, ring({{10, 10}, {14, 10}, {14, 14}}), none);        // touches the face's corner
+  AcGeDoubleArray halves;
+  halves.append(1);
+  halves.append(1);
+  h.appendLoop(0, ring({{20, 0}, {24, 0}}), halves);  // a circle of two half circles
+  gitest::RecordingDraw rec;
+  EXPECT_TRUE(h.worldDraw(rec.world()));
+  const auto shells = rec.ofKind(gitest::Kind::kShell);
+  ASSERT_EQ(shells.size(), 1u);
+  ASSERT_EQ(rec.log.size(), 1u);
+  const gitest::Primitive& shell = *shells[0];
+  EXPECT_EQ(shell.traits.fill, kAcGiFillAlways);
+  std::vector<int> counts;  // the face list's counts, a hole's negative
+  for (std::size_t i = 0; i < shell.faces.size(); i += std::abs(shell.faces[i]) + 1) counts.push_back(shell.faces[i]);
+  ASSERT_EQ(counts.size(), 5u);
+  EXPECT_EQ((std::vector<int>{counts[0], counts[1], counts[2], counts[3]}), (std::vector<int>{4, -4, 4, 3}));
+  EXPECT_GT(counts[4], 16) << "the circle in chords";
+  for (const AcGePoint3d& p : shell.model) EXPECT_EQ(p.z, 0);
+  for (Adesk::UInt8 v : shell.edgeVisibility) EXPECT_EQ(v, kAcGiInvisible) << "a fill has no outline";
+  EXPECT_EQ(shell.edgeVisibility.size(), shell.model.size());
+
+  const std::string svg = svgrender::toSvg(rec.log, gitest::View::plan());
+  const std::regex path("<path d=\"([^\"]*)\" fill-rule=\"evenodd\"");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(svg, m, path)) << svg;
+  const std::string d = m[1];
+  EXPECT_EQ(std::count(d.begin(), d.end(), 'M'), 2) << "the face and its hole: " << d;
+}
+
 }  // namespace
+

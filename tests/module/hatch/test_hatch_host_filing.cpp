@@ -247,6 +247,15 @@ TEST_F(HatchTest, ExplodedHatchesAndBlockReferencesAreSaved) {
   std::string text, why;
   ASSERT_EQ(AcDbDxfText::write(db_, AcDb::kDHL_CURRENT, text, why), Acad::eOk) << why;
   std::ofstream(testOutput() + "/exploded.dxf", std::ios::binary) << text;
+  // The families were made without a pattern name; other programs take them by the conventional one.
+  auto occurrences = [&text](const std::string& s) {
+    int n = 0;
+    for (std::size_t at = text.find(s); at != std::string::npos; at = text.find(s, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(occurrences("AcDbHatch\n 10\n0.0\n 20\n0.0\n 30\n0.0\n210\n0.0\n220\n0.0\n230\n1.0\n  2\n_USER\n"), 2);
+  EXPECT_EQ(occurrences("  2\nSOLID\n"), 1);
+  EXPECT_EQ(occurrences(" 76\n0\n"), 2) << "user-defined";
   AcDbDatabase read(false, true);
   ASSERT_EQ(AcDbDxfText::read(&read, text, why), Acad::eOk) << why;
   AcDbBlockTableRecord* ms = nullptr;
