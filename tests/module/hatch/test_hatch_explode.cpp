@@ -7,6 +7,7 @@
 
 #include "CaseNames.h"
 #include "HatchFixture.h"
+#include "RecordingDraw.h"
 #include "TELKString.h"
 #include "db/AcDbBlockReference.h"
 #include "db/AcDbHatch.h"
@@ -184,6 +185,65 @@ TEST_F(HatchSymbolExplode, StepsOfZeroOrLessAndSymbolsThatDoNotOpenPlaceNothing)
   TELKHatch zero("ZERO", s);
   EXPECT_EQ(zero.explodeHatching(out_, square_, &str_, 0), Acad::eInvalidInput) << "x 0: no line spacing";
   EXPECT_EQ(out_.length(), 0);
+}
+
+struct ReversedGridCase {
+  const char* name;
+  double angle1, angle2;  // the sine of angle2 - angle1 is negative
+};
+
+class HatchReversedGrid : public HatchSymbolExplode, public ::testing::WithParamInterface<ReversedGridCase> {};
+
+// A grid whose second angle lies below its first is spaced by the sine's magnitude: it gives the references
+// of the grid mirrored to the other side of its first angle (the same lines and shift), as the drawing
+// shows symbols for both.
+TEST_P(HatchReversedGrid, ExplodesToTheSymbolsOfItsMirroredGrid) {
+  const ReversedGridCase& c = GetParam();
+  TelkHatchStyle s = lines(2, c.angle1, 1, c.angle2);
+  s.symbolId = block_;
+  s.width = s.height = 1;
+  TELKHatch reversed("REVERSED", s);
+  s.angle2 = 2 * c.angle1 - c.angle2;
+  TELKHatch mirrored("MIRRORED", s);
+
+  ASSERT_EQ(reversed.explodeHatching(out_, square_, &str_, 0), Acad::eOk);
+  const std::vector<AcDbBlockReference*> got = refs();
+  AcArray<void*> expectedOut;
+  ASSERT_EQ(mirrored.explodeHatching(expectedOut, square_, &str_, 0), Acad::eOk);
+  ASSERT_FALSE(got.empty());
+  ASSERT_EQ(got.size(), static_cast<std::size_t>(expectedOut.length()));
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    std::unique_ptr<AcDbEntity> owned(static_cast<AcDbEntity*>(expectedOut[static_cast<int>(i)]));
+    const AcDbBlockReference* want = AcDbBlockReference::cast(owned.get());
+    ASSERT_NE(want, nullptr);
+    EXPECT_NEAR(got[i]->position().x, want->position().x, 1e-9) << i;
+    EXPECT_NEAR(got[i]->position().y, want->position().y, 1e-9) << i;
+    EXPECT_EQ(got[i]->rotation(), c.angle1) << i;
+  }
+
+  gitest::RecordingDraw rec;
+  rec.expandDraws = false;
+  ASSERT_EQ(reversed.drawSymbolHatching(rec.world(), square_.asArrayPtr(), square_.length(), &str_, 0), Acad::eOk);
+  EXPECT_FALSE(rec.ofKind(gitest::Kind::kDraw).empty()) << "the drawing shows the grid";
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, HatchReversedGrid,
+                         ::testing::Values(ReversedGridCase{"quarter_turn_back", 1.5707963267948966, 0},
+                                           ReversedGridCase{"sixth_turn_back", 1.0, 1.0 - 1.0471975511965976},
+                                           ReversedGridCase{"past_a_half_turn", 0.25, 0.25 + 4.0}),
+                         zqtest::caseNames);
+
+TEST_F(HatchSymbolExplode, AReversedGridWithANegativeSecondSpacingPlacesNothingAsTheDrawingShowsNothing) {
+  TelkHatchStyle s = lines(2, 1.5707963267948966, -1, 0);
+  s.symbolId = block_;
+  s.width = s.height = 1;
+  TELKHatch hatch("NEGATIVE", s);
+  EXPECT_NE(hatch.explodeHatching(out_, square_, &str_, 0), Acad::eOk);
+  EXPECT_EQ(out_.length(), 0);
+  gitest::RecordingDraw rec;
+  rec.expandDraws = false;
+  ASSERT_EQ(hatch.drawSymbolHatching(rec.world(), square_.asArrayPtr(), square_.length(), &str_, 0), Acad::eOk);
+  EXPECT_TRUE(rec.ofKind(gitest::Kind::kDraw).empty());
 }
 
 }  // namespace
