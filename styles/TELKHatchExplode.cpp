@@ -114,7 +114,10 @@ Acad::ErrorStatus TELKHatch::explodeSymbolHatching(AcArray<void*>& entities, AcG
                 {-0.7418, 1.23, 1.6234 * s2, 2.678 * s2, {0.25 * s2, 1.18 * s2, 1.35 * s2}}};
   } else {
     const double shift = s2 * std::cos(style.angle2 - style.angle1);
-    const double spacing = s2 * std::sin(style.angle2 - style.angle1);
+    // The lines are spaced by the sine's magnitude: a second angle below the first gives the lines the
+    // mirrored angle above it gives, where a negative space would give none. A spacing2 of 0 or less
+    // still gives none, as in the drawing.
+    const double spacing = s2 * std::fabs(std::sin(style.angle2 - style.angle1));
     families = {{style.angle1, 0, shift == 0 ? s2 : shift, spacing == 0 ? s2 : spacing,
                  {0.1, style.spacing1 - 0.1, 0.1}}};
   }

@@ -32,10 +32,7 @@ double angleOf(P2 from, P2 to) {
 class Tracer {
  public:
   explicit Tracer(const AcGePoint3dArray& piece) {
-    double extent = 0;
-    for (int i = 0; i < piece.length(); ++i)
-      extent = std::max({extent, std::fabs(piece[i].x), std::fabs(piece[i].y)});
-    tol_ = 1e-9 * std::max(extent, 1.0);
+    tol_ = toleranceOf(piece);
     for (int i = 0; i + 1 < piece.length(); ++i) {
       P2 a{piece[i].x, piece[i].y}, b{piece[i + 1].x, piece[i + 1].y};
       if (std::hypot(b.x - a.x, b.y - a.y) > tol_) segs_.push_back({a, b});
@@ -76,6 +73,24 @@ class Tracer {
   struct Seg {
     P2 a, b;
   };
+
+  // Points closer than this are one vertex, and a point this near an edge lies on it: a billionth of the
+  // piece's own size (a crossing computed on each of its two edges differs by rounding along them), and at
+  // least 1e-12 of the coordinates' magnitude (thousands of units in their last place, 6 um at a northing
+  // of 6000000), so that rounded copies of a point still meet while a slot of a few millimetres in a
+  // boundary at survey coordinates is kept.
+  static double toleranceOf(const AcGePoint3dArray& piece) {
+    if (piece.length() == 0) return 1e-12;
+    double xmin = piece[0].x, xmax = xmin, ymin = piece[0].y, ymax = ymin;
+    for (int i = 1; i < piece.length(); ++i) {
+      xmin = std::min(xmin, piece[i].x), xmax = std::max(xmax, piece[i].x);
+      ymin = std::min(ymin, piece[i].y), ymax = std::max(ymax, piece[i].y);
+    }
+    const double size = std::max(xmax - xmin, ymax - ymin);
+    const double magnitude = std::max({std::fabs(xmin), std::fabs(xmax), std::fabs(ymin), std::fabs(ymax)});
+    return std::max({1e-9 * size, 1e-12 * magnitude, 1e-12});
+  }
+
   struct Edge {
     int a, b;
   };

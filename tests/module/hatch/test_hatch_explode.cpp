@@ -7,6 +7,7 @@
 
 #include "CaseNames.h"
 #include "HatchFixture.h"
+#include "RecordingDraw.h"
 #include "TELKString.h"
 #include "db/AcDbBlockReference.h"
 #include "db/AcDbHatch.h"
@@ -83,6 +84,107 @@ TEST_F(HatchTest, ABoundaryWithoutLoopsAddsNothing) {
   TELKHatch solid("SOLID", lines(0.001, 0));
   EXPECT_EQ(solid.explodeHatching(out, flat, nullptr, 0), Acad::eOk);
   EXPECT_EQ(out.length(), 0);
+}
+
+// A 10 m square at survey coordinates (east 500000, north 6000000) with a slot 5 mm wide and 4 m deep cut in
+// from its bottom edge.
+std::vector<AcGePoint3d> slottedSquareAtSurveyCoordinates() {
+  std::vector<AcGePoint3d> p{{0, 0, 0},     {5, 0, 0},  {5, 4, 0},   {5.005, 4, 0},
+                             {5.005, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+  for (AcGePoint3d& q : p) q += AcGeVector3d(500000, 6000000, 0);
+  return p;
+}
+
+AcGePoint3dArray arrayOf(const std::vector<AcGePoint3d>& pts) {
+  AcGePoint3dArray a;
+  for (const AcGePoint3d& p : pts) a.append(p);
+  return a;
+}
+
+// The area a hatch's loops enclose, summed (they lie apart here), taken about a point near them so that
+// survey coordinates keep their precision.
+double loopsArea(const AcDbHatch& hatch, const AcGePoint2d& near) {
+  double twice = 0;
+  for (int i = 0; i < hatch.numLoops(); ++i) {
+    Adesk::Int32 type = 0;
+    AcGePoint2dArray v;
+    AcGeDoubleArray bulges;
+    EXPECT_EQ(hatch.getLoopAt(i, type, v, bulges), Acad::eOk);
+    double loop = 0;
+    for (int k = 0; k < v.length(); ++k) {
+      const AcGeVector2d a = v[k] - near, b = v[(k + 1) % v.length()] - near;
+      loop += a.x * b.y - b.x * a.y;
+    }
+    twice += std::fabs(loop);
+  }
+  return twice / 2;
+}
+
+double totalLength(const AcDbHatch& hatch) {
+  double length = 0;
+  for (int i = 0; i < hatch.numHatchLines(); ++i) {
+    AcGePoint2d a, b;
+    EXPECT_EQ(hatch.getHatchLineDataAt(i, a, b), Acad::eOk);
+    length += a.distanceTo(b);
+  }
+  return length;
+}
+
+class HatchSurveyCoordinates : public HatchTest {
+ protected:
+  void SetUp() override {
+    HatchTest::SetUp();
+    str_.appendPoint({0, 0, 0});
+    str_.appendPoint({1, 0, 0});
+    str_.styles.data[0].lineScale = AcGeScale2d(1, 0);
+  }
+  void TearDown() override {
+    for (int i = 0; i < out_.length(); ++i) delete static_cast<AcDbEntity*>(out_[i]);
+    HatchTest::TearDown();
+  }
+  const std::vector<AcGePoint3d> boundary_ = slottedSquareAtSurveyCoordinates();
+  const double slotArea_ = 0.005 * 4;
+  TELKString str_;
+  AcArray<void*> out_;
+};
+
+TEST_F(HatchSurveyCoordinates, ASlotOf5MmIsLeftUnfilledByTheSolidDrawingAndItsExplode) {
+  TELKHatch hatch("SOLID", lines(0.001, 0));
+  gitest::RecordingDraw rec;
+  ASSERT_EQ(hatch.drawHatching(rec.world(), boundary_.data(), static_cast<int>(boundary_.size()), &str_, 0), Acad::eOk);
+  double drawn = 0;
+  for (const auto* p : rec.ofKind(gitest::Kind::kPolygon)) {
+    const AcGeVector3d a = p->points[1] - p->points[0], b = p->points[2] - p->points[0];
+    drawn += std::fabs(a.x * b.y - b.x * a.y) / 2;
+  }
+  EXPECT_NEAR(drawn, 100 - slotArea_, 1e-6);
+
+  AcGePoint3dArray boundary = arrayOf(boundary_);
+  ASSERT_EQ(hatch.explodeHatching(out_, boundary, &str_, 0), Acad::eOk);
+  ASSERT_EQ(out_.length(), 1);
+  const auto* solid = AcDbHatch::cast(static_cast<AcDbEntity*>(out_[0]));
+  ASSERT_NE(solid, nullptr);
+  EXPECT_NEAR(loopsArea(*solid, AcGePoint2d(500000, 6000000)), 100 - slotArea_, 1e-6);
+}
+
+TEST_F(HatchSurveyCoordinates, ASlotOf5MmBreaksTheLinesOfTheLineDrawingAndOfItsExplode) {
+  // Lines 0.5 apart along x: the eight rows below the slot's head stop at the slot, the rows above cross the
+  // whole square, the top edge gives none.
+  TELKHatch hatch("LINES", lines(0.5, 0));
+  const double expected = 8 * (10 - 0.005) + 12 * 10;
+  gitest::RecordingDraw rec;
+  ASSERT_EQ(hatch.drawHatching(rec.world(), boundary_.data(), static_cast<int>(boundary_.size()), &str_, 0), Acad::eOk);
+  double drawn = 0;
+  for (const auto* l : rec.ofKind(gitest::Kind::kPolyline)) drawn += l->points[0].distanceTo(l->points[1]);
+  EXPECT_NEAR(drawn, expected, 1e-6);
+
+  AcGePoint3dArray boundary = arrayOf(boundary_);
+  ASSERT_EQ(hatch.explodeHatching(out_, boundary, &str_, 0), Acad::eOk);
+  ASSERT_EQ(out_.length(), 1);
+  const auto* exploded = AcDbHatch::cast(static_cast<AcDbEntity*>(out_[0]));
+  ASSERT_NE(exploded, nullptr);
+  EXPECT_EQ(exploded->numHatchLines(), 8 * 2 + 12);
+  EXPECT_NEAR(totalLength(*exploded), expected, 1e-6);
 }
 
 }  // namespace
@@ -184,6 +286,65 @@ TEST_F(HatchSymbolExplode, StepsOfZeroOrLessAndSymbolsThatDoNotOpenPlaceNothing)
   TELKHatch zero("ZERO", s);
   EXPECT_EQ(zero.explodeHatching(out_, square_, &str_, 0), Acad::eInvalidInput) << "x 0: no line spacing";
   EXPECT_EQ(out_.length(), 0);
+}
+
+struct ReversedGridCase {
+  const char* name;
+  double angle1, angle2;  // the sine of angle2 - angle1 is negative
+};
+
+class HatchReversedGrid : public HatchSymbolExplode, public ::testing::WithParamInterface<ReversedGridCase> {};
+
+// A grid whose second angle lies below its first is spaced by the sine's magnitude: it gives the references
+// of the grid mirrored to the other side of its first angle (the same lines and shift), as the drawing
+// shows symbols for both.
+TEST_P(HatchReversedGrid, ExplodesToTheSymbolsOfItsMirroredGrid) {
+  const ReversedGridCase& c = GetParam();
+  TelkHatchStyle s = lines(2, c.angle1, 1, c.angle2);
+  s.symbolId = block_;
+  s.width = s.height = 1;
+  TELKHatch reversed("REVERSED", s);
+  s.angle2 = 2 * c.angle1 - c.angle2;
+  TELKHatch mirrored("MIRRORED", s);
+
+  ASSERT_EQ(reversed.explodeHatching(out_, square_, &str_, 0), Acad::eOk);
+  const std::vector<AcDbBlockReference*> got = refs();
+  AcArray<void*> expectedOut;
+  ASSERT_EQ(mirrored.explodeHatching(expectedOut, square_, &str_, 0), Acad::eOk);
+  ASSERT_FALSE(got.empty());
+  ASSERT_EQ(got.size(), static_cast<std::size_t>(expectedOut.length()));
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    std::unique_ptr<AcDbEntity> owned(static_cast<AcDbEntity*>(expectedOut[static_cast<int>(i)]));
+    const AcDbBlockReference* want = AcDbBlockReference::cast(owned.get());
+    ASSERT_NE(want, nullptr);
+    EXPECT_NEAR(got[i]->position().x, want->position().x, 1e-9) << i;
+    EXPECT_NEAR(got[i]->position().y, want->position().y, 1e-9) << i;
+    EXPECT_EQ(got[i]->rotation(), c.angle1) << i;
+  }
+
+  gitest::RecordingDraw rec;
+  rec.expandDraws = false;
+  ASSERT_EQ(reversed.drawSymbolHatching(rec.world(), square_.asArrayPtr(), square_.length(), &str_, 0), Acad::eOk);
+  EXPECT_FALSE(rec.ofKind(gitest::Kind::kDraw).empty()) << "the drawing shows the grid";
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, HatchReversedGrid,
+                         ::testing::Values(ReversedGridCase{"quarter_turn_back", 1.5707963267948966, 0},
+                                           ReversedGridCase{"sixth_turn_back", 1.0, 1.0 - 1.0471975511965976},
+                                           ReversedGridCase{"past_a_half_turn", 0.25, 0.25 + 4.0}),
+                         zqtest::caseNames);
+
+TEST_F(HatchSymbolExplode, AReversedGridWithANegativeSecondSpacingPlacesNothingAsTheDrawingShowsNothing) {
+  TelkHatchStyle s = lines(2, 1.5707963267948966, -1, 0);
+  s.symbolId = block_;
+  s.width = s.height = 1;
+  TELKHatch hatch("NEGATIVE", s);
+  EXPECT_NE(hatch.explodeHatching(out_, square_, &str_, 0), Acad::eOk);
+  EXPECT_EQ(out_.length(), 0);
+  gitest::RecordingDraw rec;
+  rec.expandDraws = false;
+  ASSERT_EQ(hatch.drawSymbolHatching(rec.world(), square_.asArrayPtr(), square_.length(), &str_, 0), Acad::eOk);
+  EXPECT_TRUE(rec.ofKind(gitest::Kind::kDraw).empty());
 }
 
 }  // namespace

@@ -17,9 +17,13 @@ AcGePoint3dArray arrayOf(const Pts& pts) {
   return a;
 }
 
+// Taken about the loop's first point, so that survey coordinates keep their precision.
 double signedArea(const AcGePoint3dArray& loop) {
   double a = 0;
-  for (int i = 0; i + 1 < loop.length(); ++i) a += loop[i].x * loop[i + 1].y - loop[i + 1].x * loop[i].y;
+  for (int i = 0; i + 1 < loop.length(); ++i) {
+    const AcGeVector3d p = loop[i] - loop[0], q = loop[i + 1] - loop[0];
+    a += p.x * q.y - q.x * p.y;
+  }
   return a / 2;
 }
 
@@ -71,6 +75,27 @@ Pts comb(int n) {
   return p;
 }
 
+// Survey coordinates: the plan origin of a drawing in a national grid.
+constexpr double kEast = 500000, kNorth = 6000000;
+
+// A 10 m square at survey coordinates with a slot 5 mm wide and 4 m deep cut in from its bottom edge.
+Pts slottedSquareAtSurveyCoordinates() {
+  Pts p{{0, 0, 0}, {5, 0, 0}, {5, 4, 0}, {5.005, 4, 0}, {5.005, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+  for (AcGePoint3d& q : p) q += AcGeVector3d(kEast, kNorth, 0);
+  return p;
+}
+
+// Two 1 m squares at survey coordinates sharing half an edge, drawn as one run, with the second square's
+// points on the shared line a few units in their last place off it, as rounding leaves them (more than a
+// billionth of the squares' size there): the shared part still cancels, leaving one outline.
+Pts squaresSharingAnEdgeOffByRoundingAtSurveyCoordinates() {
+  const double off = std::nextafter(std::nextafter(std::nextafter(0.0 + kNorth, 1e300), 1e300), 1e300) - kNorth;
+  Pts p{{0, 0, 0},     {1, 0, 0},      {1, 1, 0},       {0, 1, 0},     {0, 0, 0},
+        {0.5, off, 0}, {0.5, -1, 0},   {1.5, -1, 0},    {1.5, off, 0}, {0.5, off, 0}};
+  for (AcGePoint3d& q : p) q += AcGeVector3d(kEast, kNorth, 0);
+  return p;
+}
+
 std::vector<LoopCase> loopCases() {
   const double n200 = 200 * 0.5 * 100 * std::sin(6.283185307179586 / 200);
   return {
@@ -93,6 +118,9 @@ std::vector<LoopCase> loopCases() {
       {"circle_of_200_points_in_bands", circle(200, 10), -1, n200},
       {"u_shape", {{0, 0, 0}, {30, 0, 0}, {30, 30, 0}, {20, 30, 0}, {20, 10, 0}, {10, 10, 0}, {10, 30, 0}, {0, 30, 0}}, 1, 700},
       {"comb_of_30_teeth", comb(30), -1, 30 * 9 + 59},
+      {"slot_of_5_mm_at_survey_coordinates", slottedSquareAtSurveyCoordinates(), 1, 100 - 0.005 * 4},
+      {"shared_edge_off_by_rounding_at_survey_coordinates", squaresSharingAnEdgeOffByRoundingAtSurveyCoordinates(), 1,
+       2},
   };
 }
 
