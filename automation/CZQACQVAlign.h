@@ -79,6 +79,7 @@ class CZQACQVAlign : public CComObjectRootEx<CComSingleThreadModel>,
   COM_INTERFACE_ENTRY(IAcadBaseObject)
   COM_INTERFACE_ENTRY(IAcadBaseObject2)
   COM_INTERFACE_ENTRY(IRetrieveApplication)
+  COM_INTERFACE_ENTRY(IConnectionPointContainer)
   COM_INTERFACE_ENTRY(ICategorizeProperties)
   COM_INTERFACE_ENTRY(IPerPropertyBrowsing)
   COM_INTERFACE_ENTRY(IOPMPropertyExtension)

@@ -68,6 +68,7 @@ class CZQACQVExist : public CComObjectRootEx<CComSingleThreadModel>,
   COM_INTERFACE_ENTRY(IAcadBaseObject)
   COM_INTERFACE_ENTRY(IAcadBaseObject2)
   COM_INTERFACE_ENTRY(IRetrieveApplication)
+  COM_INTERFACE_ENTRY(IConnectionPointContainer)
   COM_INTERFACE_ENTRY(ICategorizeProperties)
   COM_INTERFACE_ENTRY(IPerPropertyBrowsing)
   COM_INTERFACE_ENTRY(IOPMPropertyExtension)

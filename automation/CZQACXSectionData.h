@@ -49,6 +49,7 @@ class CZQACXSectionData : public CComObjectRootEx<CComSingleThreadModel>,
   COM_INTERFACE_ENTRY(IAcadBaseObject)
   COM_INTERFACE_ENTRY(IAcadBaseObject2)
   COM_INTERFACE_ENTRY(IRetrieveApplication)
+  COM_INTERFACE_ENTRY(IConnectionPointContainer)
   END_COM_MAP()
   static const IID& errorInterface() { return IID_IZQACXSectionData; }
   static constexpr const wchar_t* kCreateText = L"Failed to create ZQACXSecData";

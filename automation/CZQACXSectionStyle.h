@@ -31,6 +31,7 @@ class CZQACXSectionStyle : public CComObjectRootEx<CComSingleThreadModel>,
   COM_INTERFACE_ENTRY(IAcadBaseObject)
   COM_INTERFACE_ENTRY(IAcadBaseObject2)
   COM_INTERFACE_ENTRY(IRetrieveApplication)
+  COM_INTERFACE_ENTRY(IConnectionPointContainer)
   END_COM_MAP()
   static const IID& errorInterface() { return IID_IZQACXSectionStyle; }
   static constexpr const wchar_t* kCreateText = L"Failed to create TELKXSectionStyle";

@@ -13,6 +13,9 @@
 // the key (a missing key is refused), closes the added object and binds the wrapper to it. When adding
 // fails the new object is deleted. Every refusal answers E_FAIL with the class's adding text.
 //
+// Events: the frame is the wrapper's source of object events (ax/AcAxObjectEvents.h); each wrapper lists
+// IConnectionPointContainer in its COM map, and the frame tells the source what object it stands for.
+//
 // A wrapper names the frame's FinalRelease as its own (`void FinalRelease() { ObjectFrame::FinalRelease(); }`):
 // CComObject calls it at the last release, and the object root's one would otherwise be as near.
 #include <optional>
@@ -21,6 +24,7 @@
 #include "ax/AcAxDocLock.h"
 #include "ax/AcAxErrors.h"
 #include "ax/AcAxHostApplication.h"
+#include "ax/AcAxObjectEvents.h"
 #include "ax/AcAxObjectLink.h"
 #include "ax/AcadBaseObject.h"
 #include "com/atl/AtlCom.h"
@@ -55,7 +59,10 @@ HRESULT runMember(REFCLSID clsid, REFIID iid, const AcDbObjectId& id, AcDb::Open
 
 // The base-object frame of a wrapper of DbClass. T supplies kCreateText, kAddText, CLSID and IID.
 template <class T, class DbClass>
-class ObjectFrame : public IAcadBaseObject, public IAcadBaseObject2, public IRetrieveApplication {
+class ObjectFrame : public IAcadBaseObject,
+                    public IAcadBaseObject2,
+                    public IRetrieveApplication,
+                    public AcAxObjectEventsSource {
  public:
   ~ObjectFrame() {
     if (application_) application_->Release();
@@ -86,8 +93,11 @@ class ObjectFrame : public IAcadBaseObject, public IAcadBaseObject2, public IRet
     acaxRunningHostApplication(out);
     return S_OK;
   }
-  // The frame's final release: the wrapper no longer stands for its object.
-  void FinalRelease() { acaxUnlinkWrapper(id_, linked_); }
+  // The frame's final release: the wrapper no longer stands for its object, and its sinks are released.
+  void FinalRelease() {
+    acaxUnlinkWrapper(id_, linked_);
+    disconnectEvents();
+  }
 
   // IAcadBaseObject
   STDMETHODIMP SetObjectId(AcDbObjectId& id, AcDbObjectId, TCHAR*) override {
@@ -95,6 +105,7 @@ class ObjectFrame : public IAcadBaseObject, public IAcadBaseObject2, public IRet
     id_ = id;
     linked_ = identity();
     acaxLinkWrapper(id_, linked_);
+    watchObject(id_);
     return S_OK;
   }
   STDMETHODIMP GetObjectId(AcDbObjectId* id) override { return id ? (*id = id_, S_OK) : E_POINTER; }
@@ -106,6 +117,7 @@ class ObjectFrame : public IAcadBaseObject, public IAcadBaseObject2, public IRet
   STDMETHODIMP NullObjectId() override {
     acaxUnlinkWrapper(id_, linked_);
     id_ = AcDbObjectId::kNull;
+    watchObject(id_);
     return S_OK;
   }
   STDMETHODIMP OnModified() override { return S_OK; }

@@ -31,7 +31,12 @@ struct IAcadEntity : IAcadObject {
 };
 COM_DECLARE_IID(IAcadEntity, "{E460D811-DFF0-4FCD-9D75-B440FA38263B}")
 
-inline constexpr IID IID_IAcadObjectEvents = makeGuid("{62998C8F-62F6-455F-806B-1604A1892F62}");
+// The host's object-events source interface, a dispatch interface: Modified (DISPID 1, the changed
+// object as its one IAcadObject argument) is called through Invoke.
+struct IAcadObjectEvents : IDispatch {};
+COM_DECLARE_IID(IAcadObjectEvents, "{62998C8F-62F6-455F-806B-1604A1892F62}")
+inline constexpr DISPID kDispObjectEventsModified = 1;
+
 // The host's automation type library ("axdb17enu.tlb").
 inline constexpr GUID LIBID_AXDBLib = makeGuid("{11A32D00-9E89-4C16-82CB-629DEBA56AE2}");
 

@@ -1,0 +1,86 @@
+#include "ax/AcAxObjectEvents.h"
+
+#include <array>
+
+#include "db/AcDbObject.h"
+
+// The transient reactor of one source on its object.
+class AcAxObjectEventsSource::Reactor final : public AcDbObjectReactor {
+ public:
+  explicit Reactor(AcAxObjectEventsSource& source) : source_(source) {}
+  // The source may be released by a sink while it fires, this reactor with it: nothing follows the call.
+  void modified(const AcDbObject*) override { source_.fireModified(); }
+  void goodbye(const AcDbObject*) override { source_.attached_ = AcDbObjectId::kNull; }
+
+ private:
+  AcAxObjectEventsSource& source_;
+};
+
+AcAxObjectEventsSource::AcAxObjectEventsSource()
+    : objectEvents_(IID_IAcadObjectEvents, *this, [this] { attachReactor(); }),
+      propertyNotify_(IID_IPropertyNotifySink, *this, [this] { attachReactor(); }),
+      reactor_(std::make_unique<Reactor>(*this)) {}
+
+AcAxObjectEventsSource::~AcAxObjectEventsSource() { disconnectEvents(); }
+
+STDMETHODIMP AcAxObjectEventsSource::EnumConnectionPoints(IEnumConnectionPoints** out) {
+  const std::array<comstub::ConnectionPoint*, 2> points{&objectEvents_, &propertyNotify_};
+  return comstub::enumConnectionPoints(points, out);
+}
+
+STDMETHODIMP AcAxObjectEventsSource::FindConnectionPoint(REFIID iid, IConnectionPoint** out) {
+  const std::array<comstub::ConnectionPoint*, 2> points{&objectEvents_, &propertyNotify_};
+  return comstub::findConnectionPoint(points, iid, out);
+}
+
+void AcAxObjectEventsSource::watchObject(const AcDbObjectId& id) {
+  if (id == watched_) return;
+  detachReactor();
+  watched_ = id;
+  attachReactor();
+}
+
+void AcAxObjectEventsSource::disconnectEvents() {
+  watched_ = AcDbObjectId::kNull;
+  detachReactor();
+  objectEvents_.disconnectAll();
+  propertyNotify_.disconnectAll();
+}
+
+// The reactor goes on the object only once a sink is there to hear it; it then stays (a sink that leaves
+// while the object is closing opens nothing).
+void AcAxObjectEventsSource::attachReactor() {
+  if (!attached_.isNull() || watched_.isNull() || !(objectEvents_.hasSinks() || propertyNotify_.hasSinks())) return;
+  AcDbObject* object = nullptr;
+  if (acdbOpenObject(object, watched_, AcDb::kForNotify, true) != Acad::eOk) return;
+  object->addReactor(reactor_.get());
+  object->close();
+  attached_ = watched_;
+}
+
+void AcAxObjectEventsSource::detachReactor() {
+  if (attached_.isNull()) return;
+  AcDbObject* object = nullptr;
+  if (acdbOpenObject(object, attached_, AcDb::kForNotify, true) == Acad::eOk) {
+    object->removeReactor(reactor_.get());
+    object->close();
+  }
+  attached_ = AcDbObjectId::kNull;
+}
+
+void AcAxObjectEventsSource::fireModified() {
+  IDispatch* self = nullptr;  // also holds the wrapper while its sinks hear the change
+  if (FAILED(QueryInterface(IID_IAcadObject, reinterpret_cast<void**>(&self))))
+    QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&self));
+  VARIANT argument;
+  VariantInit(&argument);
+  argument.vt = VT_DISPATCH;
+  argument.pdispVal = self;
+  DISPPARAMS params{&argument, nullptr, 1, 0};
+  objectEvents_.forEachSink([&](IUnknown* sink) {
+    static_cast<IAcadObjectEvents*>(sink)->Invoke(kDispObjectEventsModified, IID_NULL, LOCALE_USER_DEFAULT,
+                                                  DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+  });
+  propertyNotify_.forEachSink([](IUnknown* sink) { static_cast<IPropertyNotifySink*>(sink)->OnChanged(DISPID_UNKNOWN); });
+  if (self) self->Release();
+}

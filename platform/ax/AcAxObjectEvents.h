@@ -1,0 +1,47 @@
+#pragma once
+// The events an automation wrapper sends about its database object: its connection points for
+// IAcadObjectEvents and IPropertyNotifySink, and the notification of a change.
+//
+// A wrapper derives from AcAxObjectEventsSource (through its frame), lists IConnectionPointContainer in its
+// COM map and tells the source which object it stands for. While a sink is advised to either point and the
+// wrapper stands for an object, a transient reactor on that object hears each close after a change (made
+// through the wrapper or by anyone else): then each IAcadObjectEvents sink hears Modified once with the
+// wrapper as its IAcadObject, and each IPropertyNotifySink hears OnChanged(DISPID_UNKNOWN). The reactor
+// stays on the object until the wrapper is bound to another object or released, or the object says
+// goodbye; at the wrapper's release every sink is released.
+#include <memory>
+
+#include "ax/AcadObject.h"
+#include "com/ConnectionPoint.h"
+#include "db/AcDbObjectId.h"
+
+class ZQ_EXPORT AcAxObjectEventsSource : public IConnectionPointContainer {
+ public:
+  AcAxObjectEventsSource();
+  AcAxObjectEventsSource(const AcAxObjectEventsSource&) = delete;
+  AcAxObjectEventsSource& operator=(const AcAxObjectEventsSource&) = delete;
+
+  // IConnectionPointContainer: FindConnectionPoint answers CONNECT_E_NOCONNECTION for another interface.
+  STDMETHODIMP EnumConnectionPoints(IEnumConnectionPoints** out) override;
+  STDMETHODIMP FindConnectionPoint(REFIID iid, IConnectionPoint** out) override;
+
+ protected:
+  ~AcAxObjectEventsSource();
+  // The object the wrapper now stands for (null: none).
+  void watchObject(const AcDbObjectId& id);
+  // The wrapper's last release: the reactor leaves the object and every sink is released.
+  void disconnectEvents();
+
+ private:
+  class Reactor;
+  // What every sink hears of a change of the object; the reactor calls it.
+  void fireModified();
+  void attachReactor();
+  void detachReactor();
+
+  comstub::ConnectionPoint objectEvents_;
+  comstub::ConnectionPoint propertyNotify_;
+  std::unique_ptr<Reactor> reactor_;
+  AcDbObjectId watched_;
+  AcDbObjectId attached_;  // the object the reactor is on
+};
