@@ -38,7 +38,7 @@ void AcDbDatabase::destroyAll() {
     obj->goodbye(obj);
     for (const AcDbObjectId& rid : obj->persistentReactors_)
       if (AcDbStub* rs = rid.stub(); rs && rs->database == this && rs->object && rs->object != obj) rs->object->goodbye(obj);
-    for (AcDbObjectReactor* r : std::vector<AcDbObjectReactor*>(obj->reactors_)) r->goodbye(obj);
+    obj->forEachTransientReactor([obj](AcDbObjectReactor* r) { r->goodbye(obj); });
   }
   for (AcDbObject* obj : objects) {
     obj->id_.stub()->object = nullptr;

@@ -100,14 +100,14 @@ void AcDbObject::endWriteOpen() {
   bool wasModified = modified_;
   beginWriteOpen();
   if (wasModified) sendModified();
-  for (AcDbObjectReactor* r : std::vector<AcDbObjectReactor*>(reactors_)) r->objectClosed(id_);
+  forEachTransientReactor([this](AcDbObjectReactor* r) { r->objectClosed(id_); });
 }
 
 void AcDbObject::sendModified() {
   notifying_ = true;
   AcDbObjectIdArray ids = persistentReactors_;
   forEachPersistentReactor(this, ids, [this](AcDbObject* r) { r->modified(this); });
-  for (AcDbObjectReactor* r : std::vector<AcDbObjectReactor*>(reactors_)) r->modified(this);
+  forEachTransientReactor([this](AcDbObjectReactor* r) { r->modified(this); });
   notifying_ = false;
 }
 
@@ -115,7 +115,7 @@ void AcDbObject::sendErased(bool erasing) {
   notifying_ = true;
   AcDbObjectIdArray ids = persistentReactors_;
   forEachPersistentReactor(this, ids, [this, erasing](AcDbObject* r) { r->erased(this, erasing); });
-  for (AcDbObjectReactor* r : std::vector<AcDbObjectReactor*>(reactors_)) r->erased(this, erasing);
+  forEachTransientReactor([this, erasing](AcDbObjectReactor* r) { r->erased(this, erasing); });
   notifying_ = false;
 }
 
@@ -507,7 +507,7 @@ Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::Op
   }
   if (mode == AcDb::kForWrite) {
     acdbCallWriteOpenHook(o);
-    for (AcDbObjectReactor* r : std::vector<AcDbObjectReactor*>(o->reactors_)) r->openedForModify(o);
+    o->forEachTransientReactor([o](AcDbObjectReactor* r) { r->openedForModify(o); });
   }
   obj = o;
   return Acad::eOk;

@@ -17,6 +17,7 @@
 // - close() of an object that is not in a database does nothing and answers eOk: the caller deletes it.
 // - Before a database deletes an object from memory it calls obj->goodbye(obj), goodbye() of the object's
 //   persistent reactors and of its transient reactors.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -111,6 +112,14 @@ class ZQ_EXPORT AcDbObject : public AcRxObject {
   bool hasPersistentReactor(AcDbObjectId objId) const;
   AcDbObjectIdArray getPersistentReactors() const { return persistentReactors_; }
   const std::vector<AcDbObjectReactor*>& transientReactors() const { return reactors_; }
+  // Calls f for each transient reactor attached when the walk began and still attached when its turn comes: a
+  // reactor removed (and perhaps deleted) by an earlier one's notification is not called.
+  template <class F>
+  void forEachTransientReactor(F f) {
+    const std::vector<AcDbObjectReactor*> attached = reactors_;
+    for (AcDbObjectReactor* r : attached)
+      if (std::find(reactors_.begin(), reactors_.end(), r) != reactors_.end()) f(r);
+  }
 
   // Extension dictionary (hard-owned).
   AcDbObjectId extensionDictionary() const { return extDict_; }

@@ -143,7 +143,7 @@ void tellReactors(AcDbObject* obj, F f) {
     f(static_cast<AcDbObject*>(r));
     r->close();
   }
-  for (AcDbObjectReactor* r : std::vector<AcDbObjectReactor*>(obj->transientReactors())) f(r);
+  obj->forEachTransientReactor(f);
 }
 }  // namespace
 
