@@ -154,8 +154,9 @@ STDMETHODIMP CZQACTriangle::GetElementGrouping(DISPID dispid, short* grouping) {
   *grouping = dispid == kBandsId ? 3 : 0;
   return S_OK;
 }
-// As NumOfBands (0 for a band height of 0), never negative; under the member protocol, so a failure to open
-// reports the members' text.
+// As NumOfBands (0 for a band height of 0), never negative, and at most the bands the record has colours
+// for, as the level key: a tiny band height would otherwise make a group of billions of rows. Under the
+// member protocol, so a failure to open reports the members' text.
 STDMETHODIMP CZQACTriangle::GetGroupCount(DISPID dispid, long* count) {
   if (count == nullptr) return E_POINTER;
   if (dispid != kBandsId) return *count = 0, S_OK;
@@ -164,6 +165,6 @@ STDMETHODIMP CZQACTriangle::GetGroupCount(DISPID dispid, long* count) {
     t->getLevelBandingHeightRange(low, high);
     t->getLevelBandingBandHeight(height);
     const int n = bandsOf(low, high, height);
-    *count = n > 0 ? n : 0;
+    *count = n <= 0 ? 0 : n > TELKTriangle::kMaxBandColours ? TELKTriangle::kMaxBandColours : n;
   });
 }

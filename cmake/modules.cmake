@@ -23,6 +23,12 @@ target_link_libraries(ZQACCust17 PUBLIC hoststub)
 # Calls inside the module bind to the module's own functions, never to a same-named symbol elsewhere.
 target_link_options(ZQACCust17 PRIVATE -Wl,-Bsymbolic-functions)
 target_sources(ZQACCust17 PRIVATE ${PROJECT_SOURCE_DIR}/platform/win/dllmain_shim.cc)
+# g++ gives an inline variable or a function's static "unique" binding, which keeps a library mapped after
+# its last dlclose; without it the module's unload really unmaps it, as the host's does, and a reload starts
+# from fresh state.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(ZQACCust17 PRIVATE -fno-gnu-unique)
+endif()
 
 # The automation module links the object module, as it links its import library on the host.
 file(GLOB_RECURSE ZQ_COM_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/automation/*.cpp)

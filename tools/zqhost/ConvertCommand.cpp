@@ -13,8 +13,9 @@ int convert(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
   if (!zqhostOperands("convert", args, {"IN", "OUT"})) return 2;
   HostSession session(ctx);
   if (!session.start()) return zqhostFail(session.error());
-  AcDbDatabase db(false, true);
-  if (!zqhostReadDrawing(db, args[0], why)) return zqhostFail(why);
+  ZqhostDrawing drawing;
+  if (!drawing.read(args[0], why)) return zqhostFail(why);
+  AcDbDatabase& db = drawing.db();
   if (!zqhostWriteDrawing(db, args[1], ver, why)) return zqhostFail(why);
   return 0;
 }

@@ -1,4 +1,4 @@
-// Shared by the drawing commands (list, convert, new).
+// Shared by the drawing commands.
 #include "DrawingIo.h"
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/AcDbFileKeep.h"
+#include "db/AcDbHostApplicationServices.h"
 #include "db/files/DrawingFiles.h"
 #include "win/CodePage.h"
 
@@ -21,9 +22,8 @@ Kind kindOf(const std::string& path) {
   };
   return ends(".sdwg") ? Kind::kContainer : ends(".dxf") ? Kind::kDxf : Kind::kUnknown;
 }
-}  // namespace
 
-bool zqhostReadDrawing(AcDbDatabase& db, const std::string& path, std::string& why) {
+bool readDrawing(AcDbDatabase& db, const std::string& path, std::string& why) {
   Kind kind = kindOf(path);
   if (kind == Kind::kUnknown) return why = path + ": not a .sdwg or .dxf file", false;
   std::wstring wide = winstub::utf8ToWide(path);
@@ -33,6 +33,22 @@ bool zqhostReadDrawing(AcDbDatabase& db, const std::string& path, std::string& w
   if (const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(&db))
     for (const std::string& w : keep->warnings) std::fprintf(stderr, "zqhost: %s: warning: %s\n", path.c_str(), w.c_str());
   return true;
+}
+}  // namespace
+
+bool ZqhostDrawing::read(const std::string& path, std::string& why) {
+  if (!readDrawing(db_, path, why)) return false;
+  AcDbHostApplicationServices* services = acdbHostApplicationServices();
+  if (!working_) previous_ = services->workingDatabase();
+  services->setWorkingDatabase(&db_);
+  working_ = true;
+  return true;
+}
+
+ZqhostDrawing::~ZqhostDrawing() {
+  AcDbHostApplicationServices* services = acdbHostApplicationServices();
+  // A document closed meanwhile may have moved the working drawing on; only this drawing is put back.
+  if (working_ && services->workingDatabase() == &db_) services->setWorkingDatabase(previous_);
 }
 
 bool zqhostWriteDrawing(AcDbDatabase& db, const std::string& path, int ver, std::string& why) {

@@ -5,8 +5,25 @@
 
 #include "db/AcDbDatabase.h"
 
-// Reads path into db; false with why set ("PATH: what is wrong").
-bool zqhostReadDrawing(AcDbDatabase& db, const std::string& path, std::string& why);
+// The drawing a command reads and then works on. Once read it is the host's working drawing, as a drawing
+// opened in the host is: the modules keep their command flags, settings and notifiers with the working
+// drawing's record, so host operations on a drawing that is not the working one act on another record.
+// The drawing working before is put back when this ends (before the drawing itself goes).
+class ZqhostDrawing {
+ public:
+  ZqhostDrawing() = default;
+  ZqhostDrawing(const ZqhostDrawing&) = delete;
+  ZqhostDrawing& operator=(const ZqhostDrawing&) = delete;
+  ~ZqhostDrawing();
+  // Reads path and makes the drawing the working one; false with why set ("PATH: what is wrong").
+  bool read(const std::string& path, std::string& why);
+  AcDbDatabase& db() { return db_; }
+
+ private:
+  AcDbDatabase db_{false, true};
+  AcDbDatabase* previous_ = nullptr;
+  bool working_ = false;
+};
 // Writes db to path in version ver; false with why set.
 bool zqhostWriteDrawing(AcDbDatabase& db, const std::string& path, int ver, std::string& why);
 // Parses "--version N" out of args (removing it); false with why set for a version the host cannot save.

@@ -1,8 +1,9 @@
 // zqhost explode IN OUT [--version 21|23|25|27]: reads IN, runs the host's EXPLODE on every entity of the
 // design suite in model space (each in its own command, so each is undone alone), and writes OUT through the
 // driver's save path; an entity that cannot be exploded stays. Prints how many were exploded into how many
-// pieces. An entity that an earlier explode erased (a profile goes with the string it follows) is passed over,
-// as the host's EXPLODE passes over what is gone from its selection.
+// pieces. An entity that an earlier explode erased (a baseline profile goes with the string it follows) is
+// passed over, as the host's EXPLODE passes over what is gone from its selection. The drawing read is the
+// working one, so the command's flag is on its record: profiles that follow a profile explode in their turn.
 #include <cstdio>
 #include <vector>
 
@@ -21,8 +22,9 @@ int explode(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
   if (!zqhostOperands("explode", args, {"IN", "OUT"})) return 2;
   HostSession session(ctx);
   if (!session.start()) return zqhostFail(session.error());
-  AcDbDatabase db(false, true);
-  if (!zqhostReadDrawing(db, args[0], why)) return zqhostFail(why);
+  ZqhostDrawing drawing;
+  if (!drawing.read(args[0], why)) return zqhostFail(why);
+  AcDbDatabase& db = drawing.db();
 
   // The suite's entities of model space, found first: exploding appends to the block being walked.
   std::vector<AcDbObjectId> targets;

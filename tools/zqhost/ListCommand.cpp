@@ -1,13 +1,12 @@
 // zqhost list FILE: one line per object in handle order: handle, class name, DXF name, owner handle
 // (tab-separated; a proxy shows "proxy:" before its original class name).
 // zqhost list FILE HANDLE: what the host's LIST command prints for that entity (its list() under a read
-// open, with the drawing as the working one, so distances print with its LUPREC).
+// open; the drawing read is the working one, so distances print with its LUPREC).
 #include <cstdio>
 
 #include "DrawingIo.h"
 #include "HostSession.h"
 #include "db/AcDbEntity.h"
-#include "db/AcDbHostApplicationServices.h"
 #include "db/AcDbObject.h"
 #include "db/acutPrintf.h"
 #include "db/AcDbProxy.h"
@@ -32,13 +31,9 @@ int listEntity(AcDbDatabase& db, const std::string& handleText) {
     obj->close();
     return zqhostFail(handleText + " is not an entity");
   }
-  AcDbHostApplicationServices* services = acdbHostApplicationServices();
-  AcDbDatabase* working = services->workingDatabase();
-  services->setWorkingDatabase(&db);
   acutPrintfClear();
   ent->list();
   ent->close();
-  services->setWorkingDatabase(working);
   std::fputs(text(acutPrintfOutput()).c_str(), stdout);
   std::fputs("\n", stdout);
   acutPrintfClear();
@@ -50,9 +45,10 @@ int list(ZqhostContext& ctx, const std::vector<std::string>& args) {
   if (!(one ? zqhostOperands("list", args, {"FILE", "HANDLE"}) : zqhostOperands("list", args, {"FILE"}))) return 2;
   HostSession session(ctx);
   if (!session.start()) return zqhostFail(session.error());
-  AcDbDatabase db(false, true);
   std::string why;
-  if (!zqhostReadDrawing(db, args[0], why)) return zqhostFail(why);
+  ZqhostDrawing drawing;
+  if (!drawing.read(args[0], why)) return zqhostFail(why);
+  AcDbDatabase& db = drawing.db();
   if (one) return listEntity(db, args[1]);
   for (AcDbStub* stub : db.stubsInHandleOrder()) {
     AcDbObject* obj = nullptr;

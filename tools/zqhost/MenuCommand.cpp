@@ -72,8 +72,9 @@ int menu(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
   if (!acrxGetDynamicLinker()->findApp(L"zqaccustui17.arx") && !acrxLoadModule(module.c_str(), false, false))
     return zqhostFail("cannot load the user-interface module " + ctx.binFolder + "/ZQACCustUI17.arx");
 
-  AcDbDatabase db(false, true);
-  if (!zqhostReadDrawing(db, args[0], why)) return zqhostFail(why);
+  ZqhostDrawing drawing;
+  if (!drawing.read(args[0], why)) return zqhostFail(why);
+  AcDbDatabase& db = drawing.db();
   AcApDocument* doc = acDocManager->appendDocument(&db, winstub::utf8ToWide(args[0]));
   acDocManager->setCurDocument(doc);
   struct Closer {

@@ -119,9 +119,10 @@ int props(ZqhostContext& ctx, const std::vector<std::string>& args) {
   if (!zqhostOperands("props", args, {"FILE", "HANDLE"})) return 2;
   HostSession session(ctx);
   if (!session.start()) return zqhostFail(session.error());
-  AcDbDatabase db(false, true);
   std::string why;
-  if (!zqhostReadDrawing(db, args[0], why)) return zqhostFail(why);
+  ZqhostDrawing drawing;
+  if (!drawing.read(args[0], why)) return zqhostFail(why);
+  AcDbDatabase& db = drawing.db();
   const std::wstring hex = winstub::utf8ToWide(args[1]);
   AcDbObjectId id;
   if (hex.empty() || hex.find_first_not_of(L"0123456789abcdefABCDEF") != std::wstring::npos || hex.size() > 16 ||

@@ -35,8 +35,9 @@ int render(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
   HostSession session(ctx);
   if (!session.start()) return zqhostFail(session.error());
   std::string why;
-  AcDbDatabase db(false, true);
-  if (!zqhostReadDrawing(db, args[0], why)) return zqhostFail(why);
+  ZqhostDrawing drawing;
+  if (!drawing.read(args[0], why)) return zqhostFail(why);
+  AcDbDatabase& db = drawing.db();
   const std::string svg = svgrender::toSvg(svgrender::regenModelSpace(&db, view), view);
   if (!AcDbDrawingFiles::writeAtomically(args[1], svg, why)) return zqhostFail(args[1] + ": " + why);
   return 0;

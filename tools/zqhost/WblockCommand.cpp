@@ -60,8 +60,9 @@ int wblock(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
   }
   HostSession session(ctx);
   if (!session.start()) return zqhostFail(session.error());
-  AcDbDatabase db(false, true);
-  if (!zqhostReadDrawing(db, args[0], why)) return zqhostFail(why);
+  ZqhostDrawing drawing;
+  if (!drawing.read(args[0], why)) return zqhostFail(why);
+  AcDbDatabase& db = drawing.db();
   AcDbObjectIdArray ids;
   if (args.size() == 2) {
     if (!modelSpaceEntities(db, ids, why)) return zqhostFail(args[0] + ": " + why);

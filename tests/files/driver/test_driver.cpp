@@ -271,6 +271,25 @@ TEST(Driver, WblockWritesTheChosenEntitiesWithTheirStyles) {
   std::filesystem::remove_all(dir);
 }
 
+// EXPLODE of the sample's suite entities, each in its own command on the drawing read: only the baseline
+// profile goes with the string it follows; the design and existing-ground profiles that follow that
+// profile explode in their turn (the command's flag is on the drawing's own record), and the raster stays.
+TEST(Driver, ExplodeLeavesOnlyTheBaselineProfileToGoWithItsString) {
+  std::string dir = std::filesystem::temp_directory_path() / ("zqhost-explode-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(std::system((TestHost::binFolder() + "/zq_sample_drawing " + dir + " > /dev/null").c_str()), 0);
+  DriverRun r = zqhost("explode " + dir + "/sample.sdwg " + dir + "/exploded.dxf");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out.rfind("exploded 15 entities into ", 0), 0u) << r.out;
+  const std::string tail = "; 1 cannot be exploded and stay; 1 went with an entity exploded before them\n";
+  EXPECT_TRUE(r.out.size() >= tail.size() && r.out.compare(r.out.size() - tail.size(), tail.size(), tail) == 0)
+      << r.out;
+  const std::string listed = zqhost("list " + dir + "/exploded.dxf").out;
+  for (const char* cls : {"ZQACQVAlign", "ZQACQVExist"})
+    EXPECT_TRUE(firstHandleOf(listed, cls).empty()) << cls << " left in\n" << listed;
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 
 namespace {

@@ -3,10 +3,12 @@
 // lock, and the link to the surface ending at the last release.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "CZQACTriangle.h"
@@ -115,6 +117,7 @@ struct BandCase {
   HRESULT hr;
   double low, high, height;
   int bands;
+  std::optional<long> groups{};  // the palette's group count when it differs from NumOfBands
 };
 class SurfaceBanding : public SurfaceWrapper, public ::testing::WithParamInterface<BandCase> {};
 
@@ -138,7 +141,7 @@ TEST_P(SurfaceBanding, RangeHeightAndCountAfterThePut) {
   IOPMPropertyExpander* expander = as<IOPMPropertyExpander>(IID_IOPMPropertyExpander);
   long groups = -1;
   EXPECT_EQ(expander->GetGroupCount(14, &groups), S_OK);
-  EXPECT_EQ(groups, c.bands < 0 ? 0 : c.bands) << "the palette's group count agrees with NumOfBands";
+  EXPECT_EQ(groups, c.groups.value_or(c.bands < 0 ? 0 : c.bands)) << "the palette's band group";
   expander->Release();
 }
 
@@ -170,7 +173,11 @@ INSTANTIATE_TEST_SUITE_P(
         BandCase{"negative_bands_refused", {{}, 0, 10, 1}, bands(-2), E_FAIL, 0, 10, 1, 10},
         BandCase{"bands_on_empty_range_without_vertices", {{}, 4, 4, 1}, bands(3), S_OK, 4, 4, 0, 0},
         BandCase{"start_level_keeps_end", {{}, 0, 10, 1}, [](IZQACTriangle* t) { return t->put_LBStartLevel(2); }, S_OK, 2, 10, 1, 8},
-        BandCase{"end_level_keeps_start", {{}, 0, 10, 1}, [](IZQACTriangle* t) { return t->put_LBEndLevel(4); }, S_OK, 0, 4, 1, 4}),
+        BandCase{"end_level_keeps_start", {{}, 0, 10, 1}, [](IZQACTriangle* t) { return t->put_LBEndLevel(4); }, S_OK, 0, 4, 1, 4},
+        BandCase{"two_hundred_fifty_five_bands_all_in_the_palette", {{}, 0, 255, 1, true}, nothing, S_OK, 0, 255, 1, 255},
+        BandCase{"band_256_not_in_the_palette", {{}, 0, 256, 1, true}, nothing, S_OK, 0, 256, 1, 256, 255},
+        BandCase{"tiny_height_put_shows_255_bands", {{}, 0, 100, 1, true}, height(1e-9), S_OK, 0, 100, 1e-9, INT_MAX, 255},
+        BandCase{"tiny_height_as_filed_shows_255_bands", {{}, 0, 100, 1e-300, true}, nothing, S_OK, 0, 100, 1e-300, INT_MAX, 255}),
     zqtest::caseNames);
 
 TEST_F(SurfaceWrapper, FlowArrowsAndTheirColourAsA32BitValue) {

@@ -15,6 +15,7 @@
 #include "win/Registry.h"
 #include "win/CodePage.h"
 #include "win/WinPath.h"
+#include "win/win.h"
 
 namespace {
 
@@ -138,6 +139,9 @@ TEST(Unload, TakesEverythingAwayAndReloadRegistersAgain) {
   ASSERT_TRUE(acrxLoadModule(objectModule().c_str(), false, false));
   ASSERT_TRUE(acrxUnloadModule(L"ZQACCust17.dbx"));
   EXPECT_FALSE(host.isLoaded(L"ZQACCust17.dbx"));
+  // Unmapped, as the host's unload leaves it: nothing the module kept outlives it, and no later start
+  // finds this copy by its name.
+  EXPECT_EQ(GetModuleHandleA("zqaccust17.dbx"), nullptr);
   EXPECT_EQ(ownService(), nullptr);
   EXPECT_EQ(ismService()->dependencyCount(), 0);
   auto keys = acrxGetClassDictionary()->keys();

@@ -1,10 +1,13 @@
 // No suite installed: a program of its own, so that nothing a fake installation made the library keep
-// (it keeps the folders it found for the rest of the process) can answer for the suite.
+// (it keeps the folders it found for the rest of the process) can answer for the suite. The library lives
+// in this program, not in a module that unloads, so each case starts from the state a freshly loaded
+// module's copy has: the defaults path a sibling computed would otherwise still answer.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "SuiteLink.h"
+#include "SuiteLinkState.h"
 #include "win/win.h"
 
 namespace {
@@ -14,6 +17,7 @@ class NoSuite : public testing::Test {
   void SetUp() override {
     winstub::registryReset();
     winstub::resetProcesses();
+    suitelink::state() = suitelink::State{};
     self_ = GetModuleHandleW(nullptr);
     winstub::registerStringTable(self_, {{15168, L"Model"}});
   }
