@@ -186,6 +186,41 @@ TEST_F(DbFixture, CloseNotifiesOnlyAfterAModification) {
   EXPECT_EQ(transient.unerasedCount, 1);
 }
 
+// A transient reactor that, told of a change, detaches and deletes another reactor later in the same walk (as a
+// sink releasing another wrapper of the object does): the deleted one is not called.
+class DeletingReactor : public AcDbObjectReactor {
+ public:
+  AcDbObject* notifier = nullptr;
+  CountingReactor* victim = nullptr;
+  void modified(const AcDbObject*) override {
+    if (victim == nullptr) return;
+    notifier->removeReactor(victim);
+    delete victim;
+    victim = nullptr;
+  }
+};
+
+TEST_F(DbFixture, AReactorRemovedByAnEarlierOneIsNotCalledInTheSameNotification) {
+  AcDbObjectId notifierId = addObject(L"N");
+  ZqTestObject* obj = nullptr;
+  ASSERT_EQ(acdbOpenObject(obj, notifierId, AcDb::kForWrite), Acad::eOk);
+  DeletingReactor first;
+  CountingReactor last;
+  first.notifier = obj;
+  first.victim = new CountingReactor;
+  obj->addReactor(&first);
+  obj->addReactor(first.victim);
+  obj->addReactor(&last);
+  obj->setValue(3);
+  obj->close();  // under the address sanitizer a call to the deleted reactor fails here
+  EXPECT_EQ(first.victim, nullptr);
+  EXPECT_EQ(last.modifiedCount, 1) << "reactors after the removed one are still told";
+  ASSERT_EQ(acdbOpenObject(obj, notifierId, AcDb::kForWrite), Acad::eOk);
+  obj->removeReactor(&first);
+  obj->removeReactor(&last);
+  obj->close();
+}
+
 // A persistent reactor that, told of a change, closes its notify open and reopens itself for write: the
 // host's close after the call then closes that write open.
 class ReopeningReactor : public ZqTestObject {
