@@ -1,7 +1,7 @@
 // Transforms of a string: every stored point moves with the null-level markers kept, sizes kept in drawing
 // units scale, the geometry text is rewritten and subscribers are told. Undo is a small record holding the
-// inverse matrix, unless the transform clamps a level (the inverse could not bring it back): then the host
-// saves the whole state instead.
+// inverse matrix, unless the transform clamps a level or a hatch scale (the inverse could not bring it back):
+// then the host saves the whole state instead.
 //
 // Levels: a point at -999 or -998 (within 1e-5) keeps its level under every transform; any other level
 // transforms, except that a result below -998 + 1e-5 keeps the previous level (it would read as "no level").
@@ -34,6 +34,15 @@ double newLevel(const AcGeMatrix3d& m, const AcGePoint3d& p) {
 // Whether m lowers a real level below the floor (that level is then kept, and the inverse cannot restore it).
 bool clamps(const AcGeMatrix3d& m, const AcGePoint3d& p) { return !isMarker(p.z) && newLevel(m, p) < kFloor; }
 
+// Whether a scale by s takes a hatched segment's plain hatch scale out of the range a scale applies to (held
+// just below the packed codes, or so small it reads as none): the inverse would not bring it back.
+bool clampsHatchScale(const TelkStyleIndex& seg, double s) {
+  const double x = seg.lineScale.sx;
+  if (seg.hatching == 0 || !(x > kLeastHatchScale && x < kPackedScale)) return false;
+  const double scaled = x * s;
+  return !(scaled > kLeastHatchScale && scaled < kPackedScale);
+}
+
 void movePoint(const AcGeMatrix3d& m, AcGePoint3d& p) {
   const double z = p.z;
   p.transformBy(m);
@@ -46,9 +55,11 @@ Acad::ErrorStatus TELKString::transformBy(const AcGeMatrix3d& xform) {
   // A contour keeps its level plane: a matrix that makes the level depend on both x and y is refused.
   if (featureType() == 1 && xform(2, 0) != 0.0 && xform(2, 1) != 0.0) return Acad::eInvalidInput;
 
+  const double s = xform.scale();
   bool clamping = false;
-  for (int s = 0; s < styles.length() && !clamping; ++s) {
-    const AcGePoint3dArray& pts = styles.data[s].points;
+  for (int i = 0; i < styles.length() && !clamping; ++i) {
+    clamping = clampsHatchScale(styles.data[i], s);
+    const AcGePoint3dArray& pts = styles.data[i].points;
     for (int k = 0; k < pts.length() && !clamping; ++k) clamping = clamps(xform, pts[k]);
   }
   for (int k = 0; k < pips.length() && !clamping; ++k) clamping = clamps(xform, pips[k]);
@@ -75,7 +86,6 @@ Acad::ErrorStatus TELKString::transformBy(const AcGeMatrix3d& xform) {
     }
   }
 
-  const double s = xform.scale();
   for (int i = 0; i < styles.length(); ++i) {
     TelkStyleIndex& seg = styles.data[i];
     for (int k = 0; k < seg.points.length(); ++k) movePoint(xform, seg.points[k]);

@@ -4,6 +4,7 @@
 // from. The host hands that id over to the first piece it keeps (which receives everything of the original
 // but segment 0), adds the other kept pieces to the drawing and closes them; each such piece, at its close,
 // appends its points to the string now holding the id, with a gap where the trimmed part was, and is erased.
+// A piece with no such string (the host erased the original and added every kept piece) stays as it is.
 // The record is kept per original, so a fence trim over several strings merges each into its own.
 //
 // A split of a string whose feature type is not trimmable is refused (150) during TRIM and BREAK; a refused
@@ -163,16 +164,20 @@ void TELKString::takeOverTrimmed(TELKString* piece) {
   piece->markChanged();
 }
 
-// A piece closed after the hand-over appends its points to the string holding its original's id.
+// A piece closed after the hand-over appends its points to the string holding its original's id and goes.
+// A piece with nothing to merge into (no hand-over: the host erased the original and added the pieces, or a
+// target that does not open for write) stays a string of its own.
 void TELKString::mergeTrimPiece() {
   auto found = pieceOrigins().find(this);
   if (found == pieceOrigins().end()) return;
   const AcDbObjectId targetId = found->second;
   pieceOrigins().erase(found);
+  bool merged = false;
   TELKString* target = nullptr;
   if (handedOver().count(targetId) != 0 && acdbOpenObject(target, targetId, AcDb::kForRead) == Acad::eOk) {
     const bool upgraded = target->upgradeOpen() == Acad::eOk;
     if (styles.length() > 0 && target->styles.length() > 0 && target->isWriteEnabled()) {
+      target->assertWriteEnabled();  // recorded for undo and announced at the target's close
       TelkStyleIndex& t = target->styles.data[0];
       const TelkStyleIndex& p = styles.data[0];
       const int m = t.points.length();
@@ -188,11 +193,12 @@ void TELKString::mergeTrimPiece() {
       }
       for (int i = joined ? 1 : 0; i < p.points.length(); ++i) t.points.append(p.points[i]);
       target->markChanged();
+      merged = true;
     }
     // Closes the upgraded open, or, when the target is open for write elsewhere, only this extra read open.
     (void)upgraded;
     target->close();
   }
-  erase();
+  if (merged) erase();
   delete_trim_ent(this);
 }

@@ -256,7 +256,17 @@ Acad::ErrorStatus AcDbObject::handOverTo(AcDbObject* newObj, Adesk::Boolean keep
   if (!newObj->id_.isNull()) return Acad::eAlreadyInDb;
   if (id_.isNull()) return Acad::eNotInDatabase;
   if (writeOpens_ == 0) return Acad::eWasNotOpenForWrite;
+  // The hand-over is recorded for undo with this object's class and state as they are before it (a new
+  // object's creation record undoes it already).
+  AcDbDatabase* db = database();
+  std::shared_ptr<AcDbTapeDwgFiler> state;
+  if (!isNew_ && db != nullptr && db->undoManager().isUndoRecording()) {
+    state = std::make_shared<AcDbTapeDwgFiler>(AcDb::kUndoFiler, AcDb::kDHL_CURRENT);
+    dwgOutFields(state.get());
+    state->rewind();
+  }
   if (Acad::ErrorStatus es = subHandOverTo(newObj); es != Acad::eOk) return es;
+  if (state) db->undoManager().recordHandOver(this, isA(), std::move(state), isErased());
   AcDbStub* stub = id_.stub();
   stub->object = newObj;
   AcDbSymbolTable::recordNamesChanged();  // a record's place may go to one of another name

@@ -83,7 +83,8 @@ class ZQ_EXPORT AcDbObject : public AcRxObject {
 
   Acad::ErrorStatus erase(Adesk::Boolean erasing = true);
   // This object's id, owner, reactors and (as asked) extension dictionary pass to newObj, which takes over
-  // this object's open; this object leaves the database and the caller deletes it.
+  // this object's open; this object leaves the database and the caller deletes it. Undo gives the id back
+  // to an object of this object's class in the state it had here (see AcDbUndoManager.h).
   Acad::ErrorStatus handOverTo(AcDbObject* newObj, Adesk::Boolean keepXData = true, Adesk::Boolean keepExtDict = true);
 
   // Hooks; the base versions answer eOk.

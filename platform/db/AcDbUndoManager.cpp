@@ -10,11 +10,12 @@
 #include "rx/AcRxDictionary.h"
 
 struct AcDbUndoManager::Record {
-  enum Kind { kState, kPartial, kCreate, kReappend };
+  enum Kind { kState, kPartial, kCreate, kReappend, kHandOver };
   Kind kind;
   AcDbStub* stub;
   std::shared_ptr<AcDbTapeDwgFiler> tape;
   bool erased = false;
+  const AcRxClass* cls = nullptr;  // a hand-over's: the class of the object that gave the id away
 };
 
 struct AcDbUndoManager::Group {
@@ -133,6 +134,12 @@ void AcDbUndoManager::recordCreation(AcDbObject* obj) {
   target().records.push_back(Record{Record::kCreate, obj->objectId().stub(), nullptr, false});
 }
 
+void AcDbUndoManager::recordHandOver(AcDbObject* obj, const AcRxClass* cls, std::shared_ptr<AcDbTapeDwgFiler> tape,
+                                     bool erased) {
+  if (disabled_ || obj == nullptr || obj->objectId().isNull() || cls == nullptr) return;
+  target().records.push_back(Record{Record::kHandOver, obj->objectId().stub(), std::move(tape), erased, cls});
+}
+
 namespace {
 template <class F>
 void tellReactors(AcDbObject* obj, F f) {
@@ -159,6 +166,48 @@ bool isRegisteredClass(const void* p) {
 }
 }  // namespace
 
+// Reads a full-state record into o (open for write) and gives it the recorded erase status.
+void AcDbUndoManager::readState(AcDbObject* o, AcDbTapeDwgFiler* tape, bool erased) {
+  o->dwgInFields(tape);
+  AcDbStub* stub = o->objectId().stub();
+  if (stub->erased != erased) {
+    stub->erased = erased;
+    o->eraseToggled_ = !o->eraseToggled_;
+    o->sendErased(erased);
+  }
+}
+
+// The id's holder reads the recorded state in place when it is of the recorded class; otherwise it hands
+// the id to a new object of that class, which reads it, and is deleted. Either way what the holder was is
+// recorded for the reverse replay (its state at the write assertion, or the hand-over's own record).
+void AcDbUndoManager::replayHandOver(Record& rec) {
+  AcDbObject* holder = nullptr;
+  if (acdbOpenAcDbObject(holder, AcDbObjectId(rec.stub), AcDb::kForWrite, true) != Acad::eOk) return;
+  holder->undoing_ = true;
+  rec.tape->rewind();
+  rec.tape->resetFilerStatus();
+  AcDbObject* restored = holder;
+  if (holder->isA() == rec.cls) {
+    holder->assertWriteEnabled();
+  } else {
+    // A class that is no longer registered (its module unloaded) cannot be made: the record is dropped.
+    AcRxObject* made = isRegisteredClass(rec.cls) ? rec.cls->create() : nullptr;
+    auto* object = dynamic_cast<AcDbObject*>(made);
+    if (object == nullptr || holder->handOverTo(object) != Acad::eObjectToBeDeleted) {
+      delete made;
+      holder->close();
+      holder->undoing_ = false;
+      return;
+    }
+    restored = object;
+    restored->undoing_ = true;
+  }
+  readState(restored, rec.tape.get(), rec.erased);
+  restored->close();
+  restored->undoing_ = false;
+  if (restored != holder) delete holder;
+}
+
 void AcDbUndoManager::replay(Group& group) {
   for (auto it = group.records.rbegin(); it != group.records.rend(); ++it) {
     Record& rec = *it;
@@ -176,12 +225,7 @@ void AcDbUndoManager::replay(Group& group) {
         rec.tape->resetFilerStatus();
         if (rec.kind == Record::kState) {
           o->assertWriteEnabled();  // the current state becomes the record that reverses this one
-          o->dwgInFields(rec.tape.get());
-          if (stub->erased != rec.erased) {
-            stub->erased = rec.erased;
-            o->eraseToggled_ = !o->eraseToggled_;
-            o->sendErased(rec.erased);
-          }
+          readState(o, rec.tape.get(), rec.erased);
         } else {
           void* cls = nullptr;
           rec.tape->readAddress(&cls);
@@ -192,16 +236,19 @@ void AcDbUndoManager::replay(Group& group) {
         o->undoing_ = false;
         break;
       }
-      case Record::kCreate:
+      case Record::kCreate: {
+        const bool wasErased = stub->erased;
         stub->erased = true;
         tellReactors(obj, [obj](auto* r) { r->unappended(obj); });
-        replayTarget_->records.push_back(Record{Record::kReappend, stub, nullptr, false});
+        replayTarget_->records.push_back(Record{Record::kReappend, stub, nullptr, wasErased});
         break;
+      }
       case Record::kReappend:
-        stub->erased = false;
+        stub->erased = rec.erased;
         tellReactors(obj, [obj](auto* r) { r->reappended(obj); });
         replayTarget_->records.push_back(Record{Record::kCreate, stub, nullptr, false});
         break;
+      case Record::kHandOver: replayHandOver(rec); break;
     }
   }
 }

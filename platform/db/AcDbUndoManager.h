@@ -8,7 +8,10 @@
 //   dwgOutFields through an undo filer, plus its erase status); a partial record written by the object
 //   itself through undoFiler() (read back by applyPartialUndo, the first item being the address of the
 //   class descriptor); the creation of an object (undone by unappending: the object is marked erased and
-//   its reactors hear unappended(); redone by reappending).
+//   its reactors hear unappended(); redone by reappending, with the erase status the object had when its
+//   creation was undone, so an object made and erased by one command stays erased); a hand-over (the class
+//   and state of the object that gave its id away: undone by giving the id back to an object of that class,
+//   which reads that state, or by reading it in place when the holder is of that class).
 // - undo(n) replays the last n groups, each record in reverse order, opening each object for write with
 //   isUndoing() true; everything the replay records (the current state taken at the replay's own write
 //   assertion, partial records the replayed members write) forms the redo group; redo(n) replays those the
@@ -62,12 +65,15 @@ class ZQ_EXPORT AcDbUndoManager {
   void recordState(AcDbObject* obj, std::shared_ptr<AcDbTapeDwgFiler> tape, bool erased);
   AcDbTapeDwgFiler* newPartialRecord(AcDbObject* obj);
   void recordCreation(AcDbObject* obj);
+  void recordHandOver(AcDbObject* obj, const AcRxClass* cls, std::shared_ptr<AcDbTapeDwgFiler> tape, bool erased);
 
  private:
   struct Record;
   struct Group;
   Group& target();
   void replay(Group& group);
+  void replayHandOver(Record& rec);
+  static void readState(AcDbObject* o, AcDbTapeDwgFiler* tape, bool erased);
   int replayGroups(std::vector<std::unique_ptr<Group>>& from, std::vector<std::unique_ptr<Group>>& to, int n);
   void closeImplicit();
 

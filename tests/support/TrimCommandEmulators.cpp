@@ -22,9 +22,10 @@ Acad::ErrorStatus appendToOwner(AcDbObjectId owner, AcDbEntity* ent) {
   return es;
 }
 
-// Splits one curve open for write, hands over and adds the kept pieces (left open); the failing split's
-// status is answered with nothing changed.
-Acad::ErrorStatus split(AcDbObjectId id, const AcGeDoubleArray& params, const KeepPiece& keep, SplitCurve& out) {
+// Splits one curve open for write, hands over (when asked) and adds the kept pieces (left open); the failing
+// split's status is answered with nothing changed.
+Acad::ErrorStatus split(AcDbObjectId id, const AcGeDoubleArray& params, const KeepPiece& keep, SplitCurve& out,
+                        bool handOver = true) {
   AcDbCurve* curve = nullptr;
   if (Acad::ErrorStatus es = acdbOpenObject(curve, id, AcDb::kForWrite); es != Acad::eOk) return es;
   AcDbVoidPtrArray pieces;
@@ -39,7 +40,7 @@ Acad::ErrorStatus split(AcDbObjectId id, const AcGeDoubleArray& params, const Ke
     auto* piece = static_cast<AcDbEntity*>(pieces[i]);
     if (!keep(i, pieces.length())) {
       delete piece;
-    } else if (out.target == nullptr) {
+    } else if (handOver && out.target == nullptr) {
       if (curve->handOverTo(piece) == Acad::eObjectToBeDeleted || piece->objectId() == id) {
         out.target = piece;
       } else {
@@ -68,10 +69,10 @@ void finish(SplitCurve& s) {
 }
 
 Acad::ErrorStatus splitCommand(const ACHAR* name, AcDbObjectId curve, const AcGeDoubleArray& params,
-                               const KeepPiece& keep, CommandEnd end, bool eraseOnFailure) {
+                               const KeepPiece& keep, CommandEnd end, bool eraseOnFailure, bool handOver = true) {
   return runCommand(name, curve.database(), [&] {
     SplitCurve s;
-    const Acad::ErrorStatus es = split(curve, params, keep, s);
+    const Acad::ErrorStatus es = split(curve, params, keep, s, handOver);
     if (es != Acad::eOk) {
       if (s.original != nullptr) {
         if (eraseOnFailure) s.original->erase();
@@ -92,6 +93,11 @@ KeepPiece dropPiece(int index) {
 Acad::ErrorStatus trimCommand(AcDbObjectId curve, const AcGeDoubleArray& params, const KeepPiece& keep,
                               CommandEnd end) {
   return splitCommand(L"TRIM", curve, params, keep, end, false);
+}
+
+Acad::ErrorStatus trimWithoutHandOverCommand(AcDbObjectId curve, const AcGeDoubleArray& params,
+                                             const KeepPiece& keep) {
+  return splitCommand(L"TRIM", curve, params, keep, CommandEnd::kEnded, false, false);
 }
 
 Acad::ErrorStatus breakCommand(AcDbObjectId curve, const AcGeDoubleArray& params, const KeepPiece& keep,

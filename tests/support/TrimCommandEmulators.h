@@ -6,6 +6,8 @@
 //   piece, the other kept pieces are added to the original's owner and closed, the discarded ones deleted, and
 //   last the piece holding the id is closed; no kept piece erases the original. A failing split changes
 //   nothing (the command ends as failed).
+// TRIM without a hand-over: as TRIM, but every kept piece is added to the owner and closed, and the original
+//   is erased and closed.
 // BREAK(curve, params, keep): as TRIM, but on a failing split the original is erased and closed.
 // EXTEND(curve, atStart, point): extend(atStart, point) under a write open.
 // OFFSET(curve, distance): getOffsetCurves, the results added to the curve's owner (ids into out).
@@ -26,6 +28,8 @@ KeepPiece dropPiece(int index);
 
 Acad::ErrorStatus trimCommand(AcDbObjectId curve, const AcGeDoubleArray& params, const KeepPiece& keep,
                               CommandEnd end = CommandEnd::kEnded);
+Acad::ErrorStatus trimWithoutHandOverCommand(AcDbObjectId curve, const AcGeDoubleArray& params,
+                                             const KeepPiece& keep);
 // Several curves in one TRIM (a fence): each split and handed over in turn, all kept pieces closed after.
 Acad::ErrorStatus fenceTrimCommand(const AcDbObjectIdArray& curves, const std::vector<AcGeDoubleArray>& params,
                                    const KeepPiece& keep);

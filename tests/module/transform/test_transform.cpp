@@ -222,6 +222,47 @@ TEST_F(TransformTest, UndoThenRedoRestoreExactly) {
   EXPECT_EQ(points(clamped)[1].z, -500.0);
 }
 
+struct HatchScaleCase {
+  const char* name;
+  double hatchScale;
+  double factor;
+};
+
+class HatchScaleUndo : public TransformTest, public ::testing::WithParamInterface<HatchScaleCase> {
+ protected:
+  double hatchScale(AcDbObjectId id) {
+    TELKString* s = nullptr;
+    EXPECT_EQ(acdbOpenObject(s, id, AcDb::kForRead), Acad::eOk);
+    const double x = s ? s->styles.data[0].lineScale.sx : 0.0;
+    if (s) s->close();
+    return x;
+  }
+};
+
+// UNDO of a SCALE gives back a hatched segment's hatch scale, also when the scale was held below the packed
+// codes or fell out of the scaled range (the inverse matrix could not bring it back).
+TEST_P(HatchScaleUndo, UndoGivesBackTheHatchScale) {
+  const HatchScaleCase& c = GetParam();
+  auto str = std::make_unique<TELKString>();
+  for (P p : {P(0, 0, 0), P(10, 0, 0), P(0, 10, 0)}) str->appendPoint(p);
+  str->styles.data[0].hatching = 1;
+  str->styles.data[0].lineScale = AcGeScale2d(c.hatchScale, 5);
+  const AcDbObjectId id = addString(std::move(str));
+  ASSERT_EQ(zqtest::scaleCommand(id, P(0, 0, 0), c.factor), Acad::eOk);
+  const double scaled = hatchScale(id);
+  EXPECT_LT(scaled, 100.0);
+  ASSERT_EQ(zqtest::undoCommand(db_.get()), 1);
+  EXPECT_DOUBLE_EQ(hatchScale(id), c.hatchScale);
+  ASSERT_EQ(zqtest::redoCommand(db_.get()), 1);
+  EXPECT_DOUBLE_EQ(hatchScale(id), scaled);
+}
+const HatchScaleCase kHatchScaleCases[] = {
+    {"scaled within the range", 20.0, 4.0},
+    {"held below the packed codes", 50.0, 4.0},
+    {"scaled below the least hatch scale", 50.0, 1e-7},
+};
+INSTANTIATE_TEST_SUITE_P(Transform, HatchScaleUndo, ::testing::ValuesIn(kHatchScaleCases), zqtest::caseNames);
+
 // A partial record whose class is no longer registered is dropped by undo; a record of another class goes
 // to the host's entity; a kind other than 0 is ignored.
 TEST_F(TransformTest, PartialRecordsOfUnknownClassesAndKinds) {

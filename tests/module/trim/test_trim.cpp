@@ -1,7 +1,11 @@
 // TRIM and BREAK of strings: the split, the merge back into the string that keeps the id, a refused BREAK's
-// survival, and the state cleared when the command ends.
+// survival, the state cleared when the command ends, and undo and redo of a TRIM.
+#include "CaseNames.h"
+#include "CommandEmulators.h"
 #include "CurveFixture.h"
+#include "GoldenText.h"
 #include "TrimCommandEmulators.h"
+#include "db/AcDbDwgFiler.h"
 
 namespace {
 using zqtest::CurveTest;
@@ -163,6 +167,127 @@ TEST_F(CurveTest, SplitInsideAGapAddsNoCutPoint) {
   const AcArray<int> breaks = b->getDiscontinuities();
   ASSERT_EQ(breaks.length(), 1);
   EXPECT_EQ(breaks[0], 2);  // (5,0), (10,0) | (20,0), (30,0)
+}
+
+// Everything the object at id files (the host entity's part included), as text, but for TELKBase's modified
+// word (its only 4-byte item), which a close after any change sets, an undo's included.
+std::string filedText(AcDbObjectId id) {
+  AcDbObject* obj = nullptr;
+  if (acdbOpenAcDbObject(obj, id, AcDb::kForRead) != Acad::eOk) return "does not open";
+  AcDbTapeDwgFiler tape(AcDb::kFileFiler);
+  obj->dwgOutFields(&tape);
+  obj->close();
+  std::vector<AcDbDwgItem> items = tape.items();
+  std::erase_if(items, [](const AcDbDwgItem& i) { return i.tag == AcDbDwgItem::kBytes && i.bytes.size() == 4; });
+  return golden::tapeText(items);
+}
+
+struct TrimUndoCase {
+  const char* name;
+  std::initializer_list<double> cuts;
+  zqtest::KeepPiece keep;
+};
+
+class TrimUndo : public CurveTest, public ::testing::WithParamInterface<TrimUndoCase> {};
+
+// One UNDO gives back the original string under its own id, whole; REDO repeats the TRIM.
+TEST_P(TrimUndo, UndoGivesBackTheOriginalAndRedoRepeatsTheTrim) {
+  auto str = fullString();
+  str->styles.data[0].discontinuities.append(4);  // a gap from vertex 3 to vertex 4
+  const AcDbObjectId id = addString(std::move(str));
+  const std::string original = filedText(id);
+  ASSERT_EQ(zqtest::trimCommand(id, params(GetParam().cuts), GetParam().keep), Acad::eOk);
+  const AcDbObjectIdArray trimmedStrings = stringsInModelSpace();
+  const std::string trimmed = filedText(id);
+  ASSERT_NE(trimmed, original);
+
+  ASSERT_EQ(zqtest::undoCommand(db_.get()), 1);
+  ASSERT_EQ(stringsInModelSpace().length(), 1);
+  EXPECT_EQ(stringsInModelSpace()[0], id);
+  EXPECT_EQ(filedText(id), original);
+  ASSERT_EQ(zqtest::redoCommand(db_.get()), 1);
+  EXPECT_EQ(stringsInModelSpace(), trimmedStrings);
+  EXPECT_EQ(filedText(id), trimmed);
+  ASSERT_EQ(zqtest::undoCommand(db_.get()), 1);
+  EXPECT_EQ(filedText(id), original);
+  expectStatesClear();
+}
+const TrimUndoCase kTrimUndoCases[] = {
+    {"keeping the first piece only", {1.5}, [](int i, int) { return i == 0; }},
+    {"keeping the last piece only", {1.5}, [](int i, int) { return i == 1; }},
+    {"merging the ends around a cut-out middle", {2.5, 1.5}, zqtest::dropPiece(1)},
+    {"merging across cuts on vertices", {1, 3}, zqtest::dropPiece(1)},
+};
+INSTANTIATE_TEST_SUITE_P(Trim, TrimUndo, ::testing::ValuesIn(kTrimUndoCases), zqtest::caseNames);
+
+// A host that erases the trimmed string and adds the kept pieces gives no merge target: each piece stays a
+// string of its own, and UNDO gives back the original alone.
+TEST_F(CurveTest, KeptPiecesWithoutAHandOverStayAsStrings) {
+  getGeompreferences()->nullLevel = 7.0;
+  const AcDbObjectId id = addString(fullString());
+  ASSERT_EQ(zqtest::trimWithoutHandOverCommand(id, params({1.5, 2.5}), zqtest::dropPiece(1)), Acad::eOk);
+  const AcDbObjectIdArray left = stringsInModelSpace();
+  ASSERT_EQ(left.length(), 2);
+  EXPECT_NE(left[0], id);
+  const AcGePoint3dArray first = verticesOf(left[0]), last = verticesOf(left[1]);
+  ASSERT_EQ(first.length(), 3);
+  expectPoint(first[2], {15, 0, 5});
+  ASSERT_EQ(last.length(), 3);
+  expectPoint(last[0], {25, 0, 3.5});
+  expectPoint(last[2], {40, 0, 5});
+  expectStatesClear();
+
+  ASSERT_EQ(zqtest::undoCommand(db_.get()), 1);
+  ASSERT_EQ(stringsInModelSpace().length(), 1);
+  EXPECT_EQ(stringsInModelSpace()[0], id);
+  EXPECT_EQ(verticesOf(id).length(), 5);
+}
+
+class ModifiedCount : public AcDbObjectReactor {
+ public:
+  int heard = 0;
+  void modified(const AcDbObject*) override { ++heard; }
+};
+
+// A host that closes the string holding the id before the other kept piece: the merge opens that string
+// again for write, and its change is announced and undone with the TRIM.
+TEST_F(CurveTest, AMergeIntoAClosedTargetIsAnnouncedAndUndone) {
+  const AcDbObjectId id = addString(makeString({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}}, kTrimmable));
+  ModifiedCount target;
+  ASSERT_EQ(zqtest::runCommand(L"TRIM", db_.get(), [&] {
+    TELKString* s = nullptr;
+    EXPECT_EQ(acdbOpenObject(s, id, AcDb::kForWrite), Acad::eOk);
+    AcDbVoidPtrArray pieces;
+    EXPECT_EQ(s->getSplitCurves(params({0.5, 1.5}), pieces), Acad::eOk);
+    if (pieces.length() != 3) return Acad::eInvalidInput;
+    auto* holder = static_cast<TELKString*>(pieces[0]);
+    auto* other = static_cast<TELKString*>(pieces[2]);
+    delete static_cast<TELKString*>(pieces[1]);
+    EXPECT_EQ(s->handOverTo(holder), Acad::eObjectToBeDeleted);
+    delete s;
+    holder->addReactor(&target);
+    holder->close();
+    target.heard = 0;
+    AcDbBlockTableRecord* ms = nullptr;
+    EXPECT_EQ(acdbOpenObject(ms, db_->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+    EXPECT_EQ(ms->appendAcDbEntity(other), Acad::eOk);
+    ms->close();
+    other->close();  // merges into the holder
+    return Acad::eOk;
+  }), Acad::eOk);
+  EXPECT_EQ(target.heard, 1);
+  EXPECT_EQ(verticesOf(id).length(), 5);
+  EXPECT_EQ(stringsInModelSpace().length(), 1);
+
+  ASSERT_EQ(zqtest::undoCommand(db_.get()), 1);
+  EXPECT_EQ(verticesOf(id).length(), 4);
+  EXPECT_EQ(stringsInModelSpace().length(), 1);
+  ASSERT_EQ(zqtest::redoCommand(db_.get()), 1);
+  EXPECT_EQ(verticesOf(id).length(), 5);
+  TELKString* s = nullptr;
+  ASSERT_EQ(acdbOpenObject(s, id, AcDb::kForRead), Acad::eOk);
+  s->removeReactor(&target);
+  s->close();
 }
 
 }  // namespace

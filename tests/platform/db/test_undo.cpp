@@ -1,12 +1,14 @@
-// Undo and redo: full-state records restore an object exactly, erase and creation are undone and redone,
-// partial records go through applyPartialUndo.
+// Undo and redo: full-state records restore an object exactly, erase, creation and hand-over are undone and
+// redone, partial records go through applyPartialUndo.
 #include <gtest/gtest.h>
 
+#include "CaseNames.h"
 #include "DbTestClasses.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDictionary.h"
 #include "db/AcDbLayerTable.h"
 #include "db/AcDbUndoManager.h"
+#include "db/AcDbXrecord.h"
 
 namespace {
 
@@ -128,6 +130,70 @@ TEST_F(UndoFixture, CreationIsUndoneAndRedone) {
   o->removeReactor(&watcher);
   o->close();
 }
+
+// An object made and erased by one command (not recorded: it is new) stays erased when that command is redone.
+TEST_F(UndoFixture, RedoKeepsAnObjectErasedThatItsCommandMadeAndErased) {
+  db.undoManager().beginGroup(L"create and erase");
+  AcDbDictionary* nod = nullptr;
+  ASSERT_EQ(db.getNamedObjectsDictionary(nod, AcDb::kForWrite), Acad::eOk);
+  auto* obj = new ZqTestObject;
+  AcDbObjectId made;
+  nod->setAt(L"Gone", obj, made);
+  nod->close();
+  obj->erase();
+  obj->close();
+  db.undoManager().endGroup();
+  db.undoManager().undo();
+  EXPECT_TRUE(made.isErased());
+  db.undoManager().redo();
+  EXPECT_TRUE(made.isErased());
+}
+
+struct HandOverCase {
+  const char* name;
+  AcDbObject* (*make)();  // the object that takes the id over
+  AcRxClass* (*cls)();
+};
+
+class HandOverUndo : public UndoFixture, public ::testing::WithParamInterface<HandOverCase> {};
+
+// One undo gives the id back to an object of the original's class in the original's state; redo hands it
+// over again.
+TEST_P(HandOverUndo, GivesTheIdBackToTheOriginalAndRedoRepeatsTheHandOver) {
+  const State before = state();
+  db.undoManager().beginGroup(L"hand over");
+  ZqTestObject* old = nullptr;
+  ASSERT_EQ(acdbOpenObject(old, id, AcDb::kForWrite), Acad::eOk);
+  AcDbObject* next = GetParam().make();
+  ASSERT_EQ(old->handOverTo(next), Acad::eObjectToBeDeleted);
+  delete old;
+  next->close();
+  db.undoManager().endGroup();
+
+  ASSERT_EQ(db.undoManager().undo(), 1);
+  EXPECT_EQ(state(), before);
+  ASSERT_EQ(db.undoManager().redo(), 1);
+  AcDbObject* now = nullptr;
+  ASSERT_EQ(acdbOpenAcDbObject(now, id, AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(now->isA(), GetParam().cls());
+  if (auto* same = ZqTestObject::cast(now)) {
+    EXPECT_EQ(same->value(), 8);
+  }
+  now->close();
+  ASSERT_EQ(db.undoManager().undo(), 1);
+  EXPECT_EQ(state(), before);
+}
+const HandOverCase kHandOverCases[] = {
+    {"same class",
+     [] {
+       auto* o = new ZqTestObject;
+       o->setValue(8);
+       return static_cast<AcDbObject*>(o);
+     },
+     &ZqTestObject::desc},
+    {"another class", [] { return static_cast<AcDbObject*>(new AcDbXrecord); }, &AcDbXrecord::desc},
+};
+INSTANTIATE_TEST_SUITE_P(Undo, HandOverUndo, ::testing::ValuesIn(kHandOverCases), zqtest::caseNames);
 
 TEST_F(UndoFixture, PartialRecordsReplayThroughApplyPartialUndo) {
   change(L"partial", [](ZqTestObject* o) { o->setValuePartial(5); });
