@@ -167,6 +167,70 @@ TEST_F(XSectionTest, ANewChainageMovesTheRegistration) {
   EXPECT_EQ(registered(data, 20), std::vector<AcDbObjectId>{id});
 }
 
+// A section that moves away leaves the run and its data, even when it was the run's only registered
+// section; the data object erases itself only when its last section is erased.
+struct MoveAwayCase {
+  const char* name;
+  bool toOtherData;  // else to a chainage the run lacks
+};
+
+class SectionMovedAway : public XSectionTest, public ::testing::WithParamInterface<MoveAwayCase> {};
+
+TEST_P(SectionMovedAway, LeavesTheRunAndItsData) {
+  const AcDbObjectId data = makeData(), style = makeStyle();
+  const AcDbObjectId other = makeData(nullptr, "RUN2");
+  const AcDbObjectId id = addSection(data, style, 10);
+  TELKXSection* s = open<TELKXSection>(id, AcDb::kForWrite);
+  if (GetParam().toOtherData)
+    s->setCrossObjectId(other);
+  else
+    s->setChainage(15);
+  s->close();
+
+  TELKXSecData* d = open<TELKXSecData>(data, AcDb::kForRead, true);
+  ASSERT_NE(d, nullptr);
+  EXPECT_FALSE(d->isErased());
+  EXPECT_EQ(d->registrations(), 0);
+  EXPECT_EQ(d->getChainages().length(), 3);
+  EXPECT_EQ(d->getModels().length(), 2);
+  ASSERT_NE(d->getChainage(10.0), nullptr);
+  EXPECT_EQ((*d->getChainage(10.0))[1].length(), static_cast<int>(design().size()));
+  d->close();
+  EXPECT_TRUE(registered(data, 10).empty());
+
+  // Erasing the section where it went erases no run it left.
+  ASSERT_EQ(zqtest::eraseCommand(id), Acad::eOk);
+  d = open<TELKXSecData>(data, AcDb::kForRead, true);
+  EXPECT_FALSE(d->isErased());
+  d->close();
+  d = open<TELKXSecData>(other, AcDb::kForRead, true);
+  EXPECT_EQ(d->isErased(), GetParam().toOtherData) << "the run it was erased from";
+  d->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SectionMovedAway,
+                         ::testing::Values(MoveAwayCase{"toAChainageTheRunLacks", false},
+                                           MoveAwayCase{"toAnotherDataObject", true}),
+                         zqtest::caseNames);
+
+TEST_F(XSectionTest, UndoingAMoveRegistersTheSectionWhereItWasOnly) {
+  const AcDbObjectId data = makeData(), style = makeStyle();
+  const AcDbObjectId id = addSection(data, style, 10);
+  ASSERT_EQ(zqtest::runCommand(L"STATION", db_.get(), [&] {
+              TELKXSection* s = open<TELKXSection>(id, AcDb::kForWrite);
+              s->setChainage(20);
+              return s->close();
+            }),
+            Acad::eOk);
+  EXPECT_EQ(registered(data, 20), std::vector<AcDbObjectId>{id});
+  ASSERT_GE(zqtest::undoCommand(db_.get()), 1);
+  EXPECT_EQ(registered(data, 10), std::vector<AcDbObjectId>{id});
+  EXPECT_TRUE(registered(data, 20).empty());
+  TELKXSecData* d = open<TELKXSecData>(data);
+  EXPECT_EQ(d->registrations(), 1);
+  d->close();
+}
+
 TEST_F(XSectionTest, ErasingTheOnlySectionErasesTheDataAndUndoBringsBoth) {
   const AcDbObjectId data = makeData(), style = makeStyle();
   const AcDbObjectId id = addSection(data, style, 10);
