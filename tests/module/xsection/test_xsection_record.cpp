@@ -382,6 +382,46 @@ TEST_F(XSectionTest, CopyingIntoAnotherDrawingBringsTheDataAndStyleUnderTheirKey
   EXPECT_EQ(registered(cloned, 10).size(), 1u);
 }
 
+// WBLOCK of a section: its data and style objects come along under "TELKDict" of the new drawing with
+// their keys, the section points at them, registers with its data there and draws its models; the source's
+// registrations are untouched.
+TEST_F(XSectionTest, WblockOfASectionBringsItsDataAndStyle) {
+  const AcDbObjectId data = makeData(), style = makeStyle();
+  makeData(nullptr, "UNSHOWN");
+  const AcDbObjectId id = addSection(data, style, 10);
+  AcDbObjectIdArray ids;
+  ids.append(id);
+  AcDbDatabase* raw = nullptr;
+  ASSERT_EQ(zqtest::wblockCommand(db_.get(), raw, ids, AcGePoint3d::kOrigin), Acad::eOk);
+  std::unique_ptr<AcDbDatabase> out(raw);
+
+  const AcDbObjectId outData = TELKXSecData::getDataId("RUN1", out.get());
+  const AcDbObjectId outStyle = TELKXSectionStyle::getStyleId("STD", out.get());
+  ASSERT_FALSE(outData.isNull());
+  ASSERT_FALSE(outStyle.isNull());
+  EXPECT_TRUE(TELKXSecData::getDataId("UNSHOWN", out.get()).isNull()) << "only what the section uses";
+  AcDbBlockTableRecord* space = nullptr;
+  ASSERT_EQ(acdbOpenObject(space, out->modelSpaceId(), AcDb::kForRead), Acad::eOk);
+  const std::vector<AcDbObjectId> entities = space->entityIds();
+  space->close();
+  ASSERT_EQ(entities.size(), 1u);
+  TELKXSection* s = open<TELKXSection>(entities[0]);
+  EXPECT_EQ(s->getCrossObjectId(), outData);
+  AcDbObjectId styleOf;
+  s->getStyleId(styleOf);
+  EXPECT_EQ(styleOf, outStyle);
+  EXPECT_EQ(s->graphicsIndex(), 0) << "registered with its data there";
+  gitest::RecordingDraw rec;
+  s->worldDraw(rec.world());
+  EXPECT_EQ(s->cachedLines().size(), 2u) << "both models drawn";
+  s->close();
+  TELKXSecData* d = open<TELKXSecData>(outData);
+  EXPECT_EQ(d->registrations(), 1);
+  EXPECT_EQ(d->getChainages().length(), 3);
+  d->close();
+  EXPECT_EQ(registered(data, 10), std::vector<AcDbObjectId>{id}) << "the source keeps its registrations";
+}
+
 TEST_F(XSectionTest, ACopyOfTheMasterGoesWhereTheUserPlacesIt) {
   const AcDbObjectId data = makeData(), style = makeStyle();
   const AcDbObjectId master = addSection(data, style, 10);
