@@ -269,11 +269,21 @@ void endWblock(AcDbDatabase* out, Acad::ErrorStatus es) {
                           .to = out});
 }
 
-// Entities into the model space of a new default drawing, between beginWblock (of a block when blockId is
-// given, else of entities from a base point) and endWblock.
+// The header values a wblock's new drawing takes from its source (so that, for one, markers sized by the
+// point size keep their size).
+void copyHeaderValues(const AcDbDatabase* from, AcDbDatabase* to) {
+  to->setElevation(from->elevation());
+  to->setPdsize(from->pdsize());
+  to->setLunits(from->lunits());
+  to->setLuprec(from->luprec());
+}
+
+// Entities into the model space of a new default drawing with the source's header values, between
+// beginWblock (of a block when blockId is given, else of entities from a base point) and endWblock.
 Acad::ErrorStatus wblockEntities(AcDbDatabase* from, AcDbDatabase*& out, const AcDbObjectIdArray& ids,
                                  const AcDbObjectId* blockId, const AcGePoint3d* base) {
   out = new AcDbDatabase(true, true);
+  copyHeaderValues(from, out);
   out->undoManager().disableUndoRecording(true);
   acdbCallCloneEventHook(
       {.event = AcDbCloneEvent::kBeginWblock, .to = out, .from = from, .blockId = blockId, .basePoint = base});
@@ -346,10 +356,7 @@ Acad::ErrorStatus AcDbDatabase::wblock(AcDbDatabase*& out) {
   es = finish(map, es);
   if (es == Acad::eOk) {
     Access::findStandardRecords(out);
-    out->setElevation(elevation_);
-    out->setPdsize(pdsize_);
-    out->setLunits(lunits_);
-    out->setLuprec(luprec_);
+    copyHeaderValues(this, out);
   }
   endWblock(out, es);
   out->undoManager().disableUndoRecording(false);

@@ -600,6 +600,45 @@ TEST_F(Clone, WblockOfABlockAndOfASelectionFillModelSpace) {
   EXPECT_EQ(raw, nullptr);
 }
 
+// Every wblock form gives its new drawing the source's header values.
+struct HeaderCase {
+  const char* name;
+  enum Form { kWhole, kBlock, kSelection } form;
+};
+
+class WblockHeader : public Clone, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(WblockHeader, TheNewDrawingTakesTheSourcesHeaderValues) {
+  AcDbDatabase db;
+  auto* btr = new AcDbBlockTableRecord;
+  const AcDbObjectId block = addRecord<AcDbBlockTable>(db, db.blockTableId(), L"Pit", btr);
+  addEntity(db, 1.0, AcDbObjectId::kNull, AcDbObjectId::kNull, block);
+  AcDbObjectIdArray ids;
+  ids.append(addEntity(db, 2.0));
+  db.setElevation(3.5);
+  db.setPdsize(2.0);
+  db.setLunits(4);
+  db.setLuprec(2);
+
+  AcDbDatabase* raw = nullptr;
+  switch (GetParam().form) {
+    case HeaderCase::kWhole: ASSERT_EQ(db.wblock(raw), Acad::eOk); break;
+    case HeaderCase::kBlock: ASSERT_EQ(db.wblock(raw, block), Acad::eOk); break;
+    case HeaderCase::kSelection: ASSERT_EQ(db.wblock(raw, ids, AcGePoint3d::kOrigin), Acad::eOk); break;
+  }
+  std::unique_ptr<AcDbDatabase> out(raw);
+  EXPECT_EQ(out->elevation(), 3.5);
+  EXPECT_EQ(out->pdsize(), 2.0);
+  EXPECT_EQ(out->lunits(), 4);
+  EXPECT_EQ(out->luprec(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, WblockHeader,
+                         ::testing::Values(HeaderCase{"wholeDrawing", HeaderCase::kWhole},
+                                           HeaderCase{"block", HeaderCase::kBlock},
+                                           HeaderCase{"selection", HeaderCase::kSelection}),
+                         zqtest::caseNames);
+
 TEST_F(Clone, InsertMakesABlockOfTheSourceModelSpace) {
   AcDbDatabase source, db;
   addEntity(source, 1.0, addLinetype(source, L"Hidden"));
