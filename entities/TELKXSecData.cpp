@@ -195,13 +195,19 @@ void TELKXSecData::addObjectId(const double& chainage, const AcDbObjectId& id) {
   ++registeredCount;
 }
 
-void TELKXSecData::removeObjectId(const double& chainage, const AcDbObjectId& id) {
+bool TELKXSecData::dropObjectId(double chainage, const AcDbObjectId& id) {
   Chainages* c = findChainage(chainage);
-  if (c == nullptr) return;
+  if (c == nullptr) return false;
   const int at = c->ids.find(id);
-  if (at < 0) return;
+  if (at < 0) return false;
   c->ids.removeAt(at);
-  if (registeredCount > 0 && --registeredCount == 0) {
+  return registeredCount > 0 && --registeredCount == 0;
+}
+
+void TELKXSecData::releaseObjectId(const double& chainage, const AcDbObjectId& id) { dropObjectId(chainage, id); }
+
+void TELKXSecData::removeObjectId(const double& chainage, const AcDbObjectId& id) {
+  if (dropObjectId(chainage, id)) {
     Adesk::Boolean wasWritable = false;
     if (upgradeFromNotify(wasWritable) != Acad::eOk) return;
     erase();

@@ -80,7 +80,9 @@ Acad::ErrorStatus TELKXSecData::dwgInFields(AcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (Acad::ErrorStatus es = AcDbObject::dwgInFields(filer); es != Acad::eOk) return es;
   zqfiling::DwgIn in(filer);
-  const bool undo = in.undo();
+  // An undo record restores the data, and a clone's translation pass reads its own record back: in both
+  // the registrations, which live in memory, stay with their chainage.
+  const bool keepRegistrations = in.undo() || filer->filerType() == AcDb::kIdXlateFiler;
   XSecDataRecord record;
   std::memcpy(record.sectionModel, sectionModel, sizeof sectionModel);  // version 1 leaves the names
   std::memcpy(record.refModel, refModel, sizeof refModel);
@@ -88,12 +90,11 @@ Acad::ErrorStatus TELKXSecData::dwgInFields(AcDbDwgFiler* filer) {
   Adesk::UInt16 version = 0;
   return zqfiling::readThenAdopt(
       in, record, [&version](auto& f, XSecDataRecord& r) { xsecFields(f, r, version); },
-      [this, undo](XSecDataRecord& r) {
+      [this, keepRegistrations](XSecDataRecord& r) {
         std::memcpy(sectionModel, r.sectionModel, sizeof sectionModel);
         std::memcpy(refModel, r.refModel, sizeof refModel);
         std::memcpy(refString, r.refString, sizeof refString);
-        // An undo record restores the data; the registrations live in memory and stay with their chainage.
-        if (undo) {
+        if (keepRegistrations) {
           for (int i = 0; i < r.chainages.length(); ++i)
             if (const Chainages* was = findChainage(r.chainages.data[i]->chainage))
               r.chainages.data[i]->ids = was->ids;

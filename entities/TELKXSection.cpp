@@ -9,6 +9,8 @@
 // No DXF data of its own.
 #include "TELKXSection.h"
 
+#include <utility>
+
 #include "TELKQVFollow.h"
 #include "TELKXOwnerDict.h"
 #include "TELKXSecData.h"
@@ -63,29 +65,33 @@ Acad::ErrorStatus TELKXSection::getClassID(_GUID* pClsid) const {
 
 // ---- registration with the data object ----
 
-void TELKXSection::doRegisterWithDataObject(bool remove) const {
+// A section registers only with a data object of its own drawing: a clone into another drawing holds the
+// source's ids until the clone's references are translated.
+void TELKXSection::doRegisterWithDataObject(Registration what) const {
   const AcDbObjectId id = objectId();
-  if (id.isNull()) return;
+  if (id.isNull() || crossObjectId_.database() != id.database()) return;
   TELKXSecData* data = nullptr;
   if (acdbOpenObject(data, crossObjectId_, AcDb::kForNotify) != Acad::eOk || data == nullptr) return;
-  if (remove)
-    data->removeObjectId(chainage_, id);
-  else
-    data->addObjectId(chainage_, id);
+  switch (what) {
+    case Registration::kAdd: data->addObjectId(chainage_, id); break;
+    case Registration::kLeave: data->releaseObjectId(chainage_, id); break;
+    case Registration::kErased: data->removeObjectId(chainage_, id); break;
+  }
   data->close();
 }
 
-// The section registers at its new chainage before it leaves the old one, so that the data object does not
-// take the move of its only section for the loss of its last one and erase itself.
+// The section registers at its new chainage before it leaves the old one, so that a section that stays
+// at a shown chainage keeps its place; leaving never erases the data object, even when the new chainage
+// is one the run lacks and no registration is left.
 void TELKXSection::setChainage(double chainage) {
   assertWriteEnabled();
   needsUpdate_ = 1;
   if (chainage == chainage_) return;
   const double old = chainage_;
   chainage_ = chainage;
-  doRegisterWithDataObject(false);
+  doRegisterWithDataObject(Registration::kAdd);
   chainage_ = old;
-  doRegisterWithDataObject(true);
+  doRegisterWithDataObject(Registration::kLeave);
   chainage_ = chainage;
 }
 
@@ -93,9 +99,9 @@ void TELKXSection::setCrossObjectId(const AcDbObjectId& id) {
   assertWriteEnabled();
   needsUpdate_ = 1;
   if (id == crossObjectId_) return;
-  doRegisterWithDataObject(true);
+  doRegisterWithDataObject(Registration::kLeave);
   crossObjectId_ = id;
-  doRegisterWithDataObject(false);
+  doRegisterWithDataObject(Registration::kAdd);
   needsUpdate_ = 1;
 }
 
@@ -111,9 +117,9 @@ int TELKXSection::graphicsIndex() const {
 
 Acad::ErrorStatus TELKXSection::subClose() {
   if (isNewObject() && !objectId().isNull())
-    doRegisterWithDataObject(false);
+    doRegisterWithDataObject(Registration::kAdd);
   else if (isEraseStatusToggled())
-    doRegisterWithDataObject(isErased());
+    doRegisterWithDataObject(isErased() ? Registration::kErased : Registration::kAdd);
   return AcDbCurve::subClose();
 }
 
@@ -188,6 +194,8 @@ Acad::ErrorStatus TELKXSection::dwgInFields(AcDbDwgFiler* filer) {
   const AcDb::FilerType type = filer->filerType();
   if (Acad::ErrorStatus es = AcDbEntity::dwgInFields(filer); es != Acad::eOk) return es;
   zqfiling::DwgIn in(filer);
+  AcDbObjectId wasData = crossObjectId_;
+  double wasChainage = chainage_;
   Acad::ErrorStatus es = Acad::eOk;
   if (carriesSourceAndId(type)) {
     void* stub = nullptr;
@@ -239,9 +247,17 @@ Acad::ErrorStatus TELKXSection::dwgInFields(AcDbDwgFiler* filer) {
                                  [this](const XSectionFiling& r) { r.adoptInto(*this); });
   }
   if (es != Acad::eOk) return es;
+  // An undo that puts the section back at another chainage or data object leaves the one it had.
+  if (type == AcDb::kUndoFiler && (wasData != crossObjectId_ || wasChainage != chainage_)) {
+    std::swap(wasData, crossObjectId_);
+    std::swap(wasChainage, chainage_);
+    doRegisterWithDataObject(Registration::kLeave);
+    std::swap(wasData, crossObjectId_);
+    std::swap(wasChainage, chainage_);
+  }
   // Every read rebuilds the lines and registers again (the data object keeps one entry per id).
   needsUpdate_ = 1;
-  doRegisterWithDataObject(false);
+  doRegisterWithDataObject(Registration::kAdd);
   return Acad::eOk;
 }
 

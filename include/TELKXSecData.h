@@ -85,10 +85,13 @@ class TELKXSecData : public AcDbObject {
   int currentModelIndex() const { return currentModel; }
 
   // ---- registration of section entities (no access assertion) ----
-  // An id already registered at the chainage is not added again; a removal counts only an id it found, and
-  // the removal of the last registration erases the data object.
+  // An id already registered at the chainage is not added again; a removal counts only an id it found.
+  // removeObjectId is the removal of an erased section: when it takes the last registration, the data
+  // object erases itself. releaseObjectId is a section leaving the chainage (a new chainage or data
+  // object): the run and its data stay, also when no registration is left.
   void addObjectId(const double& chainage, const AcDbObjectId& id);
   void removeObjectId(const double& chainage, const AcDbObjectId& id);
+  void releaseObjectId(const double& chainage, const AcDbObjectId& id);
   int graphicsIndex(const double& chainage, const AcDbObjectId& id) const;
   int registrations() const { return registeredCount; }
 
@@ -124,6 +127,8 @@ class TELKXSecData : public AcDbObject {
 
  private:
   void copyFields(const TELKXSecData& other);
+  // Removes the id's registration at the chainage; true when that was the last registration.
+  bool dropObjectId(double chainage, const AcDbObjectId& id);
   Chainages* findChainage(double chainage);
   const Chainages* findChainage(double chainage) const;
 };

@@ -111,7 +111,10 @@ class TELKXSection : public AcDbCurve {
  private:
   friend struct XSectionFiling;
   void copyDataFrom(const TELKXSection& src);
-  void doRegisterWithDataObject(bool remove) const;
+  // kAdd registers at the chainage, kLeave leaves it (a move: the data object stays), kErased unregisters
+  // an erased section (the last one erases the data object).
+  enum class Registration { kAdd, kLeave, kErased };
+  void doRegisterWithDataObject(Registration what) const;
   void updateInfo();
   // Line i as a new polyline in the section frame (the caller deletes it); null for no such line.
   AcDbPolyline* getPolyline(int i) const;

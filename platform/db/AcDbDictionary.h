@@ -51,6 +51,10 @@ class ZQ_EXPORT AcDbDictionary : public AcDbObject {
   Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
   Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
   Acad::ErrorStatus subErase(Adesk::Boolean erasing) override;
+  // Into another drawing, a dictionary brought along as an owner (not primary, not an entry of its owner's
+  // clone) is the destination's dictionary of its key, or a new empty one filed there (db/clone/).
+  Acad::ErrorStatus wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                Adesk::Boolean isPrimary = true) const override;
 
   struct Entry {
     std::wstring key;

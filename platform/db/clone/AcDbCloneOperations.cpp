@@ -1,9 +1,11 @@
 #include "db/clone/AcDbCloneOperations.h"
 
+#include <string>
 #include <vector>
 
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDictionary.h"
+#include "db/AcDbEntity.h"
 #include "db/AcDbHostHooks.h"
 #include "db/AcDbLayerTable.h"
 #include "db/AcDbLinetypeTable.h"
@@ -113,14 +115,86 @@ void resolveRecord(AcDbIdMapping& map, AcDbObjectId id) {
   obj->close();
 }
 
+// An object other than a record or an entity that a wblock reaches by a hard pointer: cloned through its own
+// wblockClone (which may bring its owners along), then its owner, when that is a dictionary the object's
+// clone did not bring, is brought along by key. The clone is filed in its owner's counterpart later.
+void followReference(AcDbIdMapping& map, AcDbObject* obj) {
+  AcDbObject* clone = nullptr;
+  obj->wblockClone(destOf(map), clone, map, false);
+  if (clone) clone->close();
+  AcDbIdPair pair(obj->objectId(), AcDbObjectId::kNull, false);
+  if (!map.compute(pair) || !pair.isCloned() || obj->ownerId().isNull() || isMapped(map, obj->ownerId())) return;
+  AcDbObject* owner = nullptr;
+  if (acdbOpenAcDbObject(owner, obj->ownerId(), AcDb::kForRead) != Acad::eOk) return;
+  if (AcDbDictionary::cast(owner)) {
+    AcDbObject* ownerClone = nullptr;
+    owner->wblockClone(destOf(map), ownerClone, map, false);
+    if (ownerClone) ownerClone->close();
+  }
+  owner->close();
+}
+
+// A reference into the source drawing: a symbol-table record resolves by name; in a wblock any other
+// object but an entity is followed.
+void resolveReference(AcDbIdMapping& map, AcDbObjectId id) {
+  AcDbObject* obj = nullptr;
+  if (acdbOpenAcDbObject(obj, id, AcDb::kForRead) != Acad::eOk) return;
+  const bool record = AcDbSymbolTableRecord::cast(obj) != nullptr;
+  const bool followed = !record && map.isWblock() && AcDbEntity::cast(obj) == nullptr;
+  if (followed) followReference(map, obj);
+  obj->close();
+  if (record) resolveRecord(map, id);
+}
+
 void resolveReferences(AcDbIdMapping& map) {
   AcDbDatabase* dest = destOf(map);
-  // Each round may note further references (a layer's linetype); the rounds end when none are new.
+  // Each round may note further references (a layer's linetype, a followed object's records); the rounds
+  // end when none are new.
   for (int round = 0; round < 1000; ++round) {
     std::vector<AcDbObjectId> refs = map.takeReferences();
     if (refs.empty()) break;
     for (const AcDbObjectId& id : refs)
-      if (!id.isNull() && !id.isErased() && id.database() != dest && !isMapped(map, id)) resolveRecord(map, id);
+      if (!id.isNull() && !id.isErased() && id.database() != dest && !isMapped(map, id)) resolveReference(map, id);
+  }
+}
+
+// The key of id in its owner when that owner is a dictionary holding it; empty otherwise.
+std::wstring keyInDictionary(AcDbObjectId ownerId, AcDbObjectId id) {
+  AcDbDictionary* dict = nullptr;
+  if (ownerId.isNull() || acdbOpenObject(dict, ownerId, AcDb::kForRead) != Acad::eOk) return {};
+  AcString key;
+  const bool named = dict->nameAt(id, key) == Acad::eOk;
+  dict->close();
+  return named ? std::wstring(key.constPtr()) : std::wstring();
+}
+
+// Into another drawing, a clone whose source lies in a dictionary that maps to a dictionary of the
+// destination that was not cloned (the named-object dictionary, or one brought along by key) is filed
+// there under its source key; a cloned dictionary lists its entries through the translation pass instead.
+// A key the destination holds already is left to the destination's own entry, and the clone stays where it
+// was placed.
+void fileInOwnerCounterparts(AcDbIdMapping& map) {
+  const std::vector<AcDbIdPair> pairs = map.pairs();
+  for (const AcDbIdPair& p : pairs) {
+    if (!p.isCloned() || p.value().isNull()) continue;
+    AcDbObject* src = nullptr;
+    if (acdbOpenAcDbObject(src, p.key(), AcDb::kForRead, true) != Acad::eOk) continue;
+    const AcDbObjectId ownerId = src->ownerId();
+    src->close();
+    AcDbIdPair owner(ownerId, AcDbObjectId::kNull, false);
+    if (ownerId.isNull() || !map.compute(owner) || owner.isCloned() || owner.value().isNull()) continue;
+    if (!ownerId.objectClass() || !ownerId.objectClass()->isDerivedFrom(AcDbDictionary::desc())) continue;
+    const std::wstring key = keyInDictionary(ownerId, p.key());
+    if (key.empty()) continue;
+    OwnerOpen target;
+    if (target.open(owner.value()) != Acad::eOk) continue;
+    auto* dict = AcDbDictionary::cast(target.get());
+    if (dict == nullptr || dict->has(p.value()) || dict->has(key.c_str())) continue;
+    AcDbObject* clone = nullptr;
+    if (acdbOpenAcDbObject(clone, p.value(), AcDb::kForWrite) != Acad::eOk) continue;
+    AcDbObjectId filed;
+    dict->setAt(key.c_str(), clone, filed);
+    clone->close();
   }
 }
 
@@ -148,6 +222,7 @@ void begin(AcDbIdMapping& map, AcDbDatabase* to) {
 Acad::ErrorStatus finish(AcDbIdMapping& map, Acad::ErrorStatus es) {
   if (es == Acad::eOk) {
     resolveReferences(map);
+    if (map.isCrossDatabase()) fileInOwnerCounterparts(map);
     Acad::ErrorStatus xlate = Acad::eOk;
     acdbCallCloneEventHook({.event = AcDbCloneEvent::kBeginDeepCloneXlation, .map = &map, .status = &xlate});
     translate(map);
@@ -194,11 +269,21 @@ void endWblock(AcDbDatabase* out, Acad::ErrorStatus es) {
                           .to = out});
 }
 
-// Entities into the model space of a new default drawing, between beginWblock (of a block when blockId is
-// given, else of entities from a base point) and endWblock.
+// The header values a wblock's new drawing takes from its source (so that, for one, markers sized by the
+// point size keep their size).
+void copyHeaderValues(const AcDbDatabase* from, AcDbDatabase* to) {
+  to->setElevation(from->elevation());
+  to->setPdsize(from->pdsize());
+  to->setLunits(from->lunits());
+  to->setLuprec(from->luprec());
+}
+
+// Entities into the model space of a new default drawing with the source's header values, between
+// beginWblock (of a block when blockId is given, else of entities from a base point) and endWblock.
 Acad::ErrorStatus wblockEntities(AcDbDatabase* from, AcDbDatabase*& out, const AcDbObjectIdArray& ids,
                                  const AcDbObjectId* blockId, const AcGePoint3d* base) {
   out = new AcDbDatabase(true, true);
+  copyHeaderValues(from, out);
   out->undoManager().disableUndoRecording(true);
   acdbCallCloneEventHook(
       {.event = AcDbCloneEvent::kBeginWblock, .to = out, .from = from, .blockId = blockId, .basePoint = base});
@@ -271,10 +356,7 @@ Acad::ErrorStatus AcDbDatabase::wblock(AcDbDatabase*& out) {
   es = finish(map, es);
   if (es == Acad::eOk) {
     Access::findStandardRecords(out);
-    out->setElevation(elevation_);
-    out->setPdsize(pdsize_);
-    out->setLunits(lunits_);
-    out->setLuprec(luprec_);
+    copyHeaderValues(this, out);
   }
   endWblock(out, es);
   out->undoManager().disableUndoRecording(false);

@@ -8,7 +8,8 @@
 // - A pair with isCloned false maps a source object to an object that already existed in the destination
 //   (the roots of a drawing, a symbol-table record found by name); the translation pass leaves those alone.
 // - references(): ids met as hard pointers while objects were cloned into another drawing; the clone
-//   operations resolve the symbol-table records among them after the primary objects are cloned.
+//   operations resolve the symbol-table records among them after the primary objects are cloned, and a
+//   wblock follows the other objects.
 #include <unordered_map>
 #include <vector>
 

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -287,6 +289,26 @@ TEST(Driver, ExplodeLeavesOnlyTheBaselineProfileToGoWithItsString) {
   const std::string listed = zqhost("list " + dir + "/exploded.dxf").out;
   for (const char* cls : {"ZQACQVAlign", "ZQACQVExist"})
     EXPECT_TRUE(firstHandleOf(listed, cls).empty()) << cls << " left in\n" << listed;
+  std::filesystem::remove_all(dir);
+}
+
+// WBLOCK of the sample's model space draws as the sample does: the new drawing takes the header values the
+// drawing depends on (the profiles' markers are sized by the point size).
+TEST(Driver, AWblockOfModelSpaceDrawsAsTheSourceDoes) {
+  std::string dir = std::filesystem::temp_directory_path() / ("zqhost-wbdraw-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(std::system((TestHost::binFolder() + "/zq_sample_drawing " + dir + " > /dev/null").c_str()), 0);
+  const std::string in = dir + "/sample.sdwg", out = dir + "/wb.sdwg";
+  ASSERT_EQ(zqhost("wblock " + in + " " + out).code, 0);
+  ASSERT_EQ(zqhost("render " + in + " " + dir + "/sample.svg").code, 0);
+  ASSERT_EQ(zqhost("render " + out + " " + dir + "/wb.svg").code, 0);
+  auto text = [](const std::string& path) {
+    std::ifstream f(path);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  };
+  const std::string source = text(dir + "/sample.svg"), written = text(dir + "/wb.svg");
+  EXPECT_NE(source.find("<circle"), std::string::npos) << "the sample draws its profiles' markers";
+  EXPECT_EQ(written, source);
   std::filesystem::remove_all(dir);
 }
 

@@ -79,4 +79,26 @@ TEST(VolumesCommand, PrintsTheCutAndFillOfTheSamplesSections) {
   std::filesystem::remove_all(dir);
 }
 
+// A section written to a new drawing through WBLOCK takes its data object along (under a new handle there),
+// so the volumes of the new drawing's section are the sample's.
+TEST(VolumesCommand, AWblockedSectionKeepsItsData) {
+  const std::string dir = std::filesystem::temp_directory_path() / ("zqhost-wbvolumes-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(std::system((TestHost::binFolder() + "/zq_sample_drawing " + dir + " > /dev/null").c_str()), 0);
+  const std::string sample = dir + "/sample.sdwg", out = dir + "/section.sdwg";
+  const std::string section = handleOf(zqhost(dir, "list " + sample).out, "ZQACXSection");
+  ASSERT_FALSE(section.empty());
+  DriverRun r = zqhost(dir, "wblock " + sample + " " + out + " " + section);
+  ASSERT_EQ(r.code, 0) << r.out;
+  const std::string listing = zqhost(dir, "list " + out).out;
+  const std::string copied = handleOf(listing, "ZQACXSection");
+  ASSERT_FALSE(copied.empty()) << listing;
+  EXPECT_FALSE(handleOf(listing, "ZQACXSecData").empty()) << listing;
+  EXPECT_FALSE(handleOf(listing, "ZQACXSectionStyle").empty()) << listing;
+  r = zqhost(dir, "volumes " + out + " " + copied + " 0 40");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("cut\t0.000\nfill\t402.800\n"), std::string::npos) << r.out;
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace

@@ -167,6 +167,70 @@ TEST_F(XSectionTest, ANewChainageMovesTheRegistration) {
   EXPECT_EQ(registered(data, 20), std::vector<AcDbObjectId>{id});
 }
 
+// A section that moves away leaves the run and its data, even when it was the run's only registered
+// section; the data object erases itself only when its last section is erased.
+struct MoveAwayCase {
+  const char* name;
+  bool toOtherData;  // else to a chainage the run lacks
+};
+
+class SectionMovedAway : public XSectionTest, public ::testing::WithParamInterface<MoveAwayCase> {};
+
+TEST_P(SectionMovedAway, LeavesTheRunAndItsData) {
+  const AcDbObjectId data = makeData(), style = makeStyle();
+  const AcDbObjectId other = makeData(nullptr, "RUN2");
+  const AcDbObjectId id = addSection(data, style, 10);
+  TELKXSection* s = open<TELKXSection>(id, AcDb::kForWrite);
+  if (GetParam().toOtherData)
+    s->setCrossObjectId(other);
+  else
+    s->setChainage(15);
+  s->close();
+
+  TELKXSecData* d = open<TELKXSecData>(data, AcDb::kForRead, true);
+  ASSERT_NE(d, nullptr);
+  EXPECT_FALSE(d->isErased());
+  EXPECT_EQ(d->registrations(), 0);
+  EXPECT_EQ(d->getChainages().length(), 3);
+  EXPECT_EQ(d->getModels().length(), 2);
+  ASSERT_NE(d->getChainage(10.0), nullptr);
+  EXPECT_EQ((*d->getChainage(10.0))[1].length(), static_cast<int>(design().size()));
+  d->close();
+  EXPECT_TRUE(registered(data, 10).empty());
+
+  // Erasing the section where it went erases no run it left.
+  ASSERT_EQ(zqtest::eraseCommand(id), Acad::eOk);
+  d = open<TELKXSecData>(data, AcDb::kForRead, true);
+  EXPECT_FALSE(d->isErased());
+  d->close();
+  d = open<TELKXSecData>(other, AcDb::kForRead, true);
+  EXPECT_EQ(d->isErased(), GetParam().toOtherData) << "the run it was erased from";
+  d->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SectionMovedAway,
+                         ::testing::Values(MoveAwayCase{"toAChainageTheRunLacks", false},
+                                           MoveAwayCase{"toAnotherDataObject", true}),
+                         zqtest::caseNames);
+
+TEST_F(XSectionTest, UndoingAMoveRegistersTheSectionWhereItWasOnly) {
+  const AcDbObjectId data = makeData(), style = makeStyle();
+  const AcDbObjectId id = addSection(data, style, 10);
+  ASSERT_EQ(zqtest::runCommand(L"STATION", db_.get(), [&] {
+              TELKXSection* s = open<TELKXSection>(id, AcDb::kForWrite);
+              s->setChainage(20);
+              return s->close();
+            }),
+            Acad::eOk);
+  EXPECT_EQ(registered(data, 20), std::vector<AcDbObjectId>{id});
+  ASSERT_GE(zqtest::undoCommand(db_.get()), 1);
+  EXPECT_EQ(registered(data, 10), std::vector<AcDbObjectId>{id});
+  EXPECT_TRUE(registered(data, 20).empty());
+  TELKXSecData* d = open<TELKXSecData>(data);
+  EXPECT_EQ(d->registrations(), 1);
+  d->close();
+}
+
 TEST_F(XSectionTest, ErasingTheOnlySectionErasesTheDataAndUndoBringsBoth) {
   const AcDbObjectId data = makeData(), style = makeStyle();
   const AcDbObjectId id = addSection(data, style, 10);
@@ -316,6 +380,46 @@ TEST_F(XSectionTest, CopyingIntoAnotherDrawingBringsTheDataAndStyleUnderTheirKey
   ASSERT_FALSE(cloned.isNull());
   // The pasted section points at the clones and registers with its data object.
   EXPECT_EQ(registered(cloned, 10).size(), 1u);
+}
+
+// WBLOCK of a section: its data and style objects come along under "TELKDict" of the new drawing with
+// their keys, the section points at them, registers with its data there and draws its models; the source's
+// registrations are untouched.
+TEST_F(XSectionTest, WblockOfASectionBringsItsDataAndStyle) {
+  const AcDbObjectId data = makeData(), style = makeStyle();
+  makeData(nullptr, "UNSHOWN");
+  const AcDbObjectId id = addSection(data, style, 10);
+  AcDbObjectIdArray ids;
+  ids.append(id);
+  AcDbDatabase* raw = nullptr;
+  ASSERT_EQ(zqtest::wblockCommand(db_.get(), raw, ids, AcGePoint3d::kOrigin), Acad::eOk);
+  std::unique_ptr<AcDbDatabase> out(raw);
+
+  const AcDbObjectId outData = TELKXSecData::getDataId("RUN1", out.get());
+  const AcDbObjectId outStyle = TELKXSectionStyle::getStyleId("STD", out.get());
+  ASSERT_FALSE(outData.isNull());
+  ASSERT_FALSE(outStyle.isNull());
+  EXPECT_TRUE(TELKXSecData::getDataId("UNSHOWN", out.get()).isNull()) << "only what the section uses";
+  AcDbBlockTableRecord* space = nullptr;
+  ASSERT_EQ(acdbOpenObject(space, out->modelSpaceId(), AcDb::kForRead), Acad::eOk);
+  const std::vector<AcDbObjectId> entities = space->entityIds();
+  space->close();
+  ASSERT_EQ(entities.size(), 1u);
+  TELKXSection* s = open<TELKXSection>(entities[0]);
+  EXPECT_EQ(s->getCrossObjectId(), outData);
+  AcDbObjectId styleOf;
+  s->getStyleId(styleOf);
+  EXPECT_EQ(styleOf, outStyle);
+  EXPECT_EQ(s->graphicsIndex(), 0) << "registered with its data there";
+  gitest::RecordingDraw rec;
+  s->worldDraw(rec.world());
+  EXPECT_EQ(s->cachedLines().size(), 2u) << "both models drawn";
+  s->close();
+  TELKXSecData* d = open<TELKXSecData>(outData);
+  EXPECT_EQ(d->registrations(), 1);
+  EXPECT_EQ(d->getChainages().length(), 3);
+  d->close();
+  EXPECT_EQ(registered(data, 10), std::vector<AcDbObjectId>{id}) << "the source keeps its registrations";
 }
 
 TEST_F(XSectionTest, ACopyOfTheMasterGoesWhereTheUserPlacesIt) {

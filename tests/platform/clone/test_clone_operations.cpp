@@ -227,7 +227,8 @@ TEST_F(Clone, OwnedObjectsComeAlongWithTheirOwner) {
   ci->close();
 }
 
-// Into another drawing, records resolve by name: the destination's own when it has one, else a clone.
+// Into another drawing, records resolve by name: the destination's own when it has one, else a clone. A
+// wblock follows the other hard pointers and clones what they reach; a deep clone leaves them null.
 struct CrossCase {
   const char* name;
   bool destHasLayer;
@@ -236,7 +237,7 @@ struct CrossCase {
 
 class CrossDrawing : public Clone, public ::testing::WithParamInterface<CrossCase> {};
 
-TEST_P(CrossDrawing, RecordsResolveByNameAndOtherReferencesBecomeNull) {
+TEST_P(CrossDrawing, RecordsResolveByNameAndOnlyAWblockFollowsOtherReferences) {
   const CrossCase& tc = GetParam();
   AcDbDatabase from, to;
   AcDbObjectId dashed = addLinetype(from, L"Dashed");
@@ -259,7 +260,17 @@ TEST_P(CrossDrawing, RecordsResolveByNameAndOtherReferencesBecomeNull) {
   Seen s = look(inDest[0]);
   EXPECT_EQ(s.value, 9.5);
   EXPECT_EQ(s.owner, to.modelSpaceId());
-  EXPECT_TRUE(s.other.isNull());  // not a record, not cloned
+  if (tc.wblock) {
+    ASSERT_FALSE(s.other.isNull());
+    EXPECT_EQ(s.other.database(), &to);
+    CloneTestObject* o = nullptr;
+    ASSERT_EQ(acdbOpenObject(o, s.other, AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(o->value, 5);
+    EXPECT_EQ(o->ownerId(), to.namedObjectsDictionaryId()) << "its owner's counterpart";
+    o->close();
+  } else {
+    EXPECT_TRUE(s.other.isNull());  // not a record, not cloned
+  }
   ASSERT_FALSE(s.style.isNull());
   EXPECT_EQ(s.style.database(), &to);
   EXPECT_EQ(recordName(s.style), L"Dashed");
@@ -286,6 +297,113 @@ INSTANTIATE_TEST_SUITE_P(Cases, CrossDrawing,
                                            CrossCase{"deepCloneExistingLayer", true, false},
                                            CrossCase{"wblockNewLayer", false, true},
                                            CrossCase{"wblockExistingLayer", true, true}),
+                         zqtest::caseNames);
+
+// A wblock follows a hard pointer into the named-object dictionary's tree: the dictionaries above the
+// reached object come by key (the destination's own when it has one), the object is filed under its key,
+// the pointers it holds are followed in turn (a record still resolves by name), and entries nothing points
+// to stay behind.
+struct FollowCase {
+  const char* name;
+  bool destHasApp;
+};
+
+class FollowIntoDictionaries : public Clone, public ::testing::WithParamInterface<FollowCase> {
+ protected:
+  // The dictionary at NOD/path... of db, made where missing.
+  static AcDbObjectId dictionaryAt(AcDbDatabase& db, std::initializer_list<const ACHAR*> path) {
+    AcDbObjectId at = db.namedObjectsDictionaryId();
+    for (const ACHAR* key : path) {
+      AcDbDictionary* dict = nullptr;
+      EXPECT_EQ(acdbOpenObject(dict, at, AcDb::kForWrite), Acad::eOk);
+      AcDbObjectId next;
+      if (dict->getAt(key, next) != Acad::eOk) {
+        auto* made = new AcDbDictionary;
+        EXPECT_EQ(dict->setAt(key, made, next), Acad::eOk);
+        made->close();
+      }
+      dict->close();
+      at = next;
+    }
+    return at;
+  }
+  static AcDbObjectId addEntry(AcDbObjectId dictId, const ACHAR* key, int value, AcDbObjectId hardRef) {
+    AcDbDictionary* dict = nullptr;
+    EXPECT_EQ(acdbOpenObject(dict, dictId, AcDb::kForWrite), Acad::eOk);
+    auto* o = new CloneTestObject;
+    o->value = value;
+    o->hardRef = hardRef;
+    AcDbObjectId id;
+    EXPECT_EQ(dict->setAt(key, o, id), Acad::eOk);
+    o->close();
+    dict->close();
+    return id;
+  }
+  static std::vector<std::wstring> keysOf(AcDbObjectId dictId) {
+    std::vector<std::wstring> keys;
+    AcDbDictionary* dict = nullptr;
+    if (acdbOpenObject(dict, dictId, AcDb::kForRead) != Acad::eOk) return keys;
+    AcDbDictionaryIterator* it = dict->newIterator();
+    for (; !it->done(); it->next()) keys.push_back(it->name());
+    delete it;
+    dict->close();
+    return keys;
+  }
+  static AcDbObjectId entryOf(AcDbObjectId dictId, const ACHAR* key) {
+    AcDbDictionary* dict = nullptr;
+    AcDbObjectId id;
+    if (acdbOpenObject(dict, dictId, AcDb::kForRead) != Acad::eOk) return id;
+    dict->getAt(key, id);
+    dict->close();
+    return id;
+  }
+};
+
+TEST_P(FollowIntoDictionaries, AWblockBringsWhatHardPointersReachUnderTheirKeys) {
+  AcDbDatabase from, to;
+  const AcDbObjectId dashed = addLinetype(from, L"Dashed");
+  const AcDbObjectId destDashed = addLinetype(to, L"DASHED");
+  const AcDbObjectId sub = dictionaryAt(from, {L"APP", L"SUB"});
+  const AcDbObjectId second = addEntry(sub, L"Second", 2, dashed);
+  const AcDbObjectId first = addEntry(sub, L"First", 1, second);
+  addEntry(sub, L"Unused", 3, AcDbObjectId::kNull);
+  AcDbObjectId destApp;
+  if (GetParam().destHasApp) {
+    destApp = dictionaryAt(to, {L"App"});
+    addEntry(destApp, L"Mine", 9, AcDbObjectId::kNull);
+  }
+  const AcDbObjectId ent = addEntity(from, 1.0, AcDbObjectId::kNull, first);
+
+  AcDbIdMapping map;
+  AcDbObjectIdArray ids;
+  ids.append(ent);
+  ASSERT_EQ(from.wblockCloneObjects(ids, to.modelSpaceId(), map, AcDb::kDrcIgnore), Acad::eOk);
+
+  const AcDbObjectId app = entryOf(to.namedObjectsDictionaryId(), L"APP");
+  ASSERT_FALSE(app.isNull());
+  if (GetParam().destHasApp) {
+    EXPECT_EQ(app, destApp) << "the destination's own dictionary of the key";
+    EXPECT_EQ(keysOf(app), (std::vector<std::wstring>{L"Mine", L"SUB"}));
+  }
+  const AcDbObjectId destSub = entryOf(app, L"SUB");
+  EXPECT_EQ(keysOf(destSub), (std::vector<std::wstring>{L"First", L"Second"})) << "nothing reaches Unused";
+  const AcDbObjectId destFirst = entryOf(destSub, L"First"), destSecond = entryOf(destSub, L"Second");
+  EXPECT_EQ(look(entities(to.modelSpaceId()).at(0)).other, destFirst);
+  EXPECT_EQ(destFirst, cloneOf(map, first));
+  CloneTestObject* o = nullptr;
+  ASSERT_EQ(acdbOpenObject(o, destFirst, AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(o->value, 1);
+  EXPECT_EQ(o->hardRef, destSecond);
+  EXPECT_EQ(o->ownerId(), destSub);
+  o->close();
+  ASSERT_EQ(acdbOpenObject(o, destSecond, AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(o->hardRef, destDashed) << "a record resolves by name, not cloned again";
+  o->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FollowIntoDictionaries,
+                         ::testing::Values(FollowCase{"newDictionaries", false},
+                                           FollowCase{"destinationHasTheTopDictionary", true}),
                          zqtest::caseNames);
 
 TEST_F(Clone, RefusedOperationsChangeNothing) {
@@ -481,6 +599,45 @@ TEST_F(Clone, WblockOfABlockAndOfASelectionFillModelSpace) {
   EXPECT_EQ(db.wblock(raw, loose), Acad::eInvalidInput);  // not a block
   EXPECT_EQ(raw, nullptr);
 }
+
+// Every wblock form gives its new drawing the source's header values.
+struct HeaderCase {
+  const char* name;
+  enum Form { kWhole, kBlock, kSelection } form;
+};
+
+class WblockHeader : public Clone, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(WblockHeader, TheNewDrawingTakesTheSourcesHeaderValues) {
+  AcDbDatabase db;
+  auto* btr = new AcDbBlockTableRecord;
+  const AcDbObjectId block = addRecord<AcDbBlockTable>(db, db.blockTableId(), L"Pit", btr);
+  addEntity(db, 1.0, AcDbObjectId::kNull, AcDbObjectId::kNull, block);
+  AcDbObjectIdArray ids;
+  ids.append(addEntity(db, 2.0));
+  db.setElevation(3.5);
+  db.setPdsize(2.0);
+  db.setLunits(4);
+  db.setLuprec(2);
+
+  AcDbDatabase* raw = nullptr;
+  switch (GetParam().form) {
+    case HeaderCase::kWhole: ASSERT_EQ(db.wblock(raw), Acad::eOk); break;
+    case HeaderCase::kBlock: ASSERT_EQ(db.wblock(raw, block), Acad::eOk); break;
+    case HeaderCase::kSelection: ASSERT_EQ(db.wblock(raw, ids, AcGePoint3d::kOrigin), Acad::eOk); break;
+  }
+  std::unique_ptr<AcDbDatabase> out(raw);
+  EXPECT_EQ(out->elevation(), 3.5);
+  EXPECT_EQ(out->pdsize(), 2.0);
+  EXPECT_EQ(out->lunits(), 4);
+  EXPECT_EQ(out->luprec(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, WblockHeader,
+                         ::testing::Values(HeaderCase{"wholeDrawing", HeaderCase::kWhole},
+                                           HeaderCase{"block", HeaderCase::kBlock},
+                                           HeaderCase{"selection", HeaderCase::kSelection}),
+                         zqtest::caseNames);
 
 TEST_F(Clone, InsertMakesABlockOfTheSourceModelSpace) {
   AcDbDatabase source, db;
