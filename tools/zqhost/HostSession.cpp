@@ -1,8 +1,8 @@
 #include "HostSession.h"
 
 #include <cstdio>
-#include <new>
 #include <filesystem>
+#include <new>
 
 #include "host/HostStandIn.h"
 #include "rx/AcRxDictionary.h"
