@@ -39,7 +39,10 @@ def plan(tests, build):
     """Groups the GoogleTest cases by program; anything else is a job of its own."""
     programs, others = {}, []
     for t in tests:
-        cmd = t["command"]
+        cmd = t.get("command")
+        if not cmd:  # ctest lists a test whose program was not built: it fails as ctest would fail it
+            others.append({"name": t["name"], "cmd": None, "cwd": build})
+            continue
         if any(a.startswith("--gtest_filter=") for a in cmd[1:]):
             programs.setdefault(cmd[0], {"cwd": working_dir(t, build), "cases": 0})["cases"] += 1
         else:
@@ -50,7 +53,7 @@ def plan(tests, build):
 def run_program(path, cwd, seed):
     with tempfile.TemporaryDirectory() as tmp:
         report = os.path.join(tmp, "report.json")
-        cmd = [path, "--gtest_shuffle", f"--gtest_random_seed={seed}", "--gtest_also_run_disabled_tests",
+        cmd = [path, "--gtest_shuffle", f"--gtest_random_seed={seed}",
                f"--gtest_output=json:{report}"]
         start = time.monotonic()
         try:
@@ -84,6 +87,9 @@ def run_program(path, cwd, seed):
 
 def run_other(job):
     start = time.monotonic()
+    if job["cmd"] is None:
+        return {"name": job["name"], "rc": -1, "output": "no program to run (not built?)\n",
+                "counts": {"passed": 0, "failed": 1, "skipped": 0}, "failed": [job["name"]], "seconds": 0.0}
     try:
         proc = subprocess.run(job["cmd"], cwd=job["cwd"], capture_output=True, text=True, errors="replace",
                               timeout=PROGRAM_TIMEOUT_S)

@@ -22,6 +22,7 @@ struct OpenKey {
   std::shared_ptr<Node> node;
   int hive = 0;
   REGSAM access = 0;
+  std::size_t depth = 0;  // levels below the hive
 };
 
 struct State {
@@ -118,7 +119,7 @@ LSTATUS openKey(HKEY key, const wchar_t* subKey, REGSAM sam, PHKEY result) {
   const bool denied = writesDenied(base.hive);
   const REGSAM access = effectiveAccess(sam, denied);
   if (denied && (access & kWriteAccess)) return ERROR_ACCESS_DENIED;
-  *result = newHandle(OpenKey{node, base.hive, access});
+  *result = newHandle(OpenKey{node, base.hive, access, base.depth + parts.size()});
   return ERROR_SUCCESS;
 }
 
@@ -142,6 +143,7 @@ LSTATUS createKey(HKEY key, const wchar_t* subKey, REGSAM sam, PHKEY result, LPD
   }
   const bool creating = found < parts.size();
   if (creating && (denied || !(base.access & KEY_CREATE_SUB_KEY))) return ERROR_ACCESS_DENIED;
+  if (base.depth + parts.size() > kMaxKeyDepth) return ERROR_BADKEY;
   for (size_t i = found; i < parts.size(); ++i) {
     auto child = std::make_shared<Node>();
     child->name = parts[i];
@@ -149,7 +151,7 @@ LSTATUS createKey(HKEY key, const wchar_t* subKey, REGSAM sam, PHKEY result, LPD
     node = child;
   }
   if (disposition) *disposition = creating ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
-  *result = newHandle(OpenKey{node, base.hive, access});
+  *result = newHandle(OpenKey{node, base.hive, access, base.depth + parts.size()});
   return ERROR_SUCCESS;
 }
 

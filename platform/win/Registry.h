@@ -117,7 +117,7 @@ std::string registryDump(const RegistrySnapshot& snapshot);
 // Replaces the whole registry; on a malformed line nothing changes and *error names the line.
 bool registryLoad(const std::string& text, std::string* error = nullptr);
 bool registryLoadFile(const std::string& linuxPath, std::string* error = nullptr);
-// Written to a temporary file beside it, then renamed over it.
+// Replaces the file whole (hostfs::writeAtomically): a failed or killed save leaves it as it was.
 bool registrySaveFile(const std::string& linuxPath, std::string* error = nullptr);
 
 }  // namespace winstub

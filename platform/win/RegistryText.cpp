@@ -1,10 +1,9 @@
 // The registry's text form: dump and load (the host driver keeps the registry in a file).
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
+#include "fs/AtomicFile.h"
 #include "win/CaseFold.h"
 #include "win/CodePage.h"
 #include "win/RegistryTree.h"
@@ -102,11 +101,28 @@ std::wstring encodeData(const Value& v) {
   }
 }
 
-void dumpNode(const Node& node, const std::wstring& path, bool isHive, std::wstring& out) {
-  for (const auto& [folded, v] : node.values)
-    out += path + L'\\' + encodeValueName(v.name) + L" = " + encodeData(v) + L'\n';
-  for (const auto& [folded, child] : node.children) dumpNode(*child, path + L'\\' + encodeName(child->name), false, out);
-  if (!isHive && node.values.empty() && node.children.empty()) out += path + L"\\\n";
+// path is the node's own path; the children extend it in place and set it back, so a deep key costs its
+// depth once, not once per level.
+void dumpNode(const Node& node, std::wstring& path, bool isHive, std::wstring& out) {
+  for (const auto& [folded, v] : node.values) {
+    out += path;
+    out += L'\\';
+    out += encodeValueName(v.name);
+    out += L" = ";
+    out += encodeData(v);
+    out += L'\n';
+  }
+  for (const auto& [folded, child] : node.children) {
+    const std::size_t length = path.size();
+    path += L'\\';
+    path += encodeName(child->name);
+    dumpNode(*child, path, false, out);
+    path.resize(length);
+  }
+  if (!isHive && node.values.empty() && node.children.empty()) {
+    out += path;
+    out += L"\\\n";
+  }
 }
 
 // ---- loading ----
@@ -259,6 +275,9 @@ int hiveFromName(std::wstring_view name) {
 
 // Walks (creating) the keys named by parts[1 .. count-1] below the hive named by parts[0].
 Node& keyAt(reg::Hives& hives, const std::vector<std::wstring_view>& parts, size_t count) {
+  if (count - 1 > reg::kMaxKeyDepth)
+    throw ParseError{"a key " + std::to_string(count - 1) + " levels deep (the registry allows " +
+                     std::to_string(reg::kMaxKeyDepth) + ")"};
   Node* node = hives.root[hiveFromName(parts[0])].get();
   for (size_t i = 1; i < count; ++i) {
     const std::wstring name = decodeName(parts[i]);
@@ -292,17 +311,22 @@ void loadLine(reg::Hives& hives, std::wstring_view line) {
   key.values[folded] = std::move(v);
 }
 
-}  // namespace
-
-std::string registryDump(const RegistrySnapshot& snapshot) {
-  if (!snapshot.tree) return {};
+std::string dumpHives(const reg::Hives& hives) {
   std::wstring out;
-  for (int i = 0; i < reg::kHiveCount; ++i)
-    dumpNode(*snapshot.tree->hives.root[i], reg::kHiveNames[i], true, out);
+  for (int i = 0; i < reg::kHiveCount; ++i) {
+    std::wstring path = reg::kHiveNames[i];
+    dumpNode(*hives.root[i], path, true, out);
+  }
   return wideToUtf8(out);
 }
 
-std::string registryDump() { return registryDump(registrySnapshot()); }
+}  // namespace
+
+std::string registryDump(const RegistrySnapshot& snapshot) {
+  return snapshot.tree ? dumpHives(snapshot.tree->hives) : std::string();
+}
+
+std::string registryDump() { return dumpHives(reg::liveHives()); }
 
 bool registryLoad(const std::string& text, std::string* error) {
   auto tree = std::make_shared<RegistrySnapshot::Tree>();
@@ -342,23 +366,10 @@ bool registryLoadFile(const std::string& linuxPath, std::string* error) {
 }
 
 bool registrySaveFile(const std::string& linuxPath, std::string* error) {
-  // The temporary file is this process's own: two hosts saving the same file at once must not write into one
-  // temporary file, or the one renamed last would hold both writes torn together.
-  const std::string temp = linuxPath + ".tmp." + std::to_string(getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << registryDump();
-    if (!out.flush()) {
-      if (error) *error = "cannot write " + temp;
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), linuxPath.c_str()) != 0) {
-    std::remove(temp.c_str());
-    if (error) *error = "cannot replace " + linuxPath;
-    return false;
-  }
-  return true;
+  std::string why;
+  if (hostfs::writeAtomically(linuxPath, registryDump(), why)) return true;
+  if (error) *error = linuxPath + ": " + why;
+  return false;
 }
 
 }  // namespace winstub

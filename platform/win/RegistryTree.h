@@ -26,6 +26,8 @@ struct Node {
 };
 
 constexpr int kHiveCount = 3;
+// The most levels of keys below a hive (a key this deep has no subkeys).
+constexpr std::size_t kMaxKeyDepth = 512;
 extern const wchar_t* const kHiveNames[kHiveCount];
 
 struct Hives {

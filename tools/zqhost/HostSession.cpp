@@ -1,6 +1,8 @@
 #include "HostSession.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <new>
 
 #include "host/HostStandIn.h"
 #include "rx/AcRxDictionary.h"
@@ -46,9 +48,17 @@ bool HostSession::start() {
   return true;
 }
 
+// The registry file stays as it was when it cannot be saved (say so; the command's outcome stands). Nothing
+// may escape a destructor: out of memory here keeps the file too.
 HostSession::~HostSession() {
   if (!started_) return;
-  hostQuit();
   std::string why;
-  registrySaveFile(registryFile_, &why);
+  try {
+    hostQuit();
+    if (!registrySaveFile(registryFile_, &why)) std::fprintf(stderr, "zqhost: %s\n", why.c_str());
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "zqhost: %s: not enough memory to save the registry\n", registryFile_.c_str());
+  } catch (...) {
+    std::fprintf(stderr, "zqhost: %s: the registry was not saved\n", registryFile_.c_str());
+  }
 }

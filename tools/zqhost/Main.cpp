@@ -1,6 +1,7 @@
 // zqhost: plays the host. Starts the stand-in host, loads the object module from the driver's own folder,
 // runs one command and exits: 0 on success, 1 with a message on stderr naming what failed, 2 for a usage
 // error.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 
 #include "Command.h"
 #include "HostSession.h"
@@ -32,6 +35,26 @@ std::string binFolder(const char* argv0) {
   if (ec) exe = std::filesystem::absolute(argv0);
   return exe.parent_path().string();
 }
+
+// The file a command works on, for a message: its first operand (the value of an option is none).
+std::string firstOperand(const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--version" || args[i] == "--view") ++i;
+    else if (args[i].rfind("--", 0) != 0) return args[i];
+  }
+  return "";
+}
+
+// Runs the command; running out of memory where the command did not say so itself ends it with a message.
+int run(const ZqhostCommand& cmd, ZqhostContext& ctx, const std::vector<std::string>& args) {
+  try {
+    return cmd.func(ctx, args);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  const std::string file = firstOperand(args);
+  return zqhostFail((file.empty() ? "" : file + ": ") + "not enough memory to run " + cmd.name);
+}
 }  // namespace
 
 int zqhostUsage() {
@@ -40,6 +63,8 @@ int zqhostUsage() {
 }
 
 int main(int argc, char** argv) {
+  // A file-size limit fails the write (EFBIG) instead of killing the driver, so the message names it.
+  ::signal(SIGXFSZ, SIG_IGN);
   ZqhostContext ctx;
   ctx.binFolder = binFolder(argv[0]);
   ctx.homeFolder = defaultHome();
@@ -71,5 +96,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<std::string> args(argv + i + 1, argv + argc);
-  return cmd->func(ctx, args);
+  return run(*cmd, ctx, args);
 }

@@ -2,6 +2,8 @@
 // tests/support/SvgRender.h). OUT is written only after IN was read and drawn, through the platform's atomic
 // save path.
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 
 #include "HostSession.h"
 #include "SvgRender.h"
@@ -38,7 +40,14 @@ int render(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
   ZqhostDrawing drawing;
   if (!drawing.read(args[0], why)) return zqhostFail(why);
   AcDbDatabase& db = drawing.db();
-  const std::string svg = svgrender::toSvg(svgrender::regenModelSpace(&db, view), view);
+  std::string svg;
+  try {
+    svg = svgrender::toSvg(svgrender::regenModelSpace(&db, view), view);
+  } catch (const std::bad_alloc&) {
+    return zqhostFail(args[0] + ": not enough memory to draw its model space");
+  } catch (const std::length_error&) {
+    return zqhostFail(args[0] + ": not enough memory to draw its model space");
+  }
   if (!AcDbDrawingFiles::writeAtomically(args[1], svg, why)) return zqhostFail(args[1] + ": " + why);
   return 0;
 }

@@ -1,17 +1,10 @@
 #include "db/files/DrawingFiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <cwctype>
 #include <filesystem>
 #include <fstream>
-#include <random>
 
 #include "db/AcDbEntity.h"
 #include "db/acutPrintf.h"
@@ -44,142 +37,16 @@ bool readAll(const std::string& path, std::string& bytes, std::string& why) {
   return true;
 }
 
-namespace {
-std::string errnoText(int e) { return std::strerror(e); }
-
-std::string parentOf(const std::string& path) {
-  std::string dir = std::filesystem::path(path).parent_path().string();
-  return dir.empty() ? std::string(".") : dir;
+ReadOutOfMemory ReadOutOfMemory::atLine(std::size_t line) {
+  ReadOutOfMemory e;
+  std::snprintf(e.where_, sizeof e.where_, "the record at line %zu", line);
+  return e;
 }
 
-// The file that path names, through any chain of symbolic links; exists and mode tell of a regular file there.
-bool resolveTarget(const std::string& path, std::string& target, bool& exists, mode_t& mode, std::string& why) {
-  constexpr int kMaxLinks = 40;
-  std::string p = path;
-  for (int hops = 0; hops <= kMaxLinks; ++hops) {
-    struct stat st;
-    if (::lstat(p.c_str(), &st) != 0) {
-      int e = errno;
-      if (e == ENOENT && hops > 0) return why = "a dangling symbolic link (" + p + " does not exist)", false;
-      if (e != ENOENT) return why = "cannot look at " + p + ": " + errnoText(e), false;
-      target = p;
-      exists = false;
-      return true;
-    }
-    if (!S_ISLNK(st.st_mode)) {
-      target = p;
-      exists = S_ISREG(st.st_mode);
-      mode = st.st_mode & 07777;
-      return true;
-    }
-    std::error_code ec;
-    std::filesystem::path next = std::filesystem::read_symlink(p, ec);
-    if (ec) return why = "cannot read the symbolic link " + p + ": " + ec.message(), false;
-    p = next.is_absolute() ? next.string() : (std::filesystem::path(parentOf(p)) / next).string();
-  }
-  return why = "too many levels of symbolic links", false;
-}
-
-std::string freshName(const std::string& dir, const std::string& file) {
-  static std::random_device rd;
-  std::string name = file + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(rd());
-  return (std::filesystem::path(dir) / name).string();
-}
-
-// The open temporary file; a named one is removed unless kept.
-struct TempFile {
-  int fd = -1;
-  std::string name;  // empty while unnamed
-  bool keep = false;
-  ~TempFile() {
-    if (fd >= 0) ::close(fd);
-    if (!name.empty() && !keep) ::unlink(name.c_str());
-  }
-};
-
-bool openTemp(TempFile& t, const std::string& dir, const std::string& file, mode_t mode, std::string& why) {
-  if (!atomicWriteFaults().refuseUnnamed) t.fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-  for (int tries = 0; t.fd < 0 && tries < 16; ++tries) {
-    std::string name = freshName(dir, file);
-    t.fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (t.fd >= 0) t.name = name;
-    else if (errno != EEXIST) break;
-  }
-  if (t.fd < 0) return why = "cannot create a temporary file in " + dir + ": " + errnoText(errno), false;
-  return true;
-}
-
-bool writeAll(TempFile& t, const std::string& bytes, std::string& why) {
-  constexpr std::size_t kBlock = 1 << 16;
-  const AtomicWriteFaults& faults = atomicWriteFaults();
-  for (std::size_t pos = 0; pos < bytes.size();) {
-    int e = faults.beforeBlock ? faults.beforeBlock(t.name, pos) : 0;
-    ssize_t n = -1;
-    if (e == 0) {
-      n = ::write(t.fd, bytes.data() + pos, std::min(kBlock, bytes.size() - pos));
-      e = n < 0 ? errno : 0;
-    }
-    if (e == EINTR) continue;
-    if (e != 0) return why = "write failed: " + errnoText(e), false;
-    pos += static_cast<std::size_t>(n);
-  }
-  if (::fsync(t.fd) != 0) return why = "cannot flush the temporary file: " + errnoText(errno), false;
-  return true;
-}
-
-// Gives an unnamed temporary file a fresh name in dir.
-bool linkTemp(TempFile& t, const std::string& dir, const std::string& file, std::string& why) {
-  std::string fdPath = "/proc/self/fd/" + std::to_string(t.fd);
-  for (int tries = 0; tries < 16; ++tries) {
-    std::string name = freshName(dir, file);
-    int rc = ::linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
-    if (rc != 0 && errno != EEXIST) rc = ::linkat(t.fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
-    if (rc == 0) {
-      t.name = name;
-      return true;
-    }
-    if (errno != EEXIST) break;
-  }
-  return why = "cannot give the temporary file a name in " + dir + ": " + errnoText(errno), false;
-}
-
-bool flushFolder(const std::string& dir, std::string& why) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return why = "cannot open the folder " + dir + " to flush it: " + errnoText(errno), false;
-  int rc = ::fsync(fd);
-  int e = errno;
-  ::close(fd);
-  if (rc != 0 && e != EINVAL) return why = "cannot flush the folder " + dir + ": " + errnoText(e), false;
-  return true;
-}
-}  // namespace
-
-AtomicWriteFaults& atomicWriteFaults() {
-  static AtomicWriteFaults faults;
-  return faults;
-}
-
-bool writeAtomically(const std::string& path, const std::string& bytes, std::string& why) {
-  std::string target;
-  bool exists = false;
-  mode_t mode = 0666;
-  if (!resolveTarget(path, target, exists, mode, why)) return false;
-  const std::string dir = parentOf(target);
-  const std::string file = std::filesystem::path(target).filename().string();
-  TempFile t;
-  if (!openTemp(t, dir, file, exists ? mode : 0666, why)) return false;
-  // The umask applies at creation; the replaced file's bits are kept exactly.
-  if (exists && ::fchmod(t.fd, mode) != 0)
-    return why = "cannot set the temporary file's mode: " + errnoText(errno), false;
-  if (!writeAll(t, bytes, why)) return false;
-  if (t.name.empty() && !linkTemp(t, dir, file, why)) return false;
-  int rc = ::close(t.fd);
-  t.fd = -1;
-  if (rc != 0) return why = "cannot close the temporary file: " + errnoText(errno), false;
-  if (::rename(t.name.c_str(), target.c_str()) != 0)
-    return why = "cannot rename the temporary file into place: " + errnoText(errno), false;
-  t.keep = true;
-  return flushFolder(dir, why);
+ReadOutOfMemory ReadOutOfMemory::ofObject(Adesk::UInt64 handle) {
+  ReadOutOfMemory e;
+  std::snprintf(e.where_, sizeof e.where_, "object %llX", static_cast<unsigned long long>(handle));
+  return e;
 }
 
 bool isSaveVersion(int v) { return v == 21 || v == 23 || v == 25 || v == 27; }

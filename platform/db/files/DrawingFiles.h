@@ -2,13 +2,14 @@
 // What the two drawing formats share: paths, whole-file reads and writes, class resolution with demand
 // loading, and proxies for what cannot be read.
 #include <cstddef>
-#include <functional>
+#include <new>
 #include <set>
 #include <string>
 #include <unordered_map>
 
 #include "db/AcDbObject.h"
 #include "db/AcDbProxy.h"
+#include "fs/AtomicFile.h"
 
 namespace AcDbDrawingFiles {
 
@@ -16,21 +17,22 @@ namespace AcDbDrawingFiles {
 ZQ_EXPORT std::string hostPath(const ACHAR* fileName);
 // The whole file; false with why set when it cannot be read (or is larger than 1 GiB).
 ZQ_EXPORT bool readAll(const std::string& path, std::string& bytes, std::string& why);
-// Replaces the file at path with bytes, so that a failure or a crash never leaves half a file: the bytes go to
-// an unnamed temporary file in the file's folder (a named one where the file system has no O_TMPFILE), which
-// is flushed, given a fresh name once complete and renamed over the file; the folder is flushed last. A
-// symbolic link is followed to the file its chain ends at, which is replaced with its mode bits kept; a
-// dangling link is an error. On failure nothing of the temporary file is left and why gives the cause.
-ZQ_EXPORT bool writeAtomically(const std::string& path, const std::string& bytes, std::string& why);
+// Whole-file replacement (fs/AtomicFile.h), by the names the drawing saves have always used.
+using hostfs::AtomicWriteFaults;
+using hostfs::atomicWriteFaults;
+using hostfs::writeAtomically;
 
-// Faults for tests of writeAtomically (process-wide; the defaults change nothing).
-struct AtomicWriteFaults {
-  bool refuseUnnamed = false;  // as a file system without O_TMPFILE does
-  // Called before each block is written, with the temporary file's name (empty while it has none) and the
-  // bytes written so far; a non-zero errno answered fails the write there.
-  std::function<int(const std::string& tmpName, std::size_t written)> beforeBlock;
+// Thrown by a drawing reader that ran out of memory in the middle of one record, naming it ("the record at
+// line 12", "object 2A"); the database's read answers eOutOfMemory with that name. Made without allocating.
+class ZQ_EXPORT ReadOutOfMemory : public std::bad_alloc {
+ public:
+  static ReadOutOfMemory atLine(std::size_t line);
+  static ReadOutOfMemory ofObject(Adesk::UInt64 handle);
+  const char* where() const noexcept { return where_; }
+
+ private:
+  char where_[48] = {};
 };
-ZQ_EXPORT AtomicWriteFaults& atomicWriteFaults();
 
 // The versions the host saves in (21, 23, 25, 27); reads also accept 22.
 ZQ_EXPORT bool isSaveVersion(int ver);

@@ -6,6 +6,7 @@
 #include <map>
 #include <unordered_map>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 #include "db/AcDbDictionary.h"
@@ -625,7 +626,7 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
   std::vector<std::unique_ptr<AcDbTapeDwgFiler>> tapes;
   std::size_t depth = 0;
   const auto* fileBytes = reinterpret_cast<const Adesk::UInt8*>(bytes.data());
-  auto readOne = [&](AcDbStub* stub) {
+  auto readObject = [&](AcDbStub* stub) {
     ObjectRecord* found = contents.find(stub->handle.value());
     if (found == nullptr) return;
     ObjectRecord& r = *found;
@@ -712,6 +713,18 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
       p->takeDxfFromItems();
     }
     AcDbDatabase::Access::endRead(proxy);
+  };
+  // Out of memory in the middle of an object names it (an object read inside another's read names its own).
+  auto readOne = [&](AcDbStub* stub) {
+    try {
+      readObject(stub);
+    } catch (const AcDbDrawingFiles::ReadOutOfMemory&) {
+      throw;
+    } catch (const std::bad_alloc&) {
+      throw AcDbDrawingFiles::ReadOutOfMemory::ofObject(stub->handle.value());
+    } catch (const std::length_error&) {
+      throw AcDbDrawingFiles::ReadOutOfMemory::ofObject(stub->handle.value());
+    }
   };
   AcDbDatabase::Access::setPendingReader(db, readOne);
 

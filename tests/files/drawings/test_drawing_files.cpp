@@ -2,6 +2,8 @@
 // objects that cannot be read stay proxies that are written back unchanged, and damaged files fail with a
 // message naming the file.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -569,6 +571,40 @@ TEST_F(AtomicWrite, TargetThatIsAFolderKeepsTheCauseOfTheFailedRename) {
   EXPECT_FALSE(AcDbDrawingFiles::writeAtomically(dir_ + "/out.dxf", "new", why));
   EXPECT_NE(why.find("cannot rename the temporary file into place: Is a directory"), std::string::npos) << why;
   EXPECT_EQ(entries(), (std::vector<std::string>{"out.dxf"}));
+}
+
+// A writer killed after its temporary file got its name leaves "FILE.tmpPID-N": the next write to FILE removes
+// it once that process no longer runs, and leaves those of running processes, of other files and of other
+// forms alone.
+TEST_F(AtomicWrite, WriteRemovesTheTemporaryFilesOfWritersThatNoLongerRun) {
+  const std::string out = put("out.sdwg", "old");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    AcDbDrawingFiles::atomicWriteFaults().refuseUnnamed = true;
+    AcDbDrawingFiles::atomicWriteFaults().beforeBlock = [](const std::string&, std::size_t written) {
+      if (written > 0) _exit(9);  // killed in the middle of the write
+      return 0;
+    };
+    std::string why;
+    AcDbDrawingFiles::writeAtomically(out, std::string(300000, 'x'), why);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9);
+  const std::string dead = std::to_string(child);
+  std::vector<std::string> left = entries();
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[1].rfind("out.sdwg.tmp" + dead + "-", 0), 0u) << left[1];
+  for (const std::string& name : {std::string("out.sdwg.tmp1-7"), "other.sdwg.tmp" + dead + "-7", "out.sdwg.tmp" + dead + "-7.bak",
+                                  "out.sdwg.tmp" + dead})
+    put(name, "not ours to remove");
+  std::string why;
+  ASSERT_TRUE(AcDbDrawingFiles::writeAtomically(out, "new", why)) << why;
+  EXPECT_EQ(slurp(out), "new");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"other.sdwg.tmp" + dead + "-7", "out.sdwg", "out.sdwg.tmp1-7",
+                                                 "out.sdwg.tmp" + dead, "out.sdwg.tmp" + dead + "-7.bak"}));
 }
 
 // Both ways of making the temporary file: a write that fails midway leaves OUT as it was and nothing beside it;

@@ -224,6 +224,28 @@ TEST_F(Registry, SnapshotAndRestore) {
   RegCloseKey(key);
 }
 
+// Keys go 512 levels below a hive, counted through the handle a path starts from, so every tree the
+// registry holds saves to a file that loads again.
+TEST_F(Registry, KeysDeeperThanTheLimitAreRefused) {
+  std::wstring half;
+  for (int i = 0; i < 256; ++i) half += (i ? L"\\k" : L"k") + std::to_wstring(i);
+  HKEY middle = create(HKEY_CURRENT_USER, half.c_str());
+  HKEY deepest = create(middle, half.c_str());  // 512 levels
+  HKEY key = nullptr;
+  EXPECT_EQ(RegCreateKeyExW(deepest, L"one", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_BADKEY);
+  EXPECT_EQ(key, nullptr);
+  EXPECT_EQ(RegCreateKeyExW(middle, (half + L"\\one").c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_BADKEY);
+  HKEY opened = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(middle, half.c_str(), 0, KEY_ALL_ACCESS, &opened), ERROR_SUCCESS);
+  EXPECT_EQ(RegCreateKeyExW(opened, L"one", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_BADKEY);
+  setText(deepest, L"v", L"deep");
+  const std::string saved = winstub::registryDump();
+  ASSERT_TRUE(winstub::registryLoad(saved));
+  EXPECT_EQ(winstub::registryDump(), saved);
+  for (HKEY k : {middle, deepest, opened}) RegCloseKey(k);
+}
+
 TEST(Environment, ExpandsKnownNamesAndKeepsTheRest) {
   winstub::setEnvironmentValue(L"ALLUSERSPROFILE", L"C:\\ProgramData");
   wchar_t out[64];
