@@ -1,24 +1,47 @@
 #include "GoldenObjects.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "CTELKARXDatabaseInfo.h"
 #include "TELKData.h"
+#include "TELKHatch.h"
+#include "TELKMacro.h"
+#include "TELKQVAlign.h"
+#include "TELKQVExist.h"
+#include "TELKRaster.h"
 #include "TELKString.h"
+#include "TELKTriangle.h"
 #include "TELKUndo.h"
+#include "TELKXSecData.h"
+#include "TELKXSection.h"
+#include "TELKXSectionStyle.h"
 #include "ZQAcDpfData.h"
 #include "ZQAcSystemVars.h"
+#include "db/AcDb3dPolyline.h"
+#include "db/AcDbArc.h"
+#include "db/AcDbBlockReference.h"
 #include "db/AcDbBlockTable.h"
+#include "db/AcDbCircle.h"
 #include "db/AcDbDictionary.h"
 #include "db/AcDbDwgFiler.h"
 #include "db/AcDbDxfFiler.h"
+#include "db/AcDbFace.h"
+#include "db/AcDbHatch.h"
 #include "db/AcDbHostApplicationServices.h"
 #include "db/AcDbLayerTable.h"
+#include "db/AcDbLine.h"
 #include "db/AcDbLinetypeTable.h"
+#include "db/AcDbPolyline.h"
+#include "db/AcDbRasterImage.h"
+#include "db/AcDbSolid.h"
+#include "db/AcDbSpline.h"
+#include "db/AcDbText.h"
 #include "db/AcDbTextStyleTable.h"
 #include "db/AcDbXrecord.h"
 #include "db/acutads.h"
 #include "ed/AcApDocManager.h"
+#include "AppEventCatcher.h"
 #include "ClassList.h"
 #include "EditorHooks.h"
 
@@ -156,6 +179,188 @@ TELKString* fullString(AcDbObjectId kerb, AcDbObjectId hatch, AcDbObjectId label
   return str;
 }
 
+// The classes pinned after the first fourteen: each builder sets a few fields away from their defaults.
+
+TELKTriangle* surface() {
+  auto* t = new TELKTriangle;
+  t->setModel("EXISTING");
+  t->setStringName("SRF1");
+  t->setDrawingObject("TIN");
+  AcGePoint3d a(0, 0, 1), b(0, 2, 2), c(2, 2, 3), d(2, 0, 2);
+  t->addFace(a, b, c, 0);
+  t->addFace(a, c, d, -5);
+  t->setFlowArrows(1);
+  t->setFlowArrowSize(2.5);
+  t->setFlowArrowColour(4);
+  t->setLevelBanding(1);
+  t->setLevelBandingHeightRange(0.5, 3.5);
+  t->setLevelBandingBandHeight(0.75);
+  ArrayClass<short> bands;
+  for (short colour : {1, 3, -4}) bands.append(colour);
+  t->setLevelBandingColours(bands);
+  return t;
+}
+
+// A design profile that hangs from a baseline: its own frame, markers and colours, and the chainage table.
+TELKQVAlign* designProfile(AcDbObjectId baseline) {
+  auto* p = new TELKQVAlign;
+  p->setModel("DESIGN");
+  p->setStringName("PR01");
+  p->setDrawingObject("VAL");
+  AcGePoint2dArray vips;
+  for (const AcGePoint2d& v : {AcGePoint2d(0, 10), AcGePoint2d(100, 12), AcGePoint2d(200, 10)}) vips.append(v);
+  p->setVips(vips);
+  AcGeDoubleArray curves;
+  for (double l : {0.0, 50.0, 0.0}) curves.append(l);
+  p->setVcls(curves);
+  AcGePoint2dArray high;
+  high.append(AcGePoint2d(100, 11.75));
+  p->setHiLowPoints(high);
+  p->setOrigin(AcGePoint2d(1000, 500));
+  p->setDatm(50);
+  p->setScale(10);
+  p->setSummit(70);
+  p->setSag(20);
+  p->setDrawMarkers(0);
+  p->setCurveColour(5);
+  p->setMarkerColour(6);
+  p->setReverseProfile(1);
+  p->setIsBaseline(0);
+  p->setbaselineProfileID(baseline);
+  ArrayClass<TELKQVAlign::ChainageTable> table;
+  table.append(TELKQVAlign::ChainageTable{0, 0});
+  table.append(TELKQVAlign::ChainageTable{100, 150});
+  p->setChainageTable(table);
+  return p;
+}
+
+TELKQVExist* groundProfile() {
+  auto* p = new TELKQVExist;
+  p->setModel("EXISTING");
+  p->setStringName("EG01");
+  p->setDrawingObject("VEX");
+  AcGePoint2dArray points;
+  for (const AcGePoint2d& v : {AcGePoint2d(0, 9.5), AcGePoint2d(60, 11.25), AcGePoint2d(200, 9.75)}) points.append(v);
+  p->setPoints(points);
+  p->setOrigin(AcGePoint2d(1000, 500));
+  p->setDatm(50);
+  p->setScale(10);
+  p->setSectionNumber(4);
+  p->setSectionModel("SECTIONS");
+  p->setSintTolerance(0.05);
+  p->setSintOffset(1.5);
+  p->setIsDrainage(1);
+  p->setDrainageGap(2.5);
+  p->setDrainageGapVert(0.25);
+  return p;
+}
+
+// Two models at two chainages, one with a deflection.
+TELKXSecData* sectionData() {
+  auto* d = new TELKXSecData;
+  d->setSectionModel("SECTIONS");
+  d->setRefModel("DESIGN");
+  d->setRefString("CL01");
+  d->setModel("EXISTING", "Existing ground", 'E');
+  d->setModel("DESIGN", "Design", 'D');
+  for (double ch : {0.0, 20.0}) {
+    d->setChainage(ch);
+    d->setModel('E');
+    for (double o : {-10.0, 0.0, 10.0}) d->addPoint(AcGePoint3d(o, ch, 10 - std::abs(o) / 10), o, "EG");
+    d->setModel('D');
+    for (double o : {-5.0, 0.0, 5.0}) d->addPoint(AcGePoint3d(o, ch, 12 - std::abs(o) / 5), o, "DS01");
+  }
+  d->setDeflection(20.0, 0.125);
+  return d;
+}
+
+TELKXSectionStyle* sectionStyle(AcDbObjectId linetype) {
+  auto* style = new TELKXSectionStyle;
+  style->addStyle('E', 3, linetype, 2.0);
+  style->addStyle('D', 0, linetype, 0.5);
+  ArrayClass<TELKXSectionStyle::line> lines = style->getAllStyles();
+  lines[1].flag = 1;
+  style->setAllStyles(lines);
+  style->setDrawChainage(1);
+  return style;
+}
+
+TELKXSection* section(AcDbObjectId data, AcDbObjectId style) {
+  auto* s = new TELKXSection;
+  s->setCrossObjectId(data);
+  s->setStyleId(style);
+  s->setChainage(20);
+  s->setOrigin(AcGePoint3d(100, 50, 0));
+  s->setDatm(5);
+  s->setScale(2);
+  s->setVertE(2.5);
+  return s;
+}
+
+TELKRaster* raster() {
+  auto* r = new TELKRaster;
+  r->setOrientation(AcGePoint3d(10, 20, 0), AcGeVector3d(40, 0, 0), AcGeVector3d(0, 30, 0));
+  r->setModel("EXISTING");
+  r->setStringName("IM01");
+  r->setDrawingObject("PHOT");
+  r->setFeatureType(0x4000);
+  r->setWindowNumber(3);
+  return r;
+}
+
+AcDbPolyline* polyline() {
+  auto* pl = new AcDbPolyline;
+  pl->addVertexAt(0, AcGePoint2d(0, 0), 0.5, 0.25, 0.75);
+  pl->addVertexAt(1, AcGePoint2d(10, 0));
+  pl->addVertexAt(2, AcGePoint2d(10, 5), -1.0);
+  pl->setClosed(true);
+  pl->setElevation(12.5);
+  pl->setThickness(0.5);
+  pl->setNormal(AcGeVector3d(0, 0, -1));
+  return pl;
+}
+
+AcDbSpline* spline() {
+  AcGePoint3dArray ctrl;
+  for (const AcGePoint3d& p : {AcGePoint3d(0, 0, 0), AcGePoint3d(5, 8, 1), AcGePoint3d(10, 0, 2)}) ctrl.append(p);
+  AcGeDoubleArray knots, weights;
+  for (double k : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0}) knots.append(k);
+  for (double w : {1.0, 0.5, 1.0}) weights.append(w);
+  return new AcDbSpline(2, Adesk::kTrue, Adesk::kFalse, Adesk::kFalse, ctrl, knots, weights);
+}
+
+AcDbHatch* hostHatch() {
+  auto* h = new AcDbHatch;
+  h->setNormal(AcGeVector3d(0, 0, 1));
+  h->setElevation(2);
+  h->setPattern(AcDbHatch::kUserDefined, L"_USER");
+  h->setPatternSpace(1.5);
+  h->setPatternAngle(0.5);
+  AcGePoint2dArray ring;
+  for (const AcGePoint2d& p : {AcGePoint2d(0, 0), AcGePoint2d(20, 0), AcGePoint2d(20, 10), AcGePoint2d(0, 10)})
+    ring.append(p);
+  AcGeDoubleArray bulges;
+  for (double b : {0.0, 0.5, 0.0, 0.0}) bulges.append(b);
+  h->appendLoop(1, ring, bulges);
+  h->setHatchStyle(1);
+  h->appendSeedPoint(AcGePoint2d(5, 5));
+  return h;
+}
+
+AcDbText* text(AcDbObjectId style) {
+  auto* t = new AcDbText(AcGePoint3d(1, 2, 3), L"Kerb \x00e9", style, 2.5, 0.75);
+  t->setWidthFactor(0.8);
+  t->setOblique(0.25);
+  t->setThickness(0.1);
+  return t;
+}
+
+AcDbRasterImage* image() {
+  auto* r = new AcDbRasterImage;
+  r->setOrientation(AcGePoint3d(-5, 5, 1), AcGeVector3d(0, 24, 0), AcGeVector3d(-18, 0, 0));
+  return r;
+}
+
 }  // namespace
 
 GoldenDrawing::GoldenDrawing() {
@@ -163,6 +368,8 @@ GoldenDrawing::GoldenDrawing() {
   GoldenTELKEntity::rxInit();
   acrxBuildClassHierarchy();
   registerTELKBaseClasses();
+  registerRasterClasses();  // as the module's start does while the host's raster-image service is loaded
+  acrxBuildClassHierarchy();
   TELKBase::AddTELKBaseClass(GoldenTELKEntity::desc(), &goldenBaseOf);
   db_ = std::make_unique<AcDbDatabase>();
   acDocManager->appendDocument(db_.get());
@@ -320,10 +527,77 @@ GoldenDrawing::GoldenDrawing() {
     }
     stored->close();
   }
+
+  addLaterClasses(pit);
+}
+
+void GoldenDrawing::addLaterClasses(AcDbObjectId pit) {
+  AcDbDatabase* db = db_.get();
+  const AcDbObjectId ms = db->modelSpaceId();
+  ids_["TELKTriangle"] = appendEntity(db, ms, surface());
+
+  auto* hatch = new TELKHatch("TREES", TelkHatchStyle{pit, 2.5, 1.25, 0.5, 0.75, 0.25, 0.5});
+  if (TELKHatch::addToDictionary(hatch, db) == Acad::eOk) {
+    ids_["TELKHatch"] = hatch->objectId();
+    hatch->close();
+  }
+  AcArray<int> triples;
+  for (int v : {0, 0, 3, 10, 2, 2, 20, 0, 2, 20, 0, -1}) triples.append(v);
+  auto* macro = new TELKMacro(triples, 1);
+  if (TELKMacro::addToDictionary("FENCE", macro, db) == Acad::eOk) {
+    ids_["TELKMacro"] = macro->objectId();
+    macro->close();
+  }
+
+  const AcDbObjectId baseline = appendEntity(db, ms, new TELKQVAlign);
+  ids_["TELKQVAlign"] = appendEntity(db, ms, designProfile(baseline));
+  ids_["TELKQVExist"] = appendEntity(db, ms, groundProfile());
+
+  TELKXSecData* data = sectionData();
+  if (TELKXSecData::addData(data, "RUN1", db) == Acad::eOk) {
+    ids_["TELKXSecData"] = data->objectId();
+    data->close();
+  }
+  TELKXSectionStyle* style = sectionStyle(ids_["Linetype"]);
+  if (TELKXSectionStyle::addStyle(style, "STD", db) == Acad::eOk) {
+    ids_["TELKXSectionStyle"] = style->objectId();
+    style->close();
+  }
+  ids_["TELKXSection"] = appendEntity(db, ms, section(ids_["TELKXSecData"], ids_["TELKXSectionStyle"]));
+  ids_["TELKRaster"] = appendEntity(db, ms, raster());
+
+  auto* line = new AcDbLine(AcGePoint3d(1, 2, 3), AcGePoint3d(4, 5, 6));
+  line->setThickness(2);
+  line->setNormal(AcGeVector3d(0, 1, 0));
+  ids_["Line"] = appendEntity(db, ms, line);
+  auto* arc = new AcDbArc(AcGePoint3d(10, 20, 0.5), 7.5, 0.25, 2.5);
+  arc->setThickness(1);
+  ids_["Arc"] = appendEntity(db, ms, arc);
+  auto* circle = new AcDbCircle(AcGePoint3d(5, 5, 1), AcGeVector3d(0, 0, -1), 3.25);
+  circle->setThickness(0.75);
+  ids_["Circle"] = appendEntity(db, ms, circle);
+  ids_["Polyline"] = appendEntity(db, ms, polyline());
+  AcGePoint3dArray corners;
+  for (const AcGePoint3d& p : {AcGePoint3d(0, 0, 1), AcGePoint3d(10, 0, 2), AcGePoint3d(10, 10, 3.5)}) corners.append(p);
+  ids_["Polyline3d"] = appendEntity(db, ms, new AcDb3dPolyline(AcDb::k3dSimplePoly, corners, Adesk::kTrue));
+  ids_["Spline"] = appendEntity(db, ms, spline());
+  ids_["Hatch"] = appendEntity(db, ms, hostHatch());
+  auto* insert = new AcDbBlockReference(AcGePoint3d(30, 40, 0), pit);
+  insert->setScaleFactors(AcGeScale3d(2, 2, 1));
+  insert->setRotation(0.5);
+  ids_["BlockReference"] = appendEntity(db, ms, insert);
+  ids_["Text"] = appendEntity(db, ms, text(ids_["TextStyle"]));
+  auto* solid = new AcDbSolid(AcGePoint3d(0, 0, 0), AcGePoint3d(4, 0, 0), AcGePoint3d(0, 3, 0), AcGePoint3d(4, 3, 0));
+  solid->setThickness(0.25);
+  ids_["Solid"] = appendEntity(db, ms, solid);
+  ids_["Face"] = appendEntity(db, ms, new AcDbFace(AcGePoint3d(0, 0, 1), AcGePoint3d(2, 0, 1.5), AcGePoint3d(2, 2, 2),
+                                                  AcGePoint3d(0, 2, 1.5), Adesk::kTrue, Adesk::kFalse));
+  ids_["RasterImage"] = appendEntity(db, ms, image());
 }
 
 GoldenDrawing::~GoldenDrawing() {
   TELKBase::RemoveTELKBaseClass(GoldenTELKEntity::desc());
+  forgetRasterClasses();
   removeTELKBaseClasses();
   acdbHostApplicationServices()->setWorkingDatabase(nullptr);
   getCustDatabase()->closeDatabase(db_.get());

@@ -42,6 +42,9 @@ class GoldenDrawing {
   const std::map<std::string, AcDbObjectId>& objects() const { return ids_; }
 
  private:
+  // The classes pinned after the first fourteen, added after every object before them.
+  void addLaterClasses(AcDbObjectId pit);
+
   TestHost host_;
   std::unique_ptr<AcDbDatabase> db_;
   std::map<std::string, AcDbObjectId> ids_;

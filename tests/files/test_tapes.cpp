@@ -92,7 +92,22 @@ INSTANTIATE_TEST_SUITE_P(
                       TapeCase{"LinetypeRecord", "Linetype", Part::kWhole},
                       TapeCase{"TextStyleRecord", "TextStyle", Part::kWhole},
                       TapeCase{"BlockTableRecord", "BlockTableRecord", Part::kWhole},
-                      TapeCase{"Xrecord", "Xrecord", Part::kWhole}, TapeCase{"Dictionary", "Dictionary", Part::kWhole}),
+                      TapeCase{"Xrecord", "Xrecord", Part::kWhole}, TapeCase{"Dictionary", "Dictionary", Part::kWhole},
+                      TapeCase{"TELKTriangle", "TELKTriangle", Part::kWhole},
+                      TapeCase{"TELKHatch", "TELKHatch", Part::kWhole}, TapeCase{"TELKMacro", "TELKMacro", Part::kWhole},
+                      TapeCase{"TELKQVAlign", "TELKQVAlign", Part::kWhole},
+                      TapeCase{"TELKQVExist", "TELKQVExist", Part::kWhole},
+                      TapeCase{"TELKXSecData", "TELKXSecData", Part::kWhole},
+                      TapeCase{"TELKXSectionStyle", "TELKXSectionStyle", Part::kWhole},
+                      TapeCase{"TELKXSection", "TELKXSection", Part::kWhole},
+                      TapeCase{"TELKRaster", "TELKRaster", Part::kWhole}, TapeCase{"Line", "Line", Part::kWhole},
+                      TapeCase{"Arc", "Arc", Part::kWhole}, TapeCase{"Circle", "Circle", Part::kWhole},
+                      TapeCase{"Polyline", "Polyline", Part::kWhole},
+                      TapeCase{"Polyline3d", "Polyline3d", Part::kWhole}, TapeCase{"Spline", "Spline", Part::kWhole},
+                      TapeCase{"Hatch", "Hatch", Part::kWhole},
+                      TapeCase{"BlockReference", "BlockReference", Part::kWhole},
+                      TapeCase{"Text", "Text", Part::kWhole}, TapeCase{"Solid", "Solid", Part::kWhole},
+                      TapeCase{"Face", "Face", Part::kWhole}, TapeCase{"RasterImage", "RasterImage", Part::kWhole}),
     [](const ::testing::TestParamInfo<TapeCase>& info) { return std::string(info.param.file); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "CaseNames.h"
 #include "CurveFixture.h"
+#include "FiledItems.h"
 #include "FuzzSeeds.h"
 #include "db/AcDbProxy.h"
 #include "db/AcDbSpline.h"
@@ -14,7 +15,6 @@
 
 namespace {
 using zqtest::CurveTest;
-using zqtest::expectPoint;
 using zqtest::makeString;
 
 AcDbSpline* rationalSpline() {
@@ -35,26 +35,6 @@ AcDbEntity* firstEntity(AcDbDatabase& db) {
   AcDbEntity* e = nullptr;
   if (ids.empty() || acdbOpenObject(e, ids[0], AcDb::kForRead) != Acad::eOk) return nullptr;
   return e;
-}
-
-void expectSameNurbs(const AcDbSpline& a, const AcDbSpline& b) {
-  int da, db;
-  Adesk::Boolean ra, ca, pa, rb, cb, pb;
-  AcGePoint3dArray pa3, pb3;
-  AcGeDoubleArray ka, kb, wa, wb;
-  double t1, t2, t3, t4;
-  a.getNurbsData(da, ra, ca, pa, pa3, ka, wa, t1, t2);
-  b.getNurbsData(db, rb, cb, pb, pb3, kb, wb, t3, t4);
-  EXPECT_EQ(da, db);
-  EXPECT_EQ(ra, rb);
-  EXPECT_EQ(ca, cb);
-  EXPECT_EQ(pa, pb);
-  ASSERT_EQ(pa3.length(), pb3.length());
-  for (int i = 0; i < pa3.length(); ++i) expectPoint(pb3[i], pa3[i]);
-  ASSERT_EQ(ka.length(), kb.length());
-  for (int i = 0; i < ka.length(); ++i) EXPECT_EQ(ka[i], kb[i]);
-  ASSERT_EQ(wa.length(), wb.length());
-  for (int i = 0; i < wa.length(); ++i) EXPECT_EQ(wa[i], wb[i]);
 }
 
 std::string outputDir() {
@@ -111,7 +91,7 @@ TEST_F(SplineTest, RoundTripsThroughBothFilesAndWritesACheckedDxf) {
     ASSERT_NE(e, nullptr);
     AcDbSpline* s = AcDbSpline::cast(e);
     ASSERT_NE(s, nullptr) << "read into the spline class, not a proxy";
-    expectSameNurbs(*want, *s);
+    EXPECT_TRUE(zqtest::sameFiledItems(*want, *s, zqtest::withoutHostBase()));  // want: in no drawing
     e->close();
   }
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "FiledItems.h"
 #include "StringFixture.h"
 #include "db/AcDb3dPolyline.h"
 #include "db/AcDbLine.h"
@@ -52,31 +53,13 @@ void fillSample(AcDbPolyline& pl) {
   pl.setColorIndex(3);
 }
 
-void expectSamePolyline(const AcDbPolyline& a, const AcDbPolyline& b) {
-  ASSERT_EQ(a.numVerts(), b.numVerts());
-  for (unsigned k = 0; k < a.numVerts(); ++k) {
-    const auto& u = a.vertices()[k];
-    const auto& v = b.vertices()[k];
-    EXPECT_EQ(u.point, v.point);
-    EXPECT_EQ(u.bulge, v.bulge);
-    EXPECT_EQ(u.startWidth, v.startWidth);
-    EXPECT_EQ(u.endWidth, v.endWidth);
-    EXPECT_EQ(u.id, v.id);
-  }
-  EXPECT_EQ(a.isClosed(), b.isClosed());
-  EXPECT_EQ(a.elevation(), b.elevation());
-  EXPECT_EQ(a.thickness(), b.thickness());
-  EXPECT_EQ(a.normal(), b.normal());
-  EXPECT_EQ(a.colorIndex(), b.colorIndex());
-}
-
 TEST_F(HostEntityTest, PolylineFilesEveryMemberInDwgAndDxf) {
   AcDbPolyline pl, dwg, dxf;
   fillSample(pl);
   dwgCopy(pl, dwg);
-  expectSamePolyline(pl, dwg);
+  EXPECT_TRUE(zqtest::sameFiledItems(pl, dwg));
   ASSERT_EQ(dxfCopy(pl, dxf), Acad::eOk);
-  expectSamePolyline(pl, dxf);
+  EXPECT_TRUE(zqtest::sameFiledItems(pl, dxf));
 }
 
 TEST_F(HostEntityTest, LineAndTextFileEveryMember) {

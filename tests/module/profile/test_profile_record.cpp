@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "CaseNames.h"
+#include "FiledItems.h"
 #include "ProfileFixture.h"
 #include "db/AcDbProxy.h"
 #include "db/clone/AcDbIdMapping.h"
@@ -38,31 +39,6 @@ void writeSampleFrame(AcDbDwgFiler& f, Adesk::Int32 vipCount = 3) {
     f.writeDouble(vipData[i][2]);
   }
   f.writeInt32(0);  // no high or low points
-}
-
-void expectSameData(const TELKQVAlign& a, const TELKQVAlign& b) {
-  EXPECT_EQ(a.vips().length(), b.vips().length());
-  for (int i = 0; i < a.vips().length() && i < b.vips().length(); ++i) {
-    EXPECT_EQ(a.vips()[i], b.vips()[i]);
-    EXPECT_EQ(a.vcls()[i], b.vcls()[i]);
-  }
-  EXPECT_EQ(a.scale(), b.scale());
-  EXPECT_EQ(a.datm(), b.datm());
-  EXPECT_EQ(a.origin(), b.origin());
-  EXPECT_EQ(a.summit(), b.summit());
-  EXPECT_EQ(a.sag(), b.sag());
-  EXPECT_EQ(a.drawMarkers(), b.drawMarkers());
-  EXPECT_EQ(a.curveColour(), b.curveColour());
-  EXPECT_EQ(a.markerColour(), b.markerColour());
-  EXPECT_EQ(a.reverseProfile(), b.reverseProfile());
-  EXPECT_EQ(a.IsBaseline(), b.IsBaseline());
-  EXPECT_EQ(a.baselineProfileID(), b.baselineProfileID());
-  const auto ta = a.getChainageTable(), tb = b.getChainageTable();
-  ASSERT_EQ(ta.length(), tb.length());
-  for (int i = 0; i < ta.length(); ++i) {
-    EXPECT_EQ(ta.data[i].from, tb.data[i].from);
-    EXPECT_EQ(ta.data[i].to, tb.data[i].to);
-  }
 }
 
 }  // namespace
@@ -149,7 +125,7 @@ TEST_P(ProfileRecords, ComeBackWhole) {
   TELKQVAlign back;
   ASSERT_EQ(back.dwgInFields(&tape), Acad::eOk);
   EXPECT_EQ(tape.remaining(), 0u);
-  expectSameData(p, back);
+  EXPECT_TRUE(zqtest::sameFiledItems(p, back));
   EXPECT_EQ(back.hiLowPoints().length(), 1);
   EXPECT_EQ(back.numOfSections(), 0);
 }
@@ -280,7 +256,7 @@ TEST_F(ProfileTest, TheCopyFilerCopiesFromTheSourceOrFails) {
   tape.rewind();
   TELKQVAlign copy;
   ASSERT_EQ(copy.dwgInFields(&tape), Acad::eOk);
-  expectSameData(p, copy);
+  EXPECT_TRUE(zqtest::sameFiledItems(p, copy));
 
   // A source with neither an id nor an address.
   MemoryDwgFiler stale(AcDb::kCopyFiler);
@@ -316,7 +292,7 @@ TEST_F(ProfileTest, ADeepCloneOfADependentProfileKeepsItsBaselineTableAndFrame) 
   TELKQVAlign* source = open<TELKQVAlign>(id);
   TELKQVAlign* clone = open<TELKQVAlign>(pair.value());
   ASSERT_NE(clone, nullptr);
-  expectSameData(*source, *clone);
+  EXPECT_TRUE(zqtest::sameFiledItems(*source, *clone));
   EXPECT_EQ(clone->baselineProfileID(), baselineId);
   clone->close();
   source->close();

@@ -16,6 +16,7 @@
 #include "CaseNames.h"
 #include "ClassList.h"
 #include "EditorHooks.h"
+#include "FiledItems.h"
 #include "HostFixture.h"
 #include "RecordingDraw.h"
 #include "TELKRaster.h"
@@ -50,21 +51,6 @@ std::unique_ptr<TELKRaster> makeRaster() {
   r->setWindowNumber(3);
   r->stateFlags = 0;
   return r;
-}
-
-void expectSameIdentity(const TELKRaster& a, const TELKRaster& b) {
-  EXPECT_STREQ(a.stringName, b.stringName);
-  EXPECT_STREQ(a.drawingObject, b.drawingObject);
-  EXPECT_EQ(a.featureType_, b.featureType_);
-  EXPECT_EQ(a.windowNumber_, b.windowNumber_);
-  EXPECT_EQ(a.modelIndex, b.modelIndex);
-  AcGePoint3d oa, ob;
-  AcGeVector3d ua, va, ub, vb;
-  a.getOrientation(oa, ua, va);
-  b.getOrientation(ob, ub, vb);
-  EXPECT_EQ(oa, ob);
-  EXPECT_EQ(ua, ub);
-  EXPECT_EQ(va, vb);
 }
 
 // The module's classes with the raster class, as the module's start makes them while "ISM" is present.
@@ -166,7 +152,7 @@ TEST_P(RasterDxf, TheMarkerFollowsTheVersionAndTheIdentityComesBack) {
   filer.rewind();
   TELKRaster back;
   ASSERT_EQ(back.dxfInFields(&filer), Acad::eOk);
-  expectSameIdentity(*r, back);
+  EXPECT_TRUE(zqtest::sameFiledItems(*r, back));
 
   // A reader of the other format meets the wrong marker: a failure, and the object stays a proxy.
   AcDbMemoryDxfFiler other(AcDb::kFileFiler,
@@ -216,7 +202,7 @@ TEST_F(RasterTest, DwgRecordsComeBackAndANewerVersionKeepsAProxy) {
   TELKRaster back;
   ASSERT_EQ(back.dwgInFields(&tape), Acad::eOk);
   EXPECT_EQ(tape.remaining(), 0u);
-  expectSameIdentity(*r, back);
+  EXPECT_TRUE(zqtest::sameFiledItems(*r, back));
 
   // The same record with version 2 written after the TELKBase part.
   AcDbTapeDwgFiler v2;
@@ -405,7 +391,7 @@ TEST_P(RasterService, WithoutTheServiceRastersLoadAsProxiesAndAreWrittenBackUnch
   ASSERT_NE(e, nullptr);
   auto* back = TELKRaster::cast(e);
   ASSERT_NE(back, nullptr);
-  expectSameIdentity(*original, *back);
+  EXPECT_TRUE(zqtest::sameFiledItems(*original, *back, zqtest::withoutHostBase()));  // original: in no drawing
   e->close();
 }
 

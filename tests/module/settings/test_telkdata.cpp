@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CaseNames.h"
+#include "FiledItems.h"
 #include "SettingsFixture.h"
 #include "TELKData.h"
 #include "ge/AcGeMatrix3d.h"
@@ -22,21 +23,6 @@ TELKData sample() {
   d.setTELKVPort(0, AcDbObjectId::kNull, m, 3);
   d.setTELKVPort(1, AcDbObjectId::kNull, AcGeMatrix3d(), 9);
   return d;
-}
-
-void expectSame(const TELKData& a, const TELKData& b) {
-  EXPECT_STREQ(a.dpfName, b.dpfName);
-  EXPECT_STREQ(a.projName, b.projName);
-  EXPECT_EQ(a.sheetNumber, b.sheetNumber);
-  EXPECT_EQ(a.isDpf, b.isDpf);
-  ASSERT_EQ(a.modelNames.length(), b.modelNames.length());
-  for (int i = 0; i < a.modelNames.length(); ++i) EXPECT_STREQ(a.modelNames.data[i], b.modelNames.data[i]);
-  ASSERT_EQ(a.vports.length(), b.vports.length());
-  for (int i = 0; i < a.vports.length(); ++i) {
-    EXPECT_EQ(a.vports.data[i].flag, b.vports.data[i].flag);
-    for (int r = 0; r < 4; ++r)
-      for (int c = 0; c < 4; ++c) EXPECT_EQ(a.vports.data[i].matrix.entry[r][c], b.vports.data[i].matrix.entry[r][c]);
-  }
 }
 
 TEST_F(TelkData, ModelTable) {
@@ -106,7 +92,7 @@ TEST_P(TelkDataFiling, EveryFieldRoundTrips) {
   Acad::ErrorStatus es = GetParam().dxf ? dxfRoundTrip(d, read, GetParam().version)
                                         : dwgRoundTrip(d, read, GetParam().version);
   ASSERT_EQ(es, Acad::eOk);
-  expectSame(d, read);
+  EXPECT_TRUE(zqtest::sameFiledItems(d, read));
 }
 
 INSTANTIATE_TEST_SUITE_P(Filers, TelkDataFiling,
@@ -202,7 +188,7 @@ TEST_F(TelkData, NewerVersionAndDamagedRecordsChangeNothing) {
   damaged.writeBytes(name, 33);
   damaged.rewind();
   EXPECT_NE(d.dwgInFields(&damaged), Acad::eOk);
-  expectSame(d, sample());
+  EXPECT_TRUE(zqtest::sameFiledItems(d, sample()));
 }
 
 TEST_F(TelkData, UnterminatedFieldsAreCut) {

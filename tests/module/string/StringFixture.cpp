@@ -6,8 +6,8 @@
 #include "ClassList.h"
 #include "DrawingBuilders.h"
 #include "EditorHooks.h"
+#include "FiledItems.h"
 #include "db/AcDbDictionary.h"
-#include "db/AcDbSymbolTable.h"
 #include "db/AcDbXrecord.h"
 #include "win/CodePage.h"
 
@@ -39,73 +39,6 @@ AcDbObjectId addHatchStyleEntry(AcDbDatabase* db, const ACHAR* name) {
   telk->close();
   nod->close();
   return entryId;
-}
-
-const ACHAR* recordName(AcDbObjectId id) {
-  static std::wstring name;
-  name.clear();
-  AcDbObject* obj = nullptr;
-  if (id.isNull()) return L"<null>";
-  if (acdbOpenAcDbObject(obj, id, AcDb::kForRead) != Acad::eOk) return L"<unopenable>";
-  if (auto* rec = AcDbSymbolTableRecord::cast(obj)) name = rec->nameText();
-  else name = L"<object>";
-  obj->close();
-  return name.c_str();
-}
-
-void expectSame(const TELKString& a, const TELKString& b, bool byName) {
-  auto sameId = [byName](AcDbObjectId x, AcDbObjectId y, const char* what) {
-    if (byName)
-      EXPECT_EQ(std::wstring(recordName(x)), std::wstring(recordName(y))) << what;
-    else
-      EXPECT_EQ(x, y) << what;
-  };
-  ASSERT_EQ(a.styles.length(), b.styles.length());
-  for (int i = 0; i < a.styles.length(); ++i) {
-    const TelkStyleIndex& s = a.styles.data[i];
-    const TelkStyleIndex& t = b.styles.data[i];
-    SCOPED_TRACE("segment " + std::to_string(i));
-    ASSERT_EQ(s.points.length(), t.points.length());
-    for (int k = 0; k < s.points.length(); ++k) EXPECT_EQ(s.points[k], t.points[k]) << "point " << k;
-    EXPECT_EQ(s.discontinuities, t.discontinuities);
-    EXPECT_EQ(s.lineScale.sx, t.lineScale.sx);
-    EXPECT_EQ(s.lineScale.sy, t.lineScale.sy);
-    EXPECT_EQ(s.hatching, t.hatching);
-    if (!s.hatching || !byName) sameId(s.macroId, t.macroId, "style");
-    EXPECT_EQ(s.lineColour, t.lineColour);
-    EXPECT_EQ(s.lineThickness, t.lineThickness);
-    EXPECT_EQ(s.curveFit, t.curveFit);
-  }
-  ASSERT_EQ(a.text.length(), b.text.length());
-  for (int g = 0; g < a.text.length(); ++g) {
-    const TelkText& s = a.text.data[g];
-    const TelkText& t = b.text.data[g];
-    sameId(s.textStyleId, t.textStyleId, "text style");
-    EXPECT_EQ(s.colour, t.colour);
-    EXPECT_EQ(s.height, t.height);
-    EXPECT_EQ(s.widthFactor, t.widthFactor);
-    ASSERT_EQ(s.elements.length(), t.elements.length());
-    for (int k = 0; k < s.elements.length(); ++k) {
-      EXPECT_STREQ(s.elements[k].text, t.elements[k].text);
-      EXPECT_EQ(s.elements[k].position, t.elements[k].position);
-      EXPECT_EQ(s.elements[k].rotation, t.elements[k].rotation);
-    }
-  }
-  ASSERT_EQ(a.symbols.length(), b.symbols.length());
-  for (int g = 0; g < a.symbols.length(); ++g) {
-    const TelkSymbol& s = a.symbols.data[g];
-    const TelkSymbol& t = b.symbols.data[g];
-    sameId(s.blockId, t.blockId, "block");
-    EXPECT_EQ(s.colour, t.colour);
-    EXPECT_EQ(s.size, t.size);
-    ASSERT_EQ(s.elements.length(), t.elements.length());
-    for (int k = 0; k < s.elements.length(); ++k) {
-      EXPECT_EQ(s.elements[k].position, t.elements[k].position);
-      EXPECT_EQ(s.elements[k].rotation, t.elements[k].rotation);
-    }
-  }
-  EXPECT_EQ(a.pips, b.pips);
-  EXPECT_EQ(b.currentStyle, b.styles.length()) << "a read leaves currentStyle at the segment count";
 }
 
 }  // namespace
@@ -186,9 +119,10 @@ AcDbObjectId addToModelSpace(AcDbDatabase* db, TELKString* str) {
   return id;
 }
 
-void expectSameStringData(const TELKString& a, const TELKString& b) { expectSame(a, b, false); }
-void expectSameStringDataByName(const TELKString& a, const TELKString& b) { expectSame(a, b, true); }
-
+void expectSameStringData(const TELKString& a, const TELKString& b) {
+  EXPECT_TRUE(zqtest::sameFiledItems(a, b));
+  EXPECT_EQ(b.currentStyle, b.styles.length()) << "a read leaves currentStyle at the segment count";
+}
 void StringTest::SetUp() {
   for (const ModuleClass& c : moduleClasses()) c.rxInit();
   acrxBuildClassHierarchy();

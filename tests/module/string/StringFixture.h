@@ -32,11 +32,9 @@ std::unique_ptr<TELKString> makeFullString(const StringRefs& refs);
 // Appends str to model space and closes it; answers its id.
 AcDbObjectId addToModelSpace(AcDbDatabase* db, TELKString* str);
 
-// Every string feature of a equals b's (ids compared through map when given: id of a -> id of b).
+// b files the same items as a (the file filer's whole record), and a read left b's current segment after
+// its last.
 void expectSameStringData(const TELKString& a, const TELKString& b);
-// The same, ids compared by the names of the records they lead to (for strings in two drawings).
-void expectSameStringDataByName(const TELKString& a, const TELKString& b);
-
 class StringTest : public ::testing::Test {
  protected:
   void SetUp() override;

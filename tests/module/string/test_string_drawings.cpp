@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "CaseNames.h"
+#include "FiledItems.h"
 #include "StringFixture.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbProxy.h"
 #include "db/AcDbUndoManager.h"
+#include "db/AcDbXrecord.h"
 #include "db/clone/AcDbIdMapping.h"
 #include "db/files/DrawingFiles.h"
 
@@ -53,6 +55,22 @@ void resealContainer(std::string& bytes) {
   for (std::size_t i = 0; i < n; ++i) c = table[(c ^ static_cast<Adesk::UInt8>(bytes[i])) & 0xff] ^ (c >> 8);
   c ^= 0xFFFFFFFFu;
   for (int i = 0; i < 4; ++i) bytes[n + i] = static_cast<char>((c >> (8 * i)) & 0xff);
+}
+
+// The items after the entity's common part that a string of a drawing shares with a reference copy of it
+// outside (ids of another drawing by the names of the records they lead to).
+zqtest::FiledItemsRules afterTripRules(bool sameDrawing) {
+  zqtest::FiledItemsRules rules = zqtest::withoutHostBase();
+  if (!sameDrawing) rules.sameIds = zqtest::sameRecordNames;
+  return rules;
+}
+
+bool leadsToXrecord(const AcDbObjectId& id) {
+  AcDbObject* obj = nullptr;
+  if (acdbOpenAcDbObject(obj, id, AcDb::kForRead) != Acad::eOk) return false;
+  const bool xrecord = AcDbXrecord::cast(obj) != nullptr;
+  obj->close();
+  return xrecord;
 }
 
 int replaceAll(std::string& s, const std::string& from, const std::string& to) {
@@ -147,10 +165,16 @@ TEST_P(StringRoundTrips, EveryFeatureSurvives) {
 
   TELKString* back = nullptr;
   ASSERT_EQ(acdbOpenObject(back, resultId, AcDb::kForRead), Acad::eOk);
-  if (sameDrawing)
-    expectSameStringData(reference, *back);
-  else
-    expectSameStringDataByName(reference, *back);
+  zqtest::FiledItemsRules rules = afterTripRules(sameDrawing);
+  rules.mayDiffer = [&](std::size_t index, const AcDbDwgItem& a, const AcDbDwgItem& b) {
+    // UNDO marks the string modified since the suite last read it: the TELKBase part's state word.
+    constexpr std::size_t kStateWord = 4;  // after its version, model, drawing object and name
+    if (c.trip == Trip::kUndo) return index == kStateWord;
+    // The hatch style's stand-in (an Xrecord of the fixture's own dictionary) stays in the first drawing.
+    return !sameDrawing && AcDbDwgItem::isId(a.tag) && b.id.isNull() && leadsToXrecord(a.id);
+  };
+  EXPECT_TRUE(zqtest::sameFiledItems(reference, *back, rules));
+  EXPECT_EQ(back->currentStyle, back->styles.length()) << "a read leaves currentStyle at the segment count";
   EXPECT_EQ(back->featureType(), 16u);
   back->close();
 }
@@ -195,7 +219,8 @@ TEST_F(StringDrawings, LegacyNamesOpenAsTheStringAndSaveUnderTheCurrentNames) {
     ASSERT_EQ(ids.size(), 1u);
     TELKString* str = nullptr;
     ASSERT_EQ(acdbOpenObject(str, ids[0], AcDb::kForRead), Acad::eOk) << "a legacy record opens as the string";
-    expectSameStringDataByName(reference, *str);
+    EXPECT_TRUE(zqtest::sameFiledItems(reference, *str, afterTripRules(false)));
+    EXPECT_EQ(str->currentStyle, str->styles.length());
     EXPECT_STREQ(str->isA()->name(), L"ZQACString");
     str->close();
     ASSERT_EQ(c.dxf ? back.dxfOut(wideOf(again).c_str(), 16, c.version) : back.saveAs(wideOf(again).c_str(), c.version),

@@ -24,23 +24,6 @@ std::unique_ptr<TELKTriangle> makeTwoFaceSurface() {
   return t;
 }
 
-void expectSameSurface(const TELKTriangle& a, const TELKTriangle& b, bool withFaces) {
-  if (withFaces) {
-    ASSERT_EQ(a.vertices.length(), b.vertices.length());
-    for (int i = 0; i < a.vertices.length(); ++i) EXPECT_EQ(a.vertices[i], b.vertices[i]) << "vertex " << i;
-    ASSERT_EQ(a.faceColours.length(), b.faceColours.length());
-    for (int i = 0; i < a.faceColours.length(); ++i) EXPECT_EQ(a.faceColours[i], b.faceColours[i]) << "face " << i;
-  }
-  EXPECT_EQ(a.flags, b.flags);
-  EXPECT_EQ(a.flowArrowSize, b.flowArrowSize);
-  EXPECT_EQ(a.flowArrowColour, b.flowArrowColour);
-  EXPECT_EQ(a.bandLow, b.bandLow);
-  EXPECT_EQ(a.bandHigh, b.bandHigh);
-  EXPECT_EQ(a.bandHeight, b.bandHeight);
-  ASSERT_EQ(a.bandColours.length(), b.bandColours.length());
-  for (int i = 0; i < a.bandColours.length(); ++i) EXPECT_EQ(a.bandColours[i], b.bandColours[i]) << "band " << i;
-}
-
 void TriangleTest::SetUp() {
   for (const ModuleClass& c : moduleClasses()) c.rxInit();
   acrxBuildClassHierarchy();

@@ -11,7 +11,6 @@
 
 // Two faces: (0,0,1) (0,2,2) (2,2,3) and (0,0,1) (2,2,3) (2,0,2), colours 0 and -5 (clockwise in plan).
 std::unique_ptr<TELKTriangle> makeTwoFaceSurface();
-void expectSameSurface(const TELKTriangle& a, const TELKTriangle& b, bool withFaces = true);
 
 class TriangleTest : public ::testing::Test {
  protected:

@@ -12,6 +12,7 @@
 
 #include "CaseNames.h"
 #include "FakeSuite.h"
+#include "FiledItems.h"
 #include "FuzzSeeds.h"
 #include "TriangleFixture.h"
 #include "ZQClassIds.h"
@@ -89,7 +90,10 @@ TEST_P(TriangleFiling, CarriesEveryFieldItsFilerCarries) {
   to.addFace(p, p, p, 7);  // a bag read keeps the faces it has; every other read replaces them
   ASSERT_EQ(roundTrip(*from, to, c), Acad::eOk);
   const bool bag = c.type == AcDb::kBagFiler;
-  expectSameSurface(*from, to, !bag);
+  // A bag read keeps the faces: the surfaces compare by what the bag carries.
+  zqtest::FiledItemsRules rules;
+  if (bag) rules.filer = AcDb::kBagFiler;
+  EXPECT_TRUE(zqtest::sameFiledItems(*from, to, rules));
   if (bag) {
     EXPECT_EQ(to.faceColours.length(), 1);
     EXPECT_EQ(to.vertices.length(), 3);
@@ -365,7 +369,7 @@ TEST_P(TriangleSeeds, ReadIntoTheClassOrStayProxies) {
       }
       if (TELKTriangle* t = TELKTriangle::cast(obj)) {
         auto expected = makeTwoFaceSurface();
-        expectSameSurface(*expected, *t);
+        EXPECT_TRUE(zqtest::sameFiledItems(*expected, *t, zqtest::withoutHostBase()));  // expected: in no drawing
       }
       obj->close();
     }

@@ -4,6 +4,7 @@
 
 #include "CTELKARXDatabaseInfo.h"
 #include "CommandEmulators.h"
+#include "FiledItems.h"
 #include "TriangleFixture.h"
 #include "db/AcDbExtents.h"
 #include "db/AcDbFace.h"
@@ -213,7 +214,7 @@ TEST_F(TriangleTest, MoveOfASurfaceIsRefusedAndLeavesIt) {
   TELKTriangle* t = nullptr;
   ASSERT_EQ(acdbOpenObject(t, id, AcDb::kForRead), Acad::eOk);
   auto expected = makeTwoFaceSurface();
-  expectSameSurface(*expected, *t);
+  EXPECT_TRUE(zqtest::sameFiledItems(*expected, *t, zqtest::withoutHostBase()));  // expected: in no drawing
   t->close();
 
   // Without faces the surface transforms as a string.
