@@ -21,6 +21,7 @@
 #include "ed/AcApDocManager.h"
 #include "ClassList.h"
 #include "EditorHooks.h"
+#include "ModuleClasses.h"
 
 ACRX_DXF_DEFINE_MEMBERS(GoldenTELKEntity, AcDbEntity, 27, 1, 0, GOLDENTELKENTITY, L"GOLDENTEST");
 
@@ -159,10 +160,9 @@ TELKString* fullString(AcDbObjectId kerb, AcDbObjectId hatch, AcDbObjectId label
 }  // namespace
 
 GoldenDrawing::GoldenDrawing() {
-  for (const ModuleClass& c : moduleClasses()) c.rxInit();
+  zqtest::registerModuleClasses();
   GoldenTELKEntity::rxInit();
   acrxBuildClassHierarchy();
-  registerTELKBaseClasses();
   TELKBase::AddTELKBaseClass(GoldenTELKEntity::desc(), &goldenBaseOf);
   db_ = std::make_unique<AcDbDatabase>();
   acDocManager->appendDocument(db_.get());

@@ -17,6 +17,7 @@
 #include "ClassList.h"
 #include "EditorHooks.h"
 #include "HostFixture.h"
+#include "ModuleDrawingFixture.h"
 #include "RecordingDraw.h"
 #include "TELKRaster.h"
 #include "TELKReactor.h"
@@ -68,25 +69,18 @@ void expectSameIdentity(const TELKRaster& a, const TELKRaster& b) {
 }
 
 // The module's classes with the raster class, as the module's start makes them while "ISM" is present.
-class RasterTest : public ::testing::Test {
+class RasterTest : public zqtest::ModuleDrawingTest {
  protected:
   void SetUp() override {
-    for (const ModuleClass& c : moduleClasses()) c.rxInit();
-    acrxBuildClassHierarchy();
-    registerTELKBaseClasses();
+    ModuleDrawingTest::SetUp();
     ASSERT_TRUE(registerRasterClasses());
     acrxBuildClassHierarchy();
-    db_ = std::make_unique<AcDbDatabase>();
-    acDocManager->appendDocument(db_.get());
     TELKreact.addReactor(&log_, 1, nullptr);
   }
   void TearDown() override {
     TELKreact.removeReactor(&log_);
     forgetRasterClasses();
-    removeTELKBaseClasses();
-    custDatabase.closeDatabase(db_.get());
-    acDocManager->closeAll();
-    db_.reset();
+    ModuleDrawingTest::TearDown();
   }
   AcDbObjectId append(AcDbEntity* e) {
     AcDbBlockTableRecord* space = nullptr;
@@ -108,8 +102,6 @@ class RasterTest : public ::testing::Test {
     return r;
   }
 
-  TestHost host_;
-  std::unique_ptr<AcDbDatabase> db_;
   HubLog log_;
 };
 

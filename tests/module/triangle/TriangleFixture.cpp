@@ -41,21 +41,6 @@ void expectSameSurface(const TELKTriangle& a, const TELKTriangle& b, bool withFa
   for (int i = 0; i < a.bandColours.length(); ++i) EXPECT_EQ(a.bandColours[i], b.bandColours[i]) << "band " << i;
 }
 
-void TriangleTest::SetUp() {
-  for (const ModuleClass& c : moduleClasses()) c.rxInit();
-  acrxBuildClassHierarchy();
-  registerTELKBaseClasses();
-  db_ = std::make_unique<AcDbDatabase>();
-  acDocManager->appendDocument(db_.get());
-}
-
-void TriangleTest::TearDown() {
-  removeTELKBaseClasses();
-  custDatabase.closeDatabase(db_.get());
-  acDocManager->closeAll();
-  db_.reset();
-}
-
 AcDbObjectId TriangleTest::addToModelSpace(AcDbEntity* e) {
   AcDbObjectId id = appendToModelSpace(*db_, e);
   EXPECT_FALSE(id.isNull());

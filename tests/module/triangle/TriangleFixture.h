@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "HostFixture.h"
+#include "ModuleDrawingFixture.h"
 #include "TELKTriangle.h"
 #include "db/AcDbDatabase.h"
 
@@ -13,13 +14,8 @@
 std::unique_ptr<TELKTriangle> makeTwoFaceSurface();
 void expectSameSurface(const TELKTriangle& a, const TELKTriangle& b, bool withFaces = true);
 
-class TriangleTest : public ::testing::Test {
+class TriangleTest : public zqtest::ModuleDrawingTest {
  protected:
-  void SetUp() override;
-  void TearDown() override;
   // Appends e to model space and closes it.
   AcDbObjectId addToModelSpace(AcDbEntity* e);
-
-  TestHost host_;
-  std::unique_ptr<AcDbDatabase> db_;
 };
