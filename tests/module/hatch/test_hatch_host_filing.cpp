@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "CaseNames.h"
+#include "DrawingRoundTrip.h"
 #include "FuzzSeeds.h"
 #include "HatchFixture.h"
 #include "TELKString.h"
@@ -75,16 +76,11 @@ class HostFiling : public HatchTest, public ::testing::WithParamInterface<Format
 TEST_P(HostFiling, EveryMemberComesBack) {
   const AcDbObjectId tree = addBlock(db_.get(), L"TREE");
   fill(db_.get(), tree);
-  std::string bytes, why;
-  AcDbDatabase read(false, true);
-  if (GetParam().dxf) {
-    ASSERT_EQ(AcDbDxfText::write(db_.get(), GetParam().version, bytes, why), Acad::eOk) << why;
-    std::ofstream(testOutput() + "/host_" + GetParam().name + ".dxf", std::ios::binary) << bytes;
-    ASSERT_EQ(AcDbDxfText::read(&read, bytes, why), Acad::eOk) << why;
-  } else {
-    ASSERT_EQ(AcDbDwgContainer::write(db_.get(), GetParam().version, bytes, why), Acad::eOk) << why;
-    ASSERT_EQ(AcDbDwgContainer::read(&read, bytes, why), Acad::eOk) << why;
-  }
+  const zqtest::RoundTrip trip = zqtest::roundTrip(
+      db_.get(), GetParam().dxf ? zqtest::DrawingFormat::kDxf : zqtest::DrawingFormat::kSdwg, GetParam().version);
+  if (GetParam().dxf) std::ofstream(testOutput() + "/host_" + GetParam().name + ".dxf", std::ios::binary) << trip.bytes;
+  ASSERT_EQ(trip.status, Acad::eOk) << trip.why;
+  AcDbDatabase& read = *trip.back;
   AcDbBlockTableRecord* ms = nullptr;
   ASSERT_EQ(acdbOpenObject(ms, read.modelSpaceId(), AcDb::kForRead), Acad::eOk);
   const std::vector<AcDbObjectId> ids = ms->entityIds();
@@ -244,8 +240,9 @@ TEST_F(HatchTest, ExplodedHatchesAndBlockReferencesAreSaved) {
   }
   ASSERT_GT(refs, 0);
   ASSERT_EQ(made.length() - refs, 3) << "two families and a solid fill";
-  std::string text, why;
-  ASSERT_EQ(AcDbDxfText::write(db_.get(), AcDb::kDHL_CURRENT, text, why), Acad::eOk) << why;
+  const zqtest::RoundTrip trip = zqtest::roundTrip(db_.get(), zqtest::DrawingFormat::kDxf, AcDb::kDHL_CURRENT);
+  ASSERT_EQ(trip.status, Acad::eOk) << trip.why;
+  const std::string& text = trip.bytes;
   std::ofstream(testOutput() + "/exploded.dxf", std::ios::binary) << text;
   // The families were made without a pattern name; other programs take them by the conventional one.
   auto occurrences = [&text](const std::string& s) {
@@ -256,8 +253,7 @@ TEST_F(HatchTest, ExplodedHatchesAndBlockReferencesAreSaved) {
   EXPECT_EQ(occurrences("AcDbHatch\n 10\n0.0\n 20\n0.0\n 30\n0.0\n210\n0.0\n220\n0.0\n230\n1.0\n  2\n_USER\n"), 2);
   EXPECT_EQ(occurrences("  2\nSOLID\n"), 1);
   EXPECT_EQ(occurrences(" 76\n0\n"), 2) << "user-defined";
-  AcDbDatabase read(false, true);
-  ASSERT_EQ(AcDbDxfText::read(&read, text, why), Acad::eOk) << why;
+  AcDbDatabase& read = *trip.back;
   AcDbBlockTableRecord* ms = nullptr;
   ASSERT_EQ(acdbOpenObject(ms, read.modelSpaceId(), AcDb::kForRead), Acad::eOk);
   const std::vector<AcDbObjectId> ids = ms->entityIds();

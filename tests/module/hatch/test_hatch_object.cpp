@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "CaseNames.h"
+#include "DrawingRoundTrip.h"
 #include "HatchFixture.h"
 #include "db/AcDbDwgFiler.h"
 #include "db/AcDbHostApplicationServices.h"
@@ -66,16 +67,11 @@ TEST_P(HatchFormats, RoundTripEveryField) {
   s.symbolId = telkNoSymbolId();
   store(new TELKHatch("NOSYMBOL", s));
 
-  std::string bytes, why;
-  AcDbDatabase read(false, true);
-  if (GetParam().dxf) {
-    ASSERT_EQ(AcDbDxfText::write(db_.get(), GetParam().version, bytes, why), Acad::eOk) << why;
-    std::ofstream(testOutput() + "/" + GetParam().name + ".dxf", std::ios::binary) << bytes;
-    ASSERT_EQ(AcDbDxfText::read(&read, bytes, why), Acad::eOk) << why;
-  } else {
-    ASSERT_EQ(AcDbDwgContainer::write(db_.get(), GetParam().version, bytes, why), Acad::eOk) << why;
-    ASSERT_EQ(AcDbDwgContainer::read(&read, bytes, why), Acad::eOk) << why;
-  }
+  const zqtest::RoundTrip trip = zqtest::roundTrip(
+      db_.get(), GetParam().dxf ? zqtest::DrawingFormat::kDxf : zqtest::DrawingFormat::kSdwg, GetParam().version);
+  if (GetParam().dxf) std::ofstream(testOutput() + "/" + GetParam().name + ".dxf", std::ios::binary) << trip.bytes;
+  ASSERT_EQ(trip.status, Acad::eOk) << trip.why;
+  AcDbDatabase& read = *trip.back;
   AcDbObjectId readBlock;
   {
     AcDbBlockTable* table = nullptr;
