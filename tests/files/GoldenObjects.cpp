@@ -44,6 +44,7 @@
 #include "AppEventCatcher.h"
 #include "ClassList.h"
 #include "EditorHooks.h"
+#include "ModuleClasses.h"
 
 ACRX_DXF_DEFINE_MEMBERS(GoldenTELKEntity, AcDbEntity, 27, 1, 0, GOLDENTELKENTITY, L"GOLDENTEST");
 
@@ -364,10 +365,9 @@ AcDbRasterImage* image() {
 }  // namespace
 
 GoldenDrawing::GoldenDrawing() {
-  for (const ModuleClass& c : moduleClasses()) c.rxInit();
+  zqtest::registerModuleClasses();
   GoldenTELKEntity::rxInit();
   acrxBuildClassHierarchy();
-  registerTELKBaseClasses();
   registerRasterClasses();  // as the module's start does while the host's raster-image service is loaded
   acrxBuildClassHierarchy();
   TELKBase::AddTELKBaseClass(GoldenTELKEntity::desc(), &goldenBaseOf);

@@ -26,6 +26,7 @@
 #include "db/files/DrawingFiles.h"
 #include "ClassList.h"
 #include "EditorHooks.h"
+#include "ModuleClasses.h"
 #include "win/WinPath.h"
 
 namespace {
@@ -387,9 +388,7 @@ int main(int argc, char** argv) {
   }
   const std::string out = argv[1];
   TestHost host;
-  for (const ModuleClass& c : moduleClasses()) c.rxInit();
-  acrxBuildClassHierarchy();
-  registerTELKBaseClasses();
+  zqtest::registerModuleClasses();
   bool ok = true;
   for (int b : {0, 2, 3, 5, 7}) ok = stringDrawing(out, b) && ok;
   ok = telkDataDrawing(out) && ok;

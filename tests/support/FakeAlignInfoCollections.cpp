@@ -1,7 +1,7 @@
 #include "FakeAlignInfoCollections.h"
 
+#include "FakeClassFactory.h"
 #include "com/Activation.h"
-#include "com/HeapObject.h"
 
 namespace zqtest {
 
@@ -9,74 +9,23 @@ namespace {
 
 int aliveCount = 0;
 
-class Factory final : public HeapObject<1, IClassFactory> {
- public:
-  explicit Factory(bool vertical) : vertical_(vertical) {}
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-      *object = static_cast<IClassFactory*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    *object = nullptr;
-    if (outer != nullptr) return CLASS_E_NOAGGREGATION;
-    auto* made = new FakeAlignInfoCollection(vertical_);
-    made->AddRef();
-    HRESULT hr = made->QueryInterface(iid, object);
-    made->Release();
-    return hr;
-  }
-  STDMETHODIMP LockServer(BOOL) override { return S_OK; }
-
- private:
-  bool vertical_;
-};
-
 }  // namespace
 
-FakeAlignInfoCollection::FakeAlignInfoCollection(bool vertical) : vertical_(vertical) { ++aliveCount; }
+FakeAlignInfoCollection::FakeAlignInfoCollection(bool vertical)
+    : FakeDispatch(vertical ? IID_VertAlignInfoCollection : IID_HorizAlignInfoCollection,
+                   FakeLifetime::kDeletedAtLastRelease),
+      vertical_(vertical) {
+  ++aliveCount;
+}
 // The conversion object belongs to the collection.
-FakeAlignInfoCollection::~FakeAlignInfoCollection() { delete conversion; }
+FakeAlignInfoCollection::~FakeAlignInfoCollection() {
+  delete conversion;
+  --aliveCount;
+}
 
 FakeAlignInfoCollection* FakeAlignInfoCollection::of(IDispatch* handedOut) {
   if (handedOut == nullptr) return nullptr;
   return static_cast<FakeAlignInfoCollection*>(static_cast<AlignInfoCollectionHead*>(handedOut));
-}
-
-STDMETHODIMP FakeAlignInfoCollection::QueryInterface(REFIID iid, void** object) {
-  if (object == nullptr) return E_POINTER;
-  const IID& own = vertical_ ? IID_VertAlignInfoCollection : IID_HorizAlignInfoCollection;
-  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == own) {
-    *object = static_cast<AlignInfoCollectionHead*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) FakeAlignInfoCollection::Release() {
-  ULONG n = --refs_;
-  if (n == 0) {
-    --aliveCount;
-    delete this;
-  }
-  return n;
-}
-
-STDMETHODIMP FakeAlignInfoCollection::GetTypeInfoCount(UINT* count) {
-  if (count) *count = 0;
-  return S_OK;
-}
-STDMETHODIMP FakeAlignInfoCollection::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-  if (info) *info = nullptr;
-  return E_NOTIMPL;
 }
 
 // Everything handed over is freed after this call: copy it.
@@ -104,9 +53,10 @@ void FakeAlignInfoCollections::install() {
   uninstall();
   const CLSID* classes[2] = {&CLSID_HorizAlignInfoCollection, &CLSID_VertAlignInfoCollection};
   for (int k = 0; k < 2; ++k) {
-    auto* factory = new Factory(k == 1);
-    CoRegisterClassObject(*classes[k], factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookies_[k]);
-    factory->Release();
+    const bool vertical = k == 1;
+    cookies_[k] = registerFakeClass(*classes[k], [vertical] {
+      return static_cast<IDispatch*>(new FakeAlignInfoCollection(vertical));
+    });
   }
 }
 

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "AlignInfo.h"
+#include "FakeDispatch.h"
 
 namespace zqtest {
 
-class FakeAlignInfoCollection final : public AlignInfoCollection {
+class FakeAlignInfoCollection final : public FakeDispatch<AlignInfoCollection> {
  public:
   explicit FakeAlignInfoCollection(bool vertical);
 
@@ -30,22 +31,12 @@ class FakeAlignInfoCollection final : public AlignInfoCollection {
   const Built& built() const { return built_; }
   bool vertical() const { return vertical_; }
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override;
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override;
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
   STDMETHODIMP build() override;
 
  private:
-  ~FakeAlignInfoCollection();
+  ~FakeAlignInfoCollection() override;
 
   bool vertical_;
-  ULONG refs_ = 0;
   int buildCalls_ = 0;
   Built built_;
 };

@@ -1,5 +1,6 @@
 #include "FakeSectionVolumeCalculator.h"
 
+#include "FakeClassFactory.h"
 #include "com/Activation.h"
 #include "com/HeapObject.h"
 
@@ -67,40 +68,10 @@ class FakeSectionVolumeCalculator::Calculator final : public HeapObject<0, ISect
   FakeSectionVolumeCalculator& owner_;
 };
 
-class FakeSectionVolumeCalculator::Factory final : public HeapObject<1, IClassFactory> {
- public:
-  explicit Factory(FakeSectionVolumeCalculator& owner) : owner_(owner) {}
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-      *object = static_cast<IClassFactory*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    *object = nullptr;
-    if (outer != nullptr) return CLASS_E_NOAGGREGATION;
-    auto* made = new Calculator(owner_);
-    made->AddRef();
-    HRESULT hr = made->QueryInterface(iid, object);
-    made->Release();
-    return hr;
-  }
-  STDMETHODIMP LockServer(BOOL) override { return S_OK; }
-
- private:
-  FakeSectionVolumeCalculator& owner_;
-};
-
 void FakeSectionVolumeCalculator::install() {
   uninstall();
-  auto* factory = new Factory(*this);
-  CoRegisterClassObject(CLSID_SectionVolumeCalculator, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie_);
-  factory->Release();
+  cookie_ = registerFakeClass(CLSID_SectionVolumeCalculator,
+                              [this] { return static_cast<ISectionVolumeCalculator*>(new Calculator(*this)); });
 }
 
 void FakeSectionVolumeCalculator::uninstall() {

@@ -38,7 +38,6 @@ class FakeSectionVolumeCalculator {
 
  private:
   class Calculator;
-  class Factory;
   DWORD cookie_ = 0;
   std::array<double, 6> results_{};
   int status_ = 0;

@@ -1,7 +1,7 @@
 #include "FakeXSectionSurfaces.h"
 
+#include "FakeClassFactory.h"
 #include "com/Activation.h"
-#include "com/HeapObject.h"
 
 namespace zqtest {
 
@@ -9,68 +9,17 @@ namespace {
 
 int aliveCount = 0;
 
-class Factory final : public HeapObject<1, IClassFactory> {
- public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-      *object = static_cast<IClassFactory*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    *object = nullptr;
-    if (outer != nullptr) return CLASS_E_NOAGGREGATION;
-    auto* made = new FakeXSectionSurfaces;
-    made->AddRef();
-    HRESULT hr = made->QueryInterface(iid, object);
-    made->Release();
-    return hr;
-  }
-  STDMETHODIMP LockServer(BOOL) override { return S_OK; }
-};
-
 }  // namespace
 
-FakeXSectionSurfaces::FakeXSectionSurfaces() { ++aliveCount; }
-FakeXSectionSurfaces::~FakeXSectionSurfaces() = default;
+FakeXSectionSurfaces::FakeXSectionSurfaces()
+    : FakeDispatch(IID_XSectionSurfaces, FakeLifetime::kDeletedAtLastRelease) {
+  ++aliveCount;
+}
+FakeXSectionSurfaces::~FakeXSectionSurfaces() { --aliveCount; }
 
 FakeXSectionSurfaces* FakeXSectionSurfaces::of(IDispatch* handedOut) {
   if (handedOut == nullptr) return nullptr;
   return static_cast<FakeXSectionSurfaces*>(XSectionSurfaces::of(handedOut));
-}
-
-STDMETHODIMP FakeXSectionSurfaces::QueryInterface(REFIID iid, void** object) {
-  if (object == nullptr) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_XSectionSurfaces) {
-    *object = static_cast<XSectionSurfacesHead*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-STDMETHODIMP_(ULONG) FakeXSectionSurfaces::Release() {
-  ULONG n = --refs_;
-  if (n == 0) {
-    --aliveCount;
-    delete this;
-  }
-  return n;
-}
-
-STDMETHODIMP FakeXSectionSurfaces::GetTypeInfoCount(UINT* count) {
-  if (count) *count = 0;
-  return S_OK;
-}
-STDMETHODIMP FakeXSectionSurfaces::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-  if (info) *info = nullptr;
-  return E_NOTIMPL;
 }
 
 // The records are freed after this call: copy them.
@@ -107,9 +56,7 @@ std::array<double, 4> FakeXSectionSurfaces::volumes(double station1, double stat
 
 void FakeXSectionSurfacesClass::install() {
   uninstall();
-  auto* factory = new Factory;
-  CoRegisterClassObject(CLSID_XSectionSurfaces, factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &cookie_);
-  factory->Release();
+  cookie_ = registerFakeClass(CLSID_XSectionSurfaces, [] { return static_cast<IDispatch*>(new FakeXSectionSurfaces); });
 }
 
 void FakeXSectionSurfacesClass::uninstall() {

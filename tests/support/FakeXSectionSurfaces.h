@@ -7,11 +7,12 @@
 #include <array>
 #include <vector>
 
+#include "FakeDispatch.h"
 #include "XSectionSurfaces.h"
 
 namespace zqtest {
 
-class FakeXSectionSurfaces final : public XSectionSurfaces {
+class FakeXSectionSurfaces final : public FakeDispatch<XSectionSurfaces> {
  public:
   FakeXSectionSurfaces();
 
@@ -39,21 +40,11 @@ class FakeXSectionSurfaces final : public XSectionSurfaces {
   std::array<double, 4> volumes(double station1, double station2, char existing, char proposed,
                                 std::array<double, 4> start = {-1, -1, -1, -1}) const;
 
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override;
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override;
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
   STDMETHODIMP take() override;
 
  private:
-  ~FakeXSectionSurfaces();
+  ~FakeXSectionSurfaces() override;
 
-  ULONG refs_ = 0;
   int takeCalls_ = 0;
   Seen seen_;
 };

@@ -16,6 +16,7 @@
 #include "ClassList.h"
 #include "EditorHooks.h"
 #include "HostFixture.h"
+#include "ModuleClasses.h"
 #include "TELKMacro.h"
 #include "TELKString.h"
 #include "db/AcDbLinetypeTable.h"
@@ -88,9 +89,7 @@ class Limits : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_ + "/home");
     static TestHost host;
-    for (const ModuleClass& c : moduleClasses()) c.rxInit();
-    acrxBuildClassHierarchy();
-    registerTELKBaseClasses();
+    zqtest::registerModuleClasses();
     writeString(dir_ + "/small.sdwg", 10, 2.5);
     writeString(dir_ + "/medium.sdwg", 20000, 2.5 / 3);
     awkwardHandle_ = writeString(dir_ + "/awkward.sdwg", 1000000, 2.5 / 3);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CaseNames.h"
+#include "DrawingRoundTrip.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbProxy.h"
 #include "db/files/DxfText.h"
@@ -55,15 +56,16 @@ class KeptTableCount : public ::testing::TestWithParam<Change> {};
 
 TEST_P(KeptTableCount, IsTheRecordsWritten) {
   const Change& c = GetParam();
-  std::string why, first;
+  std::string why;
+  zqtest::RoundTrip trip;
   // Read from the other program's file and written in the later form: the table as that form keeps it.
   {
     AcDbDatabase db(false, true);
     ASSERT_EQ(AcDbDxfText::read(&db, drawing(c.count), why), Acad::eOk) << why;
-    ASSERT_EQ(AcDbDxfText::write(&db, AcDb::kDHL_1015, first, why), Acad::eOk) << why;
+    trip = zqtest::roundTrip(&db, zqtest::DrawingFormat::kDxf, AcDb::kDHL_1015);
   }
-  AcDbDatabase db(false, true);
-  ASSERT_EQ(AcDbDxfText::read(&db, first, why), Acad::eOk) << why;
+  ASSERT_EQ(trip.status, Acad::eOk) << trip.why;
+  AcDbDatabase& db = *trip.back;
   ASSERT_EQ(appids(db).size(), 2u);
   c.apply(db);
   std::string again;
@@ -76,7 +78,7 @@ TEST_P(KeptTableCount, IsTheRecordsWritten) {
   EXPECT_EQ(records, static_cast<std::size_t>(c.expected));
   // A table whose count is right and nothing changed keeps its groups as read.
   if (std::string(c.count) == "2" && c.expected == 2) {
-    EXPECT_EQ(groups, tableGroups(first, "APPID"));
+    EXPECT_EQ(groups, tableGroups(trip.bytes, "APPID"));
   }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "CaseNames.h"
+#include "DrawingRoundTrip.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDictionary.h"
@@ -134,10 +135,9 @@ std::unique_ptr<AcDbDatabase> drawingOfDwgProxies(std::vector<AcDbDwgItem>& enti
   ms->close();
   entity->close();
 
-  std::string bytes, why;
-  EXPECT_EQ(AcDbDwgContainer::write(&db, AcDb::kDHL_CURRENT, bytes, why), Acad::eOk) << why;
-  auto back = std::make_unique<AcDbDatabase>(false, true);
-  EXPECT_EQ(AcDbDwgContainer::read(back.get(), bytes, why), Acad::eOk) << why;
+  zqtest::RoundTrip trip = zqtest::roundTrip(&db, zqtest::DrawingFormat::kSdwg, AcDb::kDHL_CURRENT);
+  EXPECT_EQ(trip.status, Acad::eOk) << trip.why;
+  std::unique_ptr<AcDbDatabase> back = std::move(trip.back);
   // The items as the container read them (ids of the database read) are those a DXF trip must keep.
   for (auto [p, items] : {std::pair{proxyOf<AcDbProxyEntity>(*back), &entityItems},
                           std::pair{proxyOf<AcDbProxyObject>(*back), &objectItems}}) {
@@ -155,8 +155,10 @@ TEST(ProxyRecords, DwgProxiesGoToDxfAsHostProxyRecordsAndComeBackTheSame) {
   std::unique_ptr<AcDbDatabase> db = drawingOfDwgProxies(entityItems, objectItems);
   for (AcDb::AcDbDwgVersion ver : {AcDb::kDHL_1015, AcDb::kDHL_CURRENT}) {
     SCOPED_TRACE(static_cast<int>(ver));
-    std::string dxf, why;
-    ASSERT_EQ(AcDbDxfText::write(db.get(), ver, dxf, why), Acad::eOk) << why;
+    const zqtest::RoundTrip trip = zqtest::roundTrip(db.get(), zqtest::DrawingFormat::kDxf, ver);
+    ASSERT_EQ(trip.status, Acad::eOk) << trip.why;
+    const std::string& dxf = trip.bytes;
+    std::string why;
     // The file passes the structural check another program's reader relies on.
     std::filesystem::create_directories(ZQ_TEST_OUTPUT_DIR);
     const std::string file = std::string(ZQ_TEST_OUTPUT_DIR) + "/proxies-" + std::to_string(static_cast<int>(ver)) + ".dxf";
@@ -168,8 +170,7 @@ TEST(ProxyRecords, DwgProxiesGoToDxfAsHostProxyRecordsAndComeBackTheSame) {
       EXPECT_NE(dxf.find(text), std::string::npos) << text;
     EXPECT_EQ(dxf.find("\n  0\nZQWIDGET\n"), std::string::npos);
 
-    AcDbDatabase back(false, true);
-    ASSERT_EQ(AcDbDxfText::read(&back, dxf, why), Acad::eOk) << why;
+    AcDbDatabase& back = *trip.back;
     const AcDbProxyData* e = proxyOf<AcDbProxyEntity>(back);
     const AcDbProxyData* o = proxyOf<AcDbProxyObject>(back);
     ASSERT_NE(e, nullptr);

@@ -10,6 +10,7 @@
 
 #include "CZQACString.h"
 #include "CaseNames.h"
+#include "FakeDispatch.h"
 #include "StringWrapperFixture.h"
 #include "HostFixture.h"
 #include "com/Activation.h"
@@ -218,19 +219,8 @@ TEST_F(StringWrapper, StyleCopiesAreDetachedAndOnlyOwnObjectsGoIn) {
   copy->Release();
 
   // A client's own implementation of the interface has no segment behind it.
-  struct Foreign : IZQACStringStyle {
-    STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override {
-      *ppv = IsEqualGUID(iid, IID_IZQACStringStyle) || IsEqualGUID(iid, IID_IDispatch) ? this : nullptr;
-      return *ppv ? S_OK : E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
-    STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-      return E_NOTIMPL;
-    }
+  struct Foreign final : zqtest::FakeDispatch<IZQACStringStyle> {
+    Foreign() : FakeDispatch(IID_IZQACStringStyle, zqtest::FakeLifetime::kOwnedByTest) {}
     STDMETHODIMP get_CurveFit(double*) override { return E_NOTIMPL; }
     STDMETHODIMP put_CurveFit(double) override { return E_NOTIMPL; }
     STDMETHODIMP get_Thickness(double*) override { return E_NOTIMPL; }

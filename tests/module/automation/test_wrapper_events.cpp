@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CaseNames.h"
+#include "FakeDispatch.h"
 #include "HostFixture.h"
 #include "TypeLibrary.h"
 #include "ax/AcadBaseObject.h"
@@ -34,13 +35,14 @@ IUnknown* identityOf(IUnknown* p) {
 // A sink of both outgoing interfaces that writes down what it hears: "Modified" (with the identity of the
 // object it was given) and "OnChanged(dispid)". It lives on the stack; refs() shows the references others
 // hold. admitEvents false: it answers only IPropertyNotifySink (and IUnknown).
-class RecordingSink final : public IAcadObjectEvents, public IPropertyNotifySink {
+class RecordingSink final : public zqtest::FakeDispatch<IAcadObjectEvents>, public IPropertyNotifySink {
  public:
-  explicit RecordingSink(bool admitEvents = true) : admitEvents_(admitEvents) {}
+  explicit RecordingSink(bool admitEvents = true)
+      : FakeDispatch(IID_IAcadObjectEvents, zqtest::FakeLifetime::kOwnedByTest), admitEvents_(admitEvents) {}
   std::vector<std::string> heard;
   std::vector<IUnknown*> modifiedWith;
   std::function<void()> onHeard;  // runs after each notification is written down
-  ULONG refs() const { return refs_ - 1; }
+  ULONG refs() const { return FakeDispatch::refs() - 1; }
 
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
     *out = nullptr;
@@ -54,11 +56,9 @@ class RecordingSink final : public IAcadObjectEvents, public IPropertyNotifySink
     AddRef();
     return S_OK;
   }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
-  STDMETHODIMP_(ULONG) Release() override { return --refs_; }
-  STDMETHODIMP GetTypeInfoCount(UINT* count) override { return *count = 0, S_OK; }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  // One count for both interfaces.
+  STDMETHODIMP_(ULONG) AddRef() override { return FakeDispatch::AddRef(); }
+  STDMETHODIMP_(ULONG) Release() override { return FakeDispatch::Release(); }
   STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
     bool modified = id == kDispObjectEventsModified && flags == DISPATCH_METHOD && params && params->cArgs == 1 &&
                     params->rgvarg[0].vt == VT_DISPATCH;
@@ -76,7 +76,6 @@ class RecordingSink final : public IAcadObjectEvents, public IPropertyNotifySink
 
  private:
   bool admitEvents_;
-  ULONG refs_ = 1;
 };
 
 using Heard = std::vector<std::string>;

@@ -24,7 +24,7 @@ class StringClone : public zqtest::ModuleEditorTest {
  protected:
   void SetUp() override {
     zqtest::ModuleEditorTest::SetUp();
-    src_ = newDrawing();
+    src_ = db_.get();
     kerb_ = addLinetype(*src_, L"XREF|$0$KERB");
     dash_ = addLinetype(*src_, L"DASH");
     kerbMacro_ = storeMacro("KERB");
@@ -37,17 +37,8 @@ class StringClone : public zqtest::ModuleEditorTest {
     h->close();
   }
   void TearDown() override {
-    for (auto& db : dbs_) custDatabase.closeDatabase(db.get());
-    acDocManager->closeAll();
-    dbs_.clear();
-    clonedStyleIds.setLogicalLength(0);
     zqtest::ModuleEditorTest::TearDown();
-  }
-
-  AcDbDatabase* newDrawing() {
-    dbs_.push_back(std::make_unique<AcDbDatabase>());
-    acDocManager->appendDocument(dbs_.back().get());
-    return dbs_.back().get();
+    clonedStyleIds.setLogicalLength(0);
   }
   AcDbObjectId storeMacro(const char* name) {
     AcArray<double> dashes;
@@ -112,7 +103,6 @@ class StringClone : public zqtest::ModuleEditorTest {
     return found;
   }
 
-  std::vector<std::unique_ptr<AcDbDatabase>> dbs_;
   AcDbDatabase* src_ = nullptr;
   AcDbObjectId kerb_, dash_, kerbMacro_, dashMacro_, hatch_;
 };

@@ -27,17 +27,12 @@ class CurveTest : public ModuleEditorTest {
  protected:
   void SetUp() override {
     ModuleEditorTest::SetUp();
-    db_ = std::make_unique<AcDbDatabase>();
-    acDocManager->appendDocument(db_.get());
     savedNullLevel_ = getGeompreferences()->nullLevel;
     TELKString::endTrimCommand();
   }
   void TearDown() override {
     TELKString::endTrimCommand();
     getGeompreferences()->nullLevel = savedNullLevel_;
-    custDatabase.closeDatabase(db_.get());
-    acDocManager->closeAll();
-    db_.reset();
     ModuleEditorTest::TearDown();
   }
 
@@ -85,7 +80,6 @@ class CurveTest : public ModuleEditorTest {
     return ids;
   }
 
-  std::unique_ptr<AcDbDatabase> db_;
   double savedNullLevel_ = 0.0;
 };
 

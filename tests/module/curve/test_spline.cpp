@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "CaseNames.h"
+#include "DrawingRoundTrip.h"
 #include "CurveFixture.h"
 #include "FiledItems.h"
 #include "FuzzSeeds.h"
@@ -78,15 +79,14 @@ TEST_F(SplineTest, RefusesDataThatMakesNoSpline) {
 TEST_F(SplineTest, RoundTripsThroughBothFilesAndWritesACheckedDxf) {
   AcDbDatabase source;
   fill(&source);
-  std::string why, dxf, dwg;
-  ASSERT_EQ(AcDbDxfText::write(&source, AcDb::kDHL_CURRENT, dxf, why), Acad::eOk) << why;
-  ASSERT_EQ(AcDbDwgContainer::write(&source, AcDb::kDHL_CURRENT, dwg, why), Acad::eOk) << why;
-  std::ofstream(outputDir() + "/splines.dxf", std::ios::binary) << dxf;
   std::unique_ptr<AcDbSpline> want(rationalSpline());
   for (bool isDxf : {true, false}) {
     SCOPED_TRACE(isDxf ? "dxf" : "sdwg");
-    AcDbDatabase back(false, true);
-    ASSERT_EQ(isDxf ? AcDbDxfText::read(&back, dxf, why) : AcDbDwgContainer::read(&back, dwg, why), Acad::eOk) << why;
+    const zqtest::RoundTrip trip =
+        zqtest::roundTrip(&source, isDxf ? zqtest::DrawingFormat::kDxf : zqtest::DrawingFormat::kSdwg, AcDb::kDHL_CURRENT);
+    if (isDxf) std::ofstream(outputDir() + "/splines.dxf", std::ios::binary) << trip.bytes;
+    ASSERT_EQ(trip.status, Acad::eOk) << trip.why;
+    AcDbDatabase& back = *trip.back;
     AcDbEntity* e = firstEntity(back);
     ASSERT_NE(e, nullptr);
     AcDbSpline* s = AcDbSpline::cast(e);

@@ -40,16 +40,17 @@ std::vector<AcGePoint3d> along(int n, double z) {
 }
 
 void DrawTest::SetUp() {
-  for (const ModuleClass& c : moduleClasses()) c.rxInit();
-  acrxBuildClassHierarchy();
-  registerTELKBaseClasses();
-  db_ = newDrawing(refs_);
+  ModuleDrawingTest::SetUp();
+  addRecords(db_.get(), refs_);
 }
 
 AcDbDatabase* DrawTest::newDrawing(DrawRefs& refs) {
-  dbs_.push_back(std::make_unique<AcDbDatabase>());
-  AcDbDatabase* db = dbs_.back().get();
-  acDocManager->appendDocument(db);
+  AcDbDatabase* db = ModuleDrawingTest::newDrawing();
+  addRecords(db, refs);
+  return db;
+}
+
+void DrawTest::addRecords(AcDbDatabase* db, DrawRefs& refs) {
   refs.kerb = addRecord<AcDbLinetypeTable, AcDbLinetypeTableRecord>(db, &AcDbDatabase::getLinetypeTable, L"KERB");
   refs.labels = addRecord<AcDbTextStyleTable, AcDbTextStyleTableRecord>(db, &AcDbDatabase::getTextStyleTable, L"LABELS");
   refs.emptyBlock = addRecord<AcDbBlockTable, AcDbBlockTableRecord>(db, &AcDbDatabase::getBlockTable, L"EMPTY");
@@ -61,18 +62,10 @@ AcDbDatabase* DrawTest::newDrawing(DrawRefs& refs) {
   EXPECT_EQ(block->appendAcDbEntity(outline), Acad::eOk);
   outline->close();
   block->close();
-  return db;
-}
-
-void DrawTest::TearDown() {
-  removeTELKBaseClasses();
-  for (auto& db : dbs_) custDatabase.closeDatabase(db.get());
-  acDocManager->closeAll();
-  dbs_.clear();
 }
 
 AcDbObjectId DrawTest::add(TELKString* str, AcDbDatabase* db) {
-  if (db == nullptr) db = db_;
+  if (db == nullptr) db = db_.get();
   AcDbBlockTableRecord* ms = nullptr;
   EXPECT_EQ(acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
   AcDbObjectId id;

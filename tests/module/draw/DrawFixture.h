@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "HostFixture.h"
+#include "ModuleDrawingFixture.h"
 #include "RecordingDraw.h"
 #include "TELKString.h"
 #include "db/AcDbDatabase.h"
@@ -18,22 +19,20 @@ struct DrawRefs {
   AcDbObjectId oblongBlock;   // a block whose box is (0, 0) to (4, 1)
 };
 
-class DrawTest : public ::testing::Test {
+class DrawTest : public zqtest::ModuleDrawingTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // A new drawing registered as a document, with the records above.
   AcDbDatabase* newDrawing(DrawRefs& refs);
+  // Adds the records above to db.
+  static void addRecords(AcDbDatabase* db, DrawRefs& refs);
   // Appends str to the model space of db (the fixture's drawing when null) and closes it.
   AcDbObjectId add(TELKString* str, AcDbDatabase* db = nullptr);
   // Regenerates the entity (opened for read) in the views given.
   gitest::RegenResult regen(AcDbObjectId id, const std::vector<gitest::View>& views,
                             const gitest::RegenOptions& options = {});
 
-  TestHost host_;
-  std::vector<std::unique_ptr<AcDbDatabase>> dbs_;
-  AcDbDatabase* db_ = nullptr;
   DrawRefs refs_;
 };
 

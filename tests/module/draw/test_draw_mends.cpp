@@ -60,9 +60,9 @@ TEST_F(DrawTest, LinetypeLookupIsCachedPerDrawing) {
   TELKString* s = stringThrough(along(2));
   s->styles.data[0].macroId = refs_.kerb;
   const AcDbObjectId id = add(s);
-  EXPECT_FALSE(cached(db_, refs_.kerb));
+  EXPECT_FALSE(cached(db_.get(), refs_.kerb));
   regen(id, kPlan);
-  EXPECT_TRUE(cached(db_, refs_.kerb));
+  EXPECT_TRUE(cached(db_.get(), refs_.kerb));
   AcDbEntity* ent = nullptr;
   ASSERT_EQ(acdbOpenAcDbEntity(ent, id, AcDb::kForRead), Acad::eOk);
   AcDbObject* found = nullptr;
@@ -72,7 +72,7 @@ TEST_F(DrawTest, LinetypeLookupIsCachedPerDrawing) {
   EXPECT_EQ(isMacro, 0);
   found->close();
   ent->close();
-  EXPECT_EQ(custDatabase.getQuicklineStyle(db_)->length(), 1) << "a hit adds no entry";
+  EXPECT_EQ(custDatabase.getQuicklineStyle(db_.get())->length(), 1) << "a hit adds no entry";
 }
 
 TEST_F(DrawTest, ByLayerStringWhoseLayerDoesNotOpenKeepsItsOwnLinetype) {
@@ -122,7 +122,7 @@ TEST_F(DrawTest, ByLayerStringWhoseLayerDoesNotOpenKeepsItsOwnLinetype) {
 TEST_F(DrawTest, DrawingsDrawnInTurnEachUseTheirOwnTextStyle) {
   DrawRefs otherRefs;
   AcDbDatabase* other = newDrawing(otherRefs);
-  for (auto [db, style, font] : {std::tuple{db_, refs_.labels, L"romans"}, std::tuple{other, otherRefs.labels, L"isocp"}}) {
+  for (auto [db, style, font] : {std::tuple{db_.get(), refs_.labels, L"romans"}, std::tuple{other, otherRefs.labels, L"isocp"}}) {
     AcDbTextStyleTableRecord* rec = nullptr;
     ASSERT_EQ(acdbOpenObject(rec, style, AcDb::kForWrite), Acad::eOk);
     rec->setFileName(font);

@@ -55,9 +55,9 @@ void buildSmallDrawing(AcDbDatabase* db, const DrawRefs& refs, const std::functi
 class SvgRender : public DrawTest, public ::testing::WithParamInterface<View> {};
 
 TEST_P(SvgRender, SmallDrawingMatchesItsGoldenFile) {
-  buildSmallDrawing(db_, refs_, [this](TELKString* s) { return add(s); });
+  buildSmallDrawing(db_.get(), refs_, [this](TELKString* s) { return add(s); });
   const View view = GetParam();
-  const std::string svg = svgrender::toSvg(svgrender::regenModelSpace(db_, view), view);
+  const std::string svg = svgrender::toSvg(svgrender::regenModelSpace(db_.get(), view), view);
   // Kept in the build's test output too, where ./run test hands every SVG to a real renderer.
   const std::filesystem::path out = std::filesystem::path(TestHost::binFolder()).parent_path() / "test-output" / "draw";
   std::filesystem::create_directories(out);

@@ -17,19 +17,8 @@
 
 class EditorReactorTest : public zqtest::ModuleEditorTest {
  protected:
-  void SetUp() override {
-    ModuleEditorTest::SetUp();
-    if (HasFatalFailure()) return;
-    db_ = std::make_unique<AcDbDatabase>();
-    acDocManager->appendDocument(db_.get());
-  }
   void TearDown() override {
     ModuleEditorTest::TearDown();
-    custDatabase.closeDatabase(db_.get());
-    acDocManager->closeAll();
-    db_.reset();
     saveInProgress = 0;
   }
-
-  std::unique_ptr<AcDbDatabase> db_;
 };

@@ -17,8 +17,6 @@
 void GripsTest::SetUp() {
   zqtest::ModuleEditorTest::SetUp();
   *getGeompreferences() = preferences{0.0, 15.0, 1e-9, 1e-10, 0, 0, 0};
-  db_ = std::make_unique<AcDbDatabase>();
-  acDocManager->appendDocument(db_.get());
   AcDbTextStyleTable* styles = nullptr;
   ASSERT_EQ(db_->getTextStyleTable(styles, AcDb::kForRead), Acad::eOk);
   styles->getAt(L"Standard", textStyle_);
@@ -33,9 +31,6 @@ void GripsTest::SetUp() {
 }
 
 void GripsTest::TearDown() {
-  custDatabase.closeDatabase(db_.get());
-  acDocManager->closeAll();
-  db_.reset();
   *getGeompreferences() = preferences{0.0, 0.0, 0.0, 0.0, 0, 0, 0};
   zqtest::ModuleEditorTest::TearDown();
 }

@@ -24,6 +24,5 @@ class GripsTest : public zqtest::ModuleEditorTest {
   // level 5, with its geometry text.
   AcDbObjectId addCodedSample() const;
 
-  std::unique_ptr<AcDbDatabase> db_;
   AcDbObjectId textStyle_, block_;
 };

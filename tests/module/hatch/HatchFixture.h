@@ -13,6 +13,7 @@
 #include "EditorHooks.h"
 #include "EditorReactor.h"
 #include "HostFixture.h"
+#include "ModuleEditorFixture.h"
 #include "TELKHatch.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
@@ -20,30 +21,11 @@
 #include "ed/AcApDocManager.h"
 #include "ed/AcEditor.h"
 
-class HatchTest : public ::testing::Test {
+class HatchTest : public zqtest::ModuleEditorTest {
  protected:
-  void SetUp() override {
-    for (const ModuleClass& c : moduleClasses()) c.rxInit();
-    acrxBuildClassHierarchy();
-    registerTELKBaseClasses();
-    editor_ = acedEditorOrNull();
-    ASSERT_NE(editor_, nullptr);
-    addEditorReactor(editor_);
-    db_ = newDrawing();
-  }
   void TearDown() override {
-    removeEditorReactor(editor_);
-    removeTELKBaseClasses();
-    for (auto& db : dbs_) custDatabase.closeDatabase(db.get());
-    acDocManager->closeAll();
-    dbs_.clear();
+    ModuleEditorTest::TearDown();
     clonedStyleIds.setLogicalLength(0);
-  }
-
-  AcDbDatabase* newDrawing() {
-    dbs_.push_back(std::make_unique<AcDbDatabase>());
-    acDocManager->appendDocument(dbs_.back().get());
-    return dbs_.back().get();
   }
 
   static TelkHatchStyle lines(double spacing1, double angle1, double spacing2 = 0, double angle2 = 0) {
@@ -57,7 +39,7 @@ class HatchTest : public ::testing::Test {
 
   // Stores a style in db (the fixture's drawing when null); its id.
   AcDbObjectId store(TELKHatch* hatch, AcDbDatabase* db = nullptr) {
-    EXPECT_EQ(TELKHatch::addToDictionary(hatch, db ? db : db_), Acad::eOk);
+    EXPECT_EQ(TELKHatch::addToDictionary(hatch, db ? db : db_.get()), Acad::eOk);
     AcDbObjectId id = hatch->objectId();
     hatch->close();
     return id;
@@ -106,9 +88,4 @@ class HatchTest : public ::testing::Test {
     std::filesystem::create_directories(dir);
     return dir;
   }
-
-  TestHost host_;
-  AcEditor* editor_ = nullptr;
-  AcDbDatabase* db_ = nullptr;
-  std::vector<std::unique_ptr<AcDbDatabase>> dbs_;
 };

@@ -13,7 +13,7 @@ class HatchClone : public HatchTest {
   void SetUp() override {
     HatchTest::SetUp();
     editor_->addReactor(&filler_);
-    tree_ = addBlock(db_, L"TREE");
+    tree_ = addBlock(db_.get(), L"TREE");
     TelkHatchStyle s = lines(2, 0);
     s.symbolId = tree_;
     s.spacing2 = 1, s.width = 1, s.height = 1;
@@ -98,7 +98,7 @@ TEST_F(HatchClone, WblockCloneHandsTheCloneBackAndDeepCloneNull) {
     AcDbDatabase* dest = newDrawing();
     AcDbIdMapping map;
     map.setDestDb(dest);
-    map.setOrigDb(db_);
+    map.setOrigDb(db_.get());
     TELKHatch* h = nullptr;
     ASSERT_EQ(acdbOpenObject(h, hatch_, AcDb::kForRead), Acad::eOk);
     AcDbObject* clone = reinterpret_cast<AcDbObject*>(1);
@@ -124,7 +124,7 @@ TEST_F(HatchClone, WithinOneDrawingIsTheHostsDefaultCloning) {
   AcDbIdPair pair(hatch_, AcDbObjectId(), false);
   ASSERT_TRUE(map.compute(pair));
   EXPECT_NE(pair.value(), hatch_);
-  EXPECT_EQ(entries(db_).size(), 1u) << "the default clone is not stored under the name";
+  EXPECT_EQ(entries(db_.get()).size(), 1u) << "the default clone is not stored under the name";
   EXPECT_EQ(styleOf(pair.value()).symbolId, tree_);
 }
 
@@ -205,7 +205,7 @@ namespace {
 
 TEST_F(HatchClone, WholeDrawingWblockLeavesOneEntryWithItsBlock) {
   AcDbDatabase* out = nullptr;
-  ASSERT_EQ(zqtest::wblockCommand(db_, out), Acad::eOk);
+  ASSERT_EQ(zqtest::wblockCommand(db_.get(), out), Acad::eOk);
   ASSERT_NE(out, nullptr);
   std::unique_ptr<AcDbDatabase> owned(out);
   ASSERT_EQ(entries(out).size(), 1u);

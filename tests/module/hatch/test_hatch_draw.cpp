@@ -151,7 +151,7 @@ class HatchSymbols : public HatchTest {
  protected:
   void SetUp() override {
     HatchTest::SetUp();
-    block_ = addBlock(db_, L"TREE");
+    block_ = addBlock(db_.get(), L"TREE");
     str_.appendPoint({0, 0, 0});
     str_.appendPoint({1, 0, 0});
     str_.styles.data[0].lineScale = AcGeScale2d(1, 0);

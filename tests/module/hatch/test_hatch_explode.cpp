@@ -195,7 +195,7 @@ class HatchSymbolExplode : public HatchTest {
  protected:
   void SetUp() override {
     HatchTest::SetUp();
-    block_ = addBlock(db_, L"TREE");
+    block_ = addBlock(db_.get(), L"TREE");
     str_.appendPoint({0, 0, 0});
     str_.appendPoint({1, 0, 0});
     str_.setColorIndex(4);

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "CaseNames.h"
+#include "DrawingRoundTrip.h"
 #include "FuzzSeeds.h"
 #include "HatchFixture.h"
 #include "TELKString.h"
@@ -73,18 +74,13 @@ struct FormatCase {
 class HostFiling : public HatchTest, public ::testing::WithParamInterface<FormatCase> {};
 
 TEST_P(HostFiling, EveryMemberComesBack) {
-  const AcDbObjectId tree = addBlock(db_, L"TREE");
-  fill(db_, tree);
-  std::string bytes, why;
-  AcDbDatabase read(false, true);
-  if (GetParam().dxf) {
-    ASSERT_EQ(AcDbDxfText::write(db_, GetParam().version, bytes, why), Acad::eOk) << why;
-    std::ofstream(testOutput() + "/host_" + GetParam().name + ".dxf", std::ios::binary) << bytes;
-    ASSERT_EQ(AcDbDxfText::read(&read, bytes, why), Acad::eOk) << why;
-  } else {
-    ASSERT_EQ(AcDbDwgContainer::write(db_, GetParam().version, bytes, why), Acad::eOk) << why;
-    ASSERT_EQ(AcDbDwgContainer::read(&read, bytes, why), Acad::eOk) << why;
-  }
+  const AcDbObjectId tree = addBlock(db_.get(), L"TREE");
+  fill(db_.get(), tree);
+  const zqtest::RoundTrip trip = zqtest::roundTrip(
+      db_.get(), GetParam().dxf ? zqtest::DrawingFormat::kDxf : zqtest::DrawingFormat::kSdwg, GetParam().version);
+  if (GetParam().dxf) std::ofstream(testOutput() + "/host_" + GetParam().name + ".dxf", std::ios::binary) << trip.bytes;
+  ASSERT_EQ(trip.status, Acad::eOk) << trip.why;
+  AcDbDatabase& read = *trip.back;
   AcDbBlockTableRecord* ms = nullptr;
   ASSERT_EQ(acdbOpenObject(ms, read.modelSpaceId(), AcDb::kForRead), Acad::eOk);
   const std::vector<AcDbObjectId> ids = ms->entityIds();
@@ -184,14 +180,14 @@ class ForeignRecords : public HatchTest, public ::testing::WithParamInterface<Fo
 
 TEST_P(ForeignRecords, StayProxiesUnlessEveryGroupIsKept) {
   const ForeignCase& c = GetParam();
-  const AcDbObjectId tree = addBlock(db_, L"TREE");
+  const AcDbObjectId tree = addBlock(db_.get(), L"TREE");
   auto* h = new AcDbHatch;
   h->setPattern(AcDbHatch::kUserDefined, L"_USER");
   h->appendLoop(64, ring({{0, 0}, {4, 0}, {4, 4}}), AcGeDoubleArray());
-  append(db_, h);
-  append(db_, new AcDbBlockReference(AcGePoint3d(1, 2, 0), tree));
+  append(db_.get(), h);
+  append(db_.get(), new AcDbBlockReference(AcGePoint3d(1, 2, 0), tree));
   std::string text, why;
-  ASSERT_EQ(AcDbDxfText::write(db_, AcDb::kDHL_CURRENT, text, why), Acad::eOk) << why;
+  ASSERT_EQ(AcDbDxfText::write(db_.get(), AcDb::kDHL_CURRENT, text, why), Acad::eOk) << why;
   const std::size_t marker = text.find(c.hatch ? "100\nAcDbHatch\n" : "100\nAcDbBlockReference\n");
   ASSERT_NE(marker, std::string::npos);
   const std::size_t at = text.find(c.from, marker);
@@ -220,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Records, ForeignRecords, ::testing::ValuesIn(foreignCas
 // What explode makes (host hatches of two families, a solid fill, block references of a symbol) saves and
 // reads back into the classes.
 TEST_F(HatchTest, ExplodedHatchesAndBlockReferencesAreSaved) {
-  const AcDbObjectId tree = addBlock(db_, L"TREE");
+  const AcDbObjectId tree = addBlock(db_.get(), L"TREE");
   TELKString str;
   for (const AcGePoint3d& p : {AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0), AcGePoint3d(10, 10, 0), AcGePoint3d(0, 10, 0)})
     str.appendPoint(p);
@@ -240,12 +236,13 @@ TEST_F(HatchTest, ExplodedHatchesAndBlockReferencesAreSaved) {
   int refs = 0;
   for (void* e : made) {
     refs += AcDbBlockReference::cast(static_cast<AcDbEntity*>(e)) != nullptr;
-    append(db_, static_cast<AcDbEntity*>(e));
+    append(db_.get(), static_cast<AcDbEntity*>(e));
   }
   ASSERT_GT(refs, 0);
   ASSERT_EQ(made.length() - refs, 3) << "two families and a solid fill";
-  std::string text, why;
-  ASSERT_EQ(AcDbDxfText::write(db_, AcDb::kDHL_CURRENT, text, why), Acad::eOk) << why;
+  const zqtest::RoundTrip trip = zqtest::roundTrip(db_.get(), zqtest::DrawingFormat::kDxf, AcDb::kDHL_CURRENT);
+  ASSERT_EQ(trip.status, Acad::eOk) << trip.why;
+  const std::string& text = trip.bytes;
   std::ofstream(testOutput() + "/exploded.dxf", std::ios::binary) << text;
   // The families were made without a pattern name; other programs take them by the conventional one.
   auto occurrences = [&text](const std::string& s) {
@@ -256,8 +253,7 @@ TEST_F(HatchTest, ExplodedHatchesAndBlockReferencesAreSaved) {
   EXPECT_EQ(occurrences("AcDbHatch\n 10\n0.0\n 20\n0.0\n 30\n0.0\n210\n0.0\n220\n0.0\n230\n1.0\n  2\n_USER\n"), 2);
   EXPECT_EQ(occurrences("  2\nSOLID\n"), 1);
   EXPECT_EQ(occurrences(" 76\n0\n"), 2) << "user-defined";
-  AcDbDatabase read(false, true);
-  ASSERT_EQ(AcDbDxfText::read(&read, text, why), Acad::eOk) << why;
+  AcDbDatabase& read = *trip.back;
   AcDbBlockTableRecord* ms = nullptr;
   ASSERT_EQ(acdbOpenObject(ms, read.modelSpaceId(), AcDb::kForRead), Acad::eOk);
   const std::vector<AcDbObjectId> ids = ms->entityIds();
@@ -302,9 +298,9 @@ TEST(HostHatchDwg, ABadLoopCountLeavesTheHatchAsItWas) {
 // The seeds of the fuzz targets: a drawing with both classes (ZQ_WRITE_HATCH_SEEDS=1 rewrites them).
 TEST_F(HatchTest, HostEntitySeedsReadIntoTheClasses) {
   if (std::getenv("ZQ_WRITE_HATCH_SEEDS") != nullptr) {
-    fill(db_, addBlock(db_, L"TREE"));
+    fill(db_.get(), addBlock(db_.get(), L"TREE"));
     std::string why;
-    ASSERT_TRUE(zqtest::writeSeeds(db_, "host_hatch_insert", AcDb::kDHL_CURRENT, why)) << why;
+    ASSERT_TRUE(zqtest::writeSeeds(db_.get(), "host_hatch_insert", AcDb::kDHL_CURRENT, why)) << why;
   }
   for (const char* file : {"sdwg/host_hatch_insert.sdwg", "dxf/host_hatch_insert.dxf"}) {
     SCOPED_TRACE(file);

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "CaseNames.h"
+#include "DrawingRoundTrip.h"
 #include "HatchFixture.h"
 #include "db/AcDbDwgFiler.h"
 #include "db/AcDbHostApplicationServices.h"
@@ -57,7 +58,7 @@ struct FormatCase {
 class HatchFormats : public HatchTest, public ::testing::WithParamInterface<FormatCase> {};
 
 TEST_P(HatchFormats, RoundTripEveryField) {
-  const AcDbObjectId block = addBlock(db_, L"TREE");
+  const AcDbObjectId block = addBlock(db_.get(), L"TREE");
   TelkHatchStyle s;
   s.spacing1 = 1.5, s.spacing2 = 0.25, s.width = 2, s.height = 3, s.angle1 = 0.7, s.angle2 = -1.1;
   store(new TELKHatch("TENLETTERS", s));
@@ -66,16 +67,11 @@ TEST_P(HatchFormats, RoundTripEveryField) {
   s.symbolId = telkNoSymbolId();
   store(new TELKHatch("NOSYMBOL", s));
 
-  std::string bytes, why;
-  AcDbDatabase read(false, true);
-  if (GetParam().dxf) {
-    ASSERT_EQ(AcDbDxfText::write(db_, GetParam().version, bytes, why), Acad::eOk) << why;
-    std::ofstream(testOutput() + "/" + GetParam().name + ".dxf", std::ios::binary) << bytes;
-    ASSERT_EQ(AcDbDxfText::read(&read, bytes, why), Acad::eOk) << why;
-  } else {
-    ASSERT_EQ(AcDbDwgContainer::write(db_, GetParam().version, bytes, why), Acad::eOk) << why;
-    ASSERT_EQ(AcDbDwgContainer::read(&read, bytes, why), Acad::eOk) << why;
-  }
+  const zqtest::RoundTrip trip = zqtest::roundTrip(
+      db_.get(), GetParam().dxf ? zqtest::DrawingFormat::kDxf : zqtest::DrawingFormat::kSdwg, GetParam().version);
+  if (GetParam().dxf) std::ofstream(testOutput() + "/" + GetParam().name + ".dxf", std::ios::binary) << trip.bytes;
+  ASSERT_EQ(trip.status, Acad::eOk) << trip.why;
+  AcDbDatabase& read = *trip.back;
   AcDbObjectId readBlock;
   {
     AcDbBlockTable* table = nullptr;
@@ -151,7 +147,7 @@ TEST_F(HatchTest, AddToDictionaryReplacesASameNamedStyleKeepingItsId) {
   const AcDbObjectId first = store(new TELKHatch("GRASS", lines(1, 0)));
   const AcDbObjectId second = store(new TELKHatch("GRASS", lines(5, 0)));
   EXPECT_EQ(first, second) << "the old entry handed its identity over";
-  ASSERT_EQ(entries(db_).size(), 1u);
+  ASSERT_EQ(entries(db_.get()).size(), 1u);
   TELKHatch* h = nullptr;
   ASSERT_EQ(acdbOpenObject(h, second, AcDb::kForRead), Acad::eOk);
   EXPECT_EQ(h->getHatchDefinition().spacing1, 5);

@@ -13,6 +13,7 @@
 #include "EditorHooks.h"
 #include "FakeSuite.h"
 #include "HostFixture.h"
+#include "ModuleDrawingFixture.h"
 #include "TELKString.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
@@ -53,21 +54,8 @@ void installTexts(FakeSuite& suite) {
   suite.setText(20763, "Restart");
 }
 
-class StringListing : public ::testing::Test {
+class StringListing : public zqtest::ModuleDrawingTest {
  protected:
-  void SetUp() override {
-    for (const ModuleClass& c : moduleClasses()) c.rxInit();
-    acrxBuildClassHierarchy();
-    registerTELKBaseClasses();
-    db_ = std::make_unique<AcDbDatabase>();
-    acDocManager->appendDocument(db_.get());
-  }
-  void TearDown() override {
-    removeTELKBaseClasses();
-    custDatabase.closeDatabase(db_.get());
-    acDocManager->closeAll();
-    db_.reset();
-  }
 
   // A string of the drawing with these segments (feature type 1: editable).
   AcDbObjectId add(std::vector<TelkStyleIndex> segments, unsigned long featureType = 1) {
@@ -108,9 +96,6 @@ class StringListing : public ::testing::Test {
     if (lead) *lead = all.substr(0, at);
     return all.substr(at + header.size());
   }
-
-  TestHost host_;
-  std::unique_ptr<AcDbDatabase> db_;
 };
 
 struct SuiteCase {

@@ -21,28 +21,14 @@
 
 class MacroTest : public zqtest::ModuleEditorTest {
  protected:
-  void SetUp() override {
-    ModuleEditorTest::SetUp();
-    if (HasFatalFailure()) return;
-    db_ = newDrawing();
-  }
   void TearDown() override {
     ModuleEditorTest::TearDown();
-    for (auto& db : dbs_) custDatabase.closeDatabase(db.get());
-    acDocManager->closeAll();
-    dbs_.clear();
     clonedStyleIds.setLogicalLength(0);
-  }
-
-  AcDbDatabase* newDrawing() {
-    dbs_.push_back(std::make_unique<AcDbDatabase>());
-    acDocManager->appendDocument(dbs_.back().get());
-    return dbs_.back().get();
   }
 
   // Stores a definition under name in db (the fixture's drawing when null); its id.
   AcDbObjectId store(const char* name, TELKMacro* macro, AcDbDatabase* db = nullptr) {
-    EXPECT_EQ(TELKMacro::addToDictionary(name, macro, db ? db : db_), Acad::eOk);
+    EXPECT_EQ(TELKMacro::addToDictionary(name, macro, db ? db : db_.get()), Acad::eOk);
     AcDbObjectId id = macro->objectId();
     macro->close();
     return id;
@@ -74,9 +60,6 @@ class MacroTest : public zqtest::ModuleEditorTest {
     table->close();
     return id;
   }
-
-  std::vector<std::unique_ptr<AcDbDatabase>> dbs_;
-  AcDbDatabase* db_ = nullptr;
 };
 
 // Macro triples from a list.

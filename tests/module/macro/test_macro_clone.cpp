@@ -19,7 +19,7 @@ class CloneTest : public MacroTest {
     MacroTest::SetUp();
     editor_->addReactor(&filler_);
     macro_ = store("KERB", new TELKMacro(triples({0, 0, 3, 100, 0, 2, 50, 0, 3, 50, -20, 2, 100, 0, -1}), 1));
-    kerb_ = linetypeId(db_, L"KERB");
+    kerb_ = linetypeId(db_.get(), L"KERB");
     auto* str = new TELKString;
     str->appendPoint({0, 0, 0});
     str->appendPoint({10, 0, 0});
@@ -73,7 +73,7 @@ TEST_F(CloneTest, PasteIntoAnotherDrawingCarriesTheDefinitionAndWritesItsRecordB
   EXPECT_FALSE(linetypeId(dest, L"KERB").isNull());
   EXPECT_TRUE(settingsStored(dest)) << "the destination's record is written back";
   EXPECT_EQ(clonedStyleIds.length(), 0);
-  EXPECT_EQ(storedId(db_, L"KERB"), macro_) << "the source keeps its own";
+  EXPECT_EQ(storedId(db_.get(), L"KERB"), macro_) << "the source keeps its own";
 }
 
 TEST_F(CloneTest, WblockGivesTheMacroItsSourceLinetypesName) {
@@ -81,7 +81,7 @@ TEST_F(CloneTest, WblockGivesTheMacroItsSourceLinetypesName) {
   AcDbObjectIdArray ids;
   ids.append(string_);
   AcDbDatabase* out = nullptr;
-  ASSERT_EQ(zqtest::wblockCommand(db_, out, ids, AcGePoint3d(0, 0, 0)), Acad::eOk);
+  ASSERT_EQ(zqtest::wblockCommand(db_.get(), out, ids, AcGePoint3d(0, 0, 0)), Acad::eOk);
   ASSERT_NE(out, nullptr);
   std::unique_ptr<AcDbDatabase> owned(out);
   EXPECT_FALSE(storedId(out, L"KERB").isNull());
@@ -89,13 +89,13 @@ TEST_F(CloneTest, WblockGivesTheMacroItsSourceLinetypesName) {
 }
 
 TEST_F(CloneTest, CopyWithinOneDrawingCopiesNothingButWritesItsRecordBack) {
-  giveAModel(db_);
+  giveAModel(db_.get());
   filler_.ids.append(macro_);
   AcDbObjectIdArray ids;
   ids.append(string_);
-  ASSERT_EQ(zqtest::copyCommand(ids, db_), Acad::eOk);
-  EXPECT_EQ(storedId(db_, L"KERB"), macro_);
-  EXPECT_TRUE(settingsStored(db_)) << "the drawing's record is written back";
+  ASSERT_EQ(zqtest::copyCommand(ids, db_.get()), Acad::eOk);
+  EXPECT_EQ(storedId(db_.get(), L"KERB"), macro_);
+  EXPECT_TRUE(settingsStored(db_.get())) << "the drawing's record is written back";
 }
 
 // The snaps are off while TRIM runs and come back however it finishes.
@@ -109,14 +109,14 @@ class TrimSnaps : public MacroTest, public ::testing::WithParamInterface<TrimCas
 TEST_P(TrimSnaps, AreOffDuringTheCommandAndBackAfter) {
   geompreferences.snap2d = 1;
   geompreferences.geomSnap = 1;
-  zqtest::runCommand(L"TRIM", db_, [] {
+  zqtest::runCommand(L"TRIM", db_.get(), [] {
     EXPECT_EQ(geompreferences.snap2d, 0);
     EXPECT_EQ(geompreferences.geomSnap, 0);
     return Acad::eOk;
   }, GetParam().end);
   EXPECT_EQ(geompreferences.snap2d, 1);
   EXPECT_EQ(geompreferences.geomSnap, 1);
-  zqtest::runCommand(L"trim", db_, [] {
+  zqtest::runCommand(L"trim", db_.get(), [] {
     EXPECT_EQ(geompreferences.snap2d, 1) << "a name in lower case is not the command";
     return Acad::eOk;
   });
@@ -139,7 +139,7 @@ TEST_F(CloneTest, CommandsUndoAsOneGroupAndListUnderARead) {
   EXPECT_EQ(zqtest::redoCommand(dest), 1);
   EXPECT_EQ(zqtest::listCommand(string_), Acad::eOk);
   AcDbObjectId block;
-  EXPECT_EQ(zqtest::insertCommand(dest, block, L"SOURCE", db_), Acad::eOk);
+  EXPECT_EQ(zqtest::insertCommand(dest, block, L"SOURCE", db_.get()), Acad::eOk);
   EXPECT_FALSE(block.isNull());
 }
 
@@ -158,13 +158,13 @@ TEST_F(CloneTest, WholeDrawingWblockCarriesOnlyTheListedDefinitions) {
   };
   setStyle(AcDbObjectId());
   AcDbDatabase* out = nullptr;
-  ASSERT_EQ(zqtest::wblockCommand(db_, out), Acad::eOk);
+  ASSERT_EQ(zqtest::wblockCommand(db_.get(), out), Acad::eOk);
   std::unique_ptr<AcDbDatabase> bare(out);
   EXPECT_TRUE(storedId(out, L"KERB").isNull());
   custDatabase.closeDatabase(out);
   // ... and the reactor copies it when a cloned string lists it, over that empty entry.
   setStyle(kerb_);
-  ASSERT_EQ(zqtest::wblockCommand(db_, out), Acad::eOk);
+  ASSERT_EQ(zqtest::wblockCommand(db_.get(), out), Acad::eOk);
   std::unique_ptr<AcDbDatabase> carried(out);
   const AcDbObjectId copied = storedId(out, L"KERB");
   ASSERT_FALSE(copied.isNull());

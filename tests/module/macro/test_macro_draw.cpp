@@ -146,21 +146,21 @@ TEST_F(Walk, DrawsInContinuousAndRestoresTheTraits) {
   acutPrintfClear();
   draw(macro.get(), {2, 0}, 1, {{0, 0, 0}, {4, 0, 0}}, 0, rec);
   ASSERT_FALSE(rec.log.empty());
-  EXPECT_EQ(rec.log[0].traits.linetype, linetypeId(db_, L"Continuous"));
+  EXPECT_EQ(rec.log[0].traits.linetype, linetypeId(db_.get(), L"Continuous"));
   EXPECT_EQ(rec.world()->subEntityTraits().lineTypeId(), before);
   EXPECT_EQ(acutPrintfOutput(), L"");
 }
 
 TEST_F(Walk, WithoutContinuousSaysSoAndDrawsInTheCurrentLinetype) {
   AcDbObject* continuous = nullptr;
-  ASSERT_EQ(acdbOpenObject(continuous, linetypeId(db_, L"Continuous"), AcDb::kForWrite), Acad::eOk);
+  ASSERT_EQ(acdbOpenObject(continuous, linetypeId(db_.get(), L"Continuous"), AcDb::kForWrite), Acad::eOk);
   const bool erased = continuous->erase() == Acad::eOk;
   continuous->close();
   if (!erased) GTEST_SKIP() << "the drawing keeps its Continuous linetype";
-  custDatabase.closeDatabase(db_);
+  custDatabase.closeDatabase(db_.get());
   std::unique_ptr<TELKMacro> macro(kMacro9());
   gitest::RecordingDraw rec;
-  const AcDbObjectId kerb = linetypeId(db_, L"ByLayer");
+  const AcDbObjectId kerb = linetypeId(db_.get(), L"ByLayer");
   rec.world()->subEntityTraits().setLineType(kerb);
   acutPrintfClear();
   draw(macro.get(), {2, 0}, 1, {{0, 0, 0}, {4, 0, 0}}, 0, rec);
@@ -275,12 +275,12 @@ AcDbObjectId appendString(AcDbDatabase* db, TELKString* str) {
 
 TEST_F(MacroTest, StringSegmentInAStoredLinetypeDrawsThroughTheDefinition) {
   store("KERB", macroOf({0, 0, 3, 50, 0, 2, 50, 0, -1}));
-  const AcDbObjectId kerb = linetypeId(db_, L"KERB");
+  const AcDbObjectId kerb = linetypeId(db_.get(), L"KERB");
   auto* str = new TELKString;
   for (int i = 0; i < 2; ++i) str->appendPoint({9.0 * i, 0, 0});
   str->styles.data[0].macroId = kerb;
   str->styles.data[0].lineScale = {2, 0};
-  const AcDbObjectId id = appendString(db_, str);
+  const AcDbObjectId id = appendString(db_.get(), str);
 
   AcDbEntity* ent = nullptr;
   ASSERT_EQ(acdbOpenAcDbEntity(ent, id, AcDb::kForRead), Acad::eOk);
@@ -301,10 +301,10 @@ TEST_F(MacroTest, HatchedOutlineInAStoredLinetypeUsesTheEntitysScale) {
   probe->appendPoint({0, 0, 0});
   probe->appendPoint({4, 0, 0});
   probe->styles.data[0].lineScale = {-2, -1};  // not used by the outline
-  const AcDbObjectId id = appendString(db_, probe);
+  const AcDbObjectId id = appendString(db_.get(), probe);
   AcDbEntity* ent = nullptr;
   ASSERT_EQ(acdbOpenAcDbEntity(ent, id, AcDb::kForWrite), Acad::eOk);
-  ASSERT_EQ(ent->setLinetype(linetypeId(db_, L"KERB")), Acad::eOk);
+  ASSERT_EQ(ent->setLinetype(linetypeId(db_.get(), L"KERB")), Acad::eOk);
   ASSERT_EQ(ent->setLinetypeScale(3), Acad::eOk);
   ent->downgradeOpen();
   gitest::RecordingDraw rec;

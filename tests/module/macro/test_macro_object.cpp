@@ -298,7 +298,7 @@ AcDbLinetypeTableRecord* openLinetype(AcDbDatabase* db, const ACHAR* name) {
 
 TEST_F(MacroTest, TwoDashDefinitionMakesAFourDashLinetype) {
   store("DASHED", new TELKMacro(dashes({10, 5, 0, 2, 3}), 0));
-  AcDbLinetypeTableRecord* lt = openLinetype(db_, L"DASHED");
+  AcDbLinetypeTableRecord* lt = openLinetype(db_.get(), L"DASHED");
   ASSERT_NE(lt, nullptr);
   EXPECT_STREQ(lt->comments(), L"ZQ Linetype");
   ASSERT_EQ(lt->numDashes(), 4);
@@ -308,12 +308,12 @@ TEST_F(MacroTest, TwoDashDefinitionMakesAFourDashLinetype) {
   EXPECT_EQ(lt->dashLengthAt(3), -3);
   EXPECT_EQ(lt->patternLength(), 20);
   lt->close();
-  EXPECT_FALSE(storedId(db_, L"DASHED").isNull());
+  EXPECT_FALSE(storedId(db_.get(), L"DASHED").isNull());
 }
 
 TEST_F(MacroTest, TickDefinitionMakesADashAndAShapeOfTheShapeFile) {
   store("TICKED", new TELKMacro(dashes({10, 5, 1.0, 4, 3}), 0));
-  AcDbLinetypeTableRecord* lt = openLinetype(db_, L"TICKED");
+  AcDbLinetypeTableRecord* lt = openLinetype(db_.get(), L"TICKED");
   ASSERT_NE(lt, nullptr);
   ASSERT_EQ(lt->numDashes(), 3);
   EXPECT_EQ(lt->dashLengthAt(0), 10);
@@ -339,7 +339,7 @@ TEST_F(MacroTest, TickDefinitionMakesADashAndAShapeOfTheShapeFile) {
 
   // A second ticked definition finds the same shape-file style.
   store("TICKED2", new TELKMacro(dashes({1, 1, 0.5, 1, 1}), 0));
-  lt = openLinetype(db_, L"TICKED2");
+  lt = openLinetype(db_.get(), L"TICKED2");
   ASSERT_NE(lt, nullptr);
   EXPECT_EQ(lt->shapeStyleAt(1), style);
   lt->close();
@@ -349,7 +349,7 @@ TEST_F(MacroTest, MacroOrTooFewDashValuesMakeALinetypeWithoutDashes) {
   store("KERB", new TELKMacro(triples({0, 0, 3, 100, 0, 2, 100, 0, -1}), 1));
   store("SHORT", new TELKMacro(dashes({10, 5, 0}), 0));
   for (const ACHAR* name : {L"KERB", L"SHORT"}) {
-    AcDbLinetypeTableRecord* lt = openLinetype(db_, name);
+    AcDbLinetypeTableRecord* lt = openLinetype(db_.get(), name);
     ASSERT_NE(lt, nullptr) << name;
     EXPECT_EQ(lt->numDashes(), 0) << name;
     EXPECT_STREQ(lt->comments(), L"ZQ Linetype");
@@ -370,7 +370,7 @@ TEST_F(MacroTest, ExistingLinetypeIsLeftAlone) {
   own->close();
   table->close();
   store("FENCE", new TELKMacro(dashes({10, 5, 0, 2, 3}), 0));
-  AcDbLinetypeTableRecord* lt = openLinetype(db_, L"FENCE");
+  AcDbLinetypeTableRecord* lt = openLinetype(db_.get(), L"FENCE");
   ASSERT_NE(lt, nullptr);
   EXPECT_STREQ(lt->comments(), L"the user's own");
   EXPECT_EQ(lt->numDashes(), 2);
@@ -381,7 +381,7 @@ TEST_F(MacroTest, SecondStoreUnderOneNameKeepsOneEntryAndItsId) {
   const AcDbObjectId first = store("KERB", new TELKMacro(triples({0, 0, 3, 10, 0, 2, 10, 0, -1}), 1));
   const AcDbObjectId second = store("KERB", new TELKMacro(triples({0, 0, 3, 99, 0, 2, 99, 0, -1}), 1));
   EXPECT_EQ(first, second);
-  EXPECT_EQ(storedId(db_, L"KERB"), first);
+  EXPECT_EQ(storedId(db_.get(), L"KERB"), first);
   TELKMacro* m = nullptr;
   ASSERT_EQ(acdbOpenObject(m, first, AcDb::kForRead), Acad::eOk);
   EXPECT_EQ(m->getMacroDefinition()[3], 99);
@@ -402,9 +402,9 @@ TEST_F(MacroTest, SecondStoreUnderOneNameKeepsOneEntryAndItsId) {
 TEST_F(MacroTest, LookupByLinetypeNameCutsReferencePrefixes) {
   const AcDbObjectId id = store("KERB", new TELKMacro(triples({0, 0, 3, 40000, 5, 2, 100, 0, -1}), 1));
   ASSERT_FALSE(id.isNull());
-  EXPECT_EQ(TELKMacro::storedFor(L"XREF|KERB", db_), id) << "reference prefixes are cut";
-  EXPECT_EQ(TELKMacro::storedFor(L"BOUND$0$KERB", db_), id);
-  EXPECT_TRUE(TELKMacro::storedFor(L"OTHER", db_).isNull());
+  EXPECT_EQ(TELKMacro::storedFor(L"XREF|KERB", db_.get()), id) << "reference prefixes are cut";
+  EXPECT_EQ(TELKMacro::storedFor(L"BOUND$0$KERB", db_.get()), id);
+  EXPECT_TRUE(TELKMacro::storedFor(L"OTHER", db_.get()).isNull());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "DrawingBuilders.h"
 #include "EditorHooks.h"
 #include "HostFixture.h"
+#include "ModuleDrawingFixture.h"
 #include "StringNameIndex.h"
 #include "TELKString.h"
 #include "db/AcDbDatabase.h"
@@ -17,21 +18,11 @@
 namespace {
 
 // A working drawing with entities to enter; each test has its own index.
-class NameIndexTest : public ::testing::Test {
+class NameIndexTest : public zqtest::ModuleDrawingTest {
  protected:
-  void SetUp() override {
-    for (const ModuleClass& c : moduleClasses()) c.rxInit();
-    acrxBuildClassHierarchy();
-    registerTELKBaseClasses();
-    db_ = std::make_unique<AcDbDatabase>();
-    acDocManager->appendDocument(db_.get());
-  }
   void TearDown() override {
     index_.clear();
-    removeTELKBaseClasses();
-    custDatabase.closeDatabase(db_.get());
-    acDocManager->closeAll();
-    db_.reset();
+    ModuleDrawingTest::TearDown();
   }
 
   AcDbObjectId addEntity() {
@@ -66,8 +57,6 @@ class NameIndexTest : public ::testing::Test {
   }
   TELKData& models() { return custDatabase.getTELKData(db_.get()); }
 
-  TestHost host_;
-  std::unique_ptr<AcDbDatabase> db_;
   StringNameIndex index_;
 };
 

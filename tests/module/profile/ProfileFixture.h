@@ -9,6 +9,7 @@
 #include "ClassList.h"
 #include "EditorHooks.h"
 #include "HostFixture.h"
+#include "ModuleDrawingFixture.h"
 #include "TELKQVAlign.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
@@ -43,21 +44,8 @@ inline void makeSample(TELKQVAlign& p, double middleCurve = 50) {
   p.setOrigin(AcGePoint2d(0, 0));
 }
 
-class ProfileTest : public ::testing::Test {
+class ProfileTest : public zqtest::ModuleDrawingTest {
  protected:
-  void SetUp() override {
-    for (const ModuleClass& c : moduleClasses()) c.rxInit();
-    acrxBuildClassHierarchy();
-    registerTELKBaseClasses();
-    db_ = std::make_unique<AcDbDatabase>();
-    acDocManager->appendDocument(db_.get());
-  }
-  void TearDown() override {
-    removeTELKBaseClasses();
-    custDatabase.closeDatabase(db_.get());
-    acDocManager->closeAll();
-    db_.reset();
-  }
   // Appends e to model space and closes it.
   AcDbObjectId append(AcDbEntity* e) {
     AcDbBlockTableRecord* space = nullptr;
@@ -74,9 +62,6 @@ class ProfileTest : public ::testing::Test {
     EXPECT_EQ(acdbOpenObject(obj, id, mode), Acad::eOk);
     return obj;
   }
-
-  TestHost host_;
-  std::unique_ptr<AcDbDatabase> db_;
 };
 
 }  // namespace profiletest

@@ -18,6 +18,7 @@
 #include "EditorHooks.h"
 #include "FiledItems.h"
 #include "HostFixture.h"
+#include "ModuleDrawingFixture.h"
 #include "RecordingDraw.h"
 #include "TELKRaster.h"
 #include "TELKReactor.h"
@@ -54,25 +55,18 @@ std::unique_ptr<TELKRaster> makeRaster() {
 }
 
 // The module's classes with the raster class, as the module's start makes them while "ISM" is present.
-class RasterTest : public ::testing::Test {
+class RasterTest : public zqtest::ModuleDrawingTest {
  protected:
   void SetUp() override {
-    for (const ModuleClass& c : moduleClasses()) c.rxInit();
-    acrxBuildClassHierarchy();
-    registerTELKBaseClasses();
+    ModuleDrawingTest::SetUp();
     ASSERT_TRUE(registerRasterClasses());
     acrxBuildClassHierarchy();
-    db_ = std::make_unique<AcDbDatabase>();
-    acDocManager->appendDocument(db_.get());
     TELKreact.addReactor(&log_, 1, nullptr);
   }
   void TearDown() override {
     TELKreact.removeReactor(&log_);
     forgetRasterClasses();
-    removeTELKBaseClasses();
-    custDatabase.closeDatabase(db_.get());
-    acDocManager->closeAll();
-    db_.reset();
+    ModuleDrawingTest::TearDown();
   }
   AcDbObjectId append(AcDbEntity* e) {
     AcDbBlockTableRecord* space = nullptr;
@@ -94,8 +88,6 @@ class RasterTest : public ::testing::Test {
     return r;
   }
 
-  TestHost host_;
-  std::unique_ptr<AcDbDatabase> db_;
   HubLog log_;
 };
 

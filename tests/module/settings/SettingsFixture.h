@@ -7,25 +7,14 @@
 #include "CTELKARXDatabaseInfo.h"
 #include "ClassList.h"
 #include "HostFixture.h"
+#include "ModuleDrawingFixture.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDwgFiler.h"
 #include "db/AcDbDxfFiler.h"
 #include "ed/AcApDocManager.h"
 
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public zqtest::ModuleDrawingTest {
  protected:
-  void SetUp() override {
-    for (const ModuleClass& c : moduleClasses()) c.rxInit();
-    acrxBuildClassHierarchy();
-    db_ = std::make_unique<AcDbDatabase>();
-    acDocManager->appendDocument(db_.get());
-  }
-  void TearDown() override {
-    custDatabase.closeDatabase(db_.get());
-    acDocManager->closeAll();
-    db_.reset();
-  }
-
   // Writes obj through a DWG filer of that type and version and reads it into a fresh T.
   template <class T>
   static Acad::ErrorStatus dwgRoundTrip(const T& obj, T& out, AcDb::AcDbDwgVersion ver,
@@ -42,7 +31,4 @@ class SettingsTest : public ::testing::Test {
     filer.rewind();
     return out.dxfInFields(&filer);
   }
-
-  TestHost host_;
-  std::unique_ptr<AcDbDatabase> db_;
 };

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "CaseNames.h"
+#include "DrawingRoundTrip.h"
 #include "SettingsFixture.h"
 #include "TELKUndo.h"
 #include "ZQAcDpfData.h"
@@ -146,10 +147,9 @@ TEST_F(SystemVars, DpfDataOver64KiBReadsBackThroughTheFileFilerAndTheContainer) 
   ASSERT_EQ(nod->setAt(L"DPFTEST", filed, id), Acad::eOk);
   filed->close();
   nod->close();
-  std::string file, why;
-  ASSERT_EQ(AcDbDwgContainer::write(db_.get(), AcDb::kDHL_CURRENT, file, why), Acad::eOk) << why;
-  AcDbDatabase back(false, true);
-  ASSERT_EQ(AcDbDwgContainer::read(&back, file, why), Acad::eOk) << why;
+  const zqtest::RoundTrip trip = zqtest::roundTrip(db_.get(), zqtest::DrawingFormat::kSdwg, AcDb::kDHL_CURRENT);
+  ASSERT_EQ(trip.status, Acad::eOk) << trip.why;
+  AcDbDatabase& back = *trip.back;
   ASSERT_EQ(back.getNamedObjectsDictionary(nod), Acad::eOk);
   AcDbObject* obj = nullptr;
   ASSERT_EQ(nod->getAt(L"DPFTEST", obj, AcDb::kForRead), Acad::eOk);

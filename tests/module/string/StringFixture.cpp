@@ -124,19 +124,8 @@ void expectSameStringData(const TELKString& a, const TELKString& b) {
   EXPECT_EQ(b.currentStyle, b.styles.length()) << "a read leaves currentStyle at the segment count";
 }
 void StringTest::SetUp() {
-  for (const ModuleClass& c : moduleClasses()) c.rxInit();
-  acrxBuildClassHierarchy();
-  registerTELKBaseClasses();
-  db_ = std::make_unique<AcDbDatabase>();
-  acDocManager->appendDocument(db_.get());
+  ModuleDrawingTest::SetUp();
   refs_ = addStyleTables(db_.get());
-}
-
-void StringTest::TearDown() {
-  removeTELKBaseClasses();
-  custDatabase.closeDatabase(db_.get());
-  acDocManager->closeAll();
-  db_.reset();
 }
 
 Acad::ErrorStatus StringTest::dwgRoundTrip(const TELKString& str, TELKString& out, AcDb::AcDbDwgVersion ver,

@@ -9,6 +9,7 @@
 
 #include "CTELKARXDatabaseInfo.h"
 #include "HostFixture.h"
+#include "ModuleDrawingFixture.h"
 #include "TELKString.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDwgFiler.h"
@@ -35,10 +36,9 @@ AcDbObjectId addToModelSpace(AcDbDatabase* db, TELKString* str);
 // b files the same items as a (the file filer's whole record), and a read left b's current segment after
 // its last.
 void expectSameStringData(const TELKString& a, const TELKString& b);
-class StringTest : public ::testing::Test {
+class StringTest : public zqtest::ModuleDrawingTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // Writes str through a DWG filer of that type and version and reads it into out.
   static Acad::ErrorStatus dwgRoundTrip(const TELKString& str, TELKString& out, AcDb::AcDbDwgVersion ver,
@@ -46,7 +46,5 @@ class StringTest : public ::testing::Test {
   static Acad::ErrorStatus dxfRoundTrip(const TELKString& str, TELKString& out, AcDb::AcDbDwgVersion ver,
                                         AcDb::FilerType type = AcDb::kFileFiler);
 
-  TestHost host_;
-  std::unique_ptr<AcDbDatabase> db_;
   StringRefs refs_;
 };

@@ -24,21 +24,6 @@ std::unique_ptr<TELKTriangle> makeTwoFaceSurface() {
   return t;
 }
 
-void TriangleTest::SetUp() {
-  for (const ModuleClass& c : moduleClasses()) c.rxInit();
-  acrxBuildClassHierarchy();
-  registerTELKBaseClasses();
-  db_ = std::make_unique<AcDbDatabase>();
-  acDocManager->appendDocument(db_.get());
-}
-
-void TriangleTest::TearDown() {
-  removeTELKBaseClasses();
-  custDatabase.closeDatabase(db_.get());
-  acDocManager->closeAll();
-  db_.reset();
-}
-
 AcDbObjectId TriangleTest::addToModelSpace(AcDbEntity* e) {
   AcDbObjectId id = appendToModelSpace(*db_, e);
   EXPECT_FALSE(id.isNull());

@@ -6,19 +6,15 @@
 #include <memory>
 
 #include "HostFixture.h"
+#include "ModuleDrawingFixture.h"
 #include "TELKTriangle.h"
 #include "db/AcDbDatabase.h"
 
 // Two faces: (0,0,1) (0,2,2) (2,2,3) and (0,0,1) (2,2,3) (2,0,2), colours 0 and -5 (clockwise in plan).
 std::unique_ptr<TELKTriangle> makeTwoFaceSurface();
 
-class TriangleTest : public ::testing::Test {
+class TriangleTest : public zqtest::ModuleDrawingTest {
  protected:
-  void SetUp() override;
-  void TearDown() override;
   // Appends e to model space and closes it.
   AcDbObjectId addToModelSpace(AcDbEntity* e);
-
-  TestHost host_;
-  std::unique_ptr<AcDbDatabase> db_;
 };

@@ -7,6 +7,7 @@
 
 #include "ClassList.h"
 #include "HostFixture.h"
+#include "ModuleDrawingFixture.h"
 #include "TELKXSecData.h"
 #include "TELKXSectionStyle.h"
 #include "db/AcDbDatabase.h"
@@ -33,18 +34,8 @@ inline void makeSample(TELKXSecData& d) {
   }
 }
 
-class XSecTest : public ::testing::Test {
+class XSecTest : public zqtest::ModuleDrawingTest {
  protected:
-  void SetUp() override {
-    for (const ModuleClass& c : moduleClasses()) c.rxInit();
-    acrxBuildClassHierarchy();
-    db_ = std::make_unique<AcDbDatabase>();
-    acDocManager->appendDocument(db_.get());
-  }
-  void TearDown() override {
-    acDocManager->closeAll();
-    db_.reset();
-  }
   template <class T>
   T* open(AcDbObjectId id, AcDb::OpenMode mode = AcDb::kForRead) {
     T* obj = nullptr;
@@ -60,9 +51,6 @@ class XSecTest : public ::testing::Test {
     d->close();
     return id;
   }
-
-  TestHost host_;
-  std::unique_ptr<AcDbDatabase> db_;
 };
 
 }  // namespace xsectest

@@ -11,6 +11,7 @@
 #include "ClassList.h"
 #include "EditorHooks.h"
 #include "HostFixture.h"
+#include "ModuleDrawingFixture.h"
 #include "TELKXSecData.h"
 #include "TELKXSection.h"
 #include "TELKXSectionStyle.h"
@@ -37,21 +38,8 @@ inline AcGePoint3d planPoint(const Pt& p) {
   }
 }
 
-class XSectionTest : public ::testing::Test {
+class XSectionTest : public zqtest::ModuleDrawingTest {
  protected:
-  void SetUp() override {
-    for (const ModuleClass& c : moduleClasses()) c.rxInit();
-    acrxBuildClassHierarchy();
-    registerTELKBaseClasses();
-    db_ = std::make_unique<AcDbDatabase>();
-    acDocManager->appendDocument(db_.get());
-  }
-  void TearDown() override {
-    removeTELKBaseClasses();
-    custDatabase.closeDatabase(db_.get());
-    acDocManager->closeAll();
-    db_.reset();
-  }
 
   // The existing ground is a flat line at level 10, the design a trapezium down to 8.
   static std::vector<Pt> existing() { return {{-10, 10}, {0, 10}, {10, 10}}; }
@@ -143,9 +131,6 @@ class XSectionTest : public ::testing::Test {
     d->close();
     return out;
   }
-
-  TestHost host_;
-  std::unique_ptr<AcDbDatabase> db_;
 };
 
 }  // namespace xsectiontest

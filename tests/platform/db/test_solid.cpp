@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "DrawingRoundTrip.h"
 #include "FuzzSeeds.h"
 #include "HostFixture.h"
 #include "RecordingDraw.h"
@@ -95,15 +96,11 @@ TEST_F(SolidTest, ReadsBackFromBothFilersWhole) {
   add(sample());
   for (const bool dxf : {false, true}) {
     SCOPED_TRACE(dxf ? "dxf" : "sdwg");
-    std::string bytes, why;
-    ASSERT_EQ(dxf ? AcDbDxfText::write(db_.get(), AcDb::kDHL_CURRENT, bytes, why)
-                  : AcDbDwgContainer::write(db_.get(), AcDb::kDHL_CURRENT, bytes, why),
-              Acad::eOk)
-        << why;
-    if (dxf) { EXPECT_NE(bytes.find("SOLID\n"), std::string::npos); }
-    AcDbDatabase back(false, true);
-    ASSERT_EQ(dxf ? AcDbDxfText::read(&back, bytes, why) : AcDbDwgContainer::read(&back, bytes, why), Acad::eOk)
-        << why;
+    const zqtest::RoundTrip trip =
+        zqtest::roundTrip(db_.get(), dxf ? zqtest::DrawingFormat::kDxf : zqtest::DrawingFormat::kSdwg, AcDb::kDHL_CURRENT);
+    ASSERT_EQ(trip.status, Acad::eOk) << trip.why;
+    if (dxf) { EXPECT_NE(trip.bytes.find("SOLID\n"), std::string::npos); }
+    AcDbDatabase& back = *trip.back;
     const std::vector<AcDbEntity*> es = modelSpace(back);
     ASSERT_EQ(es.size(), 1u);
     expectSample(es[0]);

@@ -1,25 +1,17 @@
 // The fake transmittal operation: creation through COM, the notifications in order, what it records.
 #include <gtest/gtest.h>
 
+#include "FakeDispatch.h"
 #include "com/Activation.h"
 #include "com/Bstr.h"
 #include "ui/Transmittal.h"
 
 namespace {
 
-struct Handler final : ITransmittalAddFileNotificationHandler {
-  ULONG refs = 1;
+struct Handler final : zqtest::FakeDispatch<ITransmittalAddFileNotificationHandler> {
+  Handler() : FakeDispatch(iidOf<ITransmittalAddFileNotificationHandler>(), zqtest::FakeLifetime::kOwnedByTest) {}
   std::vector<std::wstring> log;
   ITransmittalFile* first = nullptr;
-  STDMETHODIMP_(ULONG) AddRef() override { return ++refs; }
-  STDMETHODIMP_(ULONG) Release() override { return --refs; }
-  STDMETHODIMP QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-  STDMETHODIMP GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return E_NOTIMPL;
-  }
   STDMETHODIMP addFileNotificationHandler(ITransmittalFile* file, ITransmittalOperation* op) override {
     BSTR path = nullptr;
     file->get_sourcePath(&path);
@@ -74,7 +66,7 @@ TEST(FakeTransmittal, RunsTheNotificationsInOrderAndRecordsAddsAndReportTexts) {
   EXPECT_EQ(fake.outsideFileReferences(), 0);
   EXPECT_EQ(fake.handlerCount(), 1);
   EXPECT_EQ(op->removeAddFileNotificationHandler(&handler), S_OK);
-  EXPECT_EQ(handler.refs, 1u);
+  EXPECT_EQ(handler.refs(), 1u);
   op->Release();
   fake.uninstall();
   EXPECT_TRUE(FAILED(CoCreateInstance(CLSID_TransmittalOperation, nullptr, CLSCTX_ALL, IID_ITransmittalOperation,
