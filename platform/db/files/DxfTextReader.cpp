@@ -73,6 +73,7 @@ struct Record {
   std::uint32_t offset = 0;  // of its 0 group's value (lineAt names its line)
   bool entitySection = false;
   bool inEntities = false;  // ENTITIES section: its owner is model or paper space
+  bool inTables = false;    // TABLES section: a table or one of its records
   AcDbObjectId container;  // the table or block the record stands in (its owner when it names none)
   bool skips(std::size_t k) const { return k == skip[0] || k == skip[1]; }
 };
@@ -244,6 +245,48 @@ bool parseHex(std::string_view s, Adesk::UInt64& out) {
   return true;
 }
 
+std::wstring upperCase(const std::wstring& s) {
+  std::wstring upper;
+  upper.reserve(s.size());
+  for (wchar_t ch : s) upper.push_back(static_cast<wchar_t>(std::towupper(ch)));
+  return upper;
+}
+
+std::string hex(AcDbHandle h) { return AcDbDxfTextFormat::narrow(h.toString()); }
+
+// The place of a record's owner group in its values: the first group after its leading 102 groups when that
+// is a 330 (as the object's base class reads it), else where one would go, with found false.
+std::size_t ownerGroupAt(const std::vector<AcDbDxfValue>& items, bool& found) {
+  std::size_t k = 0;
+  while (k < items.size() && items[k].code == 102 && !items[k].s.empty() && items[k].s[0] == L'{') {
+    while (++k < items.size() && !(items[k].code == 102 && items[k].s == L"}")) {}
+    if (k < items.size()) ++k;
+  }
+  found = k < items.size() && items[k].code == 330;
+  return k;
+}
+
+AcDbObjectId ownerGroup(const std::vector<AcDbDxfValue>& items) {
+  bool found;
+  const std::size_t k = ownerGroupAt(items, found);
+  return found ? items[k].id : AcDbObjectId();
+}
+
+// Sets the owner group to owner, adding it where the record had none (a null owner adds none).
+void setOwnerGroup(std::vector<AcDbDxfValue>& items, AcDbObjectId owner) {
+  bool found;
+  const std::size_t k = ownerGroupAt(items, found);
+  if (found) {
+    items[k].id = owner;
+  } else if (!owner.isNull()) {
+    AcDbDxfValue v(330);
+    v.id = owner;
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(k), std::move(v));
+  }
+}
+
+bool isDictionaryRecord(const std::wstring& type) { return type == L"DICTIONARY" || type == L"ACDBDICTIONARYWDFLT"; }
+
 // The tables the stand-in reads into its own classes; the records of every other table are kept as read.
 bool isKnownTable(const std::wstring& name) {
   return name == L"LTYPE" || name == L"LAYER" || name == L"STYLE" || name == L"BLOCK_RECORD";
@@ -317,6 +360,20 @@ class Reader {
   bool sections();
   bool takeRecord(std::size_t& i, Record& rec, bool needHandle);
   void readObject(AcDbStub* stub);
+  AcDbObjectId soundOwner(std::size_t index, AcDbObjectId named, const std::vector<AcDbDxfValue>& items);
+  bool holdsReference(std::size_t rec, Adesk::UInt64 h);
+  AcDbObjectId listingDictionary(Adesk::UInt64 h);
+  AcDbObjectId blockRecordNamed(const std::wstring& upper);
+  Adesk::UInt64 handleAt(std::size_t k) const {
+    Adesk::UInt64 h = 0;
+    parseHex(raw(lines_[k]), h);
+    if (auto m = remap_.find(h); m != remap_.end()) h = m->second;
+    return h;
+  }
+  std::string label(std::size_t rec) const {
+    const Record& r = records_[rec];
+    return shown(r.type == L"TABLE" ? L"TABLE " + r.tableName.str() : r.type.str()) + " " + hex(r.handle);
+  }
   void attach(AcDbObjectId owner, AcDbObjectId child, std::size_t index);  // index: the child's record
   void attachAll();
   bool isDropped(std::size_t k) const { return !dropped_.empty() && dropped_.count(k) != 0; }
@@ -353,6 +410,7 @@ class Reader {
   bool utf8_ = true;
   const char16_t* high_ = nullptr;  // the code page of texts before AC1021 (null: Windows-1252)
   std::string codePageWarning_;
+  std::string versionWarning_;  // the version the drawing was read as, when it names none
   AcDb::AcDbDwgVersion ver_ = AcDb::kDHL_Unknown;
   std::map<std::wstring, std::vector<AcDbDxfValue>> header_;
   std::map<std::wstring, ClassEntry> classes_;
@@ -390,6 +448,11 @@ class Reader {
   AcDbObjectId lastRef_;  // the stub of the last reference group made
   std::size_t next_ = SIZE_MAX;  // the record read next in file order
   std::map<std::wstring, std::size_t> notKept_;         // record name -> records a class would not keep whole
+  std::vector<std::string> ownerWarnings_;  // owners mended, one line a record
+  std::unordered_map<std::wstring, AcDbHandle> blockRecords_;  // upper-case name -> handle, listed when first asked
+  bool blockRecordsListed_ = false;
+  std::unordered_map<Adesk::UInt64, Adesk::UInt64> listedBy_;  // entry -> the dictionary listing it, when first asked
+  bool listedByFound_ = false;
   AcDbObjectId modelSpace_, paperSpace_;                 // the BLOCK_RECORDs of *Model_Space, *Paper_Space           // record name -> records kept as proxies
   std::vector<std::string> unread_;                      // records a class refused, kept as proxies
   // Records read whose groups are compared, once all are read, with what their objects write: the groups
@@ -474,7 +537,16 @@ bool Reader::findVersion() {
       findCodePage();
       return true;
     }
-  return fail("no $ACADVER in the header");
+  // A drawing naming no version was taken as R12 (as other readers take it) and read in its 2000 form.
+  if (!r12_ && !laterR12_) return fail("no $ACADVER in the header");
+  ver_ = AcDb::kDHL_1015;
+  utf8_ = false;
+  findCodePage();
+  bool header = false;
+  for (std::size_t i = 0; i + 1 < lines_.size() && !header; ++i)
+    header = lines_[i].code == 0 && raw(lines_[i]) == "SECTION" && lines_[i + 1].code == 2 && raw(lines_[i + 1]) == "HEADER";
+  versionWarning_ = header ? "no $ACADVER in the header: read as AC1009" : "no HEADER section: read as AC1009";
+  return true;
 }
 
 // The lines of the point group starting at lines_[i]: 2 or 3 (its y group, then maybe its z group), 0
@@ -753,8 +825,9 @@ bool Reader::sections() {
               if (v.code == 2 && b.name.empty()) b.name = v.s;
               if (v.code == 10) b.origin.set(v.v[0], v.v[1], v.dims == 3 ? v.v[2] : 0.0);
             });
-            std::wstring upper;
-            for (wchar_t ch : b.name) upper.push_back(static_cast<wchar_t>(std::towupper(ch)));
+            const std::wstring upper = upperCase(b.name);
+            // Some writers give a BLOCK no owner: its record is the block record of its name.
+            if (b.owner.isNull()) b.owner = blockRecordNamed(upper);
             if (upper == L"*MODEL_SPACE" && modelSpace_.isNull()) modelSpace_ = b.owner;
             if (upper == L"*PAPER_SPACE" && paperSpace_.isNull()) paperSpace_ = b.owner;
             container = b.owner;
@@ -770,12 +843,12 @@ bool Reader::sections() {
         }
         r.entitySection = inEntities || inBlocks;
         r.inEntities = inEntities;
+        r.inTables = name == L"TABLES";
         if (r.type == L"TABLE") db_->getAcDbObjectId(container, true, r.handle);
         else r.container = container;
         handleOrder_.emplace_back(r.handle.value(), static_cast<std::uint32_t>(records_.size()));
         if (inObjects && nod_.isNull() && r.type == L"DICTIONARY") db_->getAcDbObjectId(nod_, true, r.handle);
-        if (r.type == L"TABLE" && isKnownTable(r.tableName.str())) db_->getAcDbObjectId(tables_[r.tableName.str()], true, r.handle);
-        if (r.type == L"TABLE") tables_.emplace(r.tableName.str(), AcDbObjectId());
+        if (r.type == L"TABLE") db_->getAcDbObjectId(tables_[r.tableName.str()], true, r.handle);
         records_.push_back(std::move(r));
       }
       if (inBlock) return fail("a block is not closed by ENDBLK");
@@ -884,6 +957,10 @@ void Reader::readObject(AcDbStub* stub) {
       convert(i, items[made++]);
     }
   items.resize(made);
+  // The owner is mended before the object reads it, so what a proxy keeps of its groups names the same.
+  if (r.type != L"TABLE")
+    if (const AcDbObjectId named = ownerGroup(items), sound = soundOwner(index, named, items); sound != named)
+      setOwnerGroup(items, sound);
   AcDbObject* placed = nullptr;
   if (cls) {
     AcRxObject* made = cls->create();
@@ -959,22 +1036,131 @@ void Reader::readObject(AcDbStub* stub) {
   // Records of a table and entities of a block join their container in file order: at once when the
   // container is read already (the usual order, so lookups by name during the read find them), else once
   // every record is read (reading the owner from here could recurse along a long chain of owners).
-  AcDbObjectId owner = placed->ownerId();
-  // A record that names no owner, or one no record of the file has, belongs to the table or block it
-  // stands in (ENTITIES: model space, or paper space for 67 1).
-  if (owner.isNull() || (!knownHandle(owner.handle().value()) && owner.stub()->object == nullptr)) {
-    AcDbObjectId home = r.container;
-    if (home.isNull() && r.inEntities) {
-      bool paper = std::any_of(items.begin(), items.end(), [](const AcDbDxfValue& v) { return v.code == 67 && v.i == 1; });
-      home = paper && !paperSpace_.isNull() ? paperSpace_ : modelSpace_;
-    }
-    if (!owner.isNull()) ++unresolvedOwners_;
-    if (!home.isNull() && r.type != L"TABLE" && placed->setOwnerId(home) == Acad::eOk) owner = home;
-  }
+  const AcDbObjectId owner = placed->ownerId();
   AcDbDatabase::Access::endRead(placed);
   if (owner.isNull() || owner.stub() == stub) return;
   if (owner.stub()->object && !owner.stub()->pendingRead) attach(owner, placed->objectId(), index);
   else attach_.push_back({owner, placed->objectId(), index});
+}
+
+// The owner a record keeps: the one it names where that can hold it, else its home, with a warning naming
+// the record. A table record belongs to the table of its record type (some writers name another table); an
+// entity to a block record, an INSERT or POLYLINE (its attributes, vertices and SEQEND) or a record that
+// refers to it, else to the block it stands in (ENTITIES: model space, paper space for 67 1), and one naming
+// another block record than its block's stays there, with a warning; an object to a dictionary or a record
+// that refers to it, else to the dictionary that lists it (the named-object dictionary when none does). The
+// named-object dictionary has none. A table record or entity naming no owner takes its table or block
+// silently, as R12 and some writers leave them.
+AcDbObjectId Reader::soundOwner(std::size_t index, AcDbObjectId named, const std::vector<AcDbDxfValue>& items) {
+  const Record& r = records_[index];
+  const Adesk::UInt64 self = r.handle.value();
+  if (r.handle == nod_.handle()) {
+    if (!named.isNull())
+      ownerWarnings_.push_back(label(index) + ": the named-object dictionary names " + hex(named.handle()) +
+                               " as its owner; it has none (0)");
+    return AcDbObjectId();
+  }
+  const std::size_t of = named.isNull() ? kNoRecord : recordOf(named.handle().value());
+  const bool dangling = !named.isNull() && of == kNoRecord && named.stub()->object == nullptr;
+  const bool itself = !named.isNull() && named.handle().value() == self;
+  auto homeName = [&](AcDbObjectId home) {
+    const std::size_t h = recordOf(home.handle().value());
+    if (h == kNoRecord) return hex(home.handle());
+    std::string name;
+    for (std::size_t k = records_[h].begin; k < records_[h].end && name.empty(); ++k)
+      if (code(k) == 2 && records_[h].type == L"BLOCK_RECORD") name = " (" + shown(value(k).s) + ")";
+    return label(h) + name;
+  };
+  if (r.inTables) {
+    AcDbObjectId home = r.container;
+    if (auto t = tables_.find(r.type.str()); t != tables_.end() && !t->second.isNull()) home = t->second;
+    if (named.isNull() || named == home || home.isNull()) return home.isNull() ? named : home;
+    if (dangling) ++unresolvedOwners_;
+    else ownerWarnings_.push_back(label(index) + ": owner " + (itself ? "itself" : label(of)) + " is not its " +
+                                  shown(r.type.str()) + " table; set to " + homeName(home));
+    return home;
+  }
+  if (r.entitySection) {
+    AcDbObjectId home = r.container;
+    if (home.isNull() && r.inEntities) {
+      const bool paper = std::any_of(items.begin(), items.end(), [](const AcDbDxfValue& v) { return v.code == 67 && v.i == 1; });
+      home = paper && !paperSpace_.isNull() ? paperSpace_ : modelSpace_;
+    }
+    if (home.isNull() || named.isNull()) return home.isNull() ? named : home;
+    if (dangling) return ++unresolvedOwners_, home;
+    const Record* o = of == kNoRecord ? nullptr : &records_[of];
+    const bool holds = o == nullptr || o->type == L"BLOCK_RECORD" ||
+                       (o->entitySection && (o->type == L"INSERT" || o->type == L"POLYLINE")) || holdsReference(of, self);
+    if (itself || !holds) {
+      ownerWarnings_.push_back(label(index) + (itself ? " names itself as its owner" : ": owner " + label(of) + " holds no entities") +
+                               "; given " + homeName(home));
+      return home;
+    }
+    if (!r.inEntities && o && o->type == L"BLOCK_RECORD" && named != home)
+      ownerWarnings_.push_back(label(index) + " stands in the block of " + homeName(home) + " but names " +
+                               homeName(named) + " as its owner; kept there");
+    return named;
+  }
+  std::string wrong;
+  if (named.isNull()) wrong = " names no owner";
+  else if (dangling) wrong = ": owner " + hex(named.handle()) + " resolves to no record";
+  else if (itself) wrong = " names itself as its owner";
+  else if (of != kNoRecord && !isDictionaryRecord(records_[of].type.str()) && !holdsReference(of, self))
+    wrong = ": owner " + label(of) + " does not refer to it";
+  if (wrong.empty()) return named;
+  AcDbObjectId home = listingDictionary(self);
+  if (!home.isNull()) {
+    ownerWarnings_.push_back(label(index) + wrong + "; given " + homeName(home) + ", which lists it");
+  } else {
+    home = nod_;
+    ownerWarnings_.push_back(label(index) + wrong + "; no dictionary lists it, given the named-object dictionary " +
+                             hex(nod_.handle()));
+  }
+  return home;
+}
+
+// Whether record rec refers to handle h by a pointer or ownership group (not its own owner or reactors).
+bool Reader::holdsReference(std::size_t rec, Adesk::UInt64 h) {
+  const Record& r = records_[rec];
+  for (std::size_t k = r.begin; k < r.end; ++k) {
+    const int c = code(k);
+    if (((c >= 340 && c <= 369) || (c >= 390 && c <= 399) || c == 480 || c == 481) && handleAt(k) == h) return true;
+  }
+  return false;
+}
+
+// The dictionary whose entries (350, 360) list handle h, listed for every entry when first asked (a damaged
+// file's question).
+AcDbObjectId Reader::listingDictionary(Adesk::UInt64 h) {
+  if (!listedByFound_) {
+    listedByFound_ = true;
+    for (const Record& r : records_)
+      if (isDictionaryRecord(r.type.str()))
+        for (std::size_t k = r.begin; k < r.end; ++k)
+          if (const int c = code(k); c == 350 || c == 360)
+            if (const Adesk::UInt64 entry = handleAt(k); entry != r.handle.value() && entry != 0)
+              listedBy_.emplace(entry, r.handle.value());
+  }
+  AcDbObjectId id;
+  if (auto d = listedBy_.find(h); d != listedBy_.end()) db_->getAcDbObjectId(id, true, AcDbHandle(d->second));
+  return id;
+}
+
+// The block record of an upper-case name, the records listed by name when first asked.
+AcDbObjectId Reader::blockRecordNamed(const std::wstring& upper) {
+  if (!blockRecordsListed_) {
+    blockRecordsListed_ = true;
+    for (const Record& r : records_)
+      if (r.type == L"BLOCK_RECORD")
+        for (std::size_t k = r.begin; k < r.end; ++k)
+          if (code(k) == 2) {
+            blockRecords_.emplace(upperCase(value(k).s), r.handle);
+            break;
+          }
+  }
+  AcDbObjectId id;
+  if (auto b = blockRecords_.find(upper); b != blockRecords_.end()) db_->getAcDbObjectId(id, true, b->second);
+  return id;
 }
 
 void Reader::attach(AcDbObjectId owner, AcDbObjectId child, std::size_t index) {
@@ -1041,11 +1227,13 @@ Acad::ErrorStatus Reader::run(std::string& why) {
     if (stub == nullptr || stub->object == nullptr || acdbOpenAcDbObject(obj, AcDbObjectId(stub), AcDb::kForRead) != Acad::eOk) continue;
     again.clear();
     const bool wrote = obj->dxfOutFields(&again) == Acad::eOk && again.filerStatus() == Acad::eOk;
+    const AcDbObjectId owner = obj->ownerId();
     obj->close();
     static const std::vector<AcDbDxfValue> kNone;
     const std::vector<AcDbDxfValue>& now = wrote ? again.items() : kNone;
     read.clear();
     forGroups(records_[index], [&](const AcDbDxfValue& v) { read.push_back(v); });
+    if (ownerGroup(read) != owner) setOwnerGroup(read, owner);  // as mended when it was read
     if (sameGroups(now, read)) continue;
     AcDbKeptRecord& kept = keptRecords[stub];
     kept.groups = read;
@@ -1104,9 +1292,11 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   for (const auto& [type, n] : notKept_)
     warnings.push_back(std::to_string(n) + " " + shown(type) + " record" + (n == 1 ? "" : "s") +
                        " with groups its class does not keep, kept as read");
+  if (!versionWarning_.empty()) warnings.push_back(versionWarning_);
   if (!codePageWarning_.empty()) warnings.push_back(codePageWarning_);
   if (r12_) warnings.insert(warnings.end(), r12_->warnings.begin(), r12_->warnings.end());
   for (const std::string& u : unread_) warnings.push_back("object " + u + ": not read, kept as read");
+  warnings.insert(warnings.end(), ownerWarnings_.begin(), ownerWarnings_.end());
   auto count = [&](std::size_t n, const char* what) {
     if (n) warnings.push_back(std::to_string(n) + " " + what);
   };

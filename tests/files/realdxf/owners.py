@@ -1,0 +1,249 @@
+"""Other writers' conventions and damaged owners: each case changes a drawing ezdxf wrote as a writer does or
+as damage leaves it. The read warns as the case says (naming the record), exits 0, and .dxf -> .dxf and
+.dxf -> .sdwg -> .dxf give every table record, entity, object and group of the drawing the case expects
+(the undamaged drawing, owners as they were, unless the case says otherwise), the same entities in each
+layout and block (ezdxf), and outputs that pass tools/dxfcheck.py.
+Usage: owners.py ZQHOST WORKDIR DXFCHECK"""
+import os
+import subprocess
+import sys
+
+import ezdxf
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import make_drawings  # noqa: E402
+import roundtrip  # noqa: E402
+
+
+def base(path):
+    """The R2000 drawing of the round trip, written to path, as text, and the handles the cases change."""
+    doc = ezdxf.new("R2000", setup=True)
+    make_drawings.fill(doc)
+    msp = doc.modelspace()
+    h = {
+        "nod": doc.rootdict.dxf.handle, "groups": doc.rootdict["ACAD_GROUP"].dxf.handle,
+        "layer table": doc.layers.head.dxf.handle, "style": doc.styles.get("Schrift").dxf.handle,
+        "line": next(e for e in msp if e.dxftype() == "LINE").dxf.handle,
+        "circle": next(e for e in msp if e.dxftype() == "CIRCLE").dxf.handle,
+        "tag": doc.blocks.get("TAG").block_record.dxf.handle,
+        "rahmen": doc.blocks.get("RAHMEN").block_record.dxf.handle,
+        "tag circle": next(e for e in doc.blocks.get("TAG") if e.dxftype() == "CIRCLE").dxf.handle,
+        "listed": doc.rootdict["ZQ_FREI"].dxf.handle,
+        "unlisted": next(o for o in doc.objects if o.dxftype() == "XRECORD" and o.dxf.handle != doc.rootdict["ZQ_FREI"].dxf.handle
+                         and o.dxf.owner == doc.rootdict.dxf.handle).dxf.handle,
+    }
+    doc.saveas(path)
+    with open(path, "rb") as f:
+        return f.read().decode("cp1252"), h
+
+
+class Groups:
+    """A drawing's groups as (code, value) lines, edited by record."""
+
+    def __init__(self, text):
+        lines = text.split("\n")
+        self.pairs = [[lines[k], lines[k + 1]] for k in range(0, len(lines) - 1, 2)]
+
+    def text(self):
+        return "".join(f"{c}\n{v}\n" for c, v in self.pairs)
+
+    def records(self, kind=None):
+        """(start, end) of every record (of that kind), its 0 group first."""
+        starts = [k for k, (c, _) in enumerate(self.pairs) if c.strip() == "0"] + [len(self.pairs)]
+        return [(a, b) for a, b in zip(starts, starts[1:]) if kind is None or self.pairs[a][1] == kind]
+
+    def record_of(self, handle):
+        return next((a, b) for a, b in self.records()
+                    if any(c.strip() in ("5", "105") and v == handle for c, v in self.pairs[a + 1:a + 2]))
+
+    def set_owner(self, at, owner):
+        """The record's owner group (the first 330 outside its 102 groups) set to owner; None drops it."""
+        a, b = at
+        inside = False
+        for k in range(a + 1, b):
+            c, v = self.pairs[k][0].strip(), self.pairs[k][1]
+            if c == "102":
+                inside = v.startswith("{")
+            elif c == "330" and not inside:
+                if owner is None:
+                    del self.pairs[k]
+                else:
+                    self.pairs[k][1] = owner
+                return self
+        raise AssertionError(f"no owner group in {self.pairs[a]}")
+
+    def section(self, name):
+        a = next(k for k, (c, v) in enumerate(self.pairs) if c.strip() == "2" and v == name and self.pairs[k - 1][1] == "SECTION")
+        b = next(k for k in range(a, len(self.pairs)) if self.pairs[k][1] == "ENDSEC")
+        return a, b
+
+
+def owner(key, to):
+    """The record of handle key gets the owner to (a handle key, a handle, or None for none)."""
+    def change(text, h):
+        g = Groups(text)
+        return g.set_owner(g.record_of(h[key]), h.get(to, to)).text()
+    return change
+
+
+def self_owned(text, h):
+    """A model-space entity and a block's entity each naming itself as its owner."""
+    g = Groups(text)
+    for key in ("line", "tag circle"):
+        g.set_owner(g.record_of(h[key]), h[key])
+    return g.text()
+
+
+def table_records_owned_by_another_table(text, h):
+    g = Groups(text)
+    for kind in ("STYLE", "VPORT"):
+        for at in g.records(kind):
+            g.set_owner(at, h["layer table"])
+    return g.text()
+
+
+def blocks_without_owners(text, h):
+    """BLOCK, ENDBLK and every entity between them without their 330; one BLOCK names its block in lower case."""
+    g = Groups(text)
+    a, b = g.section("BLOCKS")
+    for at in reversed([r for r in g.records() if a < r[0] < b]):
+        g.set_owner(at, None)
+    for at in g.records("BLOCK"):
+        for k in range(*at):
+            if g.pairs[k][0].strip() == "2" and g.pairs[k][1] == "TAG":
+                g.pairs[k][1] = "tag"
+    return g.text()
+
+
+def no_acadver(text, h):
+    lines = text.split("\n")
+    k = lines.index("$ACADVER")
+    return "\n".join(lines[:k - 1] + lines[k + 3:])
+
+
+def no_header(text, h):
+    a = text.index("  0\nSECTION\n  2\nHEADER\n")
+    b = text.index("  0\nENDSEC\n", a) + len("  0\nENDSEC\n")
+    return text[:a] + text[b:]
+
+
+def moved(kind, block, to):
+    """The case's drawing is the damaged one, with an entity of that kind in another block."""
+    def counts(c):
+        c[block].remove(kind)
+        c[to] = sorted(c[to] + [kind])
+        return c
+    return counts
+
+
+# name, the change, the warnings expected, None for the undamaged drawing's groups and entities, or the change
+# of its entity counts for a case whose groups are the damaged drawing's
+CASES = [
+    ("TableRecordsOwnedByAnotherTable", table_records_owned_by_another_table,
+     ["STYLE {style}: owner TABLE LAYER {layer table} is not its STYLE table; set to TABLE STYLE"], None),
+    ("BlockEntitiesWithoutOwners", blocks_without_owners, [], None),
+    ("BlockEntityNamingAnotherBlockRecord", owner("tag circle", "rahmen"),
+     ["CIRCLE {tag circle} stands in the block of BLOCK_RECORD {tag} (TAG) but names BLOCK_RECORD {rahmen} (RAHMEN) "
+      "as its owner; kept there"], moved("CIRCLE", "*block TAG", "*block RAHMEN")),
+    ("EntitiesOwnedByThemselves", self_owned,
+     ["LINE {line} names itself as its owner; given BLOCK_RECORD", "(*Model_Space)",
+      "CIRCLE {tag circle} names itself as its owner; given BLOCK_RECORD {tag} (TAG)"], None),
+    ("ObjectOwnedByItself", owner("listed", "listed"),
+     ["XRECORD {listed} names itself as its owner; given DICTIONARY {nod}, which lists it"], None),
+    ("ObjectOwnerThatResolvesToNothing", owner("listed", "ABCDEF"),
+     ["XRECORD {listed}: owner ABCDEF resolves to no record; given DICTIONARY {nod}, which lists it"], None),
+    ("ObjectWithoutOwner", owner("listed", None), ["XRECORD {listed} names no owner; given DICTIONARY {nod}"], None),
+    ("ObjectOwnedByZero", owner("listed", "0"), ["XRECORD {listed} names no owner; given DICTIONARY {nod}"], None),
+    ("ObjectNoDictionaryLists", owner("unlisted", "ABCDEF"),
+     ["XRECORD {unlisted}: owner ABCDEF resolves to no record; no dictionary lists it, given the named-object "
+      "dictionary {nod}"], None),
+    ("EntityOwnedByATextStyle", owner("circle", "style"),
+     ["CIRCLE {circle}: owner STYLE {style} holds no entities; given BLOCK_RECORD"], None),
+    ("EntityOwnedByAnEntity", owner("circle", "line"),
+     ["CIRCLE {circle}: owner LINE {line} holds no entities; given BLOCK_RECORD"], None),
+    ("ObjectOwnedByATextStyle", owner("listed", "style"),
+     ["XRECORD {listed}: owner STYLE {style} does not refer to it; given DICTIONARY {nod}, which lists it"], None),
+    ("NamedObjectDictionaryOwnedByItsEntry", owner("nod", "groups"),
+     ["DICTIONARY {nod}: the named-object dictionary names {groups} as its owner; it has none (0)"], None),
+]
+
+
+def r12(path):
+    doc = ezdxf.new("R12")
+    make_drawings.fill_r12(doc)
+    doc.saveas(path)
+    with open(path, "rb") as f:
+        return f.read().decode("cp1252")
+
+
+# name, the change of an R12 drawing, the warning expected, whether it has header variables to compare: read as
+# the drawing naming AC1009 reads.
+R12_CASES = [
+    ("R12WithoutAcadver", no_acadver, "no $ACADVER in the header: read as AC1009", True),
+    ("R12WithoutHeader", no_header, "no HEADER section: read as AC1009", False),
+]
+
+
+def convert(zqhost, work, src, out):
+    return subprocess.run([zqhost, "--home", os.path.join(work, "home"), "convert", src, out], capture_output=True, text=True)
+
+
+def main():
+    zqhost, work, dxfcheck = sys.argv[1], sys.argv[2], sys.argv[3]
+    os.makedirs(work, exist_ok=True)
+    original = os.path.join(work, "original.dxf")
+    text, handles = base(original)
+    problems, outputs = [], []
+
+    def run_case(name, damaged, warnings, expected_path, change_counts=None, header=True):
+        src = os.path.join(work, name + ".dxf")
+        with open(src, "wb") as f:
+            f.write(damaged.encode("cp1252"))
+        direct, sdwg, back = (os.path.join(work, name + ext) for ext in (".out.dxf", ".sdwg", ".back.dxf"))
+        for a, b in ((src, direct), (src, sdwg), (sdwg, back)):
+            r = convert(zqhost, work, a, b)
+            if r.returncode != 0:
+                problems.append(f"{name}: convert {os.path.basename(a)} exit {r.returncode}: {r.stderr.strip()}")
+                return
+            if a == src:
+                for w in warnings:
+                    if w not in r.stderr:
+                        problems.append(f"{name}: no warning {w!r} in: {r.stderr.strip()}")
+        want, counts = roundtrip.load(expected_path), roundtrip.counts(original if change_counts else expected_path)
+        want = want if header else ({},) + want[1:]
+        counts = change_counts(counts) if change_counts else counts
+        for path, label in ((direct, name + " .dxf"), (back, name + " .sdwg")):
+            outputs.append(path)
+            problems.extend(roundtrip.compare(want, roundtrip.load(path), label))
+            if roundtrip.counts(path) != counts:
+                problems.append(f"{label}: entity counts {counts} became {roundtrip.counts(path)}")
+
+    for name, change, warnings, expected in CASES:
+        damaged = change(text, handles)
+        expected_path = original
+        if expected:
+            expected_path = os.path.join(work, name + ".expected.dxf")
+            with open(expected_path, "wb") as f:
+                f.write(damaged.encode("cp1252"))
+        run_case(name, damaged, [w.format(**handles) for w in warnings], expected_path, expected)
+    # An R12 drawing without its version reads as the one naming it: its conversion is the expected drawing.
+    named = os.path.join(work, "r12.dxf")
+    old = r12(named)
+    named_out = os.path.join(work, "r12.out.dxf")
+    r = convert(zqhost, work, named, named_out)
+    if r.returncode != 0:
+        problems.append(f"r12: exit {r.returncode}: {r.stderr.strip()}")
+    else:
+        for name, change, warning, header in R12_CASES:
+            run_case(name, change(old, {}), [warning], named_out, header=header)
+    check = subprocess.run([sys.executable, dxfcheck] + outputs, capture_output=True, text=True)
+    if check.returncode != 0:
+        problems.append("dxfcheck: " + check.stdout + check.stderr)
+    for p in problems:
+        print(p)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
