@@ -201,13 +201,30 @@ bool shortDecimal(std::string_view s, double& out) {
   return true;
 }
 
+// A number beyond the doubles' range (1e400) reads as infinity does, a non-zero one below it (1e-400) as 0.0.
 bool parseReal(std::string_view s, double& out) {
   if (shortDecimal(s, out)) return true;
   const char *first, *last;
   if (!trim(s, first, last)) return false;
   if (*first == '+') ++first;
   auto res = std::from_chars(first, last, out);
+  if (res.ec == std::errc::result_out_of_range && res.ptr == last) {
+    const std::string_view t(first, static_cast<std::size_t>(last - first));
+    const std::size_t e = t.find_first_of("eE");
+    const bool small = e != std::string_view::npos ? e + 1 < t.size() && t[e + 1] == '-'
+                                                   : t.find_first_of("123456789") > t.find('.');
+    out = small ? 0.0 : HUGE_VAL;
+    return true;
+  }
   return res.ec == std::errc() && res.ptr == last;
+}
+
+// The value of a checked number; one that is not finite reads as 0.0 (the read warns of it).
+double realValue(std::string_view s) {
+  double d = 0;
+  if (shortDecimal(s, d)) return d;
+  parseReal(s, d);
+  return std::isfinite(d) ? d : 0.0;
 }
 
 // Whether s is a plain decimal (-? digits, a point, digits; a digit at least), which always parses to a
@@ -376,6 +393,7 @@ class Reader {
   }
   void attach(AcDbObjectId owner, AcDbObjectId child, std::size_t index);  // index: the child's record
   void attachAll();
+  void warnNonFinite();
   bool isDropped(std::size_t k) const { return !dropped_.empty() && dropped_.count(k) != 0; }
   template <class F>
   void forGroups(const Record& r, F f) {
@@ -432,7 +450,8 @@ class Reader {
   Adesk::UInt64 maxHandle_ = 0;                          // the largest handle below 2^63
   std::vector<Adesk::UInt64> highHandles_;  // the handles at or above 2^63
   std::size_t starts_ = 0;  // the 0 groups: records are sized once, at most one per 0 group
-  std::size_t nonFinite_ = 0, unresolvedOwners_ = 0;
+  std::vector<std::uint32_t> nonFinite_;  // the lines of numbers that are not finite
+  std::size_t unresolvedOwners_ = 0;
   std::unordered_map<std::wstring, AcRxClass*> dxfClasses_;  // record name -> its class (null: none)
   unsigned cachedClasses_ = 0;                               // the class dictionary's size they were found in
   std::map<std::wstring, std::size_t> lacked_;
@@ -449,6 +468,7 @@ class Reader {
   std::size_t next_ = SIZE_MAX;  // the record read next in file order
   std::map<std::wstring, std::size_t> notKept_;         // record name -> records a class would not keep whole
   std::vector<std::string> ownerWarnings_;  // owners mended, one line a record
+  std::vector<std::string> valueWarnings_;  // values read otherwise than they stand
   std::unordered_map<std::wstring, AcDbHandle> blockRecords_;  // upper-case name -> handle, listed when first asked
   bool blockRecordsListed_ = false;
   std::unordered_map<Adesk::UInt64, Adesk::UInt64> listedBy_;  // entry -> the dictionary listing it, when first asked
@@ -562,8 +582,10 @@ int Reader::pointLines(std::size_t i) const {
 // handle is noted as dropped).
 bool Reader::check(std::size_t& i) {
   const Line& l = lines_[i];
+  // The line named is the bad value's own (a point's y or z line too).
   auto bad = [&](const char* what) {
-    return fail(where(lineAt(l.off) + 1) + ": group " + std::to_string(l.code) + ": " + what);
+    const Line& at = lines_[i];
+    return fail(where(lineAt(at.off) + 1) + ": group " + std::to_string(at.code & ~kContinues) + ": " + what);
   };
   Adesk::UInt64 h;
   bool finite = true;
@@ -578,19 +600,18 @@ bool Reader::check(std::size_t& i) {
       return true;
     case AcDbGroupKind::kReal:
       if (!checkReal(raw(l), finite)) return bad("not a number");
-      nonFinite_ += !finite;
+      if (!finite) nonFinite_.push_back(static_cast<std::uint32_t>(i));
       return true;
     case AcDbGroupKind::kPoint: {
       const int n = pointLines(i);
       if (!checkReal(raw(l), finite)) return bad("not a number");
       if (n == 0) return bad("a point without its y group");
-      bool all = finite;
+      if (!finite) nonFinite_.push_back(static_cast<std::uint32_t>(i));
       for (int k = 1; k < n; ++k) {
         if (!checkReal(raw(lines_[++i]), finite)) return bad("not a number");
         lines_[i].code |= kContinues;
-        all = all && finite;
+        if (!finite) nonFinite_.push_back(static_cast<std::uint32_t>(i));
       }
-      nonFinite_ += !all;
       return true;
     }
     case AcDbGroupKind::kBinary: {
@@ -650,11 +671,11 @@ void Reader::convert(std::size_t& i, AcDbDxfValue& v) {
       break;
     }
     case AcDbGroupKind::kReal:
-      parseReal(raw(l), v.v[0]);
+      v.v[0] = realValue(raw(l));
       break;
     case AcDbGroupKind::kPoint: {
       const int n = std::max(pointLines(i), 1);  // 1: only x, for a group the check would refuse
-      for (int k = 0; k < n; ++k) parseReal(raw(lines_[i + static_cast<std::size_t>(k)]), v.v[k]);
+      for (int k = 0; k < n; ++k) v.v[k] = realValue(raw(lines_[i + static_cast<std::size_t>(k)]));
       i += static_cast<std::size_t>(n - 1);
       v.dims = std::max(n, 2);
       break;
@@ -1177,6 +1198,27 @@ void Reader::attach(AcDbObjectId owner, AcDbObjectId child, std::size_t index) {
   else btr->attachFromFile(child, false);
 }
 
+// Each number that is not finite, by its record (or header variable) and line, the first ones named.
+void Reader::warnNonFinite() {
+  constexpr std::size_t kNamed = 20;
+  for (std::size_t n = 0; n < nonFinite_.size() && n < kNamed; ++n) {
+    const std::uint32_t k = nonFinite_[n];
+    auto rec = std::upper_bound(records_.begin(), records_.end(), k, [](std::uint32_t at, const Record& r) { return at < r.begin; });
+    std::string what;
+    if (rec != records_.begin() && k < (rec - 1)->end) {
+      what = label(static_cast<std::size_t>(rec - 1 - records_.begin()));
+    } else {
+      std::size_t v = k;
+      while (v > 0 && code(v) != 9 && code(v) != 0) --v;
+      what = code(v) == 9 ? "header variable " + shown(raw(lines_[v]), 40) : "a group";
+    }
+    valueWarnings_.push_back(what + ": " + where(lineAt(lines_[k].off) + 1) + ": \"" + shown(raw(lines_[k]), 40) +
+                             "\" is not a finite number, read as 0.0");
+  }
+  if (nonFinite_.size() > kNamed)
+    valueWarnings_.push_back(std::to_string(nonFinite_.size() - kNamed) + " more number(s) that are not finite, read as 0.0");
+}
+
 void Reader::attachAll() {
   for (const Join& j : attach_) attach(j.owner, j.child, j.index);
 }
@@ -1241,6 +1283,7 @@ Acad::ErrorStatus Reader::run(std::string& why) {
     kept.written = AcDbFileKeep::digest(now);
   }
   std::vector<std::uint32_t>().swap(structural_);
+  warnNonFinite();
   std::vector<Line>().swap(lines_);
   std::vector<bool>().swap(joined_);
 
@@ -1301,7 +1344,7 @@ Acad::ErrorStatus Reader::run(std::string& why) {
     if (n) warnings.push_back(std::to_string(n) + " " + what);
   };
   count(dropped_.size(), "reference group(s) holding no handle, dropped");
-  count(nonFinite_, "number(s) that are not finite (written as 0.0)");
+  warnings.insert(warnings.end(), valueWarnings_.begin(), valueWarnings_.end());
   count(unresolvedOwners_, "owner(s) that resolve to no record, given the table or block the record stands in");
   count(remap_.size(), "handle(s) at or above 2^63, given fresh handles");
   db_->setElevation(number(L"$ELEVATION", 0.0));

@@ -56,6 +56,19 @@ def in_record(kind, old, new, nth=0):
     return change
 
 
+def not_finite(code, value):
+    """The ELLIPSE's group code with value, and the warning that names the ELLIPSE and the value's line."""
+    change = in_record("ELLIPSE", r"\n" + code + r"\n[^\n]+\n", "\n" + code + "\n" + value + "\n")
+
+    def expected(text):
+        lines = text.split("\n")
+        at = next(k for k in range(1, len(lines)) if lines[k] == value and lines[k - 1] == code)
+        a, _ = record(text, "ELLIPSE")
+        handle = re.match(r"  0\nELLIPSE\n  5\n([0-9A-F]+)\n", text[a:]).group(1)
+        return f'ELLIPSE {handle}: line {at + 1}: "{value}" is not a finite number, read as 0.0'
+    return change, expected
+
+
 CASES = [
     # name, change, the warning expected ("" for none)
     ("ForeignRecordsAreCountedByClass", lambda t: t, "1 ELLIPSE record of a class the drawing lacks, kept as read"),
@@ -65,8 +78,11 @@ CASES = [
      "1 owner(s) that resolve to no record"),
     ("HandleAtOrAbove2To63", in_record("ELLIPSE", r"\n  5\n[0-9A-F]+\n", "\n  5\nFFFFFFFFFFFFFFFF\n"),
      "1 handle(s) at or above 2^63, given fresh handles"),
-    ("NumberThatIsNotFinite", in_record("ELLIPSE", r"\n 10\n[^\n]+\n", "\n 10\nnan\n"),
-     "1 number(s) that are not finite"),
+    # A number that is not finite names its record and its own line (a point's y or z line too), read as 0.0.
+    ("NumberThatIsNotFinite", *not_finite(" 10", "nan")),
+    ("NumberBeyondTheDoublesRange", *not_finite(" 41", "1e400")),
+    ("InfinityInThePointsY", *not_finite(" 20", "inf")),
+    ("InfinityInThePointsZ", *not_finite(" 31", "-1E+999")),
     ("BlockRecordsWithoutOwner", lambda t: re.sub(r"(\n  0\nBLOCK_RECORD\n  5\n[0-9A-F]+\n)330\n[0-9A-F]+\n", r"\1", t), ""),
     ("ByteOrderMark", lambda t: "\ufeff" + t, ""),
     ("R12NamedOverTheLaterForm", lambda t: t.replace("\n  1\nAC1015\n", "\n  1\nAC1009\n", 1), ""),
@@ -121,6 +137,8 @@ def main():
         if r.returncode != 0:
             problems.append(f"{name}: exit {r.returncode}: {r.stderr.strip()}")
             continue
+        if callable(expected):
+            expected = expected(changed)
         if expected and expected not in r.stderr:
             problems.append(f"{name}: no warning {expected!r} in: {r.stderr.strip()}")
         if r.stdout:
