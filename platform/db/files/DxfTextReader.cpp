@@ -394,6 +394,7 @@ class Reader {
   void attach(AcDbObjectId owner, AcDbObjectId child, std::size_t index);  // index: the child's record
   void attachAll();
   void warnNonFinite();
+  std::string stoppedAt(const Record& r, std::size_t position, bool failed);
   bool isDropped(std::size_t k) const { return !dropped_.empty() && dropped_.count(k) != 0; }
   template <class F>
   void forGroups(const Record& r, F f) {
@@ -997,11 +998,8 @@ void Reader::readObject(AcDbStub* stub) {
           structural_.push_back(static_cast<std::uint32_t>(index));
       } else {
         if (es == Acad::eMakeMeProxy) ++notKept_[r.type.str()];
-        else unread_.push_back(shown(entry ? entry->className : r.type.str()) + " " +
-                               AcDbDxfTextFormat::narrow(r.handle.toString()) + ": " +
-                               (es != Acad::eOk ? acadErrorStatusText(es)
-                                : filer.filerStatus() != Acad::eOk ? acadErrorStatusText(filer.filerStatus())
-                                                                   : "groups left unread"));
+        else unread_.push_back(shown(entry ? entry->className : r.type.str()) + " " + hex(r.handle) + ": " +
+                               stoppedAt(r, filer.position(), es != Acad::eOk || filer.filerStatus() != Acad::eOk));
         filer.rewind();
         AcDbDatabase::Access::dropRead(obj);
         delete obj;
@@ -1011,9 +1009,8 @@ void Reader::readObject(AcDbStub* stub) {
     }
   }
   if (placed == nullptr) {
-    if (cls == nullptr && r.type == L"TABLE") {
-      ++lacked_[L"TABLE " + r.tableName.str()];
-    } else if (cls == nullptr) {
+    // A table kept as read is no record of a class the drawing lacks: its records are counted so.
+    if (cls == nullptr && r.type != L"TABLE") {
       std::size_t* count = memo_.type == &r.type.str() ? memo_.lacked : nullptr;
       if (count == nullptr) count = &lacked_[r.type.str()];
       if (memo_.type == &r.type.str()) memo_.lacked = count;
@@ -1198,6 +1195,19 @@ void Reader::attach(AcDbObjectId owner, AcDbObjectId child, std::size_t index) {
   else btr->attachFromFile(child, false);
 }
 
+// Which group stopped a class's read of record r, by its code and line: the one at the filer's position
+// (in the values made from r's lines), or its last group when the read failed past it.
+std::string Reader::stoppedAt(const Record& r, std::size_t position, bool failed) {
+  auto group = [&](std::size_t k) { return "group " + std::to_string(code(k)) + " (" + where(lineAt(lines_[k].off)) + ")"; };
+  std::size_t made = 0, last = SIZE_MAX;
+  for (std::size_t k = r.begin; k < r.end; ++k) {
+    if (continues(k) || r.skips(k) || isDropped(k)) continue;
+    if (made++ == position) return failed ? "its read stopped at " + group(k) : "its read left " + group(k) + " and those after it";
+    last = k;
+  }
+  return last == SIZE_MAX ? std::string("its read failed on a record of no groups") : "its read failed after its last " + group(last);
+}
+
 // Each number that is not finite, by its record (or header variable) and line, the first ones named.
 void Reader::warnNonFinite() {
   constexpr std::size_t kNamed = 20;
@@ -1338,7 +1348,7 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   if (!versionWarning_.empty()) warnings.push_back(versionWarning_);
   if (!codePageWarning_.empty()) warnings.push_back(codePageWarning_);
   if (r12_) warnings.insert(warnings.end(), r12_->warnings.begin(), r12_->warnings.end());
-  for (const std::string& u : unread_) warnings.push_back("object " + u + ": not read, kept as read");
+  for (const std::string& u : unread_) warnings.push_back("object " + u + ", kept as read");
   warnings.insert(warnings.end(), ownerWarnings_.begin(), ownerWarnings_.end());
   auto count = [&](std::size_t n, const char* what) {
     if (n) warnings.push_back(std::to_string(n) + " " + what);

@@ -16,6 +16,7 @@ def base(path):
     msp = doc.modelspace()
     doc.layers.add("Rand")
     msp.add_ellipse((0, 0), major_axis=(1, 0), ratio=0.5, dxfattribs={"layer": "Rand"})  # a class the stand-in lacks
+    msp.add_circle((0, 0), 2.0)
     doc.saveas(path)
     with open(path, "rb") as f:
         return f.read().decode("cp1252")
@@ -69,9 +70,22 @@ def not_finite(code, value):
     return change, expected
 
 
+def circle_marker_renamed():
+    """The CIRCLE's own subclass marker misspelt, and the warning naming the group its read stopped at."""
+    change = in_record("CIRCLE", r"\n100\nAcDbCircle\n", "\n100\nAcDbCircleX\n")
+
+    def expected(text):
+        a, _ = record(text, "CIRCLE")
+        handle = re.match(r"  0\nCIRCLE\n  5\n([0-9A-F]+)\n", text[a:]).group(1)
+        line = text.count("\n", 0, text.index("\n100\nAcDbCircleX\n", a)) + 2
+        return f"object CIRCLE {handle}: its read stopped at group 100 (line {line}), kept as read"
+    return change, expected
+
+
 CASES = [
     # name, change, the warning expected ("" for none)
     ("ForeignRecordsAreCountedByClass", lambda t: t, "1 ELLIPSE record of a class the drawing lacks, kept as read"),
+    ("ClassReadStoppedNamesItsGroup", *circle_marker_renamed()),
     ("NameInAReferenceGroupIsDropped", in_record("DIMSTYLE", r"\n  2\nStandard\n", r"\n  2\nStandard\n340\nStandard\n"),
      "1 reference group(s) holding no handle, dropped"),
     ("OwnerThatResolvesToNothing", in_record("ELLIPSE", r"\n330\n[0-9A-F]+\n", "\n330\nABCDEF\n"),
@@ -93,6 +107,10 @@ CASES = [
     ("R12ArrowBlockNamingNoBlock", lambda t: in_record("DIMSTYLE", r"\n  5\n\n", "\n  5\nKEINER\n", 1)(r12_base()),
      "1 dimension style arrow block name(s) naming no block, dropped"),
 ]
+
+
+# Warnings a case must not give: a table kept as read is no record of a class the drawing lacks.
+ABSENT = [("ForeignRecordsAreCountedByClass", "TABLE VPORT record")]
 
 
 def r12_value_line(text, old, new):
@@ -141,6 +159,9 @@ def main():
             expected = expected(changed)
         if expected and expected not in r.stderr:
             problems.append(f"{name}: no warning {expected!r} in: {r.stderr.strip()}")
+        for case, absent in ABSENT:
+            if case == name and absent in r.stderr:
+                problems.append(f"{name}: a warning holds {absent!r}: {r.stderr.strip()}")
         if r.stdout:
             problems.append(f"{name}: warnings belong on stderr, stdout has: {r.stdout.strip()}")
         outputs.append(out)
