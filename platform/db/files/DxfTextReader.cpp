@@ -812,7 +812,8 @@ bool Reader::sections() {
         classOrder_.push_back(std::move(info));
       }
     } else if (name == L"TABLES" || name == L"BLOCKS" || name == L"ENTITIES" || name == L"OBJECTS") {
-      const bool inBlocks = name == L"BLOCKS", inEntities = name == L"ENTITIES", inObjects = name == L"OBJECTS";
+      const bool inBlocks = name == L"BLOCKS", inEntities = name == L"ENTITIES", inObjects = name == L"OBJECTS",
+                 inTables = name == L"TABLES";
       bool inBlock = false;
       bool openSequence = false;  // the last record kept is a POLYLINE whose SEQEND has not come
       AcDbObjectId container;  // the table or block being read
@@ -865,7 +866,7 @@ bool Reader::sections() {
         }
         r.entitySection = inEntities || inBlocks;
         r.inEntities = inEntities;
-        r.inTables = name == L"TABLES";
+        r.inTables = inTables;
         if (r.type == L"TABLE") db_->getAcDbObjectId(container, true, r.handle);
         else r.container = container;
         handleOrder_.emplace_back(r.handle.value(), static_cast<std::uint32_t>(records_.size()));
@@ -1071,8 +1072,12 @@ void Reader::readObject(AcDbStub* stub) {
 // silently, as R12 and some writers leave them.
 AcDbObjectId Reader::soundOwner(std::size_t index, AcDbObjectId named, const std::vector<AcDbDxfValue>& items) {
   const Record& r = records_[index];
+  // Most entities name the block they stand in, or model or paper space.
+  if (r.entitySection && !named.isNull() &&
+      (named == r.container || (r.inEntities && (named == modelSpace_ || named == paperSpace_))))
+    return named;
   const Adesk::UInt64 self = r.handle.value();
-  if (r.handle == nod_.handle()) {
+  if (!r.entitySection && !r.inTables && r.handle == nod_.handle()) {
     if (!named.isNull())
       ownerWarnings_.push_back(label(index) + ": the named-object dictionary names " + hex(named.handle()) +
                                " as its owner; it has none (0)");
@@ -1099,16 +1104,22 @@ AcDbObjectId Reader::soundOwner(std::size_t index, AcDbObjectId named, const std
     return home;
   }
   if (r.entitySection) {
-    AcDbObjectId home = r.container;
-    if (home.isNull() && r.inEntities) {
+    // Found only when needed (an ENTITIES record's looks at its groups).
+    auto homeOf = [&] {
+      if (!r.container.isNull() || !r.inEntities) return r.container;
       const bool paper = std::any_of(items.begin(), items.end(), [](const AcDbDxfValue& v) { return v.code == 67 && v.i == 1; });
-      home = paper && !paperSpace_.isNull() ? paperSpace_ : modelSpace_;
+      return paper && !paperSpace_.isNull() ? paperSpace_ : modelSpace_;
+    };
+    if (named.isNull() || dangling) {
+      unresolvedOwners_ += dangling;
+      const AcDbObjectId home = homeOf();
+      return home.isNull() ? named : home;
     }
-    if (home.isNull() || named.isNull()) return home.isNull() ? named : home;
-    if (dangling) return ++unresolvedOwners_, home;
     const Record* o = of == kNoRecord ? nullptr : &records_[of];
     const bool holds = o == nullptr || o->type == L"BLOCK_RECORD" ||
                        (o->entitySection && (o->type == L"INSERT" || o->type == L"POLYLINE")) || holdsReference(of, self);
+    const AcDbObjectId home = itself || !holds || !r.inEntities ? homeOf() : AcDbObjectId();
+    if (home.isNull()) return named;
     if (itself || !holds) {
       ownerWarnings_.push_back(label(index) + (itself ? " names itself as its owner" : ": owner " + label(of) + " holds no entities") +
                                "; given " + homeName(home));
