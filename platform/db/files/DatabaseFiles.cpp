@@ -27,6 +27,7 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, AcDb::AcDbDwgVersi
   std::string path = AcDbDrawingFiles::hostPath(fileName);
   std::string bytes, why;
   acdbCallFileEventHook(this, AcDbFileEvent::kBeginSave, fileName);
+  saveWarnings_.clear();
   Acad::ErrorStatus es = AcDbDwgContainer::write(this, ver, bytes, why);
   if (es == Acad::eOk && !AcDbDrawingFiles::writeAtomically(path, bytes, why)) es = Acad::eFileAccessErr;
   fileError_ = es == Acad::eOk ? std::string() : named(path, why);

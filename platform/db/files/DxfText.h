@@ -41,4 +41,8 @@ ZQ_EXPORT Acad::ErrorStatus write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver, st
 ZQ_EXPORT Acad::ErrorStatus read(AcDbDatabase* db, const std::string& bytes, std::string& why);
 // Whether a record name is one of DXF's own (no CLASS record needed).
 ZQ_EXPORT bool isStandardRecordName(const std::wstring& name);
+// Classes (by name) whose DXF records carry only their host base class's data, their own being filed only
+// in a drawing container: write() warns once per such class with objects in the drawing, with their count
+// (AcDbDatabase::lastSaveWarnings).
+ZQ_EXPORT void setBaseDataOnlyInDxf(const std::wstring& className);
 }  // namespace AcDbDxfText

@@ -177,6 +177,34 @@ TEST(Driver, ListOfOneHandlePrintsTheEntitysListing) {
   std::filesystem::remove_all(dir);
 }
 
+// A DXF of the sample drawing, whose profiles and cross sections DXF carries only as their host base
+// class's data, says so once per class with its count; the same drawing as .sdwg says nothing.
+TEST(Driver, DxfWithObjectsWhoseDataItDoesNotCarryWarnsOncePerClass) {
+  const std::string dir = std::filesystem::temp_directory_path() / ("zqhost-basedata-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  const std::string build = TestHost::binFolder() + "/zq_sample_drawing " + dir + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(build.c_str()), 0);
+  const std::string sample = dir + "/sample.sdwg";
+  const DriverRun all = zqhost("list " + sample);
+  ASSERT_EQ(all.code, 0) << all.out;
+  const DriverRun dxf = zqhost("convert " + sample + " " + dir + "/out.dxf");
+  EXPECT_EQ(dxf.code, 0) << dxf.out;
+  for (const char* cls : {"ZQACQVAlign", "ZQACQVExist", "ZQACXSection", "ZQACXSecData", "ZQACXSectionStyle"}) {
+    std::size_t n = 0;
+    const std::string column = std::string("\t") + cls + "\t";  // the listing's class column
+    for (std::size_t at = all.out.find(column); at != std::string::npos; at = all.out.find(column, at + 1))
+      ++n;
+    ASSERT_GT(n, 0u) << cls << " in " << all.out;
+    const std::string line = "zqhost: " + dir + "/out.dxf: warning: " + std::to_string(n) + " " + cls +
+                             ": their own data is not kept in DXF; save as .sdwg to keep it\n";
+    EXPECT_NE(dxf.out.find(line), std::string::npos) << line << dxf.out;
+  }
+  const DriverRun sdwg = zqhost("convert " + sample + " " + dir + "/out.sdwg");
+  EXPECT_EQ(sdwg.code, 0);
+  EXPECT_EQ(sdwg.out, "");
+  std::filesystem::remove_all(dir);
+}
+
 // The palette of the sample's first string through its wrapper: the host's members, the names in "ZQ",
 // the feature type by its name, the points item by item; a handle that names nothing is refused.
 TEST(Driver, PropsPrintsAStringsPalette) {

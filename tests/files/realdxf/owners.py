@@ -5,6 +5,7 @@ as damage leaves it. The read warns as the case says (naming the record), exits 
 layout and block (ezdxf), and outputs that pass tools/dxfcheck.py.
 Usage: owners.py ZQHOST WORKDIR DXFCHECK"""
 import os
+import re
 import subprocess
 import sys
 
@@ -137,6 +138,21 @@ def moved(kind, block, to):
     return counts
 
 
+def capital_continuous(text, h):
+    """The linetype Continuous named as some writers name it."""
+    return text.replace("\nContinuous\n", "\nCONTINUOUS\n")
+
+
+def same(counts):
+    return counts
+
+
+def lineweights(path):
+    """The lineweight groups (370-379) of a drawing, header variables' included."""
+    return [(c, v) for c, v in Groups(open(path, encoding="cp1252", errors="replace").read()).pairs
+            if c.strip().isdigit() and 370 <= int(c) <= 379]
+
+
 # name, the change, the warnings expected, None for the undamaged drawing's groups and entities, or the change
 # of its entity counts for a case whose groups are the damaged drawing's
 CASES = [
@@ -164,6 +180,7 @@ CASES = [
      ["CIRCLE {circle}: owner LINE {line} holds no entities; given BLOCK_RECORD"], None),
     ("ObjectOwnedByATextStyle", owner("listed", "style"),
      ["XRECORD {listed}: owner STYLE {style} does not refer to it; given DICTIONARY {nod}, which lists it"], None),
+    ("LinetypeNamedInCapitals", capital_continuous, [], same),
     ("NamedObjectDictionaryOwnedByItsEntry", owner("nod", "groups"),
      ["DICTIONARY {nod}: the named-object dictionary names {groups} as its owner; it has none (0)"], None),
 ]
@@ -237,6 +254,22 @@ def main():
     else:
         for name, change, warning, header in R12_CASES:
             run_case(name, change(old, {}), [warning], named_out, header=header)
+    # Version 21 holds no lineweights: those kept as read are dropped and counted, from the .dxf and from its
+    # .sdwg alike (the stand-in's classes write none there).
+    dropped = set()
+    for src in (original, os.path.join(work, "TableRecordsOwnedByAnotherTable.sdwg")):
+        out = os.path.join(work, os.path.basename(src) + ".v21.dxf")
+        r = subprocess.run([zqhost, "--home", os.path.join(work, "home"), "convert", src, out, "--version", "21"],
+                           capture_output=True, text=True)
+        said = re.search(r"warning: (\d+) lineweight group\(s\) kept as read dropped: version 21 \(AC1014\) holds none",
+                         r.stderr)
+        dropped.add(said and int(said.group(1)))
+        if r.returncode != 0 or not said or lineweights(out):
+            problems.append(f"version 21 of {os.path.basename(src)}: exit {r.returncode}, lineweights written "
+                            f"{lineweights(out)[:3]}: {r.stderr.strip()[-300:]}")
+        outputs.append(out)
+    if len(dropped) != 1 or not 0 < next(iter(dropped)) < len(lineweights(original)) + 1:
+        problems.append(f"version 21: lineweights dropped {dropped} of the {len(lineweights(original))} read")
     check = subprocess.run([sys.executable, dxfcheck] + outputs, capture_output=True, text=True)
     if check.returncode != 0:
         problems.append("dxfcheck: " + check.stdout + check.stderr)
