@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "db/AcDbBlockReference.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDictionary.h"
 #include "db/AcDbDxfFiler.h"
@@ -394,6 +395,7 @@ class Reader {
   void attach(AcDbObjectId owner, AcDbObjectId child, std::size_t index);  // index: the child's record
   void attachAll();
   void warnNonFinite();
+  void warnBlockCycles();
   std::string stoppedAt(const Record& r, std::size_t position, bool failed);
   bool isDropped(std::size_t k) const { return !dropped_.empty() && dropped_.count(k) != 0; }
   template <class F>
@@ -1240,6 +1242,51 @@ void Reader::warnNonFinite() {
     valueWarnings_.push_back(std::to_string(nonFinite_.size() - kNamed) + " more number(s) that are not finite, read as 0.0");
 }
 
+// Blocks that insert themselves, directly or through other blocks: a warning per cycle naming its blocks
+// (drawing stops at the cycle, each block drawn once).
+void Reader::warnBlockCycles() {
+  std::unordered_map<AcDbStub*, std::vector<AcDbStub*>> inserts;  // block record -> the block records it inserts
+  for (const BlockInfo& b : blocks_) {
+    auto* btr = b.owner.stub() ? AcDbBlockTableRecord::cast(b.owner.stub()->object) : nullptr;
+    if (btr == nullptr) continue;
+    for (const AcDbObjectId& e : btr->entityIds())
+      if (auto* ref = e.stub() ? AcDbBlockReference::cast(e.stub()->object) : nullptr)
+        if (AcDbStub* to = ref->blockTableRecord().stub(); to && AcDbBlockTableRecord::cast(to->object))
+          inserts[b.owner.stub()].push_back(to);
+  }
+  // Depth first without recursion (chains of blocks may be long): a block met again on the path closes a cycle.
+  enum State : char { kNew, kOnPath, kDone };
+  std::unordered_map<AcDbStub*, State> state;
+  auto name = [](AcDbStub* s) { return shown(AcDbBlockTableRecord::cast(s->object)->nameText()); };
+  for (const BlockInfo& b : blocks_) {  // in file order, so the warnings are
+    AcDbStub* start = b.owner.stub();
+    if (inserts.count(start) == 0 || state[start] != kNew) continue;
+    std::vector<std::pair<AcDbStub*, std::size_t>> path{{start, 0}};  // block, next insert to follow
+    state[start] = kOnPath;
+    while (!path.empty()) {
+      auto& [at, next] = path.back();
+      const auto edges = inserts.find(at);
+      if (edges == inserts.end() || next >= edges->second.size()) {
+        state[at] = kDone;
+        path.pop_back();
+        continue;
+      }
+      AcDbStub* to = edges->second[next++];
+      if (State& s = state[to]; s == kNew) {
+        s = kOnPath;
+        path.emplace_back(to, 0);
+      } else if (s == kOnPath) {
+        std::string cycle;
+        auto from = std::find_if(path.begin(), path.end(), [&](const auto& p) { return p.first == to; });
+        for (auto p = from; p != path.end(); ++p) cycle += name(p->first) + " -> ";
+        valueWarnings_.push_back(from + 1 == path.end()
+                                     ? "block " + name(to) + " inserts itself: drawn once, the cycle not followed"
+                                     : "blocks " + cycle + name(to) + " insert each other: each drawn once, the cycle not followed");
+      }
+    }
+  }
+}
+
 void Reader::attachAll() {
   for (const Join& j : attach_) attach(j.owner, j.child, j.index);
 }
@@ -1344,6 +1391,7 @@ Acad::ErrorStatus Reader::run(std::string& why) {
                                      acdbTextStyleByName(db_, text(L"$TEXTSTYLE").c_str()));
   AcDbDatabase::Access::findStandardRecords(db_);
   if (db_->modelSpaceId().isNull()) return why_ = "no *Model_Space block", failed(Acad::eBadDxfSequence);
+  warnBlockCycles();
   // The seed stays above every handle of the file, whatever the file says.
   Adesk::UInt64 seed = maxHandle_ + 1;
   if (auto it = header_.find(L"$HANDSEED"); it != header_.end() && !it->second.empty() &&

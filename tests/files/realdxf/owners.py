@@ -202,6 +202,25 @@ R12_CASES = [
 ]
 
 
+def block_cycles(path):
+    """A block inserting itself and two blocks inserting each other, each inserted in model space."""
+    doc = ezdxf.new("R2000")
+    doc.blocks.new("Selbst").add_circle((0, 0), 1)
+    doc.blocks.get("Selbst").add_blockref("Selbst", (3, 0))
+    a, b = doc.blocks.new("Anfang"), doc.blocks.new("BOGEN")
+    a.add_circle((0, 0), 2)
+    a.add_blockref("BOGEN", (5, 0))
+    b.add_line((0, 0), (1, 1))
+    b.add_blockref("Anfang", (0, 5))
+    for name in ("Selbst", "Anfang"):
+        doc.modelspace().add_blockref(name, (0, 0))
+    doc.saveas(path)
+
+
+BLOCK_CYCLE_WARNINGS = ["block Selbst inserts itself: drawn once, the cycle not followed",
+                        "blocks Anfang -> BOGEN -> Anfang insert each other: each drawn once, the cycle not followed"]
+
+
 def convert(zqhost, work, src, out):
     return subprocess.run([zqhost, "--home", os.path.join(work, "home"), "convert", src, out], capture_output=True, text=True)
 
@@ -213,7 +232,7 @@ def main():
     text, handles = base(original)
     problems, outputs = [], []
 
-    def run_case(name, damaged, warnings, expected_path, change_counts=None, header=True):
+    def run_case(name, damaged, warnings, expected_path, change_counts=None, header=True, audit=True):
         src = os.path.join(work, name + ".dxf")
         with open(src, "wb") as f:
             f.write(damaged.encode("cp1252"))
@@ -227,11 +246,12 @@ def main():
                 for w in warnings:
                     if w not in r.stderr:
                         problems.append(f"{name}: no warning {w!r} in: {r.stderr.strip()}")
-        want, counts = roundtrip.load(expected_path), roundtrip.counts(original if change_counts else expected_path)
+        want = roundtrip.load(expected_path)
+        counts = roundtrip.counts(original if change_counts not in (None, same) else expected_path)
         want = want if header else ({},) + want[1:]
         counts = change_counts(counts) if change_counts else counts
         for path, label in ((direct, name + " .dxf"), (back, name + " .sdwg")):
-            outputs.append(path)
+            outputs.extend([path] if audit else [])
             problems.extend(roundtrip.compare(want, roundtrip.load(path), label))
             if roundtrip.counts(path) != counts:
                 problems.append(f"{label}: entity counts {counts} became {roundtrip.counts(path)}")
@@ -254,6 +274,18 @@ def main():
     else:
         for name, change, warning, header in R12_CASES:
             run_case(name, change(old, {}), [warning], named_out, header=header)
+    # Blocks that insert themselves read with a warning naming them, and draw each block once.
+    cycles = os.path.join(work, "BlockCycles.input.dxf")
+    block_cycles(cycles)
+    with open(cycles, "rb") as f:
+        # The cycles stay as read (the audit refuses them).
+        run_case("BlockCycles", f.read().decode("cp1252"), BLOCK_CYCLE_WARNINGS, cycles, same, audit=False)
+    svg = os.path.join(work, "BlockCycles.svg")
+    r = subprocess.run([zqhost, "--home", os.path.join(work, "home"), "render", cycles, svg], capture_output=True,
+                       text=True, timeout=60)
+    drawn = open(svg).read().count("<circle") if r.returncode == 0 else None
+    if drawn != 2:
+        problems.append(f"BlockCycles: render exit {r.returncode}, {drawn} circles drawn, want 2: {r.stderr[-300:]}")
     # Version 21 holds no lineweights: those kept as read are dropped and counted, from the .dxf and from its
     # .sdwg alike (the stand-in's classes write none there).
     dropped = set()
