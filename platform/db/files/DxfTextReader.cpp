@@ -997,6 +997,7 @@ void Reader::readObject(AcDbStub* stub) {
         // The drawing's own tables and dictionaries, and the host's entities (records of a built-in type,
         // which other programs write in forms of their own), keep what they would write otherwise beside them.
         placed = obj;
+        for (const std::string& n : filer.notes()) valueWarnings_.push_back(label(index) + ": " + n);
         if (isStructural(obj) || (entry == nullptr && obj->isKindOf(AcDbEntity::desc())))
           structural_.push_back(static_cast<std::uint32_t>(index));
       } else {

@@ -286,6 +286,25 @@ def main():
     drawn = open(svg).read().count("<circle") if r.returncode == 0 else None
     if drawn != 2:
         problems.append(f"BlockCycles: render exit {r.returncode}, {drawn} circles drawn, want 2: {r.stderr[-300:]}")
+    # A text longer than its fixed field (a string's name, 4 bytes) is cut to it with a warning naming the record.
+    sample = os.path.join(HERE, "..", "..", "data", "drawings", "sample-27.dxf")
+    with open(sample, "rb") as f:
+        g = Groups(f.read().decode("utf-8"))
+    at = g.records("ZQACSTRING")[0]
+    names = [k for k in range(*at) if g.pairs[k][0].strip() == "1"]
+    g.pairs[names[1]][1] = "Randstein links"
+    handle = g.pairs[at[0] + 1][1]
+    src, out = os.path.join(work, "LongStringName.dxf"), os.path.join(work, "LongStringName.out.dxf")
+    with open(src, "wb") as f:
+        f.write(g.text().encode("utf-8"))
+    r = convert(zqhost, work, src, out)
+    want = f"warning: ZQACSTRING {handle}: the text of group 1 cut to its field's 4 bytes (15 read)"
+    written = Groups(open(out, encoding="utf-8").read()) if r.returncode == 0 else None
+    name = written and [v for k, (c, v) in enumerate(written.pairs) if c.strip() == "1" and
+                        k in range(*written.record_of(handle))][1]
+    if r.returncode != 0 or want not in r.stderr or name != "Rand":
+        problems.append(f"LongStringName: exit {r.returncode}, name {name!r}, want {want!r}: {r.stderr.strip()[-300:]}")
+    outputs.append(out)
     # Version 21 holds no lineweights: those kept as read are dropped and counted, from the .dxf and from its
     # .sdwg alike (the stand-in's classes write none there).
     dropped = set()
