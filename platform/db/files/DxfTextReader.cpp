@@ -395,6 +395,7 @@ class Reader {
   void attach(AcDbObjectId owner, AcDbObjectId child, std::size_t index);  // index: the child's record
   void attachAll();
   void warnNonFinite();
+  std::wstring textKeepingEscapes(std::string_view t) const;
   void warnBlockCycles();
   std::string stoppedAt(const Record& r, std::size_t position, bool failed);
   bool isDropped(std::size_t k) const { return !dropped_.empty() && dropped_.count(k) != 0; }
@@ -472,6 +473,7 @@ class Reader {
   std::map<std::wstring, std::size_t> notKept_;         // record name -> records a class would not keep whole
   std::vector<std::string> ownerWarnings_;  // owners mended, one line a record
   std::vector<std::string> valueWarnings_;  // values read otherwise than they stand
+  bool keepEscapes_ = false;  // texts made for a record kept as read keep their \U+XXXX escapes as they stand
   std::unordered_map<std::wstring, AcDbHandle> blockRecords_;  // upper-case name -> handle, listed when first asked
   bool blockRecordsListed_ = false;
   std::unordered_map<Adesk::UInt64, Adesk::UInt64> listedBy_;  // entry -> the dictionary listing it, when first asked
@@ -650,6 +652,8 @@ void Reader::convert(std::size_t& i, AcDbDxfValue& v) {
       if (std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\\'; })) {
         v.s.resize(t.size());
         std::copy(t.begin(), t.end(), v.s.begin());
+      } else if (keepEscapes_) {
+        v.s = textKeepingEscapes(t);
       } else {
         v.s = AcDbDxfTextFormat::decode(t, utf8_, high_);
       }
@@ -971,6 +975,7 @@ void Reader::readObject(AcDbStub* stub) {
   std::vector<AcDbDxfValue>& items = filer.items();
   items.reserve(r.end - r.begin);
   std::size_t made = 0;
+  keepEscapes_ = cls == nullptr;  // a record of no class is kept as read
   for (std::size_t k = r.begin; k < r.end; ++k)
     if (!continues(k) && !r.skips(k) && !isDropped(k)) {
       std::size_t i = k;
@@ -982,6 +987,7 @@ void Reader::readObject(AcDbStub* stub) {
       convert(i, items[made++]);
     }
   items.resize(made);
+  keepEscapes_ = false;
   // The owner is mended before the object reads it, so what a proxy keeps of its groups names the same.
   if (r.type != L"TABLE")
     if (const AcDbObjectId named = ownerGroup(items), sound = soundOwner(index, named, items); sound != named)
@@ -1222,6 +1228,22 @@ std::string Reader::stoppedAt(const Record& r, std::size_t position, bool failed
   return last == SIZE_MAX ? std::string("its read failed on a record of no groups") : "its read failed after its last " + group(last);
 }
 
+// A text with its \U+XXXX escapes as they stand (their case too), the rest decoded: a record kept as read
+// writes them back so in every version (readers decode them in every version).
+std::wstring Reader::textKeepingEscapes(std::string_view t) const {
+  std::wstring out;
+  std::size_t from = 0;
+  for (std::size_t at = t.find("\\U+"); at != std::string_view::npos; at = t.find("\\U+", at + 1)) {
+    if (at + 7 > t.size() || !std::all_of(t.begin() + static_cast<std::ptrdiff_t>(at + 3), t.begin() + static_cast<std::ptrdiff_t>(at + 7),
+                                          [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+      continue;
+    out += AcDbDxfTextFormat::decode(t.substr(from, at - from), utf8_, high_);
+    out.append(t.begin() + static_cast<std::ptrdiff_t>(at), t.begin() + static_cast<std::ptrdiff_t>(at + 7));
+    from = at + 7;
+  }
+  return out + AcDbDxfTextFormat::decode(t.substr(from), utf8_, high_);
+}
+
 // Each number that is not finite, by its record (or header variable) and line, the first ones named.
 void Reader::warnNonFinite() {
   constexpr std::size_t kNamed = 20;
@@ -1346,6 +1368,12 @@ Acad::ErrorStatus Reader::run(std::string& why) {
     forGroups(records_[index], [&](const AcDbDxfValue& v) { read.push_back(v); });
     if (ownerGroup(read) != owner) setOwnerGroup(read, owner);  // as mended when it was read
     if (sameGroups(now, read)) continue;
+    // Kept as read: its texts keep their escapes as they stand.
+    keepEscapes_ = true;
+    read.clear();
+    forGroups(records_[index], [&](const AcDbDxfValue& v) { read.push_back(v); });
+    keepEscapes_ = false;
+    if (ownerGroup(read) != owner) setOwnerGroup(read, owner);
     AcDbKeptRecord& kept = keptRecords[stub];
     kept.groups = read;
     kept.groups.shrink();

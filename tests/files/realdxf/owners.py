@@ -143,6 +143,15 @@ def capital_continuous(text, h):
     return text.replace("\nContinuous\n", "\nCONTINUOUS\n")
 
 
+def escape_in_lower_case(text, h):
+    """An MTEXT (a record of no class, kept as read) whose text holds an escape in lower case."""
+    g = Groups(text)
+    a, b = g.records("MTEXT")[0]
+    k = next(k for k in range(a, b) if g.pairs[k][0].strip() == "1")
+    g.pairs[k][1] += "\\U+041b"
+    return g.text()
+
+
 def same(counts):
     return counts
 
@@ -181,6 +190,7 @@ CASES = [
     ("ObjectOwnedByATextStyle", owner("listed", "style"),
      ["XRECORD {listed}: owner STYLE {style} does not refer to it; given DICTIONARY {nod}, which lists it"], None),
     ("LinetypeNamedInCapitals", capital_continuous, [], same),
+    ("EscapeKeepsItsCase", escape_in_lower_case, [], same),
     ("NamedObjectDictionaryOwnedByItsEntry", owner("nod", "groups"),
      ["DICTIONARY {nod}: the named-object dictionary names {groups} as its owner; it has none (0)"], None),
 ]
@@ -274,6 +284,11 @@ def main():
     else:
         for name, change, warning, header in R12_CASES:
             run_case(name, change(old, {}), [warning], named_out, header=header)
+    # A record kept as read writes its texts as read: an escape keeps its lower case.
+    for ext in (".out.dxf", ".back.dxf"):
+        with open(os.path.join(work, "EscapeKeepsItsCase" + ext), "rb") as f:
+            if b"\\U+041b" not in f.read():
+                problems.append(f"EscapeKeepsItsCase{ext}: the escape \\U+041b is not written as read")
     # Blocks that insert themselves read with a warning naming them, and draw each block once.
     cycles = os.path.join(work, "BlockCycles.input.dxf")
     block_cycles(cycles)
