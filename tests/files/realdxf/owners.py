@@ -162,8 +162,9 @@ def lineweights(path):
             if c.strip().isdigit() and 370 <= int(c) <= 379]
 
 
-# name, the change, the warnings expected, None for the undamaged drawing's groups and entities, or the change
-# of its entity counts for a case whose groups are the damaged drawing's
+# name, the change, the warnings expected, and what the outputs hold: None for the undamaged drawing's groups
+# and entities, else the changed drawing's groups and the undamaged drawing's entity counts as the function
+# given changes them (same: the changed drawing's own)
 CASES = [
     ("TableRecordsOwnedByAnotherTable", table_records_owned_by_another_table,
      ["STYLE {style}: owner TABLE LAYER {layer table} is not its STYLE table; set to TABLE STYLE"], None),
