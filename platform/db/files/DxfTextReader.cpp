@@ -471,7 +471,15 @@ class Reader {
   AcDbObjectId lastRef_;  // the stub of the last reference group made
   std::size_t next_ = SIZE_MAX;  // the record read next in file order
   std::map<std::wstring, std::size_t> notKept_;         // record name -> records a class would not keep whole
-  std::vector<std::string> ownerWarnings_;  // owners mended, one line a record
+  std::vector<std::string> ownerWarnings_;  // owners mended, one line a record (the first ones)
+  std::size_t ownersNotNamed_ = 0;          // owners mended beyond those
+  // A mended owner's warning, its text made only for the first ones (a file may repeat one fault a million times).
+  template <class Message>
+  void warnOwner(Message message) {
+    constexpr std::size_t kNamed = 20;
+    if (ownerWarnings_.size() < kNamed) ownerWarnings_.push_back(message());
+    else ++ownersNotNamed_;
+  }
   std::vector<std::string> valueWarnings_;  // values read otherwise than they stand
   bool keepEscapes_ = false;  // texts made for a record kept as read keep their \U+XXXX escapes as they stand
   std::unordered_map<std::wstring, AcDbHandle> blockRecords_;  // upper-case name -> handle, listed when first asked
@@ -1088,8 +1096,8 @@ AcDbObjectId Reader::soundOwner(std::size_t index, AcDbObjectId named, const std
   const Adesk::UInt64 self = r.handle.value();
   if (!r.entitySection && !r.inTables && r.handle == nod_.handle()) {
     if (!named.isNull())
-      ownerWarnings_.push_back(label(index) + ": the named-object dictionary names " + hex(named.handle()) +
-                               " as its owner; it has none (0)");
+      warnOwner([&] { return label(index) + ": the named-object dictionary names " + hex(named.handle()) +
+                               " as its owner; it has none (0)"; });
     return AcDbObjectId();
   }
   const std::size_t of = named.isNull() ? kNoRecord : recordOf(named.handle().value());
@@ -1108,8 +1116,8 @@ AcDbObjectId Reader::soundOwner(std::size_t index, AcDbObjectId named, const std
     if (auto t = tables_.find(r.type.str()); t != tables_.end() && !t->second.isNull()) home = t->second;
     if (named.isNull() || named == home || home.isNull()) return home.isNull() ? named : home;
     if (dangling) ++unresolvedOwners_;
-    else ownerWarnings_.push_back(label(index) + ": owner " + (itself ? "itself" : label(of)) + " is not its " +
-                                  shown(r.type.str()) + " table; set to " + homeName(home));
+    else warnOwner([&] { return label(index) + ": owner " + (itself ? "itself" : label(of)) + " is not its " +
+                                  shown(r.type.str()) + " table; set to " + homeName(home); });
     return home;
   }
   if (r.entitySection) {
@@ -1130,13 +1138,13 @@ AcDbObjectId Reader::soundOwner(std::size_t index, AcDbObjectId named, const std
     const AcDbObjectId home = itself || !holds || !r.inEntities ? homeOf() : AcDbObjectId();
     if (home.isNull()) return named;
     if (itself || !holds) {
-      ownerWarnings_.push_back(label(index) + (itself ? " names itself as its owner" : ": owner " + label(of) + " holds no entities") +
-                               "; given " + homeName(home));
+      warnOwner([&] { return label(index) + (itself ? " names itself as its owner" : ": owner " + label(of) + " holds no entities") +
+                               "; given " + homeName(home); });
       return home;
     }
     if (!r.inEntities && o && o->type == L"BLOCK_RECORD" && named != home)
-      ownerWarnings_.push_back(label(index) + " stands in the block of " + homeName(home) + " but names " +
-                               homeName(named) + " as its owner; kept there");
+      warnOwner([&] { return label(index) + " stands in the block of " + homeName(home) + " but names " +
+                               homeName(named) + " as its owner; kept there"; });
     return named;
   }
   std::string wrong;
@@ -1148,11 +1156,11 @@ AcDbObjectId Reader::soundOwner(std::size_t index, AcDbObjectId named, const std
   if (wrong.empty()) return named;
   AcDbObjectId home = listingDictionary(self);
   if (!home.isNull()) {
-    ownerWarnings_.push_back(label(index) + wrong + "; given " + homeName(home) + ", which lists it");
+    warnOwner([&] { return label(index) + wrong + "; given " + homeName(home) + ", which lists it"; });
   } else {
     home = nod_;
-    ownerWarnings_.push_back(label(index) + wrong + "; no dictionary lists it, given the named-object dictionary " +
-                             hex(nod_.handle()));
+    warnOwner([&] { return label(index) + wrong + "; no dictionary lists it, given the named-object dictionary " +
+                             hex(nod_.handle()); });
   }
   return home;
 }
@@ -1438,6 +1446,7 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   if (r12_) warnings.insert(warnings.end(), r12_->warnings.begin(), r12_->warnings.end());
   for (const std::string& u : unread_) warnings.push_back("object " + u + ", kept as read");
   warnings.insert(warnings.end(), ownerWarnings_.begin(), ownerWarnings_.end());
+  if (ownersNotNamed_) warnings.push_back(std::to_string(ownersNotNamed_) + " more record(s) whose owners were mended so");
   auto count = [&](std::size_t n, const char* what) {
     if (n) warnings.push_back(std::to_string(n) + " " + what);
   };
