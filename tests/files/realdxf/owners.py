@@ -167,7 +167,10 @@ def lineweights(path):
 # given changes them (same: the changed drawing's own)
 CASES = [
     ("TableRecordsOwnedByAnotherTable", table_records_owned_by_another_table,
-     ["STYLE {style}: owner TABLE LAYER {layer table} is not its STYLE table; set to TABLE STYLE"], None),
+     # (the first twenty records are named, the rest counted)
+     [": owner TABLE LAYER {layer table} is not its VPORT table; set to TABLE VPORT",
+      ": owner TABLE LAYER {layer table} is not its STYLE table; set to TABLE STYLE",
+      "more record(s) whose owners were mended so"], None),
     ("BlockEntitiesWithoutOwners", blocks_without_owners, [], None),
     ("BlockEntityNamingAnotherBlockRecord", owner("tag circle", "rahmen"),
      ["CIRCLE {tag circle} stands in the block of BLOCK_RECORD {tag} (TAG) but names BLOCK_RECORD {rahmen} (RAHMEN) "
