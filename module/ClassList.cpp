@@ -45,6 +45,16 @@ const std::vector<const char*>& moduleClassDeleteOrder() {
   return order;
 }
 
+std::vector<const wchar_t*> moduleClassesWithoutDxfData() {
+  std::vector<const wchar_t*> names;
+  for (const TwoNameInfo* info : {&TELKQVAlign::classNames(), &TELKQVExist::classNames(), &TELKXSection::classNames(),
+                                  &TELKXSecData::classNames(), &TELKXSectionStyle::classNames()}) {
+    names.push_back(info->currentName);
+    names.push_back(info->legacyName);
+  }
+  return names;
+}
+
 const ModuleClass* findModuleClass(const char* name) {
   for (const ModuleClass& c : moduleClasses())
     if (std::strcmp(c.name, name) == 0) return &c;

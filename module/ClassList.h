@@ -16,3 +16,5 @@ const std::vector<ModuleClass>& moduleClasses();
 // The deletion order of the unload; names without a row are skipped.
 const std::vector<const char*>& moduleClassDeleteOrder();
 const ModuleClass* findModuleClass(const char* name);
+// The names (current and legacy) of the classes whose DXF records carry only their host base class's data.
+std::vector<const wchar_t*> moduleClassesWithoutDxfData();

@@ -9,6 +9,7 @@
 #include "StringConv.h"
 #include "TwoNameClass.h"
 #include "db/AcDbHostApplicationServices.h"
+#include "db/files/DxfText.h"
 #include "ed/AcEditor.h"
 #include "rx/AcRxDictionary.h"
 #include "win/win.h"
@@ -80,6 +81,7 @@ AcRx::AppRetCode CZQACCustApp::On_kNoDependencyMsg(void* pkt) {
 
 void initModule() {
   for (const ModuleClass& c : moduleClasses()) c.rxInit();  // S2.1
+  for (const wchar_t* name : moduleClassesWithoutDxfData()) AcDbDxfText::setBaseDataOnlyInDxf(name);
   acrxBuildClassHierarchy();
   registerTELKBaseClasses();  // S2.2
   registerDemandLoading();    // S2.3

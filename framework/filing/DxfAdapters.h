@@ -130,11 +130,16 @@ class DxfIn : public DxfWalk {
     if (ok() && static_cast<long long>(v) > newest) fail(Acad::eMakeMeProxy);
   }
 
-  // The text cut to the field and terminated; the rest of the field is cleared.
+  // The text cut to the field and terminated, the rest of the field cleared; a cut is noted for the read's
+  // warnings.
   void fixedText(char* buf, std::size_t size, int code, Take take = Take::kExact) {
     if (size == 0 || !next(code, take)) return;
     const std::string s = narrowOf(value_.s.c_str());
     const std::size_t n = strnlen(s.c_str(), size - 1);
+    if (n < s.size())
+      if (AcDbMemoryDxfFiler* mem = filer_->memoryFiler())
+        mem->note("the text of group " + std::to_string(code) + " cut to its field's " + std::to_string(size - 1) +
+                  " bytes (" + std::to_string(s.size()) + " read)");
     std::memcpy(buf, s.data(), n);
     std::memset(buf + n, 0, size - n);
   }

@@ -1,5 +1,8 @@
 #include "db/AcDbBlockReference.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "db/AcDbDwgFields.h"
 #include "db/AcDbDxfFieldTable.h"
 #include "db/AcDbBlockTable.h"
@@ -111,11 +114,19 @@ Acad::ErrorStatus AcDbBlockReference::dxfInFields(AcDbDxfFiler* filer) {
   return es;
 }
 
+// A block that inserts itself, directly or through other blocks, is drawn once: an insert of a block
+// that is being drawn already draws nothing.
 Adesk::Boolean AcDbBlockReference::worldDraw(AcGiWorldDraw* mode) {
   assertReadEnabled();
   if (mode == nullptr) return true;
+  static thread_local std::vector<AcDbObjectId> drawing;  // the blocks being drawn, outermost first
+  if (std::find(drawing.begin(), drawing.end(), block_) != drawing.end()) return true;
   AcDbBlockTableRecord* block = nullptr;
   if (acdbOpenObject(block, block_, AcDb::kForRead) != Acad::eOk) return true;
+  drawing.push_back(block_);
+  struct Leave {
+    ~Leave() { drawing.pop_back(); }
+  } leave;
   AcGeMatrix3d scale;
   scale.entry[0][0] = scale_.sx;
   scale.entry[1][1] = scale_.sy;

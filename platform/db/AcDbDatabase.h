@@ -10,12 +10,14 @@
 // - Destruction: goodbye() to every object (and to their reactors), then deletion.
 // - Files: saveAs/readDwgFile use the stand-in's own container (extension ".sdwg"); dxfOut/dxfIn real DXF
 //   text. A failed read or save answers an error status; lastFileError() tells what was wrong and where.
+//   lastSaveWarnings() tells what the last dxfOut could not write as the drawing holds it (one line each).
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "adesk/AcadErrorStatus.h"
 #include "db/AcDb.h"
@@ -99,6 +101,7 @@ class ZQ_EXPORT AcDbDatabase : public AcRxObject {
   // The version of the drawing last read (kDHL_CURRENT for a new drawing).
   AcDb::AcDbDwgVersion originalFileVersion() const { return fileVersion_; }
   const std::string& lastFileError() const { return fileError_; }
+  const std::vector<std::string>& lastSaveWarnings() const { return saveWarnings_; }
 
   AcDbUndoManager& undoManager() { return *undo_; }
 
@@ -136,6 +139,7 @@ class ZQ_EXPORT AcDbDatabase : public AcRxObject {
   Adesk::Int16 luprec_ = 4;
   AcDb::AcDbDwgVersion fileVersion_ = AcDb::kDHL_CURRENT;
   std::string fileError_;
+  std::vector<std::string> saveWarnings_;
   std::unique_ptr<AcDbUndoManager> undo_;
   std::function<void(AcDbStub*)> pendingReader_;
   std::shared_ptr<AcDbFileKeep> fileKeep_;  // what a DXF read kept beyond the objects (null when nothing)
@@ -154,6 +158,7 @@ struct ZQ_EXPORT AcDbDatabase::Access {
   static AcDbHandle takeHandle(AcDbDatabase* db) { return db->handseed_++; }
   static void setFileVersion(AcDbDatabase* db, AcDb::AcDbDwgVersion v) { db->fileVersion_ = v; }
   static void setFileError(AcDbDatabase* db, std::string why) { db->fileError_ = std::move(why); }
+  static std::vector<std::string>& saveWarnings(AcDbDatabase* db) { return db->saveWarnings_; }
   static void setPendingReader(AcDbDatabase* db, std::function<void(AcDbStub*)> reader) {
     db->pendingReader_ = std::move(reader);
   }

@@ -10,6 +10,7 @@
 //   otherwise nothing is consumed and false answered.
 // - Reading past the last group answers eEndOfFile; a write with a code out of range answers eInvalidDxfCode.
 // - The default precision writes the shortest text that reads back to the same double.
+#include <string>
 #include <vector>
 
 #include "adesk/AcadErrorStatus.h"
@@ -132,7 +133,14 @@ class ZQ_EXPORT AcDbMemoryDxfFiler : public AcDbDxfFiler {
   std::vector<AcDbDxfValue>& items() { return items_; }
   const std::vector<AcDbDxfValue>& items() const { return items_; }
   std::size_t position() const { return pos_; }
-  void rewind() { pos_ = 0; status_ = Acad::eOk; }
+  void rewind() {
+    pos_ = 0;
+    status_ = Acad::eOk;
+    if (!notes_.empty()) notes_.clear();
+  }
+  // What a reader changed of the groups it read (a text cut to its field), one line each; rewind clears them.
+  void note(std::string what) { notes_.push_back(std::move(what)); }
+  const std::vector<std::string>& notes() const { return notes_; }
   void skipToEnd() { pos_ = items_.size(); }  // past the items left (a proxy took them whole)
   void clear() { items_.clear(); rewind(); }
 
@@ -146,4 +154,5 @@ class ZQ_EXPORT AcDbMemoryDxfFiler : public AcDbDxfFiler {
   std::size_t pos_ = 0;
   Acad::ErrorStatus status_ = Acad::eOk;
   AcDbDxfValue last_;  // storage for the strings of the last buffer handed out
+  std::vector<std::string> notes_;
 };

@@ -58,6 +58,7 @@ bool zqhostWriteDrawing(AcDbDatabase& db, const std::string& path, int ver, std:
   auto version = static_cast<AcDb::AcDbDwgVersion>(ver);
   Acad::ErrorStatus es = kind == Kind::kDxf ? db.dxfOut(wide.c_str(), 16, version) : db.saveAs(wide.c_str(), version);
   if (es != Acad::eOk) return why = db.lastFileError().empty() ? path + ": cannot be written" : db.lastFileError(), false;
+  for (const std::string& w : db.lastSaveWarnings()) std::fprintf(stderr, "zqhost: %s: warning: %s\n", path.c_str(), w.c_str());
   return true;
 }
 

@@ -55,6 +55,7 @@ Acad::ErrorStatus AcDbDatabase::saveAs(const ACHAR* fileName, AcDb::AcDbDwgVersi
   std::string path = AcDbDrawingFiles::hostPath(fileName);
   std::string why;
   acdbCallFileEventHook(this, AcDbFileEvent::kBeginSave, fileName);
+  saveWarnings_.clear();
   Acad::ErrorStatus es = withinMemory("write", why, [&] {
     std::string bytes;
     Acad::ErrorStatus written = AcDbDwgContainer::write(this, ver, bytes, why);

@@ -289,19 +289,29 @@ bool addRecord(Contents& out, std::size_t k, std::string& why) {
   return true;
 }
 
+// Why a table's count fails: cut short, or more entries than the bytes left can hold (at least per bytes each).
+std::string damagedCount(const char* table, const char* entry, bool read, Adesk::UInt64 n, std::size_t left,
+                         const char* where) {
+  if (!read) return std::string("damaged ") + table + ": truncated in its count";
+  return std::string("damaged ") + table + ": " + entry + " count " + std::to_string(n) + " beyond the " + where +
+         "'s " + std::to_string(left) + " bytes";
+}
+
 // Version 1: header tape, class table and object table, each with UInt32 counts and lengths.
 bool parseVersion1(Cursor& c, Contents& out, std::string& why) {
   if (!c.tape(out.headerItems, why)) return why = "damaged header: " + why, false;
-  Adesk::UInt32 nClasses;
-  if (!c.u32(nClasses) || nClasses > (c.end - c.pos) / 4) return why = "damaged class table", false;
+  Adesk::UInt32 nClasses = 0;
+  if (const bool read = c.u32(nClasses); !read || nClasses > (c.end - c.pos) / 4)
+    return why = damagedCount("class table", "class", read, nClasses, c.end - c.pos, "file"), false;
   out.classes.resize(nClasses);
   for (Adesk::UInt32 k = 0; k < nClasses; ++k) {
     AcDbTapeDwgFiler t;
     if (!c.tape(t.items(), why)) return why = "damaged class " + std::to_string(k) + ": " + why, false;
     if (!classFromTape(t, out.classes[k], k, why)) return false;
   }
-  Adesk::UInt32 nObjects;
-  if (!c.u32(nObjects) || nObjects > (c.end - c.pos) / 16) return why = "damaged object table", false;
+  Adesk::UInt32 nObjects = 0;
+  if (const bool read = c.u32(nObjects); !read || nObjects > (c.end - c.pos) / 16)
+    return why = damagedCount("object table", "object", read, nObjects, c.end - c.pos, "file"), false;
   out.records.resize(nObjects);
   for (Adesk::UInt32 k = 0; k < nObjects; ++k) {
     ObjectRecord& r = out.records[k];
@@ -324,9 +334,10 @@ bool parseHeaderSection(Cursor& c, Contents& out, std::string& why) {
 }
 // Section CLAS: varint count; per class a varint length and a compact tape.
 bool parseClassSection(Cursor& c, Contents& out, std::string& why) {
-  Adesk::UInt64 n;
+  Adesk::UInt64 n = 0;
   // A class entry takes at least 2 bytes.
-  if (!c.varint(n, (c.end - c.pos) / 2)) return why = "damaged class table", false;
+  if (const bool read = c.varint(n); !read || n > (c.end - c.pos) / 2)
+    return why = damagedCount("class table", "class", read, n, c.end - c.pos, "section"), false;
   out.classes.resize(static_cast<std::size_t>(n));
   AcDbTapeDwgFiler t;
   for (std::size_t k = 0; k < out.classes.size(); ++k) {
@@ -338,9 +349,10 @@ bool parseClassSection(Cursor& c, Contents& out, std::string& why) {
 }
 // Section OBJS: varint count; per object varint handle, varint class index, varint length and compact tape.
 bool parseObjectSection(Cursor& c, Contents& out, std::string& why) {
-  Adesk::UInt64 n;
+  Adesk::UInt64 n = 0;
   // An object takes at least 4 bytes.
-  if (!c.varint(n, (c.end - c.pos) / 4)) return why = "damaged object table", false;
+  if (const bool read = c.varint(n); !read || n > (c.end - c.pos) / 4)
+    return why = damagedCount("object table", "object", read, n, c.end - c.pos, "section"), false;
   out.records.resize(static_cast<std::size_t>(n));
   for (std::size_t k = 0; k < out.records.size(); ++k) {
     ObjectRecord& r = out.records[k];

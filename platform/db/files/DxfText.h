@@ -28,9 +28,18 @@
 //   is rewritten in the 2000 form first (DxfTextR12.h), its records gaining handles, owners and subclass
 //   markers, so what is written of them has the markers its version needs.
 // - Tolerated, with a warning (AcDbFileKeep::warnings): a reference group holding no handle (dropped), a
-//   record whose owner names no record or none (it takes its table or block), a handle at or above 2^63
-//   (a fresh one), numbers that are not finite; a UTF-8 byte-order mark is skipped. The handle seed read
-//   is above every handle of the file.
+//   record whose owner names no record (it takes its table or block), a handle at or above 2^63 (a fresh
+//   one), a number that is not finite or beyond the doubles' range (0.0; its record and line named), a
+//   text longer than its class's fixed field (cut), a drawing naming no version (read as AC1009), blocks
+//   that insert themselves (drawn once); a UTF-8 byte-order mark is skipped. The handle seed read is
+//   above every handle of the file.
+// - Owners are mended where they cannot hold the record, each with a warning naming it: a table record
+//   belongs to the table of its record type; a BLOCK naming no owner is its block record by name (any
+//   case), so its entities stay in the block; an entity or object naming itself, nothing, or a record that
+//   cannot hold it gets its block, or the dictionary that lists it (else the named-object dictionary); the
+//   named-object dictionary has no owner. Records kept as read keep their texts' \U+XXXX escapes as read.
+// - Writing: version 21 drops the lineweights kept as read; classes whose DXF records carry only their
+//   host base class's data are counted; both are warnings of AcDbDatabase::lastSaveWarnings().
 #include <string>
 
 #include "db/AcDbDatabase.h"
@@ -41,4 +50,8 @@ ZQ_EXPORT Acad::ErrorStatus write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver, st
 ZQ_EXPORT Acad::ErrorStatus read(AcDbDatabase* db, const std::string& bytes, std::string& why);
 // Whether a record name is one of DXF's own (no CLASS record needed).
 ZQ_EXPORT bool isStandardRecordName(const std::wstring& name);
+// Classes (by name) whose DXF records carry only their host base class's data, their own being filed only
+// in a drawing container: write() warns once per such class with objects in the drawing, with their count
+// (AcDbDatabase::lastSaveWarnings).
+ZQ_EXPORT void setBaseDataOnlyInDxf(const std::wstring& className);
 }  // namespace AcDbDxfText

@@ -740,10 +740,9 @@ bool Upgrader::run(const std::vector<Group>& groups, std::string& why) {
 }  // namespace
 
 Result upgrade(const std::string& bytes, Upgraded& out, std::string& why) {
-  // Only a file whose $ACADVER is AC1009 is rewritten; the header comes first, so the search is short.
-  const std::size_t at = bytes.find("$ACADVER");
-  if (at == std::string::npos) return Result::kNotR12;
-  {
+  // Only a file whose $ACADVER is AC1009, or that names no version (as R12 writers of pattern and library
+  // drawings leave them), is rewritten; the header comes first, so the search is short.
+  if (const std::size_t at = bytes.find("$ACADVER"); at != std::string::npos) {
     std::string_view after = std::string_view(bytes).substr(at, 64);
     if (after.find("AC1009") == std::string_view::npos) return Result::kNotR12;
   }
@@ -775,13 +774,15 @@ Result upgrade(const std::string& bytes, Upgraded& out, std::string& why) {
     if (code == 999) continue;
     groups.push_back(Group{code, value, line});
   }
-  bool r12 = false;
-  for (std::size_t k = 0; k + 1 < groups.size() && !r12; ++k)
+  bool named = false;
+  for (std::size_t k = 0; k + 1 < groups.size() && !named; ++k)
     if (groups[k].code == 9 && trimmed(groups[k].value) == "$ACADVER") {
       if (trimmed(groups[k + 1].value) != "AC1009") return Result::kNotR12;
-      r12 = true;
+      named = true;
     }
-  if (!r12) return Result::kNotR12;
+  // A file cut short that names no version is left to the reader, which says so of any file.
+  if (!named && (groups.empty() || groups.back().code != 0 || trimmed(groups.back().value) != "EOF"))
+    return Result::kNotR12;
   out = Upgraded{};
   Upgrader u(out);
   if (!u.run(groups, why)) return Result::kFailed;

@@ -38,7 +38,7 @@ struct Upgraded {
 
 enum class Result { kNotR12, kUpgraded, kLaterForm, kFailed };
 
-// kNotR12 when bytes are no R12 drawing, or their lines do not pair into groups (the reader then reads and
+// kNotR12 when bytes name a version other than AC1009 (a drawing naming none is taken as R12), or their lines do not pair into groups (the reader then reads and
 // reports them as any file); kLaterForm for a file that names AC1009 but is in the later form (it has a
 // BLOCK_RECORD table), read as it is; kFailed with why for an R12 drawing whose structure is damaged.
 Result upgrade(const std::string& bytes, Upgraded& out, std::string& why);

@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "db/AcDbBlockReference.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDictionary.h"
 #include "db/AcDbDxfFiler.h"
@@ -73,6 +74,7 @@ struct Record {
   std::uint32_t offset = 0;  // of its 0 group's value (lineAt names its line)
   bool entitySection = false;
   bool inEntities = false;  // ENTITIES section: its owner is model or paper space
+  bool inTables = false;    // TABLES section: a table or one of its records
   AcDbObjectId container;  // the table or block the record stands in (its owner when it names none)
   bool skips(std::size_t k) const { return k == skip[0] || k == skip[1]; }
 };
@@ -200,13 +202,30 @@ bool shortDecimal(std::string_view s, double& out) {
   return true;
 }
 
+// A number beyond the doubles' range (1e400) reads as infinity does, a non-zero one below it (1e-400) as 0.0.
 bool parseReal(std::string_view s, double& out) {
   if (shortDecimal(s, out)) return true;
   const char *first, *last;
   if (!trim(s, first, last)) return false;
   if (*first == '+') ++first;
   auto res = std::from_chars(first, last, out);
+  if (res.ec == std::errc::result_out_of_range && res.ptr == last) {
+    const std::string_view t(first, static_cast<std::size_t>(last - first));
+    const std::size_t e = t.find_first_of("eE");
+    const bool small = e != std::string_view::npos ? e + 1 < t.size() && t[e + 1] == '-'
+                                                   : t.find_first_of("123456789") > t.find('.');
+    out = small ? 0.0 : HUGE_VAL;
+    return true;
+  }
   return res.ec == std::errc() && res.ptr == last;
+}
+
+// The value of a checked number; one that is not finite reads as 0.0 (the read warns of it).
+double realValue(std::string_view s) {
+  double d = 0;
+  if (shortDecimal(s, d)) return d;
+  parseReal(s, d);
+  return std::isfinite(d) ? d : 0.0;
 }
 
 // Whether s is a plain decimal (-? digits, a point, digits; a digit at least), which always parses to a
@@ -243,6 +262,48 @@ bool parseHex(std::string_view s, Adesk::UInt64& out) {
   out = v;
   return true;
 }
+
+std::wstring upperCase(const std::wstring& s) {
+  std::wstring upper;
+  upper.reserve(s.size());
+  for (wchar_t ch : s) upper.push_back(static_cast<wchar_t>(std::towupper(ch)));
+  return upper;
+}
+
+std::string hex(AcDbHandle h) { return AcDbDxfTextFormat::narrow(h.toString()); }
+
+// The place of a record's owner group in its values: the first group after its leading 102 groups when that
+// is a 330 (as the object's base class reads it), else where one would go, with found false.
+std::size_t ownerGroupAt(const std::vector<AcDbDxfValue>& items, bool& found) {
+  std::size_t k = 0;
+  while (k < items.size() && items[k].code == 102 && !items[k].s.empty() && items[k].s[0] == L'{') {
+    while (++k < items.size() && !(items[k].code == 102 && items[k].s == L"}")) {}
+    if (k < items.size()) ++k;
+  }
+  found = k < items.size() && items[k].code == 330;
+  return k;
+}
+
+AcDbObjectId ownerGroup(const std::vector<AcDbDxfValue>& items) {
+  bool found;
+  const std::size_t k = ownerGroupAt(items, found);
+  return found ? items[k].id : AcDbObjectId();
+}
+
+// Sets the owner group to owner, adding it where the record had none (a null owner adds none).
+void setOwnerGroup(std::vector<AcDbDxfValue>& items, AcDbObjectId owner) {
+  bool found;
+  const std::size_t k = ownerGroupAt(items, found);
+  if (found) {
+    items[k].id = owner;
+  } else if (!owner.isNull()) {
+    AcDbDxfValue v(330);
+    v.id = owner;
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(k), std::move(v));
+  }
+}
+
+bool isDictionaryRecord(const std::wstring& type) { return type == L"DICTIONARY" || type == L"ACDBDICTIONARYWDFLT"; }
 
 // The tables the stand-in reads into its own classes; the records of every other table are kept as read.
 bool isKnownTable(const std::wstring& name) {
@@ -317,8 +378,26 @@ class Reader {
   bool sections();
   bool takeRecord(std::size_t& i, Record& rec, bool needHandle);
   void readObject(AcDbStub* stub);
+  AcDbObjectId soundOwner(std::size_t index, AcDbObjectId named, const std::vector<AcDbDxfValue>& items);
+  bool holdsReference(std::size_t rec, Adesk::UInt64 h);
+  AcDbObjectId listingDictionary(Adesk::UInt64 h);
+  AcDbObjectId blockRecordNamed(const std::wstring& upper);
+  Adesk::UInt64 handleAt(std::size_t k) const {
+    Adesk::UInt64 h = 0;
+    parseHex(raw(lines_[k]), h);
+    if (auto m = remap_.find(h); m != remap_.end()) h = m->second;
+    return h;
+  }
+  std::string label(std::size_t rec) const {
+    const Record& r = records_[rec];
+    return shown(r.type == L"TABLE" ? L"TABLE " + r.tableName.str() : r.type.str()) + " " + hex(r.handle);
+  }
   void attach(AcDbObjectId owner, AcDbObjectId child, std::size_t index);  // index: the child's record
   void attachAll();
+  void warnNonFinite();
+  std::wstring textKeepingEscapes(std::string_view t) const;
+  void warnBlockCycles();
+  std::string stoppedAt(const Record& r, std::size_t position, bool failed);
   bool isDropped(std::size_t k) const { return !dropped_.empty() && dropped_.count(k) != 0; }
   template <class F>
   void forGroups(const Record& r, F f) {
@@ -353,6 +432,7 @@ class Reader {
   bool utf8_ = true;
   const char16_t* high_ = nullptr;  // the code page of texts before AC1021 (null: Windows-1252)
   std::string codePageWarning_;
+  std::string versionWarning_;  // the version the drawing was read as, when it names none
   AcDb::AcDbDwgVersion ver_ = AcDb::kDHL_Unknown;
   std::map<std::wstring, std::vector<AcDbDxfValue>> header_;
   std::map<std::wstring, ClassEntry> classes_;
@@ -374,7 +454,8 @@ class Reader {
   Adesk::UInt64 maxHandle_ = 0;                          // the largest handle below 2^63
   std::vector<Adesk::UInt64> highHandles_;  // the handles at or above 2^63
   std::size_t starts_ = 0;  // the 0 groups: records are sized once, at most one per 0 group
-  std::size_t nonFinite_ = 0, unresolvedOwners_ = 0;
+  std::vector<std::uint32_t> nonFinite_;  // the lines of numbers that are not finite
+  std::size_t unresolvedOwners_ = 0;
   std::unordered_map<std::wstring, AcRxClass*> dxfClasses_;  // record name -> its class (null: none)
   unsigned cachedClasses_ = 0;                               // the class dictionary's size they were found in
   std::map<std::wstring, std::size_t> lacked_;
@@ -390,6 +471,21 @@ class Reader {
   AcDbObjectId lastRef_;  // the stub of the last reference group made
   std::size_t next_ = SIZE_MAX;  // the record read next in file order
   std::map<std::wstring, std::size_t> notKept_;         // record name -> records a class would not keep whole
+  std::vector<std::string> ownerWarnings_;  // owners mended, one line a record (the first ones)
+  std::size_t ownersNotNamed_ = 0;          // owners mended beyond those
+  // A mended owner's warning, its text made only for the first ones (a file may repeat one fault a million times).
+  template <class Message>
+  void warnOwner(Message message) {
+    constexpr std::size_t kNamed = 20;
+    if (ownerWarnings_.size() < kNamed) ownerWarnings_.push_back(message());
+    else ++ownersNotNamed_;
+  }
+  std::vector<std::string> valueWarnings_;  // values read otherwise than they stand
+  bool keepEscapes_ = false;  // texts made for a record kept as read keep their \U+XXXX escapes as they stand
+  std::unordered_map<std::wstring, AcDbHandle> blockRecords_;  // upper-case name -> handle, listed when first asked
+  bool blockRecordsListed_ = false;
+  std::unordered_map<Adesk::UInt64, Adesk::UInt64> listedBy_;  // entry -> the dictionary listing it, when first asked
+  bool listedByFound_ = false;
   AcDbObjectId modelSpace_, paperSpace_;                 // the BLOCK_RECORDs of *Model_Space, *Paper_Space           // record name -> records kept as proxies
   std::vector<std::string> unread_;                      // records a class refused, kept as proxies
   // Records read whose groups are compared, once all are read, with what their objects write: the groups
@@ -474,7 +570,16 @@ bool Reader::findVersion() {
       findCodePage();
       return true;
     }
-  return fail("no $ACADVER in the header");
+  // A drawing naming no version was taken as R12 (as other readers take it) and read in its 2000 form.
+  if (!r12_ && !laterR12_) return fail("no $ACADVER in the header");
+  ver_ = AcDb::kDHL_1015;
+  utf8_ = false;
+  findCodePage();
+  bool header = false;
+  for (std::size_t i = 0; i + 1 < lines_.size() && !header; ++i)
+    header = lines_[i].code == 0 && raw(lines_[i]) == "SECTION" && lines_[i + 1].code == 2 && raw(lines_[i + 1]) == "HEADER";
+  versionWarning_ = header ? "no $ACADVER in the header: read as AC1009" : "no HEADER section: read as AC1009";
+  return true;
 }
 
 // The lines of the point group starting at lines_[i]: 2 or 3 (its y group, then maybe its z group), 0
@@ -490,8 +595,10 @@ int Reader::pointLines(std::size_t i) const {
 // handle is noted as dropped).
 bool Reader::check(std::size_t& i) {
   const Line& l = lines_[i];
+  // The line named is the bad value's own (a point's y or z line too).
   auto bad = [&](const char* what) {
-    return fail(where(lineAt(l.off) + 1) + ": group " + std::to_string(l.code) + ": " + what);
+    const Line& at = lines_[i];
+    return fail(where(lineAt(at.off) + 1) + ": group " + std::to_string(at.code & ~kContinues) + ": " + what);
   };
   Adesk::UInt64 h;
   bool finite = true;
@@ -506,19 +613,18 @@ bool Reader::check(std::size_t& i) {
       return true;
     case AcDbGroupKind::kReal:
       if (!checkReal(raw(l), finite)) return bad("not a number");
-      nonFinite_ += !finite;
+      if (!finite) nonFinite_.push_back(static_cast<std::uint32_t>(i));
       return true;
     case AcDbGroupKind::kPoint: {
       const int n = pointLines(i);
       if (!checkReal(raw(l), finite)) return bad("not a number");
       if (n == 0) return bad("a point without its y group");
-      bool all = finite;
+      if (!finite) nonFinite_.push_back(static_cast<std::uint32_t>(i));
       for (int k = 1; k < n; ++k) {
         if (!checkReal(raw(lines_[++i]), finite)) return bad("not a number");
         lines_[i].code |= kContinues;
-        all = all && finite;
+        if (!finite) nonFinite_.push_back(static_cast<std::uint32_t>(i));
       }
-      nonFinite_ += !all;
       return true;
     }
     case AcDbGroupKind::kBinary: {
@@ -554,6 +660,8 @@ void Reader::convert(std::size_t& i, AcDbDxfValue& v) {
       if (std::all_of(t.begin(), t.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\\'; })) {
         v.s.resize(t.size());
         std::copy(t.begin(), t.end(), v.s.begin());
+      } else if (keepEscapes_) {
+        v.s = textKeepingEscapes(t);
       } else {
         v.s = AcDbDxfTextFormat::decode(t, utf8_, high_);
       }
@@ -578,11 +686,11 @@ void Reader::convert(std::size_t& i, AcDbDxfValue& v) {
       break;
     }
     case AcDbGroupKind::kReal:
-      parseReal(raw(l), v.v[0]);
+      v.v[0] = realValue(raw(l));
       break;
     case AcDbGroupKind::kPoint: {
       const int n = std::max(pointLines(i), 1);  // 1: only x, for a group the check would refuse
-      for (int k = 0; k < n; ++k) parseReal(raw(lines_[i + static_cast<std::size_t>(k)]), v.v[k]);
+      for (int k = 0; k < n; ++k) v.v[k] = realValue(raw(lines_[i + static_cast<std::size_t>(k)]));
       i += static_cast<std::size_t>(n - 1);
       v.dims = std::max(n, 2);
       break;
@@ -718,7 +826,8 @@ bool Reader::sections() {
         classOrder_.push_back(std::move(info));
       }
     } else if (name == L"TABLES" || name == L"BLOCKS" || name == L"ENTITIES" || name == L"OBJECTS") {
-      const bool inBlocks = name == L"BLOCKS", inEntities = name == L"ENTITIES", inObjects = name == L"OBJECTS";
+      const bool inBlocks = name == L"BLOCKS", inEntities = name == L"ENTITIES", inObjects = name == L"OBJECTS",
+                 inTables = name == L"TABLES";
       bool inBlock = false;
       bool openSequence = false;  // the last record kept is a POLYLINE whose SEQEND has not come
       AcDbObjectId container;  // the table or block being read
@@ -753,8 +862,9 @@ bool Reader::sections() {
               if (v.code == 2 && b.name.empty()) b.name = v.s;
               if (v.code == 10) b.origin.set(v.v[0], v.v[1], v.dims == 3 ? v.v[2] : 0.0);
             });
-            std::wstring upper;
-            for (wchar_t ch : b.name) upper.push_back(static_cast<wchar_t>(std::towupper(ch)));
+            const std::wstring upper = upperCase(b.name);
+            // Some writers give a BLOCK no owner: its record is the block record of its name.
+            if (b.owner.isNull()) b.owner = blockRecordNamed(upper);
             if (upper == L"*MODEL_SPACE" && modelSpace_.isNull()) modelSpace_ = b.owner;
             if (upper == L"*PAPER_SPACE" && paperSpace_.isNull()) paperSpace_ = b.owner;
             container = b.owner;
@@ -770,12 +880,12 @@ bool Reader::sections() {
         }
         r.entitySection = inEntities || inBlocks;
         r.inEntities = inEntities;
+        r.inTables = inTables;
         if (r.type == L"TABLE") db_->getAcDbObjectId(container, true, r.handle);
         else r.container = container;
         handleOrder_.emplace_back(r.handle.value(), static_cast<std::uint32_t>(records_.size()));
         if (inObjects && nod_.isNull() && r.type == L"DICTIONARY") db_->getAcDbObjectId(nod_, true, r.handle);
-        if (r.type == L"TABLE" && isKnownTable(r.tableName.str())) db_->getAcDbObjectId(tables_[r.tableName.str()], true, r.handle);
-        if (r.type == L"TABLE") tables_.emplace(r.tableName.str(), AcDbObjectId());
+        if (r.type == L"TABLE") db_->getAcDbObjectId(tables_[r.tableName.str()], true, r.handle);
         records_.push_back(std::move(r));
       }
       if (inBlock) return fail("a block is not closed by ENDBLK");
@@ -873,6 +983,7 @@ void Reader::readObject(AcDbStub* stub) {
   std::vector<AcDbDxfValue>& items = filer.items();
   items.reserve(r.end - r.begin);
   std::size_t made = 0;
+  keepEscapes_ = cls == nullptr;  // a record of no class is kept as read
   for (std::size_t k = r.begin; k < r.end; ++k)
     if (!continues(k) && !r.skips(k) && !isDropped(k)) {
       std::size_t i = k;
@@ -884,6 +995,11 @@ void Reader::readObject(AcDbStub* stub) {
       convert(i, items[made++]);
     }
   items.resize(made);
+  keepEscapes_ = false;
+  // The owner is mended before the object reads it, so what a proxy keeps of its groups names the same.
+  if (r.type != L"TABLE")
+    if (const AcDbObjectId named = ownerGroup(items), sound = soundOwner(index, named, items); sound != named)
+      setOwnerGroup(items, sound);
   AcDbObject* placed = nullptr;
   if (cls) {
     AcRxObject* made = cls->create();
@@ -895,15 +1011,13 @@ void Reader::readObject(AcDbStub* stub) {
         // The drawing's own tables and dictionaries, and the host's entities (records of a built-in type,
         // which other programs write in forms of their own), keep what they would write otherwise beside them.
         placed = obj;
+        for (const std::string& n : filer.notes()) valueWarnings_.push_back(label(index) + ": " + n);
         if (isStructural(obj) || (entry == nullptr && obj->isKindOf(AcDbEntity::desc())))
           structural_.push_back(static_cast<std::uint32_t>(index));
       } else {
         if (es == Acad::eMakeMeProxy) ++notKept_[r.type.str()];
-        else unread_.push_back(shown(entry ? entry->className : r.type.str()) + " " +
-                               AcDbDxfTextFormat::narrow(r.handle.toString()) + ": " +
-                               (es != Acad::eOk ? acadErrorStatusText(es)
-                                : filer.filerStatus() != Acad::eOk ? acadErrorStatusText(filer.filerStatus())
-                                                                   : "groups left unread"));
+        else unread_.push_back(shown(entry ? entry->className : r.type.str()) + " " + hex(r.handle) + ": " +
+                               stoppedAt(r, filer.position(), es != Acad::eOk || filer.filerStatus() != Acad::eOk));
         filer.rewind();
         AcDbDatabase::Access::dropRead(obj);
         delete obj;
@@ -913,9 +1027,8 @@ void Reader::readObject(AcDbStub* stub) {
     }
   }
   if (placed == nullptr) {
-    if (cls == nullptr && r.type == L"TABLE") {
-      ++lacked_[L"TABLE " + r.tableName.str()];
-    } else if (cls == nullptr) {
+    // A table kept as read is no record of a class the drawing lacks: its records are counted so.
+    if (cls == nullptr && r.type != L"TABLE") {
       std::size_t* count = memo_.type == &r.type.str() ? memo_.lacked : nullptr;
       if (count == nullptr) count = &lacked_[r.type.str()];
       if (memo_.type == &r.type.str()) memo_.lacked = count;
@@ -959,22 +1072,141 @@ void Reader::readObject(AcDbStub* stub) {
   // Records of a table and entities of a block join their container in file order: at once when the
   // container is read already (the usual order, so lookups by name during the read find them), else once
   // every record is read (reading the owner from here could recurse along a long chain of owners).
-  AcDbObjectId owner = placed->ownerId();
-  // A record that names no owner, or one no record of the file has, belongs to the table or block it
-  // stands in (ENTITIES: model space, or paper space for 67 1).
-  if (owner.isNull() || (!knownHandle(owner.handle().value()) && owner.stub()->object == nullptr)) {
-    AcDbObjectId home = r.container;
-    if (home.isNull() && r.inEntities) {
-      bool paper = std::any_of(items.begin(), items.end(), [](const AcDbDxfValue& v) { return v.code == 67 && v.i == 1; });
-      home = paper && !paperSpace_.isNull() ? paperSpace_ : modelSpace_;
-    }
-    if (!owner.isNull()) ++unresolvedOwners_;
-    if (!home.isNull() && r.type != L"TABLE" && placed->setOwnerId(home) == Acad::eOk) owner = home;
-  }
+  const AcDbObjectId owner = placed->ownerId();
   AcDbDatabase::Access::endRead(placed);
   if (owner.isNull() || owner.stub() == stub) return;
   if (owner.stub()->object && !owner.stub()->pendingRead) attach(owner, placed->objectId(), index);
   else attach_.push_back({owner, placed->objectId(), index});
+}
+
+// The owner a record keeps: the one it names where that can hold it, else its home, with a warning naming
+// the record. A table record belongs to the table of its record type (some writers name another table); an
+// entity to a block record, an INSERT or POLYLINE (its attributes, vertices and SEQEND) or a record that
+// refers to it, else to the block it stands in (ENTITIES: model space, paper space for 67 1), and one naming
+// another block record than its block's stays there, with a warning; an object to a dictionary or a record
+// that refers to it, else to the dictionary that lists it (the named-object dictionary when none does). The
+// named-object dictionary has none. A table record or entity naming no owner takes its table or block
+// silently, as R12 and some writers leave them.
+AcDbObjectId Reader::soundOwner(std::size_t index, AcDbObjectId named, const std::vector<AcDbDxfValue>& items) {
+  const Record& r = records_[index];
+  // Most entities name the block they stand in, or model or paper space.
+  if (r.entitySection && !named.isNull() &&
+      (named == r.container || (r.inEntities && (named == modelSpace_ || named == paperSpace_))))
+    return named;
+  const Adesk::UInt64 self = r.handle.value();
+  if (!r.entitySection && !r.inTables && r.handle == nod_.handle()) {
+    if (!named.isNull())
+      warnOwner([&] { return label(index) + ": the named-object dictionary names " + hex(named.handle()) +
+                               " as its owner; it has none (0)"; });
+    return AcDbObjectId();
+  }
+  const std::size_t of = named.isNull() ? kNoRecord : recordOf(named.handle().value());
+  const bool dangling = !named.isNull() && of == kNoRecord && named.stub()->object == nullptr;
+  const bool itself = !named.isNull() && named.handle().value() == self;
+  auto homeName = [&](AcDbObjectId home) {
+    const std::size_t h = recordOf(home.handle().value());
+    if (h == kNoRecord) return hex(home.handle());
+    std::string name;
+    for (std::size_t k = records_[h].begin; k < records_[h].end && name.empty(); ++k)
+      if (code(k) == 2 && records_[h].type == L"BLOCK_RECORD") name = " (" + shown(value(k).s) + ")";
+    return label(h) + name;
+  };
+  if (r.inTables) {
+    AcDbObjectId home = r.container;
+    if (auto t = tables_.find(r.type.str()); t != tables_.end() && !t->second.isNull()) home = t->second;
+    if (named.isNull() || named == home || home.isNull()) return home.isNull() ? named : home;
+    if (dangling) ++unresolvedOwners_;
+    else warnOwner([&] { return label(index) + ": owner " + (itself ? "itself" : label(of)) + " is not its " +
+                                  shown(r.type.str()) + " table; set to " + homeName(home); });
+    return home;
+  }
+  if (r.entitySection) {
+    // Found only when needed (an ENTITIES record's looks at its groups).
+    auto homeOf = [&] {
+      if (!r.container.isNull() || !r.inEntities) return r.container;
+      const bool paper = std::any_of(items.begin(), items.end(), [](const AcDbDxfValue& v) { return v.code == 67 && v.i == 1; });
+      return paper && !paperSpace_.isNull() ? paperSpace_ : modelSpace_;
+    };
+    if (named.isNull() || dangling) {
+      unresolvedOwners_ += dangling;
+      const AcDbObjectId home = homeOf();
+      return home.isNull() ? named : home;
+    }
+    const Record* o = of == kNoRecord ? nullptr : &records_[of];
+    const bool holds = o == nullptr || o->type == L"BLOCK_RECORD" ||
+                       (o->entitySection && (o->type == L"INSERT" || o->type == L"POLYLINE")) || holdsReference(of, self);
+    const AcDbObjectId home = itself || !holds || !r.inEntities ? homeOf() : AcDbObjectId();
+    if (home.isNull()) return named;
+    if (itself || !holds) {
+      warnOwner([&] { return label(index) + (itself ? " names itself as its owner" : ": owner " + label(of) + " holds no entities") +
+                               "; given " + homeName(home); });
+      return home;
+    }
+    if (!r.inEntities && o && o->type == L"BLOCK_RECORD" && named != home)
+      warnOwner([&] { return label(index) + " stands in the block of " + homeName(home) + " but names " +
+                               homeName(named) + " as its owner; kept there"; });
+    return named;
+  }
+  std::string wrong;
+  if (named.isNull()) wrong = " names no owner";
+  else if (dangling) wrong = ": owner " + hex(named.handle()) + " resolves to no record";
+  else if (itself) wrong = " names itself as its owner";
+  else if (of != kNoRecord && !isDictionaryRecord(records_[of].type.str()) && !holdsReference(of, self))
+    wrong = ": owner " + label(of) + " does not refer to it";
+  if (wrong.empty()) return named;
+  AcDbObjectId home = listingDictionary(self);
+  if (!home.isNull()) {
+    warnOwner([&] { return label(index) + wrong + "; given " + homeName(home) + ", which lists it"; });
+  } else {
+    home = nod_;
+    warnOwner([&] { return label(index) + wrong + "; no dictionary lists it, given the named-object dictionary " +
+                             hex(nod_.handle()); });
+  }
+  return home;
+}
+
+// Whether record rec refers to handle h by a pointer or ownership group (not its own owner or reactors).
+bool Reader::holdsReference(std::size_t rec, Adesk::UInt64 h) {
+  const Record& r = records_[rec];
+  for (std::size_t k = r.begin; k < r.end; ++k) {
+    const int c = code(k);
+    if (((c >= 340 && c <= 369) || (c >= 390 && c <= 399) || c == 480 || c == 481) && handleAt(k) == h) return true;
+  }
+  return false;
+}
+
+// The dictionary whose entries (350, 360) list handle h, listed for every entry when first asked (a damaged
+// file's question).
+AcDbObjectId Reader::listingDictionary(Adesk::UInt64 h) {
+  if (!listedByFound_) {
+    listedByFound_ = true;
+    for (const Record& r : records_)
+      if (isDictionaryRecord(r.type.str()))
+        for (std::size_t k = r.begin; k < r.end; ++k)
+          if (const int c = code(k); c == 350 || c == 360)
+            if (const Adesk::UInt64 entry = handleAt(k); entry != r.handle.value() && entry != 0)
+              listedBy_.emplace(entry, r.handle.value());
+  }
+  AcDbObjectId id;
+  if (auto d = listedBy_.find(h); d != listedBy_.end()) db_->getAcDbObjectId(id, true, AcDbHandle(d->second));
+  return id;
+}
+
+// The block record of an upper-case name, the records listed by name when first asked.
+AcDbObjectId Reader::blockRecordNamed(const std::wstring& upper) {
+  if (!blockRecordsListed_) {
+    blockRecordsListed_ = true;
+    for (const Record& r : records_)
+      if (r.type == L"BLOCK_RECORD")
+        for (std::size_t k = r.begin; k < r.end; ++k)
+          if (code(k) == 2) {
+            blockRecords_.emplace(upperCase(value(k).s), r.handle);
+            break;
+          }
+  }
+  AcDbObjectId id;
+  if (auto b = blockRecords_.find(upper); b != blockRecords_.end()) db_->getAcDbObjectId(id, true, b->second);
+  return id;
 }
 
 void Reader::attach(AcDbObjectId owner, AcDbObjectId child, std::size_t index) {
@@ -989,6 +1221,101 @@ void Reader::attach(AcDbObjectId owner, AcDbObjectId child, std::size_t index) {
   joined_[index] = true;
   if (table) table->attachFromFile(child, false);
   else btr->attachFromFile(child, false);
+}
+
+// Which group stopped a class's read of record r, by its code and line: the one at the filer's position
+// (in the values made from r's lines), or its last group when the read failed past it.
+std::string Reader::stoppedAt(const Record& r, std::size_t position, bool failed) {
+  auto group = [&](std::size_t k) { return "group " + std::to_string(code(k)) + " (" + where(lineAt(lines_[k].off)) + ")"; };
+  std::size_t made = 0, last = SIZE_MAX;
+  for (std::size_t k = r.begin; k < r.end; ++k) {
+    if (continues(k) || r.skips(k) || isDropped(k)) continue;
+    if (made++ == position) return failed ? "its read stopped at " + group(k) : "its read left " + group(k) + " and those after it";
+    last = k;
+  }
+  return last == SIZE_MAX ? std::string("its read failed on a record of no groups") : "its read failed after its last " + group(last);
+}
+
+// A text with its \U+XXXX escapes as they stand (their case too), the rest decoded: a record kept as read
+// writes them back so in every version (readers decode them in every version).
+std::wstring Reader::textKeepingEscapes(std::string_view t) const {
+  std::wstring out;
+  std::size_t from = 0;
+  for (std::size_t at = t.find("\\U+"); at != std::string_view::npos; at = t.find("\\U+", at + 1)) {
+    if (at + 7 > t.size() || !std::all_of(t.begin() + static_cast<std::ptrdiff_t>(at + 3), t.begin() + static_cast<std::ptrdiff_t>(at + 7),
+                                          [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+      continue;
+    out += AcDbDxfTextFormat::decode(t.substr(from, at - from), utf8_, high_);
+    out.append(t.begin() + static_cast<std::ptrdiff_t>(at), t.begin() + static_cast<std::ptrdiff_t>(at + 7));
+    from = at + 7;
+  }
+  return out + AcDbDxfTextFormat::decode(t.substr(from), utf8_, high_);
+}
+
+// Each number that is not finite, by its record (or header variable) and line, the first ones named.
+void Reader::warnNonFinite() {
+  constexpr std::size_t kNamed = 20;
+  for (std::size_t n = 0; n < nonFinite_.size() && n < kNamed; ++n) {
+    const std::uint32_t k = nonFinite_[n];
+    auto rec = std::upper_bound(records_.begin(), records_.end(), k, [](std::uint32_t at, const Record& r) { return at < r.begin; });
+    std::string what;
+    if (rec != records_.begin() && k < (rec - 1)->end) {
+      what = label(static_cast<std::size_t>(rec - 1 - records_.begin()));
+    } else {
+      std::size_t v = k;
+      while (v > 0 && code(v) != 9 && code(v) != 0) --v;
+      what = code(v) == 9 ? "header variable " + shown(raw(lines_[v]), 40) : "a group";
+    }
+    valueWarnings_.push_back(what + ": " + where(lineAt(lines_[k].off) + 1) + ": \"" + shown(raw(lines_[k]), 40) +
+                             "\" is not a finite number, read as 0.0");
+  }
+  if (nonFinite_.size() > kNamed)
+    valueWarnings_.push_back(std::to_string(nonFinite_.size() - kNamed) + " more number(s) that are not finite, read as 0.0");
+}
+
+// Blocks that insert themselves, directly or through other blocks: a warning per cycle naming its blocks
+// (drawing stops at the cycle, each block drawn once).
+void Reader::warnBlockCycles() {
+  std::unordered_map<AcDbStub*, std::vector<AcDbStub*>> inserts;  // block record -> the block records it inserts
+  for (const BlockInfo& b : blocks_) {
+    auto* btr = b.owner.stub() ? AcDbBlockTableRecord::cast(b.owner.stub()->object) : nullptr;
+    if (btr == nullptr) continue;
+    for (const AcDbObjectId& e : btr->entityIds())
+      if (auto* ref = e.stub() ? AcDbBlockReference::cast(e.stub()->object) : nullptr)
+        if (AcDbStub* to = ref->blockTableRecord().stub(); to && AcDbBlockTableRecord::cast(to->object))
+          inserts[b.owner.stub()].push_back(to);
+  }
+  // Depth first without recursion (chains of blocks may be long): a block met again on the path closes a cycle.
+  enum State : char { kNew, kOnPath, kDone };
+  std::unordered_map<AcDbStub*, State> state;
+  auto name = [](AcDbStub* s) { return shown(AcDbBlockTableRecord::cast(s->object)->nameText()); };
+  for (const BlockInfo& b : blocks_) {  // in file order, so the warnings are
+    AcDbStub* start = b.owner.stub();
+    if (inserts.count(start) == 0 || state[start] != kNew) continue;
+    std::vector<std::pair<AcDbStub*, std::size_t>> path{{start, 0}};  // block, next insert to follow
+    state[start] = kOnPath;
+    while (!path.empty()) {
+      auto& [at, next] = path.back();
+      const auto edges = inserts.find(at);
+      if (edges == inserts.end() || next >= edges->second.size()) {
+        state[at] = kDone;
+        path.pop_back();
+        continue;
+      }
+      AcDbStub* to = edges->second[next++];
+      if (State& s = state[to]; s == kNew) {
+        s = kOnPath;
+        path.emplace_back(to, 0);
+      } else if (s == kOnPath) {
+        std::string cycle;
+        auto from = std::find_if(path.begin(), path.end(), [&](const auto& p) { return p.first == to; });
+        for (auto p = from; p != path.end(); ++p) cycle += name(p->first) + " -> ";
+        valueWarnings_.push_back(from + 1 == path.end()
+                                     ? "block " + name(to) + " inserts itself: drawn once, the cycle not followed"
+                                     : "blocks " + cycle + name(to) + " insert each other: each drawn once, the cycle not followed");
+      }
+    }
+  }
 }
 
 void Reader::attachAll() {
@@ -1041,18 +1368,27 @@ Acad::ErrorStatus Reader::run(std::string& why) {
     if (stub == nullptr || stub->object == nullptr || acdbOpenAcDbObject(obj, AcDbObjectId(stub), AcDb::kForRead) != Acad::eOk) continue;
     again.clear();
     const bool wrote = obj->dxfOutFields(&again) == Acad::eOk && again.filerStatus() == Acad::eOk;
+    const AcDbObjectId owner = obj->ownerId();
     obj->close();
     static const std::vector<AcDbDxfValue> kNone;
     const std::vector<AcDbDxfValue>& now = wrote ? again.items() : kNone;
     read.clear();
     forGroups(records_[index], [&](const AcDbDxfValue& v) { read.push_back(v); });
+    if (ownerGroup(read) != owner) setOwnerGroup(read, owner);  // as mended when it was read
     if (sameGroups(now, read)) continue;
+    // Kept as read: its texts keep their escapes as they stand.
+    keepEscapes_ = true;
+    read.clear();
+    forGroups(records_[index], [&](const AcDbDxfValue& v) { read.push_back(v); });
+    keepEscapes_ = false;
+    if (ownerGroup(read) != owner) setOwnerGroup(read, owner);
     AcDbKeptRecord& kept = keptRecords[stub];
     kept.groups = read;
     kept.groups.shrink();
     kept.written = AcDbFileKeep::digest(now);
   }
   std::vector<std::uint32_t>().swap(structural_);
+  warnNonFinite();
   std::vector<Line>().swap(lines_);
   std::vector<bool>().swap(joined_);
 
@@ -1092,6 +1428,7 @@ Acad::ErrorStatus Reader::run(std::string& why) {
                                      acdbTextStyleByName(db_, text(L"$TEXTSTYLE").c_str()));
   AcDbDatabase::Access::findStandardRecords(db_);
   if (db_->modelSpaceId().isNull()) return why_ = "no *Model_Space block", failed(Acad::eBadDxfSequence);
+  warnBlockCycles();
   // The seed stays above every handle of the file, whatever the file says.
   Adesk::UInt64 seed = maxHandle_ + 1;
   if (auto it = header_.find(L"$HANDSEED"); it != header_.end() && !it->second.empty() &&
@@ -1104,14 +1441,17 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   for (const auto& [type, n] : notKept_)
     warnings.push_back(std::to_string(n) + " " + shown(type) + " record" + (n == 1 ? "" : "s") +
                        " with groups its class does not keep, kept as read");
+  if (!versionWarning_.empty()) warnings.push_back(versionWarning_);
   if (!codePageWarning_.empty()) warnings.push_back(codePageWarning_);
   if (r12_) warnings.insert(warnings.end(), r12_->warnings.begin(), r12_->warnings.end());
-  for (const std::string& u : unread_) warnings.push_back("object " + u + ": not read, kept as read");
+  for (const std::string& u : unread_) warnings.push_back("object " + u + ", kept as read");
+  warnings.insert(warnings.end(), ownerWarnings_.begin(), ownerWarnings_.end());
+  if (ownersNotNamed_) warnings.push_back(std::to_string(ownersNotNamed_) + " more record(s) whose owners were mended so");
   auto count = [&](std::size_t n, const char* what) {
     if (n) warnings.push_back(std::to_string(n) + " " + what);
   };
   count(dropped_.size(), "reference group(s) holding no handle, dropped");
-  count(nonFinite_, "number(s) that are not finite (written as 0.0)");
+  warnings.insert(warnings.end(), valueWarnings_.begin(), valueWarnings_.end());
   count(unresolvedOwners_, "owner(s) that resolve to no record, given the table or block the record stands in");
   count(remap_.size(), "handle(s) at or above 2^63, given fresh handles");
   db_->setElevation(number(L"$ELEVATION", 0.0));

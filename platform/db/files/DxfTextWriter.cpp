@@ -36,17 +36,34 @@ bool AcDbDxfText::isStandardRecordName(const std::wstring& name) {
 }
 
 namespace {
+std::set<std::wstring>& baseDataOnly() {
+  static std::set<std::wstring> names;
+  return names;
+}
+}  // namespace
+
+void AcDbDxfText::setBaseDataOnlyInDxf(const std::wstring& className) { baseDataOnly().insert(className); }
+
+namespace {
 using AcDbDxfTextFormat::Out;
 
 // Kept groups go from their compact form into the text; texts, reals and points without becoming values.
+// Lineweights (370-379), which AC1014 cannot hold: counted, not written, when dropped is set (the groups kept
+// as read; the stand-in's own classes write what their version holds).
+bool isLineweight(int code) { return code >= 370 && code <= 379; }
+
 struct GroupsOut final : AcDbDxfGroups::Sink {
   Out& o;
   AcDbDatabase* db;
-  GroupsOut(Out& out, AcDbDatabase* d) : o(out), db(d) {}
+  std::size_t* dropped;
+  GroupsOut(Out& out, AcDbDatabase* d, std::size_t* drop) : o(out), db(d), dropped(drop) {}
   void ascii(int code, std::string_view text) override { o.ascii(code, text); }
   void real(int code, double d) override { o.real(code, d); }
   void point(int code, const double* v, int dims) override { o.point(code, v, dims); }
-  void value(const AcDbDxfValue& v) override { o.value(v, db); }
+  void value(const AcDbDxfValue& v) override {
+    if (dropped && isLineweight(v.code)) ++*dropped;
+    else o.value(v, db);
+  }
 };
 
 struct Writer {
@@ -55,6 +72,8 @@ struct Writer {
   Out out;
   std::string why;
   AcDbMemoryDxfFiler filer{AcDb::kFileFiler};  // what a record writes of itself, its storage reused
+  std::size_t droppedLineweights = 0;
+  std::size_t* dropLineweights() { return ver < AcDb::kDHL_1015 ? &droppedLineweights : nullptr; }
 
   // One record: its type, (for tables) the table name, the handle, then the object's groups. A table kept as
   // read gives its count of records (count >= 0), written for the count it read when they differ.
@@ -73,7 +92,7 @@ struct Writer {
       out.text(0, type);
       if (tableName) out.text(2, tableName);
       out.handle(type == L"DIMSTYLE" ? 105 : 5, id.handle());
-      GroupsOut sink(out, db);
+      GroupsOut sink(out, db, dropLineweights());
       common->visit(sink);
       rest->visit(sink);
       obj->close();
@@ -129,7 +148,7 @@ struct Writer {
     if (count >= 0 || (!tableName && type == L"TABLE"))
       return groups<AcDbDxfGroups>(items, type, tableName, id, count);
     out.handle(type == L"DIMSTYLE" ? 105 : 5, id.handle());
-    GroupsOut sink(out, db);
+    GroupsOut sink(out, db, dropLineweights());
     items.visit(sink);
   }
 
@@ -141,6 +160,10 @@ struct Writer {
     if (!tableName && type == L"TABLE" && it != items.end() && (*it).code == 2) out.value(*it, db), ++it;
     out.handle(type == L"DIMSTYLE" ? 105 : 5, id.handle());
     for (; it != items.end(); ++it) {
+      if (isLineweight((*it).code) && dropLineweights()) {
+        ++droppedLineweights;
+        continue;
+      }
       // A table's first 70 group is its count of records.
       if (count >= 0 && (*it).code == 70) {
         if ((*it).i != count) out.integer(70, count);
@@ -167,6 +190,7 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
     return Acad::eInvalidInput;
   }
   Writer w{db, ver, Out(!AcDb::isOldFormat(ver) && ver >= AcDb::kDHL_1021), {}};
+  AcDbDatabase::Access::saveWarnings(db).clear();
 
   // Blocks that lack the handles of their BLOCK and ENDBLK records get them now, before the seed is written.
   auto* blocks = peek<AcDbBlockTable>(db->blockTableId());
@@ -272,9 +296,20 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
 
   AcDbDrawingFiles::ClassInfoCache infos;
   std::unordered_map<AcDbStub*, std::vector<AcDbObjectId>> owned;
+  // Objects whose own data DXF does not carry, by class (objects of one class mostly come together).
+  std::map<std::wstring, std::size_t> baseOnly;
+  const AcRxClass* lastCls = nullptr;
+  std::size_t* lastCount = nullptr;
   for (AcDbStub* s : stubs) {  // (what was done above made no objects)
     AcDbObjectId id(s);
     if (!isLive(id)) continue;
+    if (!baseDataOnly().empty()) {
+      if (const AcRxClass* cls = s->object->isA(); cls != lastCls) {
+        lastCls = cls;
+        lastCount = cls && baseDataOnly().count(cls->name()) ? &baseOnly[cls->name()] : nullptr;
+      }
+      if (lastCount) ++*lastCount;
+    }
     const int k = classIndex(infos.of(s->object));
     if (k >= 0) ++classInstances[static_cast<std::size_t>(k)];
     // A proxy written as a host proxy record names its class by the CLASS record's position.
@@ -328,6 +363,11 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
   if (const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db))
     for (const auto& [var, groups] : keep->header) {
       if (writeOwn(var) || !done.insert(var).second) continue;
+      if (w.dropLineweights() && !groups.empty() &&
+          std::all_of(groups.begin(), groups.end(), [](const AcDbDxfValue& v) { return isLineweight(v.code); })) {
+        ++w.droppedLineweights;
+        continue;
+      }
       o.text(9, var);
       for (const AcDbDxfValue& v : groups) o.value(v, db);
     }
@@ -470,5 +510,11 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
   o.text(0, L"ENDSEC");
   o.text(0, L"EOF");
   bytes = std::move(o.bytes);
+  for (const auto& [name, n] : baseOnly)
+    AcDbDatabase::Access::saveWarnings(db).push_back(std::to_string(n) + " " + AcDbDxfTextFormat::narrow(name) +
+                                                     ": their own data is not kept in DXF; save as .sdwg to keep it");
+  if (w.droppedLineweights)
+    AcDbDatabase::Access::saveWarnings(db).push_back(std::to_string(w.droppedLineweights) +
+                                                     " lineweight group(s) kept as read dropped: version 21 (AC1014) holds none");
   return Acad::eOk;
 }

@@ -395,6 +395,27 @@ std::string objectsRearranged(const Sections& s, const std::function<void(std::v
   return extraSection("OBJS", body);
 }
 
+// The section with its count (its body's first varint) replaced by n.
+std::string countReplaced(const std::string& section, Adesk::UInt64 n) {
+  const auto* data = reinterpret_cast<const Adesk::UInt8*>(section.data());
+  std::size_t at = 4;
+  Adesk::UInt64 len = 0, old = 0;
+  EXPECT_TRUE(AcDbTapeBytes::getVarint(data, section.size(), at, len));
+  EXPECT_TRUE(AcDbTapeBytes::getVarint(data, section.size(), at, old));
+  std::string body;
+  AcDbTapeBytes::putVarint(body, n);
+  return extraSection(section.substr(0, 4), body + section.substr(at));
+}
+// What the bytes after a section's count hold.
+std::size_t afterCount(const std::string& section) {
+  const auto* data = reinterpret_cast<const Adesk::UInt8*>(section.data());
+  std::size_t at = 4;
+  Adesk::UInt64 v = 0;
+  EXPECT_TRUE(AcDbTapeBytes::getVarint(data, section.size(), at, v));
+  EXPECT_TRUE(AcDbTapeBytes::getVarint(data, section.size(), at, v));
+  return section.size() - at;
+}
+
 struct SectionCase {
   const char* name;
   std::function<std::string(const Sections&)> body;  // the sections between start and end
@@ -422,6 +443,9 @@ TEST_P(ContainerSections, UnknownSectionsAreSkippedAndRequiredOnesChecked) {
     EXPECT_NE(es, Acad::eOk);
     EXPECT_NE(why.find(GetParam().reason), std::string::npos) << why;
     EXPECT_TRUE(back.stubsInHandleOrder().empty());
+    if (const std::string name = GetParam().name; name.ends_with("_count_beyond_its_section")) {
+      EXPECT_TRUE(why.ends_with(std::to_string(afterCount(s.section(name[0] == 'o' ? "OBJS" : "CLAS"))) + " bytes")) << why;
+    }
   }
 }
 
@@ -445,6 +469,13 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const Sections& s) { return s.section("HEAD") + s.section("HEAD") + s.section("CLAS") + s.section("OBJS"); },
                     "section HEAD out of place"},
         SectionCase{"no_objects", [](const Sections& s) { return s.section("HEAD") + s.section("CLAS"); }, "a required section is missing"},
+        // A damaged count says what is wrong (the message names the bytes the section holds after it: checked below).
+        SectionCase{"object_count_beyond_its_section",
+                    [](const Sections& s) { return s.section("HEAD") + s.section("CLAS") + countReplaced(s.section("OBJS"), 4294967295u); },
+                    "damaged object table: object count 4294967295 beyond the section's "},
+        SectionCase{"class_count_beyond_its_section",
+                    [](const Sections& s) { return s.section("HEAD") + countReplaced(s.section("CLAS"), 1000000) + s.section("OBJS"); },
+                    "damaged class table: class count 1000000 beyond the section's "},
         SectionCase{"unknown_runs_past_the_end",
                     [](const Sections& s) {
                       return s.section("HEAD") + s.section("CLAS") + s.section("OBJS") + "XTRA" + std::string("\xff\xff\x03", 3);

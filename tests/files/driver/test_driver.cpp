@@ -179,6 +179,34 @@ TEST(Driver, ListOfOneHandlePrintsTheEntitysListing) {
   std::filesystem::remove_all(dir);
 }
 
+// A DXF of the sample drawing, whose profiles and cross sections DXF carries only as their host base
+// class's data, says so once per class with its count; the same drawing as .sdwg says nothing.
+TEST(Driver, DxfWithObjectsWhoseDataItDoesNotCarryWarnsOncePerClass) {
+  const std::string dir = std::filesystem::temp_directory_path() / ("zqhost-basedata-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  const std::string build = TestHost::binFolder() + "/zq_sample_drawing " + dir + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(build.c_str()), 0);
+  const std::string sample = dir + "/sample.sdwg";
+  const DriverRun all = zqhost("list " + sample);
+  ASSERT_EQ(all.code, 0) << all.out;
+  const DriverRun dxf = zqhost("convert " + sample + " " + dir + "/out.dxf");
+  EXPECT_EQ(dxf.code, 0) << dxf.out;
+  for (const char* cls : {"ZQACQVAlign", "ZQACQVExist", "ZQACXSection", "ZQACXSecData", "ZQACXSectionStyle"}) {
+    std::size_t n = 0;
+    const std::string column = std::string("\t") + cls + "\t";  // the listing's class column
+    for (std::size_t at = all.out.find(column); at != std::string::npos; at = all.out.find(column, at + 1))
+      ++n;
+    ASSERT_GT(n, 0u) << cls << " in " << all.out;
+    const std::string line = "zqhost: " + dir + "/out.dxf: warning: " + std::to_string(n) + " " + cls +
+                             ": their own data is not kept in DXF; save as .sdwg to keep it\n";
+    EXPECT_NE(dxf.out.find(line), std::string::npos) << line << dxf.out;
+  }
+  const DriverRun sdwg = zqhost("convert " + sample + " " + dir + "/out.sdwg");
+  EXPECT_EQ(sdwg.code, 0);
+  EXPECT_EQ(sdwg.out, "");
+  std::filesystem::remove_all(dir);
+}
+
 // The palette of the sample's first string through its wrapper: the host's members, the names in "ZQ",
 // the feature type by its name, the points item by item; a handle that names nothing is refused.
 TEST(Driver, PropsPrintsAStringsPalette) {
@@ -282,9 +310,13 @@ TEST(Driver, ExplodeLeavesOnlyTheBaselineProfileToGoWithItsString) {
   ASSERT_EQ(std::system((TestHost::binFolder() + "/zq_sample_drawing " + dir + " > /dev/null").c_str()), 0);
   DriverRun r = zqhost("explode " + dir + "/sample.sdwg " + dir + "/exploded.dxf");
   ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_EQ(r.out.rfind("exploded 15 entities into ", 0), 0u) << r.out;
+  // The report is the last line; the DXF save's warnings (data the sections' classes do not keep in DXF) come
+  // before it on stderr.
+  const std::string body = r.out.substr(0, r.out.size() - 1);
+  const std::string report = r.out.substr(body.rfind('\n') == std::string::npos ? 0 : body.rfind('\n') + 1);
+  EXPECT_EQ(report.rfind("exploded 15 entities into ", 0), 0u) << r.out;
   const std::string tail = "; 1 cannot be exploded and stay; 1 went with an entity exploded before them\n";
-  EXPECT_TRUE(r.out.size() >= tail.size() && r.out.compare(r.out.size() - tail.size(), tail.size(), tail) == 0)
+  EXPECT_TRUE(report.size() >= tail.size() && report.compare(report.size() - tail.size(), tail.size(), tail) == 0)
       << r.out;
   const std::string listed = zqhost("list " + dir + "/exploded.dxf").out;
   for (const char* cls : {"ZQACQVAlign", "ZQACQVExist"})

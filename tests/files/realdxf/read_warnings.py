@@ -16,6 +16,7 @@ def base(path):
     msp = doc.modelspace()
     doc.layers.add("Rand")
     msp.add_ellipse((0, 0), major_axis=(1, 0), ratio=0.5, dxfattribs={"layer": "Rand"})  # a class the stand-in lacks
+    msp.add_circle((0, 0), 2.0)
     doc.saveas(path)
     with open(path, "rb") as f:
         return f.read().decode("cp1252")
@@ -56,17 +57,46 @@ def in_record(kind, old, new, nth=0):
     return change
 
 
+def not_finite(code, value):
+    """The ELLIPSE's group code with value, and the warning that names the ELLIPSE and the value's line."""
+    change = in_record("ELLIPSE", r"\n" + code + r"\n[^\n]+\n", "\n" + code + "\n" + value + "\n")
+
+    def expected(text):
+        lines = text.split("\n")
+        at = next(k for k in range(1, len(lines)) if lines[k] == value and lines[k - 1] == code)
+        a, _ = record(text, "ELLIPSE")
+        handle = re.match(r"  0\nELLIPSE\n  5\n([0-9A-F]+)\n", text[a:]).group(1)
+        return f'ELLIPSE {handle}: line {at + 1}: "{value}" is not a finite number, read as 0.0'
+    return change, expected
+
+
+def circle_marker_renamed():
+    """The CIRCLE's own subclass marker misspelt, and the warning naming the group its read stopped at."""
+    change = in_record("CIRCLE", r"\n100\nAcDbCircle\n", "\n100\nAcDbCircleX\n")
+
+    def expected(text):
+        a, _ = record(text, "CIRCLE")
+        handle = re.match(r"  0\nCIRCLE\n  5\n([0-9A-F]+)\n", text[a:]).group(1)
+        line = text.count("\n", 0, text.index("\n100\nAcDbCircleX\n", a)) + 2
+        return f"object CIRCLE {handle}: its read stopped at group 100 (line {line}), kept as read"
+    return change, expected
+
+
 CASES = [
     # name, change, the warning expected ("" for none)
     ("ForeignRecordsAreCountedByClass", lambda t: t, "1 ELLIPSE record of a class the drawing lacks, kept as read"),
+    ("ClassReadStoppedNamesItsGroup", *circle_marker_renamed()),
     ("NameInAReferenceGroupIsDropped", in_record("DIMSTYLE", r"\n  2\nStandard\n", r"\n  2\nStandard\n340\nStandard\n"),
      "1 reference group(s) holding no handle, dropped"),
     ("OwnerThatResolvesToNothing", in_record("ELLIPSE", r"\n330\n[0-9A-F]+\n", "\n330\nABCDEF\n"),
      "1 owner(s) that resolve to no record"),
     ("HandleAtOrAbove2To63", in_record("ELLIPSE", r"\n  5\n[0-9A-F]+\n", "\n  5\nFFFFFFFFFFFFFFFF\n"),
      "1 handle(s) at or above 2^63, given fresh handles"),
-    ("NumberThatIsNotFinite", in_record("ELLIPSE", r"\n 10\n[^\n]+\n", "\n 10\nnan\n"),
-     "1 number(s) that are not finite"),
+    # A number that is not finite names its record and its own line (a point's y or z line too), read as 0.0.
+    ("NumberThatIsNotFinite", *not_finite(" 10", "nan")),
+    ("NumberBeyondTheDoublesRange", *not_finite(" 41", "1e400")),
+    ("InfinityInThePointsY", *not_finite(" 20", "inf")),
+    ("InfinityInThePointsZ", *not_finite(" 31", "-1E+999")),
     ("BlockRecordsWithoutOwner", lambda t: re.sub(r"(\n  0\nBLOCK_RECORD\n  5\n[0-9A-F]+\n)330\n[0-9A-F]+\n", r"\1", t), ""),
     ("ByteOrderMark", lambda t: "\ufeff" + t, ""),
     ("R12NamedOverTheLaterForm", lambda t: t.replace("\n  1\nAC1015\n", "\n  1\nAC1009\n", 1), ""),
@@ -77,6 +107,10 @@ CASES = [
     ("R12ArrowBlockNamingNoBlock", lambda t: in_record("DIMSTYLE", r"\n  5\n\n", "\n  5\nKEINER\n", 1)(r12_base()),
      "1 dimension style arrow block name(s) naming no block, dropped"),
 ]
+
+
+# Warnings a case must not give: a table kept as read is no record of a class the drawing lacks.
+ABSENT = [("ForeignRecordsAreCountedByClass", "TABLE VPORT record")]
 
 
 def r12_value_line(text, old, new):
@@ -121,8 +155,13 @@ def main():
         if r.returncode != 0:
             problems.append(f"{name}: exit {r.returncode}: {r.stderr.strip()}")
             continue
+        if callable(expected):
+            expected = expected(changed)
         if expected and expected not in r.stderr:
             problems.append(f"{name}: no warning {expected!r} in: {r.stderr.strip()}")
+        for case, absent in ABSENT:
+            if case == name and absent in r.stderr:
+                problems.append(f"{name}: a warning holds {absent!r}: {r.stderr.strip()}")
         if r.stdout:
             problems.append(f"{name}: warnings belong on stderr, stdout has: {r.stdout.strip()}")
         outputs.append(out)

@@ -1,8 +1,9 @@
 // The values of another program's record as the DXF reader makes them: numbers in every form a writer uses,
-// a text longer than the reader's short-value index holds, and numbers that are no numbers refused with the
-// line that holds them.
+// a text longer than the reader's short-value index holds, numbers that are no numbers refused with the line
+// that holds them, and numbers that are not finite read as 0.0 with a warning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "CaseNames.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
+#include "db/AcDbFileKeep.h"
 #include "db/AcDbProxy.h"
 #include "db/files/DxfText.h"
 
@@ -172,9 +174,38 @@ TEST_P(DxfNotANumber, RefusesTheFileNamingItsLine) {
 INSTANTIATE_TEST_SUITE_P(Cases, DxfNotANumber,
                          ::testing::Values(NotANumber{"two_points", "1.2.3"}, NotANumber{"sign_alone", "-"},
                                            NotANumber{"point_alone", "."}, NotANumber{"double_sign", "--1"},
-                                           NotANumber{"too_large", "1e999"}, NotANumber{"hex", "0x10"},
-                                           NotANumber{"inner_blank", "1 5"}, NotANumber{"empty", ""},
-                                           NotANumber{"beyond_any_double", kHugeDecimal.c_str()}),
+                                           NotANumber{"hex", "0x10"}, NotANumber{"inner_blank", "1 5"},
+                                           NotANumber{"empty", ""}),
+                         zqtest::caseNames);
+
+// A number that is not finite, or beyond the doubles' range, reads as 0.0 with a warning naming the record and
+// the value's line (its first 40 bytes shown); one below the range is 0.0 without a warning.
+class DxfNotFinite : public ::testing::TestWithParam<NotANumber> {};
+
+TEST_P(DxfNotFinite, ReadsAsZeroNamingTheRecordAndTheLine) {
+  const std::string dxf = drawingWith(" 40\n1.5\n 40\n" + std::string(GetParam().text) + "\n");
+  const std::size_t at = dxf.find("\n" + std::string(GetParam().text) + "\n", dxf.find("ZQ_OTHER_THING"));
+  const std::size_t line = static_cast<std::size_t>(std::count(dxf.begin(), dxf.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + 2;
+  AcDbDatabase db(false, true);
+  std::string why;
+  ASSERT_EQ(AcDbDxfText::read(&db, dxf, why), Acad::eOk) << why;
+  const std::vector<AcDbDxfValue> groups = keptGroups(db);
+  ASSERT_EQ(groups.size(), 3u);  // 100 ZqThing and the two reals
+  EXPECT_EQ(groups[1].v[0], 1.5);
+  EXPECT_EQ(groups[2].v[0], 0.0);
+  const std::vector<std::string>& warnings = AcDbDatabase::Access::fileKeep(&db).warnings;
+  const std::string want = "ZQ_OTHER_THING 7FFF0: line " + std::to_string(line) + ": \"" + std::string(GetParam().text).substr(0, 40) + "\" is not a finite number, read as 0.0";
+  const bool small = std::string(GetParam().name) == "below_the_range";
+  EXPECT_EQ(std::count(warnings.begin(), warnings.end(), want), small ? 0 : 1) << want;
+}
+
+const std::string kTinyDecimal = "0." + std::string(400, '0') + "1";
+
+INSTANTIATE_TEST_SUITE_P(Cases, DxfNotFinite,
+                         ::testing::Values(NotANumber{"nan", "nan"}, NotANumber{"infinity", "inf"},
+                                           NotANumber{"negative_infinity", "-INF"}, NotANumber{"too_large", "1e999"},
+                                           NotANumber{"beyond_any_double", kHugeDecimal.c_str()},
+                                           NotANumber{"below_the_range", kTinyDecimal.c_str()}),
                          zqtest::caseNames);
 
 }  // namespace
