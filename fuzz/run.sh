@@ -67,7 +67,7 @@ summary() {   # summary TARGET STATUS: one line of what the run did
 
 mkdir -p "$build/fuzz-work"
 echo "== ${#targets[@]} targets, ${seconds}s each, $parallel at a time$([ "$long" = 1 ] && echo ', at most 10^7 executions')"
-declare -A pids status
+declare -A pids=() status=()
 failed=0
 next=0
 while [ $next -lt ${#targets[@]} ] || [ ${#pids[@]} -gt 0 ]; do
