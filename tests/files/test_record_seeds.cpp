@@ -107,9 +107,11 @@ class SeedWriter {
   void write() const {
     std::set<std::string> folders;
     for (const auto& [name, bytes] : files_) folders.insert(name.substr(0, name.find('/')));
+    // The seeds written before go; the inputs of findings (named "*finding*") stay.
     for (const std::string& f : folders) {
-      fs::remove_all(zqtest::seedPath(f));
       fs::create_directories(zqtest::seedPath(f));
+      for (const fs::directory_entry& e : fs::directory_iterator(zqtest::seedPath(f)))
+        if (e.path().filename().string().find("finding") == std::string::npos) fs::remove(e.path());
     }
     for (const auto& [name, bytes] : files_) std::ofstream(zqtest::seedPath(name), std::ios::binary) << bytes;
   }
