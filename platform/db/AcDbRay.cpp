@@ -19,10 +19,14 @@ bool finite(const AcGePoint3d& p) { return finite(p.asVector()); }
 AcGePoint3d asPoint(const AcGeVector3d& v) { return {v.x, v.y, v.z}; }
 AcGeVector3d asVector(const AcGePoint3d& p) { return p.asVector(); }
 constexpr double kDrawLength = 1e6;
-// Whether v can be a ray's direction (finite, not of zero length), and its unit vector: v is scaled by its
-// largest component first, so a direction whose length overflows a double still has one.
+// Whether v can be a ray's direction (finite, not of zero length), and its unit vector. A direction whose
+// length overflows a double is scaled by its largest component first, so it still has one.
 bool unitDirection(const AcGeVector3d& v, AcGeVector3d& unit) {
   if (!finite(v) || v.isZeroLength()) return false;
+  if (std::isfinite(v.length())) {
+    unit = v.normal();
+    return true;
+  }
   const double largest = std::fmax(std::fabs(v.x), std::fmax(std::fabs(v.y), std::fabs(v.z)));
   unit = (v / largest).normal();
   return true;
