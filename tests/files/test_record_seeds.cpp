@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <typeinfo>
 #include <string>
 #include <vector>
@@ -46,6 +47,7 @@ void registerClasses() {
 }
 
 std::string narrow(const std::wstring& w) { return std::string(w.begin(), w.end()); }
+std::wstring widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
 std::vector<fs::path> drawingSeeds(const char* format) {
   std::vector<fs::path> files;
@@ -141,6 +143,62 @@ std::wstring recordClass(const AcDbObject* obj) {
   return obj->isA()->name();
 }
 
+// The records of the object module's classes in a DXF text as the file holds them (an older layout reads
+// into the class, which writes the current one): each record's groups after its name and handle, points
+// joined from their coordinate groups, references as stubs of db. Records are named by the CLASSES section.
+struct TextRecord {
+  std::wstring className;
+  AcDbHandle handle;
+  std::vector<AcDbDxfValue> groups;
+};
+std::vector<TextRecord> moduleRecordsOfText(const std::string& text, AcDbDatabase& db) {
+  std::vector<std::pair<int, std::string>> lines;  // code, value
+  std::istringstream in(text);
+  for (std::string code, value; std::getline(in, code) && std::getline(in, value);) {
+    if (!value.empty() && value.back() == '\r') value.pop_back();
+    lines.emplace_back(std::stoi(code), value);
+  }
+  std::map<std::string, std::wstring> classOfName;  // record name -> class name
+  for (std::size_t k = 0; k + 2 < lines.size(); ++k)
+    if (lines[k] == std::pair<int, std::string>(0, "CLASS") && lines[k + 1].first == 1 && lines[k + 2].first == 2)
+      classOfName[lines[k + 1].second] = widen(lines[k + 2].second);
+  std::vector<TextRecord> out;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (lines[k].first != 0 || !classOfName.count(lines[k].second)) continue;
+    const std::wstring listed = listedName(classOfName[lines[k].second]);
+    if (recordfuzz::indexOf(recordfuzz::moduleClasses(), listed) < 0) continue;
+    TextRecord r{listed, AcDbHandle(), {}};
+    std::size_t j = k + 1;
+    if (j < lines.size() && lines[j].first == 5) r.handle = AcDbHandle(std::stoull(lines[j++].second, nullptr, 16));
+    for (; j < lines.size() && lines[j].first != 0 && lines[j].first < 1000; ++j) {
+      const auto& [code, value] = lines[j];
+      AcDbDxfValue v(code);
+      switch (v.kind) {
+        case AcDbGroupKind::kString: v.s = widen(value); break;
+        case AcDbGroupKind::kReal: v.v[0] = std::stod(value); break;
+        case AcDbGroupKind::kPoint:
+          v.v[0] = std::stod(value);
+          v.dims = 1;
+          for (int axis = 1; axis < 3 && j + 1 < lines.size() && lines[j + 1].first == code + 10 * axis; ++axis)
+            v.v[v.dims++] = std::stod(lines[++j].second);
+          break;
+        case AcDbGroupKind::kHandle: v.handle = std::stoull(value, nullptr, 16); break;
+        case AcDbGroupKind::kId:
+          db.getAcDbObjectId(v.id, true, AcDbHandle(std::stoull(value, nullptr, 16)));
+          break;
+        case AcDbGroupKind::kBinary:
+          for (std::size_t b = 0; b + 1 < value.size(); b += 2)
+            v.bin.push_back(static_cast<Adesk::UInt8>(std::stoul(value.substr(b, 2), nullptr, 16)));
+          break;
+        default: v.i = std::stoll(value); break;
+      }
+      r.groups.push_back(v);
+    }
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
 // Records of the classes no drawing seed holds (an undo marker is filed by the undo filer only, the host's
 // own raster image and the suite's opaque settings block are in no sample), written by objects made here in
 // each reader's format, the file ones in both versions.
@@ -232,6 +290,12 @@ void addDrawingSeeds(SeedWriter& out) {
     std::string why;
     ASSERT_EQ(AcDbDxfText::read(&db, zqtest::readSeed("dxf/" + file.filename().string()), why), Acad::eOk) << stem;
     const unsigned char mode = recordfuzz::kDxf | versionBit(db.originalFileVersion());
+    AcDbDatabase scratch(false, true);
+    for (const TextRecord& r : moduleRecordsOfText(zqtest::readSeed("dxf/" + file.filename().string()), scratch)) {
+      std::string record, what;
+      ASSERT_TRUE(recordfuzz::encodeGroups(r.groups, &scratch, record, what)) << stem << ": " << what;
+      out.addRecord(r.className, stem + "-text", r.handle, mode, record);
+    }
     forEachObject(db, [&](AcDbObject* obj) {
       std::string record, what;
       if (!recordfuzz::writeRecord(obj, mode, &db, record, what)) return;
@@ -352,6 +416,38 @@ TEST_F(RecordSeeds, EveryClassReadsARecordOfEachReader) {
         EXPECT_GT(read[what], 0) << what;
       }
   }
+}
+
+// A module record as the DXF seed holds it reads through the target's input as the drawing read it: into
+// the class, or refused where the drawing kept a proxy.
+TEST_F(RecordSeeds, RecordsAsTheTextHoldsThemReadAsTheirDrawingDid) {
+  int records = 0;
+  for (const fs::path& file : drawingSeeds("dxf")) {
+    const std::string text = zqtest::readSeed("dxf/" + file.filename().string());
+    AcDbDatabase drawing(false, true);
+    std::string why;
+    ASSERT_EQ(AcDbDxfText::read(&drawing, text, why), Acad::eOk) << why;
+    const unsigned char mode = recordfuzz::kDxf | versionBit(drawing.originalFileVersion());
+    AcDbDatabase scratch(false, true);
+    for (const TextRecord& r : moduleRecordsOfText(text, scratch)) {
+      SCOPED_TRACE(file.filename().string() + " " + narrow(r.handle.toString()));
+      AcDbObjectId id;
+      ASSERT_EQ(drawing.getAcDbObjectId(id, false, r.handle), Acad::eOk);
+      AcDbObject* obj = nullptr;
+      ASSERT_EQ(acdbOpenObject(obj, id, AcDb::kForRead), Acad::eOk);
+      const bool proxy = obj->isAProxy();
+      obj->close();
+      std::string bytes, what;
+      ASSERT_TRUE(recordfuzz::encodeGroups(r.groups, &scratch, bytes, what)) << what;
+      std::unique_ptr<AcDbObject> into(dynamic_cast<AcDbObject*>(acrxFindClass(r.className.c_str())->create()));
+      AcDbDatabase db(false, true);
+      const Outcome o = recordfuzz::readRecord(into.get(), mode, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                               bytes.size(), &db);
+      EXPECT_EQ(o, proxy ? Outcome::kRefused : Outcome::kRead);
+      ++records;
+    }
+  }
+  EXPECT_GT(records, 0);
 }
 
 TEST_F(RecordSeeds, RegistrySeedsLoad) {
