@@ -10,14 +10,20 @@ std::vector<double> doublesOfVariant(const VARIANT& in) {
   SAFEARRAY* sa = nullptr;
   if (v->vt == (VT_ARRAY | VT_R8)) sa = v->parray;
   else if (v->vt == (VT_BYREF | VT_ARRAY | VT_R8) && v->pparray) sa = *v->pparray;
-  if (sa == nullptr || SafeArrayGetDim(sa) != 1) raise(E_INVALIDARG);
+  // The array itself must hold doubles: the VARIANT's type is the caller's word only.
+  VARTYPE held = VT_EMPTY;
+  if (sa == nullptr || SafeArrayGetDim(sa) != 1 || FAILED(SafeArrayGetVartype(sa, &held)) || held != VT_R8 ||
+      SafeArrayGetElemsize(sa) != sizeof(double))
+    raise(E_INVALIDARG);
   LONG lo = 0, hi = -1;
   SafeArrayGetLBound(sa, 1, &lo);
   SafeArrayGetUBound(sa, 1, &hi);
   std::vector<double> out;
-  for (LONG i = lo; i <= hi; ++i) {
+  // Counted wide: an upper bound at the top of LONG's range ends the loop too.
+  for (long long i = lo; i <= hi; ++i) {
     double d = 0;
-    check(SafeArrayGetElement(sa, &i, &d));
+    LONG at = static_cast<LONG>(i);
+    check(SafeArrayGetElement(sa, &at, &d));
     out.push_back(d);
   }
   return out;

@@ -19,11 +19,23 @@ bool finite(const AcGePoint3d& p) { return finite(p.asVector()); }
 AcGePoint3d asPoint(const AcGeVector3d& v) { return {v.x, v.y, v.z}; }
 AcGeVector3d asVector(const AcGePoint3d& p) { return p.asVector(); }
 constexpr double kDrawLength = 1e6;
+// Whether v can be a ray's direction (finite, not of zero length), and its unit vector. A direction whose
+// length overflows a double is scaled by its largest component first, so it still has one.
+bool unitDirection(const AcGeVector3d& v, AcGeVector3d& unit) {
+  if (!finite(v) || v.isZeroLength()) return false;
+  if (std::isfinite(v.length())) {
+    unit = v.normal();
+    return true;
+  }
+  const double largest = std::fmax(std::fabs(v.x), std::fmax(std::fabs(v.y), std::fabs(v.z)));
+  unit = (v / largest).normal();
+  return true;
+}
 }  // namespace
 
 AcDbRay::AcDbRay() = default;
 AcDbRay::AcDbRay(const AcGePoint3d& base, const AcGeVector3d& direction) : base_(base) {
-  if (finite(direction) && !direction.isZeroLength()) dir_ = direction.normal();
+  unitDirection(direction, dir_);
 }
 AcDbRay::~AcDbRay() = default;
 
@@ -33,9 +45,10 @@ void AcDbRay::setBasePoint(const AcGePoint3d& p) {
 }
 
 Acad::ErrorStatus AcDbRay::setUnitDir(const AcGeVector3d& v) {
-  if (!finite(v) || v.isZeroLength()) return Acad::eInvalidInput;
+  AcGeVector3d unit;
+  if (!unitDirection(v, unit)) return Acad::eInvalidInput;
   assertWriteEnabled();
-  dir_ = v.normal();
+  dir_ = unit;
   return Acad::eOk;
 }
 
@@ -46,11 +59,11 @@ Adesk::Boolean AcDbRay::worldDraw(AcGiWorldDraw* mode) {
 }
 
 Acad::ErrorStatus AcDbRay::transformBy(const AcGeMatrix3d& xform) {
-  AcGeVector3d d = xform * dir_;
-  if (!finite(d) || d.isZeroLength()) return Acad::eInvalidInput;
+  AcGeVector3d unit;
+  if (!unitDirection(xform * dir_, unit)) return Acad::eInvalidInput;
   assertWriteEnabled();
   base_ = xform * base_;
-  dir_ = d.normal();
+  dir_ = unit;
   return Acad::eOk;
 }
 
@@ -145,10 +158,7 @@ Acad::ErrorStatus AcDbRay::dwgInFields(AcDbDwgFiler* filer) {
   assertWriteEnabled();
   auto before = std::tuple(base_, dir_);
   if (Acad::ErrorStatus es = acdbDwgReadAfter<AcDbCurve, Layout>(*this, filer); es != Acad::eOk) return es;
-  if (finite(base_) && finite(dir_) && !dir_.isZeroLength()) {
-    dir_ = dir_.normal();
-    return Acad::eOk;
-  }
+  if (finite(base_) && unitDirection(dir_, dir_)) return Acad::eOk;
   std::tie(base_, dir_) = before;
   return Acad::eInvalidInput;
 }
@@ -162,7 +172,5 @@ Acad::ErrorStatus AcDbRay::dxfInFields(AcDbDxfFiler* filer) {
   assertWriteEnabled();
   Acad::ErrorStatus es = acdbDxfReadAfterStrict<AcDbCurve>(*this, filer, L"AcDbRay", Layout::dxf());
   if (es != Acad::eOk && es != Acad::eEndOfFile) return es;
-  if (!finite(base_) || !finite(dir_) || dir_.isZeroLength()) return Acad::eMakeMeProxy;
-  dir_ = dir_.normal();
-  return Acad::eOk;
+  return finite(base_) && unitDirection(dir_, dir_) ? Acad::eOk : Acad::eMakeMeProxy;
 }

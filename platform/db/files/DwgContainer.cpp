@@ -156,6 +156,26 @@ struct Cursor {
   }
 };
 
+// The start of a container: magic, container version, drawing and maintenance versions, and the end marker
+// after the checksum; c then spans the body. False (why set, es what a read answers) when bytes are no
+// container of a version this reader knows.
+bool openContainer(const std::string& bytes, Cursor& c, Adesk::UInt32& containerVersion, Adesk::UInt32& ver,
+                   Adesk::UInt32& maint, std::string& why, Acad::ErrorStatus& es) {
+  es = Acad::eBadDwgHeader;
+  if (bytes.size() < 16 + 8 || std::memcmp(bytes.data(), kMagic, 4) != 0)
+    return why = "not a drawing container (wrong magic)", false;
+  if (std::memcmp(bytes.data() + bytes.size() - 4, kTrailer, 4) != 0)
+    return es = Acad::eDwgNeedsRecovery, why = "truncated (no end marker)", false;
+  c.pos = 4;
+  c.end = bytes.size() - 8;
+  c.u32(containerVersion);
+  c.u32(ver);
+  c.u32(maint);
+  if (containerVersion != 1 && containerVersion != kContainerVersion)
+    return why = "unknown container version " + std::to_string(containerVersion), false;
+  return true;
+}
+
 // A compact tape parsed into items that keep their storage from the last tape (as AcDbTapeBytes::
 // parseCompact, with its messages).
 void resetItem(AcDbDwgItem& it) {
@@ -589,17 +609,14 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
     why = what;
     return es;
   };
-  if (bytes.size() < 16 + 8 || std::memcmp(bytes.data(), kMagic, 4) != 0)
-    return fail("not a drawing container (wrong magic)", Acad::eBadDwgHeader);
-  if (std::memcmp(bytes.data() + bytes.size() - 4, kTrailer, 4) != 0) return fail("truncated (no end marker)");
-  Cursor c{bytes, 4, bytes.size() - 8};
-  Adesk::UInt32 containerVersion, ver, maint, crc = 0;
-  c.u32(containerVersion);
-  c.u32(ver);
-  c.u32(maint);
+  Cursor c{bytes, 0, 0};
+  Adesk::UInt32 containerVersion = 0, ver = 0, maint = 0, crc = 0;
+  {
+    std::string what;
+    Acad::ErrorStatus es = Acad::eOk;
+    if (!openContainer(bytes, c, containerVersion, ver, maint, what, es)) return fail(what, es);
+  }
   for (int i = 0; i < 4; ++i) crc |= static_cast<Adesk::UInt32>(static_cast<Adesk::UInt8>(bytes[bytes.size() - 8 + i])) << (8 * i);
-  if (containerVersion != 1 && containerVersion != kContainerVersion)
-    return fail("unknown container version " + std::to_string(containerVersion), Acad::eBadDwgHeader);
   if (!AcDbDrawingFiles::isReadVersion(static_cast<int>(ver)))
     return fail("unknown drawing version " + std::to_string(ver), Acad::eBadDwgHeader);
   if (maint > AcDb::kMReleaseCurrent)
@@ -805,5 +822,60 @@ bool AcDbDwgContainer::deferUntilRead(AcDbObject* obj, std::function<void(AcDbOb
   auto it = readsInProgress().find(obj->database());
   if (it == readsInProgress().end()) return false;
   it->second.push_back(DeferredWork{obj, std::move(work)});
+  return true;
+}
+
+bool AcDbDwgContainer::splitSections(const std::string& bytes, std::vector<Section>& out, std::string& why) {
+  out.clear();
+  Cursor c{bytes, 0, 0};
+  Adesk::UInt32 containerVersion = 0, ver = 0, maint = 0;
+  Acad::ErrorStatus es = Acad::eOk;
+  if (!openContainer(bytes, c, containerVersion, ver, maint, why, es)) return false;
+  if (containerVersion != kContainerVersion) return why = "a container without sections", false;
+  while (c.pos < c.end) {
+    if (c.end - c.pos < 4) return why = "truncated in a section tag", false;
+    Section s;
+    s.tag.assign(bytes, c.pos, 4);
+    c.pos += 4;
+    Adesk::UInt64 len;
+    if (!c.varint(len) || len > c.end - c.pos) return why = "section " + s.tag + " runs past the end of the file", false;
+    s.body.assign(bytes, c.pos, static_cast<std::size_t>(len));
+    c.pos += static_cast<std::size_t>(len);
+    out.push_back(std::move(s));
+  }
+  return true;
+}
+
+std::string AcDbDwgContainer::joinSections(AcDb::AcDbDwgVersion ver, const std::vector<Section>& sections) {
+  std::string bytes(kMagic, 4);
+  putU32(bytes, kContainerVersion);
+  putU32(bytes, static_cast<Adesk::UInt32>(ver));
+  putU32(bytes, AcDb::kMReleaseCurrent);
+  for (const Section& s : sections) {
+    std::string tag = s.tag;
+    tag.resize(4, ' ');
+    bytes += tag;
+    AcDbTapeBytes::putVarint(bytes, s.body.size());
+    bytes += s.body;
+  }
+  putU32(bytes, crc32(bytes.data(), bytes.size()));
+  bytes.append(kTrailer, 4);
+  return bytes;
+}
+
+bool AcDbDwgContainer::rawObjects(const std::string& bytes, std::vector<RawObject>& out, std::string& why) {
+  out.clear();
+  Cursor c{bytes, 0, 0};
+  Adesk::UInt32 containerVersion = 0, ver = 0, maint = 0;
+  Acad::ErrorStatus es = Acad::eOk;
+  if (!openContainer(bytes, c, containerVersion, ver, maint, why, es)) return false;
+  Contents contents;
+  if (!(containerVersion == 1 ? parseVersion1(c, contents, why) : parseVersion2(c, contents, why))) return false;
+  for (ObjectRecord& r : contents.records) {
+    RawObject o{r.handle, contents.classes[r.classIndex].className, {}};
+    if (r.compact) o.tape.assign(bytes, r.offset, r.length);
+    else if (!AcDbTapeBytes::appendCompact(r.items, o.tape, why)) return false;
+    out.push_back(std::move(o));
+  }
   return true;
 }

@@ -10,6 +10,7 @@
 // tape not read to its end makes a proxy that keeps the tape.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "db/AcDbDatabase.h"
 
@@ -24,4 +25,22 @@ ZQ_EXPORT Acad::ErrorStatus read(AcDbDatabase* db, const std::string& bytes, std
 // replaced by a proxy), and drops it when the read fails. Answers false when no container read of obj's
 // database is in progress; the caller then does without.
 ZQ_EXPORT bool deferUntilRead(AcDbObject* obj, std::function<void(AcDbObject*)> work);
+
+// A container's parts as the file holds them, for tools and the fuzz targets' seeds (the checksum is not
+// verified). A section: its four-character tag and its body.
+struct Section {
+  std::string tag, body;
+};
+// The sections of a version-2 container in file order; false (why set) when bytes are none.
+ZQ_EXPORT bool splitSections(const std::string& bytes, std::vector<Section>& out, std::string& why);
+// A version-2 container of drawing version ver holding these sections in this order.
+ZQ_EXPORT std::string joinSections(AcDb::AcDbDwgVersion ver, const std::vector<Section>& sections);
+// An object's record: its handle, its class's name and its tape in the compact form.
+struct RawObject {
+  AcDbHandle handle;
+  std::wstring className;
+  std::string tape;
+};
+// The objects of a container of either version in file order; false (why set) on damage.
+ZQ_EXPORT bool rawObjects(const std::string& bytes, std::vector<RawObject>& out, std::string& why);
 }  // namespace AcDbDwgContainer

@@ -146,6 +146,13 @@ INSTANTIATE_TEST_SUITE_P(
                         kPairUnchanged},
         ToContainerCase{"pair of variants", Into::kPair, [](auto& v) { fill(v, VT_VARIANT, 0, 2); }, E_INVALIDARG,
                         kPairUnchanged},
+        // The VARIANT names another element type than its array holds: refused before any element is read.
+        ToContainerCase{"doubles named ints", Into::kInts, [](auto& v) { fill(v, VT_R8, 0, 3, VT_I4); },
+                        E_INVALIDARG, kUnchanged},
+        ToContainerCase{"ints named shorts", Into::kShorts, [](auto& v) { fill(v, VT_I4, 0, 3, VT_I2); },
+                        E_INVALIDARG, kUnchanged},
+        ToContainerCase{"variants named a pair", Into::kPair, [](auto& v) { fill(v, VT_VARIANT, 0, 2, VT_R8); },
+                        E_INVALIDARG, kPairUnchanged},
         ToContainerCase{"pair from lower bound 1", Into::kPair, [](auto& v) { fill(v, VT_R8, 1, 2); },
                         DISP_E_BADINDEX, kPairUnchanged}),
     zqtest::caseNames);

@@ -15,6 +15,8 @@
 #include "db/AcDbCircle.h"
 #include "db/AcDbLine.h"
 #include "db/AcDbPolyline.h"
+#include "db/AcDbDwgFiler.h"
+#include "db/AcDbDxfFiler.h"
 #include "db/AcDbRay.h"
 
 namespace {
@@ -275,3 +277,35 @@ TEST_F(CurveFiling, ARecordWithAGroupTheClassDoesNotKeepStaysAProxy) {
 }
 
 }  // namespace
+
+// A direction whose length overflows a double is still a direction: the ray's readers, its constructor and
+// setUnitDir give it its unit vector (it once became the zero vector, which read back as no ray at all).
+TEST(RayDirection, WhoseLengthOverflowsIsItsUnitVector) {
+  const AcGeVector3d huge(0, 1.5e200, 2e200);
+  const AcGeVector3d unit(0, 0.6, 0.8);
+  EXPECT_TRUE(AcDbRay({0, 0, 0}, huge).unitDir().isEqualTo(unit));
+  AcDbRay set;
+  ASSERT_EQ(set.setUnitDir(huge), Acad::eOk);
+  EXPECT_TRUE(set.unitDir().isEqualTo(unit));
+
+  AcDbRay written({1, 2, 3}, {1, 0, 0});
+  MemoryDwgFiler tape;
+  ASSERT_EQ(written.dwgOutFields(&tape), Acad::eOk);
+  AcDbDwgItem& filed = tape.items().back();
+  ASSERT_EQ(filed.tag, AcDbDwgItem::kPoint3d);
+  filed.v[0] = huge.x, filed.v[1] = huge.y, filed.v[2] = huge.z;
+  tape.rewind();
+  AcDbRay fromDwg;
+  ASSERT_EQ(fromDwg.dwgInFields(&tape), Acad::eOk);
+  EXPECT_TRUE(fromDwg.unitDir().isEqualTo(unit));
+
+  AcDbMemoryDxfFiler groups;
+  ASSERT_EQ(written.dxfOutFields(&groups), Acad::eOk);
+  AcDbDxfValue& dir = groups.items().back();
+  ASSERT_EQ(dir.code, 11);
+  dir.v[0] = huge.x, dir.v[1] = huge.y, dir.v[2] = huge.z;
+  groups.rewind();
+  AcDbRay fromDxf;
+  ASSERT_EQ(fromDxf.dxfInFields(&groups), Acad::eOk);
+  EXPECT_TRUE(fromDxf.unitDir().isEqualTo(unit));
+}

@@ -1,0 +1,18 @@
+// Fuzzes the DWG and DXF record readers of the stand-in's host entities and objects, one record at a time
+// (RecordInput.h): any record must end in a read or a clean refusal without reading out of range, and a
+// record that reads must write and read again.
+#include "RecordFuzz.h"
+
+namespace {
+std::vector<AcRxClass*> gClasses;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  recordfuzz::registerRasterImage();
+  gClasses = recordfuzz::resolve(recordfuzz::hostClasses());
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
+  return recordfuzz::fuzzOne(gClasses, data, size);
+}
