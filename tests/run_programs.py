@@ -72,7 +72,7 @@ def run_program(path, cwd, seed):
                         if case.get("failures"):
                             counts["failed"] += 1
                             failed_names.append(name)
-                        elif case.get("result") == "SKIPPED":
+                        elif case.get("result") in ("SKIPPED", "SUPPRESSED") or case.get("status") == "NOTRUN":
                             counts["skipped"] += 1
                         else:
                             counts["passed"] += 1

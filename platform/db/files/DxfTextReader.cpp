@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -96,6 +97,9 @@ struct BlockInfo {
 constexpr Adesk::UInt64 kFirstRemapped = Adesk::UInt64(1) << 63;
 
 std::string where(std::size_t line) { return "line " + std::to_string(line); }
+
+// The values made room for at once when a record is read (a record of more grows as they are made).
+constexpr std::size_t kItemsReservedAtOnce = 4096;
 
 // Bytes of the file as a message shows them: at most cut of them, those outside 0x20-0x7E as \xNN.
 std::string shown(const std::string& bytes, std::size_t cut = std::string::npos) {
@@ -378,6 +382,7 @@ class Reader {
   bool sections();
   bool takeRecord(std::size_t& i, Record& rec, bool needHandle);
   void readObject(AcDbStub* stub);
+  void readRecord(AcDbStub* stub);
   AcDbObjectId soundOwner(std::size_t index, AcDbObjectId named, const std::vector<AcDbDxfValue>& items);
   bool holdsReference(std::size_t rec, Adesk::UInt64 h);
   AcDbObjectId listingDictionary(Adesk::UInt64 h);
@@ -926,7 +931,24 @@ bool Reader::sortHandles() {
   return fail(where(lineAt(r.offset)) + ": handle " + AcDbDxfTextFormat::narrow(r.handle.toString()) + " appears twice");
 }
 
+// Out of memory in the middle of a record names its line (a record read inside another's read names its own).
 void Reader::readObject(AcDbStub* stub) {
+  auto line = [&] {
+    const std::size_t index = recordOf(stub->handle.value());
+    return index == kNoRecord ? std::size_t(0) : lineAt(records_[index].offset);
+  };
+  try {
+    readRecord(stub);
+  } catch (const AcDbDrawingFiles::ReadOutOfMemory&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw AcDbDrawingFiles::ReadOutOfMemory::atLine(line());
+  } catch (const std::length_error&) {
+    throw AcDbDrawingFiles::ReadOutOfMemory::atLine(line());
+  }
+}
+
+void Reader::readRecord(AcDbStub* stub) {
   // The records are read in file order, each told the next; any other (one read first because a record
   // looked it up) is searched for.
   const std::size_t index = next_ < records_.size() && records_[next_].handle == stub->handle ? next_
@@ -981,7 +1003,8 @@ void Reader::readObject(AcDbStub* stub) {
   // The values take the places of the last record's, their texts' storage kept.
   filer.rewind();
   std::vector<AcDbDxfValue>& items = filer.items();
-  items.reserve(r.end - r.begin);
+  // Room for a usual record at once; a longer one grows as its values are made.
+  items.reserve(std::min<std::size_t>(r.end - r.begin, kItemsReservedAtOnce));
   std::size_t made = 0;
   keepEscapes_ = cls == nullptr;  // a record of no class is kept as read
   for (std::size_t k = r.begin; k < r.end; ++k)

@@ -198,9 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "zqhost: awkward.sdwg: not enough memory to run list\n", "list awkward.sdwg"}),
     zqtest::caseNamesBy(&MemoryCase::name));
 
-// A DXF record too large for memory names its line. Enabled once the DXF reader reports the record it was
-// reading when an allocation failed.
-TEST_F(Limits, DISABLED_DxfRecordTooLargeForMemoryNamesItsLine) {
+// A DXF record too large for memory names its line: the reader reports the record it was reading when an
+// allocation failed.
+TEST_F(Limits, DxfRecordTooLargeForMemoryNamesItsLine) {
   if (ZQ_UNDER_ASAN) GTEST_SKIP() << "the address sanitizer does not run under a lowered address-space limit";
   ASSERT_EQ(zqhostUnder("", dir_, "convert awkward.sdwg awkward.dxf").code, 0);
   // The line of the string record's "0" group.
