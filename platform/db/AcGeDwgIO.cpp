@@ -3,11 +3,12 @@
 #include "db/AcDbDwgFiler.h"
 
 namespace {
-// Whether the filer can hold n more items (tapes know; other filers are trusted to fail their reads).
+// Whether the filer can hold n more items (filers that cannot tell are trusted to fail their reads).
 bool fits(AcDbDwgFiler* filer, Adesk::Int32 n) {
   if (n < 0) return false;
   if (auto* tape = dynamic_cast<AcDbTapeDwgFiler*>(filer)) return static_cast<std::size_t>(n) <= tape->remaining();
-  return true;
+  const Adesk::Int64 left = filer->itemsLeft();
+  return left == AcDbDwgFiler::kItemsLeftUnknown || n <= left;
 }
 
 template <class T, class ReadOne>
