@@ -82,9 +82,9 @@ void AcDbPackedDwgFiler::passItem() {
 unsigned char* AcDbPackedDwgFiler::put(Tag t, std::size_t n) {
   // Writing in the middle (after a seek) drops the items from there on.
   if (pos_ < count_) {
-    blocks_.resize(block_ + 1);
     size_ -= blocks_[block_].used - at_;
     for (std::size_t k = block_ + 1; k < blocks_.size(); ++k) size_ -= blocks_[k].used;
+    blocks_.resize(block_ + 1);
     blocks_[block_].used = at_;
     count_ = pos_;
   }
@@ -337,3 +337,26 @@ ZQ_PACKED_TRIPLE(Vector2d, AcGeVector2d, kVector2d, x, y, x, 2)
 ZQ_PACKED_TRIPLE(Vector3d, AcGeVector3d, kVector3d, x, y, z, 3)
 ZQ_PACKED_TRIPLE(Scale3d, AcGeScale3d, kScale3d, sx, sy, sz, 3)
 #undef ZQ_PACKED_TRIPLE
+
+Acad::ErrorStatus AcDbPackedDwgFiler::writePoint3ds(const AcGePoint3d* points, std::size_t n) {
+  constexpr std::size_t kItem = 1 + 3 * sizeof(double);
+  std::size_t i = 0;
+  while (i < n) {
+    writePoint3d(points[i++]);  // starts a block when the last one is full
+    Block& last = blocks_.back();
+    const std::size_t fit = std::min(n - i, (last.capacity - last.used) / kItem);
+    unsigned char* p = last.data.get() + last.used;
+    for (std::size_t k = 0; k < fit; ++k, p += kItem) {
+      *p = static_cast<unsigned char>(AcDbDwgItem::kPoint3d);
+      const double v[3] = {points[i + k].x, points[i + k].y, points[i + k].z};
+      std::memcpy(p + 1, v, sizeof v);
+    }
+    last.used += fit * kItem;
+    size_ += fit * kItem;
+    count_ += fit;
+    i += fit;
+    pos_ = count_;
+    at_ = last.used;
+  }
+  return Acad::eOk;
+}

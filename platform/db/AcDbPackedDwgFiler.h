@@ -81,6 +81,9 @@ class ZQ_EXPORT AcDbPackedDwgFiler : public AcDbDwgFiler {
   Acad::ErrorStatus seek(Adesk::Int64 offset, int method) override;
   Adesk::Int64 tell() const override { return static_cast<Adesk::Int64>(pos_); }
 
+  // n 3-d point items at once: the items n writePoint3d calls make, filled a block at a time.
+  Acad::ErrorStatus writePoint3ds(const AcGePoint3d* points, std::size_t n);
+
   std::size_t itemCount() const { return count_; }
   std::size_t byteSize() const { return size_; }  // the items' bytes, tags included
   // The first error as text, worded as a tape words it ("" when none).

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "CaseNames.h"
 #include "DbTestClasses.h"
@@ -187,6 +188,33 @@ TEST(PackedFiler, KeepsEveryValueAndCountsItemsAsATape) {
   EXPECT_EQ(f.tell(), 3);
   EXPECT_EQ(f.itemCount(), 3u);
   EXPECT_EQ(f.seek(4, AcDb::kSeekFromStart), Acad::eInvalidIndex);
+}
+
+// Points written at once span several blocks and read back one item each, as points written one by one.
+TEST(PackedFiler, PointsWrittenAtOnceReadBackOneByOne) {
+  std::vector<AcGePoint3d> points;
+  for (int i = 0; i < 1000; ++i) points.emplace_back(i, -i, 0.5 * i);
+  AcDbPackedDwgFiler f;
+  f.writeInt32(7);
+  f.writePoint3ds(points.data(), points.size());
+  f.writeDouble(3.0);
+  EXPECT_EQ(f.itemCount(), points.size() + 2);
+  EXPECT_EQ(f.byteSize(), 5 + 25 * points.size() + 9);
+  ASSERT_EQ(f.seek(501, AcDb::kSeekFromStart), Acad::eOk);
+  AcGePoint3d p;
+  f.readPoint3d(&p);
+  EXPECT_EQ(p, points[500]);
+  f.seek(0, AcDb::kSeekFromStart);
+  Adesk::Int32 n = 0;
+  f.readInt32(&n);
+  for (const AcGePoint3d& expected : points) {
+    f.readPoint3d(&p);
+    ASSERT_EQ(p, expected);
+  }
+  double d = 0;
+  f.readDouble(&d);
+  EXPECT_EQ(d, 3.0);
+  EXPECT_EQ(f.filerStatus(), Acad::eOk) << f.errorText();
 }
 
 // Both byte forms of a tape: the wide one (container version 1) and the compact one (version 2).
