@@ -137,17 +137,25 @@ Acad::ErrorStatus TELKString::getEndPoint(AcGePoint3d& point) const {
   return Acad::eOk;
 }
 
+// Only the two vertices of the span are read, each with the null level put as getViewPoints puts it.
 Acad::ErrorStatus TELKString::getPointAtParam(double param, AcGePoint3d& point) const {
-  AcGePoint3dArray p;
-  if (getViewPoints(p) != Acad::eOk) return kNotOnString;
+  assertReadEnabled();
+  if (styles.length() == 0) return kNotOnString;
+  const AcGePoint3dArray& p = styles.data[0].points;
   const int n = p.length();
   if (n == 0 || !(param >= 0.0) || param > n - 1) return kNotOnString;
+  const double nullLevel = getGeompreferences()->nullLevel;
+  auto view = [nullLevel](AcGePoint3d v) {
+    if (telkstring::isNullLevel(v.z)) v.z = nullLevel;
+    return v;
+  };
   if (n == 1) {
-    point = p[0];
+    point = view(p[0]);
     return Acad::eOk;
   }
   const int k = spanOf(param, n);
-  point = p[k] + (p[k + 1] - p[k]) * (param - k);
+  const AcGePoint3d a = view(p[k]), b = view(p[k + 1]);
+  point = a + (b - a) * (param - k);
   return Acad::eOk;
 }
 

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "CTELKARXDatabaseInfo.h"
 #include "TELKString.h"
@@ -39,6 +40,28 @@ bool isGapSpan(const AcArray<int>& breaks, int k) {
     if (breaks[i] == k + 1) return true;
   return false;
 }
+
+// Walks segment 0's breaks alongside increasing span numbers: gapAt(k) is isGapSpan(breaks, k) for k that
+// never decrease, without rescanning the breaks for every span. Breaks out of order (a damaged record) are
+// searched whole, as before.
+class GapCursor {
+ public:
+  explicit GapCursor(const AcArray<int>& breaks) : breaks_(breaks) {
+    for (int i = 1; i < breaks.length() && sorted_; ++i) sorted_ = std::abs(breaks[i - 1]) <= std::abs(breaks[i]);
+  }
+  bool gapAt(int k) {
+    if (!sorted_) return isGapSpan(breaks_, k);
+    while (at_ < breaks_.length() && std::abs(breaks_[at_]) < k + 1) ++at_;
+    for (int i = at_; i < breaks_.length() && std::abs(breaks_[i]) == k + 1; ++i)
+      if (breaks_[i] == k + 1) return true;
+    return false;
+  }
+
+ private:
+  const AcArray<int>& breaks_;
+  int at_ = 0;
+  bool sorted_ = true;
+};
 
 // Adds value to breaks kept in increasing magnitude (no duplicates).
 void insertBreak(AcArray<int>& breaks, int value) {
@@ -111,15 +134,21 @@ Acad::ErrorStatus TELKString::getSplitCurves(const AcGeDoubleArray& params, AcDb
       if (!isGapSpan(seg.discontinuities, ka) && getPointAtParam(a, at) == Acad::eOk) piece.points.append(at);
       start = ka + 1;
     }
-    for (int v = start; v <= kb && v < n; ++v) {
+    // The piece takes exactly its length, as a copy of it would.
+    const int end = std::min(kb, n - 1);
+    const bool endPoint = b != kb && !isGapSpan(seg.discontinuities, kb) && getPointAtParam(b, at) == Acad::eOk;
+    piece.points.setPhysicalLength(piece.points.length() + std::max(0, end - start + 1) + (endPoint ? 1 : 0));
+    GapCursor gaps(seg.discontinuities);
+    for (int v = start; v <= end; ++v) {
       piece.points.append(seg.points[v]);
-      if (v != kb && isGapSpan(seg.discontinuities, v)) piece.discontinuities.append(piece.points.length());
+      if (v != kb && gaps.gapAt(v)) piece.discontinuities.append(piece.points.length());
     }
-    if (b != kb && !isGapSpan(seg.discontinuities, kb) && getPointAtParam(b, at) == Acad::eOk) piece.points.append(at);
+    if (endPoint) piece.points.append(at);
     a = b;
     if (piece.points.isEmpty()) continue;
 
-    auto* made = new TELKString(piece);
+    auto* made = new TELKString;
+    made->styles.at(0) = std::move(piece);
     made->currentStyle = 1;
     made->setPropertiesFrom(this);
     made->setModel(getModel());
@@ -191,7 +220,10 @@ void TELKString::mergeTrimPiece() {
         const int shifted = joined ? m + d - 1 : m + d;
         if (shifted > 0) insertBreak(t.discontinuities, shifted);
       }
-      for (int i = joined ? 1 : 0; i < p.points.length(); ++i) t.points.append(p.points[i]);
+      const int from = joined ? 1 : 0;
+      if (t.points.physicalLength() < m + p.points.length() - from)
+        t.points.setPhysicalLength(m + p.points.length() - from);
+      for (int i = from; i < p.points.length(); ++i) t.points.append(p.points[i]);
       target->markChanged();
       merged = true;
     }

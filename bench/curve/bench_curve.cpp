@@ -1,17 +1,20 @@
 // TRIM of a 10^6-vertex string through the host's command (split, hand-over, merge of the kept pieces) against
 // copying its vertices once, and the closest point on it against a plain loop of point-to-segment distances.
-// Both should stay a small constant factor of their peer.
+// Both should stay a small constant factor of their peer. TRIM and the copy run in alternating rounds after a
+// warm-up (the row's ratio is the median of the rounds' ratios).
 //
 // Prints Google Benchmark's rows, then a table whose last column is the ratio ours / the peer.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "BenchTable.h"
-#include "CopyVertices.h"
 #include "EditorHooks.h"
 #include "ModuleWorld.h"
+#include "Rounds.h"
 #include "SurveyString.h"
 #include "TELKString.h"
 #include "TrimCommandEmulators.h"
@@ -47,19 +50,38 @@ World& world() {
   return w;
 }
 
-void BM_Trim(benchmark::State& state) {
+// One TRIM of a fresh copy of the string (its making untimed), in seconds.
+double trimOnce() {
   AcGeDoubleArray cuts;
   cuts.append(kVertices / 4 + 0.5);
   cuts.append(3 * kVertices / 4 + 0.5);
-  for (auto _ : state) {
-    state.PauseTiming();
-    const AcDbObjectId id = world().addTrimmable();
-    state.ResumeTiming();
-    if (zqtest::trimCommand(id, cuts, zqtest::dropPiece(1)) != Acad::eOk) state.SkipWithError("TRIM failed");
-  }
+  const AcDbObjectId id = world().addTrimmable();
+  const auto t0 = std::chrono::steady_clock::now();
+  const Acad::ErrorStatus es = zqtest::trimCommand(id, cuts, zqtest::dropPiece(1));
+  const double t = zqbench::secondsSince(t0);
+  if (es != Acad::eOk) std::fprintf(stderr, "TRIM failed\n");
+  return t;
 }
 
-void BM_CopyVertices(benchmark::State& state) { zqbench::copyVertices(state, world().string); }
+// The peer: one copy of the string's vertices into a warm array (the mean of kCopies, each short).
+double copyOnce() {
+  constexpr int kCopies = 20;
+  TELKString* s = nullptr;
+  if (acdbOpenObject(s, world().string, AcDb::kForRead) != Acad::eOk) return 0;
+  const AcGePoint3dArray& pts = s->styles.data[0].points;
+  static std::vector<AcGePoint3d> out;
+  out.resize(static_cast<std::size_t>(pts.length()));
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int k = 0; k < kCopies; ++k) {
+    const AcGePoint3d* from = pts.asArrayPtr();
+    for (int i = 0; i < pts.length(); ++i) out[static_cast<std::size_t>(i)] = from[i];
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  const double t = zqbench::secondsSince(t0) / kCopies;
+  s->close();
+  return t;
+}
 
 AcGePoint3d probe() { return AcGePoint3d(1234.5, -678.9, 10.0); }
 
@@ -94,18 +116,24 @@ void BM_SegmentLoop(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_Trim)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_CopyVertices)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClosestPoint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SegmentLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<zqbench::RoundRow> rows(1);
+  rows[0].name = "TRIM";
+  rows[0].rounds = 7;
+  rows[0].ours = trimOnce;
+  rows[0].peer = copyOnce;
+  zqbench::registerRounds(rows, "copy");
   zqbench::TableReporter reporter;
   if (!zqbench::runBenchmarks(argc, argv, reporter)) return 1;
   zqbench::printRatioHeader(34, "10^6-vertex string", "ours ms", "peer ms", "ours / peer");
-  zqbench::printRatioRow(reporter, 34, "TRIM : copy of the vertices", "BM_Trim/iterations:5", "BM_CopyVertices");
+  if (rows[0].ran())
+    zqbench::printRatioLine(34, "TRIM : copy of the vertices", 1e3 * zqbench::median(rows[0].oursTimes),
+                            1e3 * zqbench::median(rows[0].peerTimes), rows[0].ratio());
   zqbench::printRatioRow(reporter, 34, "closest point : segment loop", "BM_ClosestPoint", "BM_SegmentLoop");
   benchmark::Shutdown();
   return 0;

@@ -1,6 +1,6 @@
 // A string of 10^5 spans that a level line crosses 10^3 times: its intersection with the line (every span
-// probed through a temporary host line) and its Nearest snap at a picked span, against plain loops over the
-// same vertices that find the crossings and the nearest point themselves.
+// probed through a temporary host line) and its Nearest snap at a picked span, against a plain loop over the
+// same vertices that finds the crossings and the nearest point of that same span worked out in place.
 //
 // Prints Google Benchmark's rows, then a table whose last column is the ratio ours / the plain loop.
 #include <benchmark/benchmark.h>
@@ -89,30 +89,27 @@ void BM_StringNearest(benchmark::State& state) {
   s->close();
 }
 
-// The nearest point of every span to the pick, in plan.
+// The nearest point to the pick, in plan, of the span the snap is handed (its marker names span kSpans / 2).
 void BM_LoopNearest(benchmark::State& state) {
   const AcGePoint3dArray& v = world().vertices;
   const AcGePoint3d pick(kSpans / 2 + 0.3, 2, 0);
   for (auto _ : state) {
-    double best = HUGE_VAL;
-    AcGePoint3d found;
-    for (int i = 0; i + 1 < v.length(); ++i) {
-      const AcGePoint3d& a = v[i];
-      const AcGePoint3d& b = v[i + 1];
-      const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
-      double t = len2 > 0 ? ((pick.x - a.x) * dx + (pick.y - a.y) * dy) / len2 : 0.0;
-      t = t < 0 ? 0 : (t > 1 ? 1 : t);
-      const double qx = a.x + dx * t - pick.x, qy = a.y + dy * t - pick.y, d = qx * qx + qy * qy;
-      if (d < best) best = d, found = a + (b - a) * t;
-    }
+    int span = kSpans / 2;
+    benchmark::DoNotOptimize(span);
+    const AcGePoint3d& a = v[span];
+    const AcGePoint3d& b = v[span + 1];
+    const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((pick.x - a.x) * dx + (pick.y - a.y) * dy) / len2 : 0.0;
+    t = t < 0 ? 0 : (t > 1 ? 1 : t);
+    const AcGePoint3d found = a + (b - a) * t;
     benchmark::DoNotOptimize(found);
   }
 }
 
 BENCHMARK(BM_StringIntersect)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoopIntersect)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StringNearest)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LoopNearest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StringNearest)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_LoopNearest)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 
@@ -122,7 +119,7 @@ int main(int argc, char** argv) {
   zqbench::printRatioHeader(34, "10^5 spans, 10^3 crossings", "ours", "loop", "ours / loop");
   zqbench::printRatioRow(reporter, 34, "intersection with a line (ms)", "BM_StringIntersect", "BM_LoopIntersect",
                          zqbench::RatioForm::general4);
-  zqbench::printRatioRow(reporter, 34, "nearest snap at a span (us)", "BM_StringNearest", "BM_LoopNearest",
+  zqbench::printRatioRow(reporter, 34, "nearest snap at a span (ns)", "BM_StringNearest", "BM_LoopNearest",
                          zqbench::RatioForm::general4);
   benchmark::Shutdown();
   return 0;

@@ -1,10 +1,12 @@
-// Insertion into ZQTriangle and into CGAL's Constrained_Delaunay_triangulation_2, side by side: random points
-// (10^5, 10^6) and 10^5 breakline segments. Prints our time over CGAL's and the memory per point.
+// Insertion into ZQTriangle and into CGAL's Constrained_Delaunay_triangulation_2, side by side: uniform random
+// points and a survey grid (10^5, 10^6, 10^7) and 10^5 breakline segments. Prints our time over CGAL's and
+// the memory per point.
 //
-// Both sides run once untimed before anything is measured, and then in rounds: in each round every input runs
+// Every input runs each side once untimed before its rounds, and then in rounds: in each round the input runs
 // ours and CGAL's back to back, the side that goes first alternating from round to round. So no side is timed
-// on colder memory than the other (a first run in a fresh process pays for new pages and a growing heap), and
-// each row gives the median of the rounds.
+// on colder memory than the other (a first run in a fresh process pays for new pages and a growing heap). A row
+// gives the medians of the rounds' times and the median of the rounds' ratios. The 10^7 inputs run fewer
+// rounds; `--benchmark_filter=-10000000` leaves them out.
 #include <benchmark/benchmark.h>
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
@@ -17,8 +19,12 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "BenchTable.h"
+#include "Rounds.h"
+#include "SurveyGrid.h"
 #include "ZQTriangle.h"
 
 namespace {
@@ -26,14 +32,18 @@ namespace {
 using Epick = CGAL::Exact_predicates_inexact_constructions_kernel;
 using Cdt = CGAL::Constrained_Delaunay_triangulation_2<Epick, CGAL::Default, CGAL::Exact_predicates_tag>;
 
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
+constexpr int kLargeRounds = 2;  // for the 10^7 inputs
 
-std::vector<TinPoint> randomPoints(int n) {
+// A point set and the frame both sides triangulate it in.
+using PointSet = zqbench::SurveyGrid;
+
+PointSet randomPoints(int n) {
   std::mt19937_64 rng(42);
   std::uniform_real_distribution<double> u(0, 1e5), uz(0, 100);
-  std::vector<TinPoint> pts(n);
-  for (auto& p : pts) p = {u(rng), u(rng), uz(rng)};
-  return pts;
+  PointSet s{std::vector<TinPoint>(n), 0, 0, 1e5, 1e5};
+  for (auto& p : s.points) p = {u(rng), u(rng), uz(rng)};
+  return s;
 }
 
 // Contour-like breaklines: rows of zigzag polylines that never cross, about `segments` segments in all.
@@ -48,21 +58,17 @@ std::vector<std::vector<TinPoint>> zigzagLines(int segments) {
   return lines;
 }
 
-double seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 // Each run builds one triangulation and answers its time in seconds (construction and insertion, without
 // the destruction); ours also leaves its memory per point.
-double zqPoints(const std::vector<TinPoint>& pts, double* bytesPerPoint) {
+double zqPoints(const PointSet& set, double* bytesPerPoint) {
+  const std::vector<TinPoint>& pts = set.points;
   auto t0 = std::chrono::steady_clock::now();
   ZQTriangle k;
   k.flatRuleOff = 1;
-  double x0 = 0, y0 = 0, x1 = 1e5, y1 = 1e5;
   k.reserve(static_cast<int>(pts.size()));
-  k.setExtents(&x0, &y0, &x1, &y1);
+  k.setExtents(&set.x0, &set.y0, &set.x1, &set.y1);
   k.insertString(pts.data(), static_cast<int>(pts.size()), ZQTriangle::kPoints, 0);
-  const double t = seconds(t0);
+  const double t = zqbench::secondsSince(t0);
   *bytesPerPoint = static_cast<double>(k.memoryBytes()) / k.pointCount();
   benchmark::DoNotOptimize(k.triangleCount());
   return t;
@@ -72,7 +78,7 @@ double cgalPoints(const std::vector<Epick::Point_2>& pts) {
   auto t0 = std::chrono::steady_clock::now();
   Cdt cdt;
   cdt.insert(pts.begin(), pts.end());
-  const double t = seconds(t0);
+  const double t = zqbench::secondsSince(t0);
   benchmark::DoNotOptimize(cdt.number_of_faces());
   return t;
 }
@@ -88,7 +94,7 @@ double zqBreaklines(const std::vector<std::vector<TinPoint>>& lines, double* byt
   k.setExtents(&x0, &y0, &x1, &y1);
   int id = 1;
   for (const auto& l : lines) k.insertString(l.data(), static_cast<int>(l.size()), ZQTriangle::kBreakline, id++);
-  const double t = seconds(t0);
+  const double t = zqbench::secondsSince(t0);
   *bytesPerPoint = static_cast<double>(k.memoryBytes()) / k.pointCount();
   benchmark::DoNotOptimize(k.triangleCount());
   return t;
@@ -105,81 +111,85 @@ double cgalBreaklines(const std::vector<std::vector<TinPoint>>& lines) {
       prev = v;
     }
   }
-  const double t = seconds(t0);
+  const double t = zqbench::secondsSince(t0);
   benchmark::DoNotOptimize(cdt.number_of_faces());
   return t;
 }
 
-// One row of the table: the two sides' runs on one input, and what the rounds measured.
-struct Row {
-  std::string name;
-  std::function<double()> ours, reference;
-  std::vector<double> oursTimes, referenceTimes;
-  double bytesPerPoint = 0;
-};
-
-void registerRun(const std::string& name, const std::function<double()>& run, std::vector<double>* times) {
-  benchmark::RegisterBenchmark(name.c_str(),
-                               [run, times](benchmark::State& state) {
-                                 for (auto _ : state) {
-                                   const double t = run();
-                                   if (times) times->push_back(t);
-                                 }
-                               })
-      ->Iterations(1)
-      ->Unit(benchmark::kMillisecond);
-}
-
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+std::vector<Epick::Point_2> planOf(const PointSet& s) {
+  std::vector<Epick::Point_2> out;
+  out.reserve(s.points.size());
+  for (const auto& p : s.points) out.emplace_back(p.x, p.y);
+  return out;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto points5 = randomPoints(100000), points6 = randomPoints(1000000);
-  std::vector<Epick::Point_2> cgal5, cgal6;
-  for (const auto& p : points5) cgal5.emplace_back(p.x, p.y);
-  for (const auto& p : points6) cgal6.emplace_back(p.x, p.y);
-  const auto lines = zigzagLines(100000);
-
-  std::vector<Row> rows(3);
-  rows[0].name = "points 100000";
-  rows[0].ours = [&] { return zqPoints(points5, &rows[0].bytesPerPoint); };
-  rows[0].reference = [&] { return cgalPoints(cgal5); };
-  rows[1].name = "points 1000000";
-  rows[1].ours = [&] { return zqPoints(points6, &rows[1].bytesPerPoint); };
-  rows[1].reference = [&] { return cgalPoints(cgal6); };
-  rows[2].name = "breakline segments 100000";
-  rows[2].ours = [&] { return zqBreaklines(lines, &rows[2].bytesPerPoint); };
-  rows[2].reference = [&] { return cgalBreaklines(lines); };
-
-  // The warm-up: each side once on the largest input, untimed.
-  registerRun("warm-up/ours", rows[1].ours, nullptr);
-  registerRun("warm-up/CGAL", rows[1].reference, nullptr);
-  for (int round = 1; round <= kRounds; ++round) {
-    for (Row& row : rows) {
-      const std::string prefix = row.name + "/round " + std::to_string(round);
-      const bool oursFirst = round % 2 == 1;
-      for (int side = 0; side < 2; ++side) {
-        if ((side == 0) == oursFirst)
-          registerRun(prefix + "/ours", row.ours, &row.oursTimes);
-        else
-          registerRun(prefix + "/CGAL", row.reference, &row.referenceTimes);
-      }
+  // Inputs are made once, when a row first runs, so a filtered run makes only what it needs.
+  struct Input {
+    std::string name;
+    std::function<PointSet()> make;
+    PointSet set;
+    std::vector<Epick::Point_2> plan;
+    bool made = false;
+    Input(std::string n, std::function<PointSet()> m) : name(std::move(n)), make(std::move(m)) {}
+    void ensure() {
+      if (made) return;
+      set = make();
+      plan = planOf(set);
+      made = true;
     }
+  };
+  std::vector<Input> inputs;
+  for (int n : {100000, 1000000, 10000000}) {
+    inputs.emplace_back("uniform " + std::to_string(n), [n] { return randomPoints(n); });
+    inputs.emplace_back("survey grid " + std::to_string(n), [n] { return zqbench::surveyGrid(n); });
   }
+  std::vector<std::vector<TinPoint>> lines;
+  std::vector<double> bytesPerPoint(inputs.size(), 0.0);
+  double breaklineBytes = 0;
+  std::vector<zqbench::RoundRow> rows(inputs.size() + 1);
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    Input* in = &inputs[i];
+    zqbench::RoundRow* row = &rows[i];
+    row->name = in->name;
+    row->rounds = in->name.find("10000000") != std::string::npos ? kLargeRounds : kRounds;
+    row->ours = [in, i, &bytesPerPoint] {
+      in->ensure();
+      return zqPoints(in->set, &bytesPerPoint[i]);
+    };
+    row->peer = [in] {
+      in->ensure();
+      return cgalPoints(in->plan);
+    };
+  }
+  zqbench::RoundRow& breaklines = rows.back();
+  breaklines.rounds = kRounds;
+  breaklines.name = "breakline segments 100000";
+  breaklines.ours = [&] {
+    if (lines.empty()) lines = zigzagLines(100000);
+    return zqBreaklines(lines, &breaklineBytes);
+  };
+  breaklines.peer = [&] {
+    if (lines.empty()) lines = zigzagLines(100000);
+    return cgalBreaklines(lines);
+  };
 
+  zqbench::registerRounds(rows, "CGAL");
+
+  zqbench::keepLargeBlocksInHeap();
   benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
-  std::printf("\nmedians of %d rounds after a warm-up\n", kRounds);
+  std::printf("\nmedians of the rounds (%d, %d at 10^7) after a warm-up of each input\n", kRounds, kLargeRounds);
   std::printf("%-26s %10s %10s %8s %14s\n", "input", "ours (s)", "CGAL (s)", "ratio", "bytes/point");
-  for (const Row& row : rows) {
-    const double ours = median(row.oursTimes), reference = median(row.referenceTimes);
-    std::printf("%-26s %10.3f %10.3f %8.2f %14.1f\n", row.name.c_str(), ours, reference,
-                reference > 0 ? ours / reference : 0.0, row.bytesPerPoint);
+  for (const zqbench::RoundRow& row : rows) {
+    if (!row.ran()) continue;
+    const std::size_t at = static_cast<std::size_t>(&row - rows.data());
+    const double bytes = at < bytesPerPoint.size() ? bytesPerPoint[at] : breaklineBytes;
+    std::printf("%-26s %10.3f %10.3f %8.2f %14.1f\n", row.name.c_str(), zqbench::median(row.oursTimes),
+                zqbench::median(row.peerTimes), row.ratio(), bytes);
   }
   benchmark::Shutdown();
   return 0;

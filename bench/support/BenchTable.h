@@ -49,13 +49,18 @@ inline void printRatioHeader(int width, const char* title, const char* ours, con
   std::printf("\n%-*s %12s %12s %12s\n", width, title, ours, peer, ratio);
 }
 
-// One row of the closing table: both times and ours / peer (0 when the peer took no time).
-inline void printRatioLine(int width, const char* label, double ours, double peer, RatioForm form = RatioForm::fixed2) {
-  const double ratio = peer > 0 ? ours / peer : 0.0;
+// One row of the closing table: both times and a ratio worked out by the caller (a median of ratios).
+inline void printRatioLine(int width, const char* label, double ours, double peer, double ratio,
+                           RatioForm form = RatioForm::fixed2) {
   if (form == RatioForm::general4)
     std::printf("%-*s %12.3f %12.3f %12.4g\n", width, label, ours, peer, ratio);
   else
     std::printf("%-*s %12.3f %12.3f %12.2f\n", width, label, ours, peer, ratio);
+}
+
+// One row of the closing table: both times and ours / peer (0 when the peer took no time).
+inline void printRatioLine(int width, const char* label, double ours, double peer, RatioForm form = RatioForm::fixed2) {
+  printRatioLine(width, label, ours, peer, peer > 0 ? ours / peer : 0.0, form);
 }
 
 // The row of the runs named `ours` and `peer`; nothing when either did not run.

@@ -8,6 +8,7 @@
 #include "db/AcDbDxfFiler.h"
 #include "db/AcDbHostClass.h"
 #include "db/AcDbHostHooks.h"
+#include "db/AcDbPackedDwgFiler.h"
 #include "db/AcDbSymbolTable.h"
 #include "db/AcDbUndoManager.h"
 
@@ -79,12 +80,19 @@ void AcDbObject::assertWriteEnabled(Adesk::Boolean autoUndo, Adesk::Boolean reco
   inAssertion_ = false;
 }
 
+namespace {
+// A filer for the whole state of obj: packed, except for a proxy, whose reading keeps the items of a tape.
+std::shared_ptr<AcDbDwgFiler> newUndoState(const AcDbObject* obj) {
+  if (obj->isAProxy()) return std::make_shared<AcDbTapeDwgFiler>(AcDb::kUndoFiler, AcDb::kDHL_CURRENT);
+  return std::make_shared<AcDbPackedDwgFiler>(AcDb::kUndoFiler, AcDb::kDHL_CURRENT);
+}
+}  // namespace
+
 void AcDbObject::recordState() {
-  AcDb::AcDbDwgVersion ver = AcDb::kDHL_CURRENT;
-  snapshot_ = std::make_shared<AcDbTapeDwgFiler>(AcDb::kUndoFiler, ver);
+  snapshot_ = newUndoState(this);
   snapshotErased_ = isErased();
   dwgOutFields(snapshot_.get());
-  snapshot_->rewind();
+  snapshot_->seek(0, AcDb::kSeekFromStart);
 }
 
 void AcDbObject::beginWriteOpen() {
@@ -147,7 +155,7 @@ Acad::ErrorStatus AcDbObject::cancel() {
   cancelling_ = true;
   subClose();
   if (snapshot_) {
-    snapshot_->rewind();
+    snapshot_->seek(0, AcDb::kSeekFromStart);
     snapshot_->resetFilerStatus();
     inAssertion_ = true;  // the restore is not a change of its own
     dwgInFields(snapshot_.get());
@@ -259,11 +267,11 @@ Acad::ErrorStatus AcDbObject::handOverTo(AcDbObject* newObj, Adesk::Boolean keep
   // The hand-over is recorded for undo with this object's class and state as they are before it (a new
   // object's creation record undoes it already).
   AcDbDatabase* db = database();
-  std::shared_ptr<AcDbTapeDwgFiler> state;
+  std::shared_ptr<AcDbDwgFiler> state;
   if (!isNew_ && db != nullptr && db->undoManager().isUndoRecording()) {
-    state = std::make_shared<AcDbTapeDwgFiler>(AcDb::kUndoFiler, AcDb::kDHL_CURRENT);
+    state = newUndoState(this);
     dwgOutFields(state.get());
-    state->rewind();
+    state->seek(0, AcDb::kSeekFromStart);
   }
   if (Acad::ErrorStatus es = subHandOverTo(newObj); es != Acad::eOk) return es;
   if (state) db->undoManager().recordHandOver(this, isA(), std::move(state), isErased());

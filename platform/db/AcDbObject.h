@@ -189,7 +189,7 @@ class ZQ_EXPORT AcDbObject : public AcRxObject {
   bool stateTaken_ = false;     // the first write assertion of this write open has happened
   bool undoRecorded_ = false;   // the snapshot went to the undo list
   bool inAssertion_ = false;    // a snapshot is being written
-  std::shared_ptr<AcDbTapeDwgFiler> snapshot_;  // full state at the first write assertion
+  std::shared_ptr<AcDbDwgFiler> snapshot_;  // full state at the first write assertion (newUndoState)
   bool snapshotErased_ = false;
   AcDbTapeDwgFiler* partialFiler_ = nullptr;    // owned by the undo record it belongs to
 };

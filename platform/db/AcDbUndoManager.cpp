@@ -13,7 +13,7 @@ struct AcDbUndoManager::Record {
   enum Kind { kState, kPartial, kCreate, kReappend, kHandOver };
   Kind kind;
   AcDbStub* stub;
-  std::shared_ptr<AcDbTapeDwgFiler> tape;
+  std::shared_ptr<AcDbDwgFiler> tape;  // a tape (partial records) or a packed filer (whole states)
   bool erased = false;
   const AcRxClass* cls = nullptr;  // a hand-over's: the class of the object that gave the id away
 };
@@ -37,7 +37,7 @@ std::size_t AcDbUndoManager::newestGroupItems() const {
   std::size_t n = 0;
   if (!undo_.empty())
     for (const Record& r : undo_.back()->records)
-      if (r.tape) n += r.tape->items().size();
+      if (r.tape) n += static_cast<std::size_t>(r.tape->tell() + r.tape->itemsLeft());
   return n;
 }
 
@@ -116,7 +116,7 @@ AcDbUndoManager::Group& AcDbUndoManager::target() {
   return *undo_.back();
 }
 
-void AcDbUndoManager::recordState(AcDbObject* obj, std::shared_ptr<AcDbTapeDwgFiler> tape, bool erased) {
+void AcDbUndoManager::recordState(AcDbObject* obj, std::shared_ptr<AcDbDwgFiler> tape, bool erased) {
   if (disabled_ || obj == nullptr || obj->objectId().isNull()) return;
   target().records.push_back(Record{Record::kState, obj->objectId().stub(), std::move(tape), erased});
 }
@@ -134,7 +134,7 @@ void AcDbUndoManager::recordCreation(AcDbObject* obj) {
   target().records.push_back(Record{Record::kCreate, obj->objectId().stub(), nullptr, false});
 }
 
-void AcDbUndoManager::recordHandOver(AcDbObject* obj, const AcRxClass* cls, std::shared_ptr<AcDbTapeDwgFiler> tape,
+void AcDbUndoManager::recordHandOver(AcDbObject* obj, const AcRxClass* cls, std::shared_ptr<AcDbDwgFiler> tape,
                                      bool erased) {
   if (disabled_ || obj == nullptr || obj->objectId().isNull() || cls == nullptr) return;
   target().records.push_back(Record{Record::kHandOver, obj->objectId().stub(), std::move(tape), erased, cls});
@@ -167,7 +167,7 @@ bool isRegisteredClass(const void* p) {
 }  // namespace
 
 // Reads a full-state record into o (open for write) and gives it the recorded erase status.
-void AcDbUndoManager::readState(AcDbObject* o, AcDbTapeDwgFiler* tape, bool erased) {
+void AcDbUndoManager::readState(AcDbObject* o, AcDbDwgFiler* tape, bool erased) {
   o->dwgInFields(tape);
   AcDbStub* stub = o->objectId().stub();
   if (stub->erased != erased) {
@@ -184,7 +184,7 @@ void AcDbUndoManager::replayHandOver(Record& rec) {
   AcDbObject* holder = nullptr;
   if (acdbOpenAcDbObject(holder, AcDbObjectId(rec.stub), AcDb::kForWrite, true) != Acad::eOk) return;
   holder->undoing_ = true;
-  rec.tape->rewind();
+  rec.tape->seek(0, AcDb::kSeekFromStart);
   rec.tape->resetFilerStatus();
   AcDbObject* restored = holder;
   if (holder->isA() == rec.cls) {
@@ -221,7 +221,7 @@ void AcDbUndoManager::replay(Group& group) {
         AcDbObject* o = nullptr;
         if (acdbOpenAcDbObject(o, AcDbObjectId(stub), AcDb::kForWrite, true) != Acad::eOk) break;
         o->undoing_ = true;
-        rec.tape->rewind();
+        rec.tape->seek(0, AcDb::kSeekFromStart);
         rec.tape->resetFilerStatus();
         if (rec.kind == Record::kState) {
           o->assertWriteEnabled();  // the current state becomes the record that reverses this one

@@ -62,10 +62,10 @@ class ZQ_EXPORT AcDbUndoManager {
   std::size_t newestGroupItems() const;
 
   // Used by the objects.
-  void recordState(AcDbObject* obj, std::shared_ptr<AcDbTapeDwgFiler> tape, bool erased);
+  void recordState(AcDbObject* obj, std::shared_ptr<AcDbDwgFiler> tape, bool erased);
   AcDbTapeDwgFiler* newPartialRecord(AcDbObject* obj);
   void recordCreation(AcDbObject* obj);
-  void recordHandOver(AcDbObject* obj, const AcRxClass* cls, std::shared_ptr<AcDbTapeDwgFiler> tape, bool erased);
+  void recordHandOver(AcDbObject* obj, const AcRxClass* cls, std::shared_ptr<AcDbDwgFiler> tape, bool erased);
 
  private:
   struct Record;
@@ -73,7 +73,7 @@ class ZQ_EXPORT AcDbUndoManager {
   Group& target();
   void replay(Group& group);
   void replayHandOver(Record& rec);
-  static void readState(AcDbObject* o, AcDbTapeDwgFiler* tape, bool erased);
+  static void readState(AcDbObject* o, AcDbDwgFiler* tape, bool erased);
   int replayGroups(std::vector<std::unique_ptr<Group>>& from, std::vector<std::unique_ptr<Group>>& to, int n);
   void closeImplicit();
 

@@ -1,13 +1,15 @@
 #include "ge/AcGeDwgIO.h"
 
 #include "db/AcDbDwgFiler.h"
+#include "db/AcDbPackedDwgFiler.h"
 
 namespace {
-// Whether the filer can hold n more items (tapes know; other filers are trusted to fail their reads).
+// Whether the filer can hold n more items (filers that cannot tell are trusted to fail their reads).
 bool fits(AcDbDwgFiler* filer, Adesk::Int32 n) {
   if (n < 0) return false;
   if (auto* tape = dynamic_cast<AcDbTapeDwgFiler*>(filer)) return static_cast<std::size_t>(n) <= tape->remaining();
-  return true;
+  const Adesk::Int64 left = filer->itemsLeft();
+  return left == AcDbDwgFiler::kItemsLeftUnknown || n <= left;
 }
 
 template <class T, class ReadOne>
@@ -35,7 +37,11 @@ Acad::ErrorStatus readArray(AcDbDwgFiler* filer, AcArray<T>& out, ReadOne readOn
 Acad::ErrorStatus AcGeDwgIO::outFields(AcDbDwgFiler* filer, const AcGePoint3dArray& points) {
   if (filer == nullptr) return Acad::eInvalidInput;
   filer->writeInt32(points.length());
-  for (const AcGePoint3d& p : points) filer->writePoint3d(p);
+  if (auto* packed = dynamic_cast<AcDbPackedDwgFiler*>(filer)) {
+    packed->writePoint3ds(points.asArrayPtr(), static_cast<std::size_t>(points.length()));  // an undo record
+  } else {
+    for (const AcGePoint3d& p : points) filer->writePoint3d(p);
+  }
   return filer->filerStatus();
 }
 Acad::ErrorStatus AcGeDwgIO::inFields(AcDbDwgFiler* filer, AcGePoint3dArray& points) {

@@ -1,10 +1,11 @@
-// The DWG filers' tagged tape (mismatched reads fail visibly, signedness and Bool/Boolean are free), the
-// geometry filing helpers, and the memory DXF filer.
+// The DWG filers' tagged tape (mismatched reads fail visibly, signedness and Bool/Boolean are free) and the
+// undo list's packed filer that keeps its rules, the geometry filing helpers, and the memory DXF filer.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "CaseNames.h"
 #include "DbTestClasses.h"
@@ -12,6 +13,7 @@
 #include "db/AcDbDictionary.h"
 #include "db/AcDbDwgFiler.h"
 #include "db/AcDbDxfFiler.h"
+#include "db/AcDbPackedDwgFiler.h"
 #include "ge/AcGeDwgIO.h"
 
 namespace {
@@ -25,14 +27,21 @@ struct TapeCase {
 
 class TapeReads : public ::testing::TestWithParam<TapeCase> {};
 
+// Each case on the tape and on the undo list's packed filer, which keep the same rules and word their errors alike.
 TEST_P(TapeReads, MatchOrFailVisibly) {
-  MemoryDwgFiler f;
-  GetParam().write(f);
-  f.rewind();
-  GetParam().read(f);
-  EXPECT_EQ(f.filerStatus(), GetParam().expected) << f.errorText();
+  MemoryDwgFiler tape;
+  AcDbPackedDwgFiler packed;
+  for (AcDbDwgFiler* f : {static_cast<AcDbDwgFiler*>(&tape), static_cast<AcDbDwgFiler*>(&packed)}) {
+    GetParam().write(*f);
+    f->seek(0, AcDb::kSeekFromStart);
+    GetParam().read(*f);
+  }
+  EXPECT_EQ(tape.filerStatus(), GetParam().expected) << tape.errorText();
+  EXPECT_EQ(packed.filerStatus(), GetParam().expected) << packed.errorText();
+  EXPECT_EQ(packed.errorText(), tape.errorText());
+  EXPECT_EQ(packed.tell(), tape.tell());
   if (GetParam().expected != Acad::eOk) {
-    EXPECT_FALSE(f.errorText().empty());
+    EXPECT_FALSE(tape.errorText().empty());
   }
 }
 
@@ -88,6 +97,124 @@ TEST(Tape, SeekAndTellCountItems) {
   f.readInt32(&v);
   EXPECT_EQ(v, 1);
   EXPECT_EQ(f.seek(5, AcDb::kSeekFromStart), Acad::eInvalidIndex);
+}
+
+// The packed filer holds every class's value exactly, counts items as a tape does (seek, tell, items left,
+// the next bytes item's length) and drops the items after a seek into the middle when written there.
+TEST(PackedFiler, KeepsEveryValueAndCountsItemsAsATape) {
+  AcDbDatabase db(false, true);
+  const AcDbObjectId id = db.modelSpaceId();
+  AcDbPackedDwgFiler f;
+  EXPECT_EQ(f.filerType(), AcDb::kUndoFiler);
+  f.writeBool(true);
+  f.writeInt8(-3);
+  f.writeUInt16(0xBEEF);
+  f.writeInt32(-70000);
+  f.writeInt64(-(Adesk::Int64(1) << 40));
+  f.writeDouble(-0.5);
+  f.writePoint2d(AcGePoint2d(1, 2));
+  f.writePoint3d(AcGePoint3d(512345.125, 6123456.5, -999));
+  f.writeVector3d(AcGeVector3d(0, 0, 1));
+  f.writeScale3d(AcGeScale3d(2, 3, 4));
+  f.writeBytes("abc", 3);
+  f.writeString(L"n\u00e4me");
+  f.writeAcDbHandle(AcDbHandle(0x1F));
+  f.writeAddress(&f);
+  f.writeSoftPointerId(AcDbSoftPointerId(id));
+  f.writeHardOwnershipId(AcDbHardOwnershipId(AcDbObjectId::kNull));
+  EXPECT_EQ(f.tell(), 16);
+  EXPECT_EQ(f.itemsLeft(), 0);
+
+  ASSERT_EQ(f.seek(10, AcDb::kSeekFromStart), Acad::eOk);
+  EXPECT_EQ(f.nextBytesLength(), 3);
+  EXPECT_EQ(f.itemsLeft(), 6);
+  ASSERT_EQ(f.seek(0, AcDb::kSeekFromStart), Acad::eOk);
+  bool b = false;
+  Adesk::Int8 i8 = 0;
+  Adesk::Int16 i16 = 0;
+  Adesk::Int32 i32 = 0;
+  Adesk::Int64 i64 = 0;
+  double d = 0;
+  AcGePoint2d p2;
+  AcGePoint3d p3;
+  AcGeVector3d v3;
+  AcGeScale3d s3;
+  char bytes[3] = {};
+  AcString text;
+  AcDbHandle h;
+  void* address = nullptr;
+  AcDbSoftPointerId soft;
+  AcDbHardOwnershipId owned;
+  f.readBool(&b);
+  f.readInt8(&i8);
+  f.readInt16(&i16);
+  f.readInt32(&i32);
+  f.readInt64(&i64);
+  f.readDouble(&d);
+  f.readPoint2d(&p2);
+  f.readPoint3d(&p3);
+  f.readVector3d(&v3);
+  f.readScale3d(&s3);
+  f.readBytes(bytes, 3);
+  f.readString(text);
+  f.readAcDbHandle(&h);
+  f.readAddress(&address);
+  f.readSoftPointerId(&soft);
+  f.readHardOwnershipId(&owned);
+  ASSERT_EQ(f.filerStatus(), Acad::eOk) << f.errorText();
+  EXPECT_TRUE(b);
+  EXPECT_EQ(i8, -3);
+  EXPECT_EQ(static_cast<Adesk::UInt16>(i16), 0xBEEF);
+  EXPECT_EQ(i32, -70000);
+  EXPECT_EQ(i64, -(Adesk::Int64(1) << 40));
+  EXPECT_EQ(d, -0.5);
+  EXPECT_EQ(p2, AcGePoint2d(1, 2));
+  EXPECT_EQ(p3.x, 512345.125);
+  EXPECT_EQ(p3.y, 6123456.5);
+  EXPECT_EQ(p3.z, -999);
+  EXPECT_EQ(v3, AcGeVector3d(0, 0, 1));
+  EXPECT_EQ(s3.sz, 4);
+  EXPECT_EQ(std::memcmp(bytes, "abc", 3), 0);
+  EXPECT_EQ(std::wstring(text.kACharPtr()), L"n\u00e4me");
+  EXPECT_EQ(h, AcDbHandle(0x1F));
+  EXPECT_EQ(address, &f);
+  EXPECT_EQ(AcDbObjectId(soft), id);
+  EXPECT_TRUE(AcDbObjectId(owned).isNull());
+
+  // Written after a seek back to item 2: items 2 on are dropped.
+  ASSERT_EQ(f.seek(2, AcDb::kSeekFromStart), Acad::eOk);
+  f.writeDouble(7.0);
+  EXPECT_EQ(f.seek(0, AcDb::kSeekFromEnd), Acad::eOk);
+  EXPECT_EQ(f.tell(), 3);
+  EXPECT_EQ(f.itemCount(), 3u);
+  EXPECT_EQ(f.seek(4, AcDb::kSeekFromStart), Acad::eInvalidIndex);
+}
+
+// Points written at once span several blocks and read back one item each, as points written one by one.
+TEST(PackedFiler, PointsWrittenAtOnceReadBackOneByOne) {
+  std::vector<AcGePoint3d> points;
+  for (int i = 0; i < 1000; ++i) points.emplace_back(i, -i, 0.5 * i);
+  AcDbPackedDwgFiler f;
+  f.writeInt32(7);
+  f.writePoint3ds(points.data(), points.size());
+  f.writeDouble(3.0);
+  EXPECT_EQ(f.itemCount(), points.size() + 2);
+  EXPECT_EQ(f.byteSize(), 5 + 25 * points.size() + 9);
+  ASSERT_EQ(f.seek(501, AcDb::kSeekFromStart), Acad::eOk);
+  AcGePoint3d p;
+  f.readPoint3d(&p);
+  EXPECT_EQ(p, points[500]);
+  f.seek(0, AcDb::kSeekFromStart);
+  Adesk::Int32 n = 0;
+  f.readInt32(&n);
+  for (const AcGePoint3d& expected : points) {
+    f.readPoint3d(&p);
+    ASSERT_EQ(p, expected);
+  }
+  double d = 0;
+  f.readDouble(&d);
+  EXPECT_EQ(d, 3.0);
+  EXPECT_EQ(f.filerStatus(), Acad::eOk) << f.errorText();
 }
 
 // Both byte forms of a tape: the wide one (container version 1) and the compact one (version 2).

@@ -1,0 +1,73 @@
+// For the programs that time two sides of one input in alternating rounds: each input runs both sides once
+// untimed, then in each round ours and the peer back to back, the side that goes first alternating. A row
+// gives the medians of the rounds' times and the median of the rounds' ratios.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zqbench {
+
+inline double secondsSince(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+inline double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// One row: the two sides' runs on one input (each answers its time in seconds), and what the rounds measured.
+struct RoundRow {
+  std::string name;
+  int rounds = 5;
+  std::function<double()> ours, peer;
+  std::vector<double> oursTimes, peerTimes;
+
+  double ratio() const {
+    std::vector<double> ratios;
+    for (std::size_t r = 0; r < oursTimes.size() && r < peerTimes.size(); ++r)
+      if (peerTimes[r] > 0) ratios.push_back(oursTimes[r] / peerTimes[r]);
+    return median(ratios);
+  }
+  bool ran() const { return !oursTimes.empty() && !peerTimes.empty(); }
+};
+
+inline void registerTimedRun(const std::string& name, const std::function<double()>& run,
+                             std::vector<double>* times) {
+  benchmark::RegisterBenchmark(name.c_str(),
+                               [run, times](benchmark::State& state) {
+                                 for (auto _ : state) {
+                                   const double t = run();
+                                   if (times) times->push_back(t);
+                                 }
+                               })
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+}
+
+// Registers each row's warm-up and rounds, row by row (a --benchmark_filter on the row's name skips it).
+inline void registerRounds(std::vector<RoundRow>& rows, const char* peerName) {
+  for (RoundRow& row : rows) {
+    registerTimedRun(row.name + "/warm-up/ours", row.ours, nullptr);
+    registerTimedRun(row.name + "/warm-up/" + peerName, row.peer, nullptr);
+    for (int round = 1; round <= row.rounds; ++round) {
+      const std::string prefix = row.name + "/round " + std::to_string(round);
+      const bool oursFirst = round % 2 == 1;
+      for (int side = 0; side < 2; ++side) {
+        if ((side == 0) == oursFirst)
+          registerTimedRun(prefix + "/ours", row.ours, &row.oursTimes);
+        else
+          registerTimedRun(prefix + "/" + peerName, row.peer, &row.peerTimes);
+      }
+    }
+  }
+}
+
+}  // namespace zqbench
