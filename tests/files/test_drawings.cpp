@@ -7,6 +7,7 @@
 
 #include "GoldenRun.h"
 #include "GoldenText.h"
+#include "Regenerate.h"
 
 namespace {
 
@@ -32,13 +33,12 @@ void expectGoldenBytes(const std::string& actualFile, const std::string& golden)
   }
   std::string expected;
   ASSERT_TRUE(golden::readFile(path, expected))
-      << "golden file " << path << " is missing (set ZQ_REGENERATE_GOLDEN=1 to write it from this build)";
+      << "golden file " << path << " is missing (" << zqtest::kRegenerateHint << ")";
   if (bytes == expected) return;
   std::size_t at = 0;
   while (at < bytes.size() && at < expected.size() && bytes[at] == expected[at]) ++at;
   ADD_FAILURE() << actualFile << " differs from " << path << " at byte " << at << " (expected " << expected.size()
-                << " bytes, got " << bytes.size() << ")\n(set ZQ_REGENERATE_GOLDEN=1 to rewrite the golden files "
-                << "from this build)";
+                << " bytes, got " << bytes.size() << ")\n(" << zqtest::kRegenerateHint << ")";
 }
 
 void expectListing(const std::string& folder, const std::string& drawing, const std::string& golden) {
