@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "ContainerText.h"
 #include "GoldenRun.h"
 #include "GoldenText.h"
 #include "Regenerate.h"
@@ -22,11 +23,16 @@ void expectGolden(const std::string& actualFile, const std::string& golden) {
   EXPECT_TRUE(report.empty()) << actualFile << "\n" << report;
 }
 
-// Container files are compared byte for byte; a difference is reported by its first offset.
+// Container files are compared as their text (golden X.sdwg.txt beside X.sdwg), so a difference names the
+// section, object and item that moved, then byte for byte; a byte difference is reported by its first offset.
 void expectGoldenBytes(const std::string& actualFile, const std::string& golden) {
   std::string bytes;
   ASSERT_TRUE(golden::readFile(actualFile, bytes)) << actualFile;
   const std::string path = goldenPath(golden);
+  std::string text, why;
+  ASSERT_TRUE(golden::containerText(bytes, text, why)) << actualFile << ": " << why;
+  const std::string report = golden::compareWithGolden(text, path + ".txt");
+  EXPECT_TRUE(report.empty()) << actualFile << " as text\n" << report;
   if (golden::regenerating()) {
     EXPECT_TRUE(golden::writeFile(path, bytes)) << "cannot write " << path;
     return;
