@@ -4,7 +4,7 @@
 // the undo filer (DWG only), else the file filer; bit 7 a file of the R14 format, else the current one. The
 // rest is, for DWG, the record's tape in the drawing container's compact form; for DXF, a varint group
 // count and the groups in their compact tape form (references as handles). The seeds are written by the
-// tests (ZQ_WRITE_RECORD_SEEDS=1 bin/test_record_seeds), which read them back through this same header.
+// tests (test_record_seeds, run by tools/regenerate.sh), which read them back through this same header.
 #include <cstddef>
 #include <string>
 #include <vector>

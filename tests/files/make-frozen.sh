@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Remakes the frozen inputs of tests/data/frozen from a build of today's code, with the expected output
 # beside each input (X.list: `zqhost list X`; X.v27.dxf: X converted to DXF version 27). Run it only on
-# purpose, when a layout is added: the checked-in files are what the tests read, and ZQ_REGENERATE_GOLDEN
+# purpose, when a layout is added: the checked-in files are what the tests read, and ZQ_REGENERATE
 # never touches them.
 #
 # Usage: tests/files/make-frozen.sh [BUILD_DIR]

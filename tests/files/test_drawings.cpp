@@ -5,8 +5,10 @@
 
 #include <cstdlib>
 
+#include "ContainerText.h"
 #include "GoldenRun.h"
 #include "GoldenText.h"
+#include "Regenerate.h"
 
 namespace {
 
@@ -21,24 +23,28 @@ void expectGolden(const std::string& actualFile, const std::string& golden) {
   EXPECT_TRUE(report.empty()) << actualFile << "\n" << report;
 }
 
-// Container files are compared byte for byte; a difference is reported by its first offset.
+// Container files are compared as their text (golden X.sdwg.txt beside X.sdwg), so a difference names the
+// section, object and item that moved, then byte for byte; a byte difference is reported by its first offset.
 void expectGoldenBytes(const std::string& actualFile, const std::string& golden) {
   std::string bytes;
   ASSERT_TRUE(golden::readFile(actualFile, bytes)) << actualFile;
   const std::string path = goldenPath(golden);
+  std::string text, why;
+  ASSERT_TRUE(golden::containerText(bytes, text, why)) << actualFile << ": " << why;
+  const std::string report = golden::compareWithGolden(text, path + ".txt");
+  EXPECT_TRUE(report.empty()) << actualFile << " as text\n" << report;
   if (golden::regenerating()) {
     EXPECT_TRUE(golden::writeFile(path, bytes)) << "cannot write " << path;
     return;
   }
   std::string expected;
   ASSERT_TRUE(golden::readFile(path, expected))
-      << "golden file " << path << " is missing (set ZQ_REGENERATE_GOLDEN=1 to write it from this build)";
+      << "golden file " << path << " is missing (" << zqtest::kRegenerateHint << ")";
   if (bytes == expected) return;
   std::size_t at = 0;
   while (at < bytes.size() && at < expected.size() && bytes[at] == expected[at]) ++at;
   ADD_FAILURE() << actualFile << " differs from " << path << " at byte " << at << " (expected " << expected.size()
-                << " bytes, got " << bytes.size() << ")\n(set ZQ_REGENERATE_GOLDEN=1 to rewrite the golden files "
-                << "from this build)";
+                << " bytes, got " << bytes.size() << ")\n(" << zqtest::kRegenerateHint << ")";
 }
 
 void expectListing(const std::string& folder, const std::string& drawing, const std::string& golden) {

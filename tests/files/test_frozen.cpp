@@ -1,4 +1,4 @@
-// Frozen inputs (tests/data/frozen, never rewritten by ZQ_REGENERATE_GOLDEN): drawings of today's layouts
+// Frozen inputs (tests/data/frozen, never rewritten by ZQ_REGENERATE): drawings of today's layouts
 // and records of older layouts made by hand (tests/files/make_frozen.cpp). Each must list as recorded
 // beside it (X.list) and convert to version 27 as recorded (X.v27.dxf); today's DXF files also convert back
 // to their own version unchanged. The .sdwg files are compared only through what is read from them.

@@ -1,9 +1,8 @@
 // The seeds of the record, section and automation fuzz targets (fuzz/corpus/<target>/), made from the
 // drawing seeds (fuzz/corpus/sdwg and dxf), which hold every filed class in each layout it reads, current,
 // older and damaged: each object's DWG record as the container holds it, and its DXF record as the file
-// held it (a record its class refused is kept as read by its proxy). ZQ_WRITE_RECORD_SEEDS=1
-// bin/test_record_seeds --gtest_filter='RecordSeeds.Write*' rewrites them in the source tree; the other
-// cases read them back through the targets' own input readers.
+// held it (a record its class refused is kept as read by its proxy). WriteWhenAsked rewrites them in the
+// source tree when tools/regenerate.sh runs it, after the drawing seeds; the other cases read them back through the targets' own input readers.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -379,7 +378,7 @@ class RecordSeeds : public ::testing::Test {
 };
 
 TEST_F(RecordSeeds, WriteWhenAsked) {
-  if (std::getenv("ZQ_WRITE_RECORD_SEEDS") == nullptr) GTEST_SKIP() << "set ZQ_WRITE_RECORD_SEEDS=1 to rewrite the seeds";
+  if (!zqtest::regenerating()) GTEST_SKIP() << "the seeds: " << zqtest::kRegenerateHint;
   SeedWriter out;
   addDrawingSeeds(out);
   addBuiltSeeds(out);

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "Regenerate.h"
 #include "db/AcDbDatabase.h"
 #include "db/files/DwgContainer.h"
 #include "db/files/DxfText.h"

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Regenerate.h"
 #include "db/AcDbDwgFiler.h"
 #include "db/AcDbDxfFiler.h"
 #include "db/AcDbDxfValue.h"
@@ -127,8 +128,7 @@ std::string dxfText(const std::vector<AcDbDxfValue>& groups) {
 std::string dxfText(const AcDbMemoryDxfFiler& filer) { return dxfText(filer.items()); }
 
 bool regenerating() {
-  const char* v = std::getenv("ZQ_REGENERATE_GOLDEN");
-  return v != nullptr && std::string(v) == "1";
+  return zqtest::regenerating();
 }
 
 bool readFile(const std::string& path, std::string& out) {
@@ -177,7 +177,7 @@ std::string diffTexts(const std::string& expected, const std::string& actual, co
   for (std::size_t i = first; i < e.size() && i < first + 6; ++i) r << "- " << e[i] << "\n";
   for (std::size_t i = first; i < a.size() && i < first + 6; ++i) r << "+ " << a[i] << "\n";
   if (first >= e.size() && first >= a.size()) r << "  (the texts differ only in line endings or a final newline)\n";
-  r << "(set ZQ_REGENERATE_GOLDEN=1 to rewrite the golden files from this build)\n";
+  r << "(" << zqtest::kRegenerateHint << ")\n";
   return r.str();
 }
 
@@ -185,7 +185,7 @@ std::string compareWithGolden(const std::string& actual, const std::string& path
   if (regenerating()) return writeFile(path, actual) ? "" : "cannot write " + path;
   std::string expected;
   if (!readFile(path, expected))
-    return "golden file " + path + " is missing (set ZQ_REGENERATE_GOLDEN=1 to write it from this build)";
+    return "golden file " + path + " is missing (" + zqtest::kRegenerateHint + ")";
   return diffTexts(expected, actual, path);
 }
 

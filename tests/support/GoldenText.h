@@ -5,8 +5,8 @@
 // as the handle of their object ("null" for none), never as a pointer; addresses only as "null" or "set".
 // Bytes items are written in hex, a run of zero bytes at the end as "+N zero".
 //
-// Golden files: compareWithGolden compares a text with the file; with the environment variable
-// ZQ_REGENERATE_GOLDEN=1 it writes the text to the file instead (and answers a match).
+// Golden files: compareWithGolden compares a text with the file; with the one switch set (Regenerate.h,
+// ZQ_REGENERATE=1) it writes the text to the file instead (and answers a match).
 #include <string>
 #include <vector>
 

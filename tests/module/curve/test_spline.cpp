@@ -153,7 +153,7 @@ TEST_F(SplineTest, CountsThatDisagreeKeepTheRecord) {
 }
 
 TEST_F(SplineTest, SeedsWriteWhenAsked) {
-  if (std::getenv("ZQ_WRITE_SPLINE_SEEDS") == nullptr) GTEST_SKIP() << "set ZQ_WRITE_SPLINE_SEEDS=1 to rewrite the seeds";
+  if (!zqtest::regenerating()) GTEST_SKIP() << "the seeds: " << zqtest::kRegenerateHint;
   AcDbDatabase db;
   fill(&db);
   std::string why;

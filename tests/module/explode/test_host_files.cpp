@@ -145,7 +145,7 @@ TEST_F(HostFileTest, RecordsWithGroupsTheClassDoesNotKeepStayProxies) {
 
 // The fuzz seeds of the four classes' layouts: written when asked, read back into the classes.
 TEST_F(HostFileTest, SeedsWriteWhenAsked) {
-  if (std::getenv("ZQ_WRITE_HOST_SEEDS") == nullptr) GTEST_SKIP() << "set ZQ_WRITE_HOST_SEEDS=1 to rewrite the seeds";
+  if (!zqtest::regenerating()) GTEST_SKIP() << "the seeds: " << zqtest::kRegenerateHint;
   std::string why;
   ASSERT_TRUE(zqtest::writeSeeds(db_.get(), "host_entities", AcDb::kDHL_CURRENT, why)) << why;
 }

@@ -295,9 +295,9 @@ TEST(HostHatchDwg, ABadLoopCountLeavesTheHatchAsItWas) {
   }
 }
 
-// The seeds of the fuzz targets: a drawing with both classes (ZQ_WRITE_HATCH_SEEDS=1 rewrites them).
+// The seeds of the fuzz targets: a drawing with both classes (rewritten by tools/regenerate.sh).
 TEST_F(HatchTest, HostEntitySeedsReadIntoTheClasses) {
-  if (std::getenv("ZQ_WRITE_HATCH_SEEDS") != nullptr) {
+  if (zqtest::regenerating()) {
     fill(db_.get(), addBlock(db_.get(), L"TREE"));
     std::string why;
     ASSERT_TRUE(zqtest::writeSeeds(db_.get(), "host_hatch_insert", AcDb::kDHL_CURRENT, why)) << why;

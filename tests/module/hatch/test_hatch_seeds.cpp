@@ -1,8 +1,7 @@
 // Drawings holding hatch styles in each layout, the fuzz targets' seeds (fuzz/corpus/sdwg and dxf): the
 // current record and damaged ones. Intact ones read into the class, damaged ones stay proxies.
 //
-// The seeds are written by the generator below: ZQ_WRITE_HATCH_SEEDS=1 bin/test_hatch
-// --gtest_filter='HatchSeeds.Write*' rewrites them in the source tree.
+// The seeds are written by the generator below when tools/regenerate.sh runs it (ZQ_REGENERATE=1).
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -102,7 +101,7 @@ using zqtest::readSeed;
 class HatchSeeds : public HatchTest, public ::testing::WithParamInterface<SeedCase> {};
 
 TEST_P(HatchSeeds, WriteWhenAsked) {
-  if (std::getenv("ZQ_WRITE_HATCH_SEEDS") == nullptr) GTEST_SKIP() << "set ZQ_WRITE_HATCH_SEEDS=1 to rewrite the seeds";
+  if (!zqtest::regenerating()) GTEST_SKIP() << "the seeds: " << zqtest::kRegenerateHint;
   AcDbDatabase* db = newDrawing();
   GetParam().fill(*this, db);
   std::string why;

@@ -1,8 +1,7 @@
 // Drawings holding definitions in each layout, the fuzz targets' seeds (fuzz/corpus/sdwg and dxf): current,
 // older and damaged records. Intact ones read into the class, damaged ones stay proxies.
 //
-// The seeds are written by the generator below: ZQ_WRITE_MACRO_SEEDS=1 bin/test_macro
-// --gtest_filter='MacroSeeds.Write*' rewrites them in the source tree.
+// The seeds are written by the generator below when tools/regenerate.sh runs it (ZQ_REGENERATE=1).
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -116,7 +115,7 @@ using zqtest::readSeed;
 class MacroSeeds : public MacroTest, public ::testing::WithParamInterface<SeedCase> {};
 
 TEST_P(MacroSeeds, WriteWhenAsked) {
-  if (std::getenv("ZQ_WRITE_MACRO_SEEDS") == nullptr) GTEST_SKIP() << "set ZQ_WRITE_MACRO_SEEDS=1 to rewrite the seeds";
+  if (!zqtest::regenerating()) GTEST_SKIP() << "the seeds: " << zqtest::kRegenerateHint;
   AcDbDatabase* db = newDrawing();
   GetParam().fill(*this, db);
   // The current layout in a current file; the older ones in an R14 file, as the releases that wrote them.

@@ -2,8 +2,7 @@
 // records read into the classes, damaged ones (a count the record cannot hold, a newer version) stay
 // proxies.
 //
-// The seeds are written by the generator below: ZQ_WRITE_PROFILE_SEEDS=1 bin/test_profile
-// --gtest_filter='ProfileSeeds.Write*' rewrites them in the source tree.
+// The seeds are written by the generator below when tools/regenerate.sh runs it (ZQ_REGENERATE=1).
 #include <cstdlib>
 
 #include "CaseNames.h"
@@ -87,7 +86,7 @@ class ProfileSeeds : public ProfileTest, public ::testing::WithParamInterface<Se
 };
 
 TEST_P(ProfileSeeds, WriteWhenAsked) {
-  if (std::getenv("ZQ_WRITE_PROFILE_SEEDS") == nullptr) GTEST_SKIP() << "set ZQ_WRITE_PROFILE_SEEDS=1 to rewrite the seeds";
+  if (!zqtest::regenerating()) GTEST_SKIP() << "the seeds: " << zqtest::kRegenerateHint;
   fill();
   std::string why;
   ASSERT_TRUE(zqtest::writeSeeds(db_.get(), GetParam().name, AcDb::kDHL_CURRENT, why)) << why;

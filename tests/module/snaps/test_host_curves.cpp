@@ -228,7 +228,7 @@ class CurveFiling : public HostCurves {
 };
 
 TEST_F(CurveFiling, WriteSeedsWhenAsked) {
-  if (std::getenv("ZQ_WRITE_CURVE_SEEDS") == nullptr) GTEST_SKIP() << "set ZQ_WRITE_CURVE_SEEDS=1 to rewrite the seeds";
+  if (!zqtest::regenerating()) GTEST_SKIP() << "the seeds: " << zqtest::kRegenerateHint;
   AcDbDatabase db;
   fill(&db);
   std::string why;

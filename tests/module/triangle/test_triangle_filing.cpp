@@ -1,8 +1,7 @@
 // The surface's data, its records in both formats for every filer that carries them, damaged records, the
 // storage trim at close, the listing, and the fuzz seeds of its layouts.
 //
-// The seeds are written by the generator below: ZQ_WRITE_TRIANGLE_SEEDS=1 bin/test_triangle
-// --gtest_filter='*TriangleSeeds.Write*' rewrites them in the source tree.
+// The seeds are written by the generator below when tools/regenerate.sh runs it (ZQ_REGENERATE=1).
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -324,7 +323,7 @@ const SeedCase kSeeds[] = {
 class TriangleSeeds : public TriangleTest, public ::testing::WithParamInterface<SeedCase> {};
 
 TEST_P(TriangleSeeds, WriteWhenAsked) {
-  if (std::getenv("ZQ_WRITE_TRIANGLE_SEEDS") == nullptr) GTEST_SKIP() << "set ZQ_WRITE_TRIANGLE_SEEDS=1 to rewrite the seeds";
+  if (!zqtest::regenerating()) GTEST_SKIP() << "the seeds: " << zqtest::kRegenerateHint;
   addToModelSpace(makeTwoFaceSurface().release());
   if (GetParam().face)
     addToModelSpace(new AcDbFace(AcGePoint3d(0, 0, 1), AcGePoint3d(0, 2, 2), AcGePoint3d(2, 2, 3), true, false));

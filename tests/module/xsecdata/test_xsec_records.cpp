@@ -296,7 +296,7 @@ class XSecSeeds : public XSecTest, public ::testing::WithParamInterface<SeedCase
 };
 
 TEST_P(XSecSeeds, WriteWhenAsked) {
-  if (std::getenv("ZQ_WRITE_XSEC_SEEDS") == nullptr) GTEST_SKIP() << "set ZQ_WRITE_XSEC_SEEDS=1 to rewrite the seeds";
+  if (!zqtest::regenerating()) GTEST_SKIP() << "the seeds: " << zqtest::kRegenerateHint;
   fill();
   std::string why;
   ASSERT_TRUE(zqtest::writeSeeds(db_.get(), GetParam().name, AcDb::kDHL_CURRENT, why)) << why;

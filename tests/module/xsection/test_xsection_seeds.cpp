@@ -1,8 +1,7 @@
 // Drawings holding cross sections in each layout, the fuzz targets' seeds (fuzz/corpus/sdwg and dxf): intact
 // records read into the class, damaged ones (a newer version, a record cut short) stay proxies.
 //
-// The seeds are written by the generator below: ZQ_WRITE_XSECTION_SEEDS=1 bin/test_xsection
-// --gtest_filter='XSectionSeeds.Write*' rewrites them in the source tree.
+// The seeds are written by the generator below when tools/regenerate.sh runs it (ZQ_REGENERATE=1).
 #include <cstdlib>
 
 #include "CaseNames.h"
@@ -67,7 +66,7 @@ class XSectionSeeds : public XSectionTest, public ::testing::WithParamInterface<
 };
 
 TEST_P(XSectionSeeds, WriteWhenAsked) {
-  if (std::getenv("ZQ_WRITE_XSECTION_SEEDS") == nullptr) GTEST_SKIP() << "set ZQ_WRITE_XSECTION_SEEDS=1 to rewrite the seeds";
+  if (!zqtest::regenerating()) GTEST_SKIP() << "the seeds: " << zqtest::kRegenerateHint;
   fill();
   std::string why;
   ASSERT_TRUE(zqtest::writeSeeds(db_.get(), GetParam().name, AcDb::kDHL_CURRENT, why)) << why;

@@ -1,5 +1,5 @@
 // The host's SOLID: its corners, outline and filing in both filers, another program's record, and the fuzz
-// seeds of its layout (ZQ_WRITE_SOLID_SEEDS=1 bin/test_solid rewrites them in the source tree).
+// seeds of its layout (rewritten by tools/regenerate.sh).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -146,7 +146,7 @@ TEST_F(SolidTest, AnotherProgramsSolidWithAGroupItDoesNotKeepOrAValueThatMakesNo
 }
 
 TEST_F(SolidTest, SeedsReadIntoTheClass) {
-  if (std::getenv("ZQ_WRITE_SOLID_SEEDS") != nullptr) {
+  if (zqtest::regenerating()) {
     add(sample());
     add(new AcDbSolid(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0), AcGePoint3d(0, 1, 0)));
     std::string why;
