@@ -152,6 +152,71 @@ def escape_in_lower_case(text, h):
     return g.text()
 
 
+# Groups other writers give at their default values, which a writer may as well leave out: the common ones
+# of every entity, and by record name and subclass those written at its start and at its end.
+DEFAULT_COMMON = [("6", "BYLAYER"), ("62", "256"), ("370", "-1"), ("48", "1.0"), ("60", "0")]
+THICKNESS = [("39", "0.0")]
+EXTRUSION = [("210", "0.0"), ("220", "0.0"), ("230", "1.0")]
+TEXT_DEFAULTS = [("50", "0.0"), ("41", "1.0"), ("51", "0.0"), ("71", "0"), ("72", "0")] + EXTRUSION
+DEFAULT_GROUPS = {
+    "LINE": {"AcDbLine": (THICKNESS, EXTRUSION)},
+    "CIRCLE": {"AcDbCircle": (THICKNESS, EXTRUSION)},
+    "ARC": {"AcDbCircle": (THICKNESS, EXTRUSION)},
+    "TEXT": {"AcDbText": (THICKNESS, TEXT_DEFAULTS)},
+    "LWPOLYLINE": {"AcDbPolyline": ([("38", "0.0"), ("39", "0.0")], [("43", "0.0")] + EXTRUSION)},
+    "INSERT": {"AcDbBlockReference": ([], [("41", "1.0"), ("42", "1.0"), ("43", "1.0"), ("50", "0.0"), ("70", "1"),
+                                           ("71", "1"), ("44", "0.0"), ("45", "0.0")] + EXTRUSION)},
+    "SOLID": {"AcDbTrace": (THICKNESS, EXTRUSION)},
+    "SPLINE": {"AcDbSpline": ([], EXTRUSION)},
+    "LAYER": {"AcDbLayerTableRecord": ([], [("290", "1"), ("370", "-3")])},
+    "STYLE": {"AcDbTextStyleTableRecord": ([], [("50", "0.0")])},
+    "DICTIONARY": {"AcDbDictionary": ([("280", "0"), ("281", "1")], [])},
+    "XRECORD": {"AcDbXrecord": ([("280", "1")], [])},
+    "POINT": {"AcDbPoint": (THICKNESS, EXTRUSION)},
+    "TRACE": {"AcDbTrace": (THICKNESS, EXTRUSION)},
+    "MTEXT": {"AcDbMText": ([], [("50", "0.0"), ("73", "1"), ("44", "1.0")] + EXTRUSION)},
+    "ATTDEF": {"AcDbText": (THICKNESS, TEXT_DEFAULTS)},
+    "ATTRIB": {"AcDbText": (THICKNESS, TEXT_DEFAULTS)},
+    "ELLIPSE": {"AcDbEllipse": ([], EXTRUSION)},
+    "MLINE": {"AcDbMline": ([], EXTRUSION)},
+    "DIMENSION": {"AcDbDimension": ([], EXTRUSION)},
+    "MESH": {"AcDbSubDMesh": ([], [])},
+    "VIEWPORT": {"AcDbViewport": ([], [])},
+    "LAYOUT": {"AcDbLayout": ([], [])},
+    "VPORT": {"AcDbViewportTableRecord": ([], [])},
+}
+
+
+def explicit_defaults(*kinds):
+    """The records of those kinds with the groups of DEFAULT_GROUPS they lack, an entity with the common
+    ones after its layer (67 0 before it). Only text is added, so the records stay in the order of a writer
+    that writes every group."""
+    def change(text, h):
+        g = Groups(text)
+        entities = range(*g.section("ENTITIES"))
+        blocks = range(*g.section("BLOCKS"))
+        for a, b in reversed(g.records()):
+            kind = g.pairs[a][1]
+            if kind not in kinds:
+                continue
+            body = [list(p) for p in g.pairs[a:b]]
+            for marker, (first, last) in DEFAULT_GROUPS[kind].items():
+                at = next(k for k, (c, v) in enumerate(body) if c.strip() == "100" and v == marker)
+                end = next((k for k in range(at + 1, len(body)) if body[k][0].strip() in ("100", "102", "1001")),
+                           len(body))
+                have = {c.strip() for c, _ in body[at + 1:end]}
+                body[end:end] = [[c.rjust(3), v] for c, v in last if c not in have]
+                body[at + 1:at + 1] = [[c.rjust(3), v] for c, v in first if c not in have]
+            if a in entities or a in blocks:
+                k = next(k for k, (c, _) in enumerate(body) if c.strip() == "8")
+                have = {c.strip() for c, _ in body[1:k + 3]}
+                body[k + 1:k + 1] = [[c.rjust(3), v] for c, v in DEFAULT_COMMON if c not in have]
+                body[k:k] = [] if "67" in have else [[" 67", "0"]]
+            g.pairs[a:b] = body
+        return g.text()
+    return change
+
+
 def same(counts):
     return counts
 
@@ -195,6 +260,14 @@ CASES = [
      ["XRECORD {listed}: owner STYLE {style} does not refer to it; given DICTIONARY {nod}, which lists it"], None),
     ("LinetypeNamedInCapitals", capital_continuous, [], same),
     ("EscapeKeepsItsCase", escape_in_lower_case, [], same),
+    # Groups at their default values stay: a record read into a class keeps them beside it, one kept as read
+    # (by its class refusing them, or of no class) keeps them among its own.
+    ("DefaultGroupsOfEntitiesReadIntoClasses",
+     explicit_defaults("LINE", "CIRCLE", "ARC", "LWPOLYLINE", "SOLID", "SPLINE", "TEXT", "INSERT"), [], same),
+    ("DefaultGroupsOfTableRecordsAndObjects", explicit_defaults("LAYER", "STYLE", "DICTIONARY", "XRECORD"), [], same),
+    ("DefaultGroupsOfRecordsKeptAsRead",
+     explicit_defaults("POINT", "TRACE", "MTEXT", "ATTDEF", "ATTRIB", "ELLIPSE", "MLINE", "DIMENSION", "MESH",
+                       "VIEWPORT", "LAYOUT", "VPORT"), [], same),
     ("NamedObjectDictionaryOwnedByItsEntry", owner("nod", "groups"),
      ["DICTIONARY {nod}: the named-object dictionary names {groups} as its owner; it has none (0)"], None),
 ]
