@@ -49,8 +49,8 @@ World& world() {
 
 void BM_Trim(benchmark::State& state) {
   AcGeDoubleArray cuts;
-  cuts.append(kVertices / 4 + 0.5);
-  cuts.append(3 * kVertices / 4 + 0.5);
+  cuts.append(kVertices / 4 + 0.5);      // NOLINT(bugprone-integer-division): a vertex index
+  cuts.append(3 * kVertices / 4 + 0.5);  // NOLINT(bugprone-integer-division): a vertex index
   for (auto _ : state) {
     state.PauseTiming();
     const AcDbObjectId id = world().addTrimmable();
