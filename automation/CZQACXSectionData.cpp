@@ -103,6 +103,7 @@ void CZQACXSectionData::Populate() {
     TELKXSecData* d = nullptr;
     if (acdbOpenObject(d, objectId(), AcDb::kForRead, true) != Acad::eOk) return;
     const ArrayPtrClass<TELKXSecData::Chainages>& chainages = d->getChainages();
+    stations.reserve(static_cast<std::size_t>(chainages.length()));
     for (int i = 0; i < chainages.length(); ++i) stations.push_back(chainages.data[i]->chainage);
     // Closed before the surfaces objects are filled: each opens it again, and may call back into it.
     d->close();

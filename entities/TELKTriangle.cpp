@@ -185,8 +185,9 @@ long long bandCount(double low, double high, double height) {
 
 void TELKTriangle::list() const {
   assertReadEnabled();
-  AcDbCurve::list();
-  TELKBase::list();
+  // The surface lists as a curve and a suite entity, not as the string it derives from.
+  AcDbCurve::list();  // NOLINT(bugprone-parent-virtual-call)
+  TELKBase::list();   // NOLINT(bugprone-parent-virtual-call)
   SuiteLink link;
   double lo = 0.0, hi = 0.0;
   getMinMaxHeights(lo, hi);

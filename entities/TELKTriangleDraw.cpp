@@ -60,7 +60,7 @@ bool isPlanView(AcGiViewportDraw* viewport) {
 
 Adesk::Boolean TELKTriangle::worldDraw(AcGiWorldDraw* wd) {
   assertReadEnabled();
-  AcDbCurve::worldDraw(wd);
+  AcDbCurve::worldDraw(wd);  // NOLINT(bugprone-parent-virtual-call): the curve's draw, then the string's
   if (wd == nullptr || wd->regenAbort()) return true;
   const Adesk::Boolean stringDone = TELKString::worldDraw(wd);
   wd->subEntityTraits().setMaterial(materialId());
@@ -71,7 +71,7 @@ Adesk::Boolean TELKTriangle::worldDraw(AcGiWorldDraw* wd) {
 
 void TELKTriangle::viewportDraw(AcGiViewportDraw* vd) {
   assertReadEnabled();
-  AcDbCurve::viewportDraw(vd);
+  AcDbCurve::viewportDraw(vd);  // NOLINT(bugprone-parent-virtual-call): the curve's draw, then the string's
   if (vd == nullptr || vd->regenAbort()) return;
   TELKString::viewportDraw(vd);
   vd->subEntityTraits().setMaterial(materialId());

@@ -25,7 +25,6 @@ struct XSecDataRecord {
 // A text field filed as its first n bytes; the reader terminates it at n.
 template <class F, class Buf>
 void cutField(F& f, Buf& buf, std::size_t n) {
-  static_assert(sizeof(Buf) > 0);
   f.bytes(buf, n);
   if constexpr (F::kReading) buf[n] = '\0';
 }

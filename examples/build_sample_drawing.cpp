@@ -259,7 +259,7 @@ std::string ownFolder() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape): an exception ends the program
   if (argc != 2) {
     std::fprintf(stderr, "usage: zq_sample_drawing OUT_FOLDER\n");
     return 2;

@@ -16,8 +16,8 @@ namespace {
 void storeCopy(const TELKMacro& macro, const ACHAR* name, AcDbDatabase* dest) {
   StringConv narrow(name);
   TELKMacro* copy = new TELKMacro(macro);
-  if (TELKMacro::addToDictionary(narrow.narrow(), copy, dest) == Acad::eOk) copy->close();
-  else if (copy->objectId().isNull()) delete copy;
+  const bool added = TELKMacro::addToDictionary(narrow.narrow(), copy, dest) == Acad::eOk;
+  if (!added && copy->objectId().isNull()) delete copy;
   else copy->close();
 }
 

@@ -144,7 +144,7 @@ class ArrayClass {
       arrayclass_detail::assign(copy, v);
       use(copy);
     } else {
-      const T copy = v;
+      const T copy = v;  // NOLINT(performance-unnecessary-copy-initialization): v may be an own element
       use(copy);
     }
   }
@@ -214,7 +214,7 @@ class ArrayPtrClass {
 
   void append(const T& v) {
     if (last == INT32_MAX) return;
-    T copy = v;  // v may be one of this array's own elements
+    T copy = v;  // NOLINT(performance-unnecessary-copy-initialization): v may be one of this array's elements
     at(last + 1) = copy;
   }
 

@@ -36,8 +36,8 @@ class TELKMacro : public AcDbObject {
 
   // An empty macro (isMacro 1, dimension 0), as the class's constructor before a read.
   TELKMacro();
-  TELKMacro(AcArray<int> macro, int isMacro);
-  TELKMacro(AcArray<double> dashes, int isMacro);
+  TELKMacro(const AcArray<int>& macro, int isMacro);
+  TELKMacro(const AcArray<double>& dashes, int isMacro);
   TELKMacro(const TELKMacro& other);
   TELKMacro& operator=(const TELKMacro& other);
   ~TELKMacro() override;
@@ -48,8 +48,8 @@ class TELKMacro : public AcDbObject {
   void workOutDimension();
   AcArray<int> getMacroDefinition() const;
   AcArray<double> getDashDefinition() const;
-  void setMacroDefinition(AcArray<int> macro);
-  void setDashDefinition(AcArray<double> dashes);
+  void setMacroDefinition(const AcArray<int>& macro);
+  void setDashDefinition(const AcArray<double>& dashes);
 
   // Stores macro in db's (null: the working drawing's) "TELKDict" / "TELKMacro" under name, replacing an
   // entry of that name (its object id kept when the old entry hands over), and adds a host linetype of that

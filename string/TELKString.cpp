@@ -253,7 +253,7 @@ int TELKString::setHatchStyle(const char* name) {
 void TELKString::setStyleIndex(int i, const TelkStyleIndex& style) {
   assertWriteEnabled();
   markChanged();
-  TelkStyleIndex copy = style;  // style may be one of this string's own segments
+  TelkStyleIndex copy = style;  // NOLINT(performance-unnecessary-copy-initialization): may be an own segment
   segmentAt(i) = copy;
 }
 
@@ -290,7 +290,7 @@ Group& groupFor(ArrayClass<Group>& list, const Group& header, bool surface) {
 void TELKString::appendText(const TelkText& header, const TelkTextElement& item) {
   assertWriteEnabled();
   markChanged();
-  TelkTextElement copy = item;  // item may live in one of this string's groups
+  TelkTextElement copy = item;  // NOLINT(performance-unnecessary-copy-initialization): may live in a group
   groupFor(text, header, isSurface()).elements.append(copy);
 }
 

@@ -249,7 +249,7 @@ void fitRun(Stream& out, const AcGePoint3d* points, int n, const preferences& pr
     }
     const int t = s >= 0 ? indexOf(pts, s + 1, e.x2, e.y2) : -1;
     if (s >= 0 && (uncovered >= 0 || s > cursor)) closeStretch(s);
-    if (e.k == 0.0) {
+    if (e.k == 0.0) {  // NOLINT(bugprone-branch-clone): a line, an arc, a curve run as lines
       out.run2(e.x1, e.y1, e.x2, e.y2);
     } else if (isArcElement(e, prefs.arcCentrePercent)) {
       const double ang1 = angleAbout(e.x1, e.y1, e.cx, e.cy), ang2 = angleAbout(e.x2, e.y2, e.cx, e.cy);

@@ -51,6 +51,7 @@ void TELKString::releaseGeometryWatch() {
 namespace telkgeometry {
 
 namespace {
+// NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the bits are compared (-0.0 and each NaN apart)
 bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 }  // namespace
 

@@ -24,14 +24,14 @@ TELKMacro::TELKMacro() {
   dashDefinition.setGrowLength(8);
 }
 
-TELKMacro::TELKMacro(AcArray<int> macro, int macroFlag) : TELKMacro() {
+TELKMacro::TELKMacro(const AcArray<int>& macro, int macroFlag) : TELKMacro() {
   macroDefinition = macro;
   macroDefinition.setGrowLength(8);
   isMacro = static_cast<unsigned char>(macroFlag & 0xFF);
   workOutDimension();
 }
 
-TELKMacro::TELKMacro(AcArray<double> dashes, int macroFlag) : TELKMacro() {
+TELKMacro::TELKMacro(const AcArray<double>& dashes, int macroFlag) : TELKMacro() {
   dashDefinition = dashes;
   dashDefinition.setGrowLength(8);
   isMacro = static_cast<unsigned char>(macroFlag & 0xFF);
@@ -98,13 +98,13 @@ AcArray<double> TELKMacro::getDashDefinition() const {
   return dashDefinition;
 }
 
-void TELKMacro::setMacroDefinition(AcArray<int> macro) {
+void TELKMacro::setMacroDefinition(const AcArray<int>& macro) {
   assertWriteEnabled();
   macroDefinition = macro;
   workOutDimension();
 }
 
-void TELKMacro::setDashDefinition(AcArray<double> dashes) {
+void TELKMacro::setDashDefinition(const AcArray<double>& dashes) {
   assertWriteEnabled();
   dashDefinition = dashes;
 }

@@ -39,7 +39,7 @@ std::vector<int> TinKernel::spatialOrder(int step) {
   const double sx = kCurveCells / std::fmax(x1 - x0, 1e-300), sy = kCurveCells / std::fmax(y1 - y0, 1e-300);
   // Curve position in the high 32 bits, input position in the low ones.
   std::vector<std::uint64_t> items, sorted;
-  items.reserve(static_cast<std::size_t>(zq.inputCount / step + 1));
+  items.reserve(static_cast<std::size_t>(zq.inputCount / step) + 1);
   for (int i = 1; i <= zq.inputCount; i += step) {
     const TinPoint& p = zq.inputPoints[i - 1];
     double fx = (p.x - x0) * sx, fy = (p.y - y0) * sy;

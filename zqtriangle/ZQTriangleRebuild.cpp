@@ -60,6 +60,7 @@ bool TinKernel::rebuild(double x0, double y0, double x1, double y1) {
   }
   // The ring's points first, so that none is moved onto a ring edge already in place; then its edges.
   std::vector<TinPoint> ringCoordinates;
+  ringCoordinates.reserve(ringPoints.size());
   for (int v : ringPoints) ringCoordinates.push_back(pt(v));
   sub.insertString(ringCoordinates.data(), static_cast<int>(ringCoordinates.size()), ZQTriangle::kPoints, 0);
   for (const auto& [edge, info] : ring) {

@@ -18,7 +18,7 @@ constexpr int kReads = 20;
 
 }  // namespace
 
-int main() {
+int main() {  // NOLINT(bugprone-exception-escape): an exception ends the program
   if (!zqbench::startHostWithModule()) return 1;
   int rc = 0;
   {

@@ -53,8 +53,8 @@ World& world() {
 // One TRIM of a fresh copy of the string (its making untimed), in seconds.
 double trimOnce() {
   AcGeDoubleArray cuts;
-  cuts.append(kVertices / 4 + 0.5);
-  cuts.append(3 * kVertices / 4 + 0.5);
+  cuts.append(kVertices / 4 + 0.5);      // NOLINT(bugprone-integer-division): a vertex index
+  cuts.append(3 * kVertices / 4 + 0.5);  // NOLINT(bugprone-integer-division): a vertex index
   const AcDbObjectId id = world().addTrimmable();
   const auto t0 = std::chrono::steady_clock::now();
   const Acad::ErrorStatus es = zqtest::trimCommand(id, cuts, zqtest::dropPiece(1));

@@ -224,6 +224,7 @@ void measure(const std::string& name, const std::function<void()>& ours, const s
   }
   rows.push_back(r);
   std::vector<double> ratios;
+  ratios.reserve(static_cast<std::size_t>(runs));
   for (int i = 0; i < runs; ++i) ratios.push_back(r.ours[i] / r.bound[i]);
   std::printf("%-34s", name.c_str());
   for (int i = 0; i < runs; ++i) std::printf(" %8.3f/%-8.3f", r.ours[i], r.bound[i]);
@@ -326,7 +327,7 @@ long peakChild(const std::string& kind, const std::string& path);
 // lacks (kept as proxies). The project's empty drawing with the records spliced into ENTITIES and the seed
 // above them.
 std::string foreignFile(int n, const std::string& type) {
-  const std::string path = dir + "/foreign-" + type + std::to_string(n) + ".dxf";
+  std::string path = dir + "/foreign-" + type + std::to_string(n) + ".dxf";
   if (std::filesystem::exists(path)) return path;
   auto db = build(0, 2, false);
   const std::string empty = dir + "/foreign-empty.dxf";
@@ -455,7 +456,7 @@ BENCHMARK(BM_Build)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape): an exception ends the program
   self = std::filesystem::read_symlink("/proc/self/exe").string();
   if (argc == 4 && std::strcmp(argv[1], "--peak") == 0) return peakMain(argv[2], argv[3]);
   if ((argc == 3 || argc == 4) && (std::strcmp(argv[1], "--dxfin") == 0 || std::strcmp(argv[1], "--sdwgin") == 0)) {

@@ -79,7 +79,7 @@ void BM_StringNearest(benchmark::State& state) {
   if (acdbOpenObject(s, world().string, AcDb::kForRead) != Acad::eOk) return state.SkipWithError("no string");
   AcGePoint3dArray pts;
   AcDbIntArray geomIds;
-  const AcGePoint3d pick(kSpans / 2 + 0.3, 2, 0);
+  const AcGePoint3d pick(kSpans / 2 + 0.3, 2, 0);  // NOLINT(bugprone-integer-division): a vertex index
   for (auto _ : state) {
     pts.setLogicalLength(0);
     s->getOsnapPoints(AcDb::kOsModeNear, kSpans / 2 + 1, pick, AcGePoint3d::kOrigin, AcGeMatrix3d::kIdentity, pts,
@@ -92,7 +92,7 @@ void BM_StringNearest(benchmark::State& state) {
 // The nearest point to the pick, in plan, of the span the snap is handed (its marker names span kSpans / 2).
 void BM_LoopNearest(benchmark::State& state) {
   const AcGePoint3dArray& v = world().vertices;
-  const AcGePoint3d pick(kSpans / 2 + 0.3, 2, 0);
+  const AcGePoint3d pick(kSpans / 2 + 0.3, 2, 0);  // NOLINT(bugprone-integer-division): a vertex index
   for (auto _ : state) {
     int span = kSpans / 2;
     benchmark::DoNotOptimize(span);

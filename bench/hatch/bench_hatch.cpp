@@ -64,6 +64,7 @@ void BM_SolidFill(benchmark::State& state) {
 void BM_CgalCdt(benchmark::State& state) {
   const AcGePoint3dArray pts = star(static_cast<int>(state.range(0)));
   std::vector<Epick::Point_2> ring;
+  ring.reserve(static_cast<std::size_t>(pts.length()));
   for (int i = 0; i < pts.length(); ++i) ring.emplace_back(pts[i].x, pts[i].y);
   std::size_t inside = 0;
   for (auto _ : state) {

@@ -27,7 +27,7 @@ struct World : zqbench::ModuleWorld {
     auto* t = new TELKTriangle;
     const int side = 708;  // 708 x 707 cells, two faces each: just over 10^6 faces, cut to kFaces
     for (int i = 0, f = 0; f < kFaces; ++i) {
-      const double x = i % side, y = i / side;
+      const double x = i % side, y = i / side;  // NOLINT(bugprone-integer-division): the row
       AcGePoint3d a(x, y, 10 + 0.01 * x), b(x, y + 1, 10 + 0.01 * x), c(x + 1, y + 1, 10.01 + 0.01 * x),
           d(x + 1, y, 10.01 + 0.01 * x);
       t->addFace(a, b, c, 0);

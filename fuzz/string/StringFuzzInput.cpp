@@ -67,8 +67,8 @@ std::string encodeGroups(const std::vector<AcDbDxfValue>& groups) {
   std::string out;
   for (const AcDbDxfValue& v : groups) {
     unsigned char index = 0;
-    for (unsigned char k = 0; k < sizeof kCodes / sizeof kCodes[0]; ++k)
-      if (kCodes[k] == v.code) index = k;
+    for (std::size_t k = 0; k < sizeof kCodes / sizeof kCodes[0]; ++k)
+      if (kCodes[k] == v.code) index = static_cast<unsigned char>(k);
     out.push_back(static_cast<char>(index));
     switch (v.kind) {
       case AcDbGroupKind::kPoint:

@@ -76,6 +76,7 @@ Adesk::Boolean AcDbArc::worldDraw(AcGiWorldDraw* mode) {
   double s = sweep(start_, end_);
   int n = std::max(2, static_cast<int>(std::ceil(s / (std::numbers::pi / 32)))) + 1;
   std::vector<AcGePoint3d> pts;
+  pts.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) pts.push_back(pc.arcPoint(start_ + s * i / (n - 1)));
   mode->geometry().polyline(static_cast<Adesk::UInt32>(pts.size()), pts.data());
   return Adesk::kTrue;

@@ -211,7 +211,7 @@ std::string& assignBytes() {
   return bytes;
 }
 // A reference's stub as its bytes in the buffer, and back.
-constexpr std::size_t kStubBytes = sizeof(AcDbStub*);
+constexpr std::size_t kStubBytes = sizeof(AcDbStub*);  // NOLINT(bugprone-sizeof-expression): the pointer's bytes
 char* putStub(char* b, const AcDbObjectId& id) {
   AcDbStub* stub = id.stub();
   std::memcpy(b, &stub, kStubBytes);

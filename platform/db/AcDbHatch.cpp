@@ -419,7 +419,7 @@ Acad::ErrorStatus AcDbHatch::dxfInFields(AcDbDxfFiler* filer) {
   for (const DxfLoop& l : d.loops)
     kept = kept && (l.type & kPolylineLoop) && l.closed == 1 && l.sources == 0 && l.count == l.vertices.length() &&
            l.bulges.length() == (l.hasBulges ? l.count : 0);
-  if (d.solid) {
+  if (d.solid) {  // NOLINT(bugprone-branch-clone): each kind checked on its own
     kept = kept && d.lines.empty() && d.lineCount == 0;
   } else if (d.type == kUserDefined) {
     const DxfLine expected = userLine(d.angle, d.space);

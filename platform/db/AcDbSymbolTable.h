@@ -85,7 +85,7 @@ class ZQ_EXPORT AcDbSymbolTable : public AcDbObject {
     const std::vector<std::size_t>* candidates = nullptr;
     LastFound() = default;
     LastFound(const LastFound&) {}
-    LastFound& operator=(const LastFound&) {
+    LastFound& operator=(const LastFound&) {  // NOLINT(bugprone-unhandled-self-assignment): only forgets
       candidates = nullptr;
       return *this;
     }

@@ -81,7 +81,8 @@ Acad::ErrorStatus AcGeDwgIO::inFields(AcDbDwgFiler* filer, AcGeScale2d& scale) {
 }
 Acad::ErrorStatus AcGeDwgIO::outFields(AcDbDwgFiler* filer, const AcGeScale3d& scale) {
   if (filer == nullptr) return Acad::eInvalidInput;
-  return filer->writeScale3d(scale) == Acad::eOk ? filer->filerStatus() : filer->filerStatus();
+  filer->writeScale3d(scale);
+  return filer->filerStatus();
 }
 Acad::ErrorStatus AcGeDwgIO::inFields(AcDbDwgFiler* filer, AcGeScale3d& scale) {
   if (filer == nullptr) return Acad::eInvalidInput;

@@ -315,7 +315,7 @@ void setModuleSearchFolders(std::vector<std::string> linuxFolders) { state().fol
 const std::vector<std::string>& moduleSearchFolders() { return state().folders; }
 
 HMODULE registerBuiltinModule(const std::wstring& fileName, const std::wstring& windowsPath,
-                              std::vector<std::pair<std::string, FARPROC>> exports, bool resident) {
+                              const std::vector<std::pair<std::string, FARPROC>>& exports, bool resident) {
   State& s = state();
   HINSTANCE__* r = builtinNamed(fileName);
   if (!r) {
@@ -329,7 +329,7 @@ HMODULE registerBuiltinModule(const std::wstring& fileName, const std::wstring& 
   r->builtinPath = windowsPath;
   r->resident = resident;
   r->exports.clear();
-  for (auto& [name, fn] : exports) r->exports[name] = fn;
+  for (const auto& [name, fn] : exports) r->exports[name] = fn;
   return r;
 }
 

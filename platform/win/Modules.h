@@ -46,7 +46,7 @@ const std::vector<std::string>& moduleSearchFolders();
 // A module made of a table of functions. Resident ones count as mapped from the start; others only
 // between LoadLibrary and the last FreeLibrary. Registering a name again replaces the table.
 HMODULE registerBuiltinModule(const std::wstring& fileName, const std::wstring& windowsPath,
-                              std::vector<std::pair<std::string, FARPROC>> exports, bool resident);
+                              const std::vector<std::pair<std::string, FARPROC>>& exports, bool resident);
 // The module that holds an address (no reference taken), or null.
 HMODULE moduleFromAddress(const void* address);
 // The module's Linux path ("" for a built-in or unknown handle).

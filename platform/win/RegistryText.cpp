@@ -213,7 +213,7 @@ Value decodeData(std::wstring_view s) {
     s.remove_prefix(prefix.size());
     return true;
   };
-  if (take(L"sz:")) {
+  if (take(L"sz:")) {  // NOLINT(bugprone-branch-clone): each kind read on its own
     v.type = REG_SZ;
     v.text = decodeText(s);
   } else if (take(L"expand:")) {

@@ -74,7 +74,7 @@ std::wstring formatInteger(const WinFormatSpec& spec, va_list* ap) {
       case Size::Int: v = va_arg(*ap, int); break;
       case Size::Long: v = static_cast<LONG>(va_arg(*ap, long)); break;
       case Size::LongLong: v = va_arg(*ap, long long); break;
-      case Size::Ptr: v = va_arg(*ap, std::intptr_t); break;
+      case Size::Ptr: v = va_arg(*ap, std::intptr_t); break;  // NOLINT(bugprone-branch-clone): one type on Linux
       default: v = va_arg(*ap, std::intmax_t); break;
     }
     return formatNumber(fmt, v);
@@ -86,7 +86,7 @@ std::wstring formatInteger(const WinFormatSpec& spec, va_list* ap) {
     case Size::Int: v = va_arg(*ap, unsigned); break;
     case Size::Long: v = static_cast<ULONG>(va_arg(*ap, unsigned long)); break;
     case Size::LongLong: v = va_arg(*ap, unsigned long long); break;
-    case Size::Ptr: v = va_arg(*ap, std::uintptr_t); break;
+    case Size::Ptr: v = va_arg(*ap, std::uintptr_t); break;  // NOLINT(bugprone-branch-clone): one type on Linux
     default: v = va_arg(*ap, std::uintmax_t); break;
   }
   return formatNumber(fmt, v);

@@ -38,7 +38,7 @@ Acad::ErrorStatus split(AcDbObjectId id, const AcGeDoubleArray& params, const Ke
   const AcDbObjectId owner = curve->ownerId();
   for (int i = 0; i < pieces.length(); ++i) {
     auto* piece = static_cast<AcDbEntity*>(pieces[i]);
-    if (!keep(i, pieces.length())) {
+    if (!keep(i, pieces.length())) {  // NOLINT(bugprone-branch-clone): each case apart
       delete piece;
     } else if (handOver && out.target == nullptr) {
       if (curve->handOverTo(piece) == Acad::eObjectToBeDeleted || piece->objectId() == id) {

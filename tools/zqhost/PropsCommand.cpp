@@ -148,6 +148,7 @@ int props(ZqhostContext& ctx, const std::vector<std::string>& args) {
     for (const comstub::FuncDesc& f : i->funcs)
       if (f.kind == comstub::kGet && !(f.flags & comstub::kHidden)) gets.push_back(&f);
   std::vector<DISPID> order;
+  order.reserve(gets.size());
   for (const comstub::FuncDesc* f : gets) order.push_back(f->id);
   const std::vector<AcOpmShownProperty> walk = acopmWalkPalette(wrapper.p, order);
 

@@ -58,6 +58,7 @@ bool levelOn(const std::vector<Level>& line, double a, double b, double o, doubl
 void areas(const std::vector<Level>& existing, const std::vector<Level>& design, double& cut, double& fill) {
   cut = fill = 0;
   std::vector<double> breaks;
+  breaks.reserve(existing.size() + design.size());
   for (const Level& p : existing) breaks.push_back(p.offset);
   for (const Level& p : design) breaks.push_back(p.offset);
   std::sort(breaks.begin(), breaks.end());

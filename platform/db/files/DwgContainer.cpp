@@ -726,8 +726,8 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
         p->headLeftOff = false;
         p->dwgItems.assign(tape.items().end() - 4, tape.items().end());
         AcDbTapeDwgFiler groups;
-        AcDbFileKeep::putGroups(&groups, common);
-        AcDbFileKeep::putGroups(&groups, rest);
+        AcDbFileKeep::putGroups(&groups, common);  // NOLINT(bugprone-use-after-move): kept on false
+        AcDbFileKeep::putGroups(&groups, rest);    // NOLINT(bugprone-use-after-move): kept on false
         p->dwgItems.insert(p->dwgItems.end(), groups.items().begin(), groups.items().end());
         p->takeDxfFromItems();
       }
@@ -736,8 +736,8 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
       // The items before the groups were not the proxy's common part and marker (a text of the common
       // part reads as the marker): the groups go back among the items, as the tape held them.
       AcDbTapeDwgFiler groups;
-      AcDbFileKeep::putGroups(&groups, common);
-      AcDbFileKeep::putGroups(&groups, rest);
+      AcDbFileKeep::putGroups(&groups, common);  // NOLINT(bugprone-use-after-move): kept on false
+      AcDbFileKeep::putGroups(&groups, rest);    // NOLINT(bugprone-use-after-move): kept on false
       p->dwgItems.insert(p->dwgItems.end(), groups.items().begin(), groups.items().end());
       p->takeDxfFromItems();
     }

@@ -347,7 +347,7 @@ class Reader {
     const char* first = bytes_.data() + l.off;
     if (l.len != kLongValue) return std::string_view(first, l.len);
     const std::size_t left = bytes_.size() - l.off;
-    const void* nl = std::memchr(first, '\n', left);
+    const void* nl = std::memchr(first, '\n', left);  // NOLINT(bugprone-not-null-terminated-result): a byte search
     std::size_t n = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - first) : left;
     if (n > 0 && first[n - 1] == '\r') --n;
     return std::string_view(first, n);

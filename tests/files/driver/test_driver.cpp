@@ -245,6 +245,7 @@ TEST(Driver, PropsPrintsASurfacesPalette) {
   EXPECT_EQ(r.code, 0) << r.out;
   for (const char* line : {"(IZQACTriangle)\n", "Flow Arrows\tFlowArrows\tTrue\teditable\n",
                            "Level Banding\tNumOfBands\t5\teditable\n",
+                           // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one item of two lines
                            "Level Banding\tBandIndex\t5 items\teditable\n"
                            "\t  [0] BandRangeStart=9.35 BandRangeEnd=9.82 BandColor=10\n",
                            "General\tMinLevel\t9.35\tread-only\n", "General\tNumTriangles\t21\tread-only\n"})

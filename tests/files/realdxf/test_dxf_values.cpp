@@ -92,6 +92,7 @@ TEST(DxfValues, DecimalsReadAsTheLibraryConvertsThem) {
   ASSERT_EQ(groups.size(), texts.size() + 1);
   for (std::size_t k = 0; k < texts.size(); ++k) {
     const double expected = std::strtod(texts[k].c_str(), nullptr);
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): bit for bit, as the test says
     EXPECT_EQ(std::memcmp(&groups[k + 1].v[0], &expected, sizeof expected), 0) << texts[k];
   }
 }

@@ -38,7 +38,7 @@ TEST_P(Degenerate, KeepsAValidTriangulation) {
     const DegenerateCase& c = GetParam();
     frame(k, c.x0, c.y0, c.x1, c.y1);
     c.insert(k);
-    TinCheckResult r = checkTinTopology(k, flatOff ? TinCheckLevel::kStructure : TinCheckLevel::kStructure);
+    TinCheckResult r = checkTinTopology(k, TinCheckLevel::kStructure);
     EXPECT_TRUE(r.ok) << r.problem << " flatRuleOff " << flatOff;
     EXPECT_EQ(k.status(), Acad::eOk);
   }

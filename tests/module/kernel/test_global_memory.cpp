@@ -16,7 +16,7 @@ TEST_F(GlobalMemory, ReallocMovesTheBlockAndKeepsItsContents) {
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(GlobalSize(h), 16u);
   auto* p = static_cast<char*>(GlobalLock(h));
-  std::memcpy(p, "0123456789abcdef", 16);
+  std::memcpy(p, "0123456789abcdef", 16);  // NOLINT(bugprone-not-null-terminated-result): 16 bytes, no text
   GlobalUnlock(h);
   ASSERT_EQ(GlobalReAlloc(h, 64, GMEM_MOVEABLE | GMEM_ZEROINIT), h);
   auto* q = static_cast<char*>(GlobalLock(h));

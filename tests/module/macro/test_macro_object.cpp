@@ -386,7 +386,6 @@ TEST_F(MacroTest, SecondStoreUnderOneNameKeepsOneEntryAndItsId) {
   ASSERT_EQ(acdbOpenObject(m, first, AcDb::kForRead), Acad::eOk);
   EXPECT_EQ(m->getMacroDefinition()[3], 99);
   m->close();
-  AcDbObjectId telk;
   AcDbDictionary* nod = nullptr;
   ASSERT_EQ(db_->getNamedObjectsDictionary(nod, AcDb::kForRead), Acad::eOk);
   AcDbObject* obj = nullptr;

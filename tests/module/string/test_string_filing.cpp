@@ -296,7 +296,7 @@ TEST_F(StringDwg, OldLayoutsNameTheirSymbolBlocks) {
       tape.writeDouble(0.5);
       tape.writeInt32(1);  // one symbol group
       char block[80] = {};
-      std::memcpy(block, name, std::strlen(name));
+      std::memcpy(block, name, std::strlen(name));  // NOLINT(bugprone-not-null-terminated-result): zero-filled
       tape.writeBytes(block, baseVersion == 0 ? 80 : 10);
       tape.writeInt32(99);
       tape.writeInt32(257);

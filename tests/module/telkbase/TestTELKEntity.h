@@ -40,6 +40,9 @@ class TestTELKEntity : public AcDbEntity, public TELKBase {
   Acad::ErrorStatus subClose() override;
   void goodbye(const AcDbObject* dbObj) override { TELKBase::goodbye(dbObj); }
   Acad::ErrorStatus subHandOverTo(AcDbObject* newObject) override { return TELKBase::subHandOverTo(newObject); }
+  // TELKBase's clone members (an int flag) stay visible beside the host's, which these override.
+  using TELKBase::deepClone;
+  using TELKBase::wblockClone;
   Acad::ErrorStatus deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
                               Adesk::Boolean isPrimary = true) const override;
   Acad::ErrorStatus wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,

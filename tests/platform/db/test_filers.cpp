@@ -264,7 +264,7 @@ TEST_P(TapeByteForms, EveryItemClassParsesBackExactlyAndCutsAreRefused) {
     EXPECT_EQ(b.bits, a.bits) << k;
     EXPECT_EQ(b.text, a.text) << k;
     EXPECT_EQ(b.bytes, a.bytes) << k;
-    EXPECT_EQ(std::memcmp(b.v, a.v, sizeof a.v), 0) << k;
+    EXPECT_EQ(std::memcmp(b.v, a.v, sizeof a.v), 0) << k;  // NOLINT(bugprone-suspicious-memory-comparison): bits
   }
   for (std::size_t cut : {std::size_t(0), std::size_t(3), bytes.size() / 2, bytes.size() - 1})
     EXPECT_FALSE(decode(bytes, cut, back)) << cut;
