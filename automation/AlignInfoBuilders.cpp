@@ -4,11 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "Geoment.h"
 #include "TELKString.h"
 #include "TELKStringReader.h"
 #include "com/Activation.h"
 #include "ge/AcGeLine3d.h"
-#include "geoment.h"
 
 namespace zqalign {
 

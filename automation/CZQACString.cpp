@@ -5,11 +5,11 @@
 #include <string>
 
 #include "AlignInfoBuilders.h"
+#include "Geoment.h"
 #include "StringPartMembers.h"
 #include "ax/AcAxPoint.h"
 #include "com/Activation.h"
 #include "com/Bstr.h"
-#include "geoment.h"
 #include "win/CodePage.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // through the TelkStyleIndex base, so only objects of this class can be put into a string.
 #include <span>
 
-#include "TelkStringRecords.h"
+#include "TELKStringRecords.h"
 #include "TypeLibrary.h"
 #include "com/atl/AtlCom.h"
 #include "com/atl/AtlDispatch.h"

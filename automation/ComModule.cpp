@@ -1,18 +1,11 @@
 // The automation module: its application object, the COM module with the object map, and the exports.
 #include <string>
+#include <vector>
 
-#include "CZQACCustApp.h"
-#include "CZQACQVAlign.h"
-#include "CZQACQVExist.h"
-#include "CZQACString.h"
-#include "CZQACStringStyle.h"
-#include "CZQACTriangle.h"
-#include "CZQACXSection.h"
-#include "CZQACXSectionData.h"
-#include "CZQACXSectionStyle.h"
 #include "RegistryScripts.h"
 #include "TypeLibrary.h"
 #include "ax/AcadObject.h"
+#include "com/atl/AtlCom.h"
 #include "db/acutPrintf.h"
 #include "rx/AcRxDbxApp.h"
 #include "win/DllMain.h"
@@ -20,25 +13,12 @@
 
 namespace {
 
-// The classes in registration order; the wrappers' own classes come with their own code, so until then
-// they are registered but answer CLASS_E_CLASSNOTAVAILABLE. (Named apart from CAtlDllModule::objectMap,
-// which would hide it inside the module class and hand the base its own, still empty, map.)
+// The object map: each class's factory and registry script, in registration order. (Named apart from
+// CAtlDllModule::objectMap, which would hide it inside the module class and hand the base its own, still
+// empty, map.)
 std::vector<AtlObjMapEntry> buildObjectMap() {
   std::vector<AtlObjMapEntry> map;
-  for (int i = 0; i < 9; ++i) {
-    const ComClassRegistration& c = kComClasses[i];
-    HRESULT (*create)(REFIID, void**) = nullptr;
-    if (*c.clsid == CLSID_ZQACCustApp) create = &CZQACCustApp::CreateFactory;
-    if (*c.clsid == CLSID_ZQACQVAlign) create = &CZQACQVAlign::CreateFactory;
-    if (*c.clsid == CLSID_ZQACQVExist) create = &CZQACQVExist::CreateFactory;
-    if (*c.clsid == CLSID_ZQACString) create = &CZQACString::CreateFactory;
-    if (*c.clsid == CLSID_ZQACStringStyle) create = &CZQACStringStyle::CreateFactory;
-    if (*c.clsid == CLSID_ZQACTriangle) create = &CZQACTriangle::CreateFactory;
-    if (*c.clsid == CLSID_ZQACXSection) create = &CZQACXSection::CreateFactory;
-    if (*c.clsid == CLSID_ZQACXSectionData) create = &CZQACXSectionData::CreateFactory;
-    if (*c.clsid == CLSID_ZQACXSectionStyle) create = &CZQACXSectionStyle::CreateFactory;
-    map.push_back({c.clsid, create, &registryScript(i)});
-  }
+  for (int i = 0; i < 9; ++i) map.push_back({kComClasses[i].clsid, kComClasses[i].createFactory, &registryScript(i)});
   return map;
 }
 

@@ -5,18 +5,6 @@
 #include "TypeLibrary.h"
 #include "ax/AcadObject.h"
 
-const ComClassRegistration kComClasses[9] = {
-    {&CLSID_ZQACCustApp, L"ZQACCustApp", 202, true, nullptr},
-    {&CLSID_ZQACQVAlign, L"ZQACQVAlign", 107, false, L"ZQACQVAlign"},
-    {&CLSID_ZQACQVExist, L"ZQACQVExist", 113, false, L"ZQACQVExist"},
-    {&CLSID_ZQACString, L"ZQACString", 103, false, L"TELKString"},
-    {&CLSID_ZQACStringStyle, L"ZQACStringStyle", 105, true, nullptr},
-    {&CLSID_ZQACTriangle, L"ZQACTriangle", 104, false, L"TELKTriangle"},
-    {&CLSID_ZQACXSection, L"ZQACXSection", 108, false, L"ZQACXSection"},
-    {&CLSID_ZQACXSectionData, L"ZQACXSectionData", 109, false, L"ZQACXSectionData"},
-    {&CLSID_ZQACXSectionStyle, L"ZQACXSectionStyle", 132, false, L"ZQACXSectionStyle"},
-};
-
 namespace {
 
 using comstub::RegKeep;

@@ -1,5 +1,5 @@
 #pragma once
-// The sample drawing's hatched strings (examples/sample_hatches.cpp).
+// The sample drawing's hatched strings (SampleHatches.cpp).
 #include "db/AcDbDatabase.h"
 
 // Hatch styles and a symbol block with a visible outline, and five design strings whose one segment each is

@@ -1,8 +1,8 @@
 #pragma once
-// Typed DXF group readers, left for the string entity's DXF reader (the framework's classes read through
-// framework/filing). Each reads exactly one group: when the filer's read
-// fails its status is answered; when the group is not the expected one the answer is eInvalidInput and the
-// output keeps its value. The group is consumed either way, so a fixed sequence of reads stays in step.
+// Typed DXF group readers, one for each kind of group a fixed record sequence holds (the module's own classes
+// read through framework/filing). Each reads exactly one group: when the filer's read fails its status is
+// answered; when the group is not the expected one the answer is eInvalidInput and the output keeps its
+// value. The group is consumed either way, so a fixed sequence of reads stays in step.
 #include "adesk/AcadErrorStatus.h"
 #include "db/AcDbObjectId.h"
 

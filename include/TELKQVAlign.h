@@ -17,12 +17,12 @@
 // The class carries no DXF data of its own: in DXF it files only its host base class's data. The short
 // accessors are inline here because the automation module compiles against them.
 #include "ArrayClass.h"
+#include "Geoment.h"
 #include "TELKBase.h"
 #include "TwoNameClass.h"
 #include "db/AcDbCurve.h"
 #include "ge/AcGeArrays.h"
 #include "ge/AcGePoint2d.h"
-#include "geoment.h"
 
 class AcDbPolyline;
 

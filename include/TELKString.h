@@ -11,12 +11,12 @@
 //
 // The member order is shared with the automation module and TELKTriangle: keep it.
 #include "ArrayClass.h"
+#include "Geoment.h"
 #include "TELKBase.h"
-#include "TelkStringRecords.h"
+#include "TELKStringRecords.h"
 #include "TwoNameClass.h"
 #include "db/AcDbCurve.h"
 #include "ge/AcGeArrays.h"
-#include "geoment.h"
 
 struct _GUID;
 class TELKReactor;

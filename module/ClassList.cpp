@@ -19,12 +19,14 @@
 #define ZQ_ONE_NAME(CLASS) ModuleClass{#CLASS, &CLASS::rxInit, &CLASS::desc, nullptr}
 #define ZQ_TWO_NAMES(CLASS) ModuleClass{#CLASS, &CLASS::rxInit, &CLASS::desc, &CLASS::resetClassPointers}
 
-// Each class adds its row when it is built. Registration order: TELKMacro, ZQAcSystemVars, ZQAcDpfData,
-// TELKData, TELKHatch, TELKUndo, TELKString, TELKTriangle, TELKQVAlign, TELKQVExist, TELKXSecData,
-// TELKXSectionStyle, TELKXSection.
+// One row per class, in registration order.
 const std::vector<ModuleClass>& moduleClasses() {
   static const std::vector<ModuleClass> classes = {
-      ZQ_TWO_NAMES(TELKMacro), ZQ_ONE_NAME(ZQAcSystemVars), ZQ_ONE_NAME(ZQAcDpfData), ZQ_TWO_NAMES(TELKData), ZQ_TWO_NAMES(TELKHatch),
+      ZQ_TWO_NAMES(TELKMacro),
+      ZQ_ONE_NAME(ZQAcSystemVars),
+      ZQ_ONE_NAME(ZQAcDpfData),
+      ZQ_TWO_NAMES(TELKData),
+      ZQ_TWO_NAMES(TELKHatch),
       ZQ_TWO_NAMES(TELKUndo),
       ZQ_TWO_NAMES(TELKString),
       ZQ_TWO_NAMES(TELKTriangle),

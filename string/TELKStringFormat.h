@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "TelkStringRecords.h"
+#include "TELKStringRecords.h"
 #include "db/AcDb.h"
 
 class AcDbDwgFiler;

@@ -1,7 +1,7 @@
 #pragma once
 // How a string hands its segments to the smoothing routines: the segment's view points (null levels raised to
 // the preference's null level) and the smoothed form of one piece of it. Drawing and explode share these.
-#include "TelkStringRecords.h"
+#include "TELKStringRecords.h"
 
 namespace telkstring {
 

@@ -4,16 +4,16 @@
 // forwards to the step of the same name.
 //
 // One insertion, read top-down:
-//   ZQTriangleInsert.cpp     insertPoints: each input position is walked to from a start triangle
-//                            (walkAndInsert); a breakline crosses the triangles between its ends on the way
-//                            (crossEdge, the channel); the point goes in on a vertex, inside a triangle or
-//                            on an edge
-//   ZQTriangleLocate.cpp     where a walk starts (the start grid), and the triangle that holds a known point
-//   ZQTriangleFlip.cpp       restoreDelaunay: the flips along the channel that make the breakline an edge,
-//                            then the flips that restore the flip rule
-//   ZQTriangleFrame.cpp      growth of the tables, the frame and its widening (ZQTriangleRebuild.cpp)
-//   ZQTriangleOrder.cpp      the order in which a large set of independent points goes in
-//   ZQTriangleIntersect.cpp  segment intersection and levels along a segment
+//   TinKernelInsert.cpp     insertPoints: each input position is walked to from a start triangle
+//                           (walkAndInsert); a breakline crosses the triangles between its ends on the way
+//                           (crossEdge, the channel); the point goes in on a vertex, inside a triangle or
+//                           on an edge
+//   TinKernelLocate.cpp     where a walk starts (the start grid), and the triangle that holds a known point
+//   TinKernelFlip.cpp       restoreDelaunay: the flips along the channel that make the breakline an edge,
+//                           then the flips that restore the flip rule
+//   TinKernelFrame.cpp      growth of the tables, the frame and its widening (TinKernelRebuild.cpp)
+//   TinKernelOrder.cpp      the order in which a large set of independent points goes in
+//   TinKernelIntersect.cpp  segment intersection and levels along a segment
 #include <vector>
 
 #include "TinTables.h"
@@ -58,7 +58,7 @@ struct TinKernel {
   TinPoint& pt(int i) { return flatPoints ? flatPoints[i] : *zq.pointRecords[i]; }
   const TinPoint& pt(int i) const { return flatPoints ? flatPoints[i] : *zq.pointRecords[i]; }
 
-  // ---- insertion (ZQTriangleInsert.cpp) ----
+  // ---- insertion (TinKernelInsert.cpp) ----
   enum CrossOutcome { kCrossStep, kCrossDone, kCrossRestart, kCrossFailed };
   void insertString(const TinPoint* pts, int count, int flag, int id);
   void insertPoints(int flag);
@@ -76,10 +76,10 @@ struct TinKernel {
   bool channelHolds(int t) const;
   bool pushChannel(int t);
 
-  // ---- the insertion order (ZQTriangleOrder.cpp) ----
+  // ---- the insertion order (TinKernelOrder.cpp) ----
   std::vector<int> spatialOrder(int step);
 
-  // ---- location (ZQTriangleLocate.cpp) ----
+  // ---- location (TinKernelLocate.cpp) ----
   int walkStart(const TinPoint& p) const;
   void noteInserted(const TinPoint& p, int t);
   void resetGrid();
@@ -88,7 +88,7 @@ struct TinKernel {
   int locatePointExhaustive(const TinPoint& p) const;
   int findTriangle(const TinPoint& p, int start) const;
 
-  // ---- flips (ZQTriangleFlip.cpp) ----
+  // ---- flips (TinKernelFlip.cpp) ----
   void restoreDelaunay();
   void enforceChannel();
   bool straddles(int t, const TinPoint& l, const TinPoint& e, double tol) const;
@@ -99,10 +99,10 @@ struct TinKernel {
   void pushEdge(int t, int old, int e);  // pushes (t, e); relinks the neighbour from old to t
   void relink(int t, int old, int e);    // the neighbour across edge e of t names t instead of old
 
-  // ---- levels along a segment (ZQTriangleIntersect.cpp) ----
+  // ---- levels along a segment (TinKernelIntersect.cpp) ----
   static double levelAlong(const TinPoint& a, const TinPoint& b, const TinPoint& x);
 
-  // ---- tables and frame (ZQTriangleFrame.cpp, ZQTriangleRebuild.cpp) ----
+  // ---- tables and frame (TinKernelFrame.cpp, TinKernelRebuild.cpp) ----
   void reserve(int n);
   int addPoint(const TinPoint& p);
   int newTriangle();

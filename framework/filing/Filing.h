@@ -7,9 +7,9 @@
 //
 //   DwgOut / DxfOut  write the fields (Self is const)       DwgIn / DxfIn  read them (Self is a copy)
 //
-// Readers read into a copy of the object's filed state; run() adopts it only when the whole record was read,
-// so a short or damaged record changes nothing (the object stays a proxy). After the first failure every
-// further field is a no-op and the walk's status is that failure.
+// Readers read into a copy of the object's filed state; readThenAdopt (Layout.h) adopts it only when the whole
+// record was read, so a short or damaged record changes nothing (the drawing keeps the record as read, in a
+// proxy). After the first failure every further field is a no-op and the walk's status is that failure.
 //
 // Field calls, the same on every adapter (W::kNone: not in DWG; kNoGroup: not in DXF):
 //   f.num(v, W, code [, Take])              an integer or double, W its DWG width, code its DXF group

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "adesk/Utf8.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbHostClass.h"
 
@@ -432,62 +433,6 @@ bool unzigzag(Adesk::UInt64 z, int width, Adesk::UInt64& bits) {
   return true;
 }
 
-// UTF-8 of any code point from U+0001 to U+10FFFF (lone surrogates included, so every filed text comes back).
-bool appendUtf8(const std::wstring& text, std::string& out) {
-  for (wchar_t wc : text) {
-    const auto c = static_cast<Adesk::UInt32>(wc);
-    if (c - 1 < 0x7F) {
-      out.push_back(static_cast<char>(c));
-    } else if (c == 0 || c > 0x10FFFF) {
-      return false;
-    } else if (c < 0x800) {
-      const char b[2] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-      out.append(b, 2);
-    } else if (c < 0x10000) {
-      const char b[3] = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                         static_cast<char>(0x80 | (c & 0x3F))};
-      out.append(b, 3);
-    } else {
-      const char b[4] = {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
-                         static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
-      out.append(b, 4);
-    }
-  }
-  return true;
-}
-// Refuses NUL, overlong forms, code points beyond U+10FFFF and cut or stray continuation bytes; text null:
-// checks only.
-bool parseUtf8(const Adesk::UInt8* p, std::size_t n, std::wstring* text) {
-  if (text) {
-    text->clear();
-    text->reserve(n);
-  }
-  std::size_t i = 0;
-  while (i < n) {
-    Adesk::UInt32 c = p[i];
-    if (c - 1 < 0x7F) {
-      if (text) text->push_back(static_cast<wchar_t>(c));
-      ++i;
-      continue;
-    }
-    int more;
-    Adesk::UInt32 least;
-    if ((c & 0xE0) == 0xC0) more = 1, least = 0x80, c &= 0x1F;
-    else if ((c & 0xF0) == 0xE0) more = 2, least = 0x800, c &= 0x0F;
-    else if ((c & 0xF8) == 0xF0) more = 3, least = 0x10000, c &= 0x07;
-    else return false;
-    if (n - i - 1 < static_cast<std::size_t>(more)) return false;
-    for (int k = 1; k <= more; ++k) {
-      const Adesk::UInt8 b = p[i + k];
-      if ((b & 0xC0) != 0x80) return false;
-      c = (c << 6) | (b & 0x3F);
-    }
-    if (c < least || c > 0x10FFFF) return false;
-    if (text) text->push_back(static_cast<wchar_t>(c));
-    i += 1 + more;
-  }
-  return true;
-}
 }  // namespace
 
 void AcDbTapeBytes::putVarint(std::string& out, Adesk::UInt64 v) {
@@ -535,7 +480,7 @@ bool AcDbTapeBytes::appendCompact(const std::vector<AcDbDwgItem>& items, std::st
         continue;
       }
       std::string utf8;
-      if (!appendUtf8(it.text, utf8)) {
+      if (!adeskstub::utf8AppendText(it.text, utf8)) {
         out.resize(start);
         why = "string item " + std::to_string(k) + " holds a character that cannot be filed";
         return false;
@@ -578,7 +523,7 @@ bool compactItem(const Adesk::UInt8* data, std::size_t len, std::size_t& pos, Ac
     const auto n = static_cast<std::size_t>(v);
     if (tag == AcDbDwgItem::kBytes) {
       if (out) out->bytes.assign(data + pos, data + pos + n);
-    } else if (!parseUtf8(data + pos, n, out ? &out->text : nullptr)) {
+    } else if (!adeskstub::utf8ParseText(data + pos, n, out ? &out->text : nullptr)) {
       return why = "bad character in string item " + std::to_string(k), false;
     }
     pos += n;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "adesk/Utf8.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDwgFiler.h"
 
@@ -138,60 +139,6 @@ char* putItem(char* b, Tag t, Adesk::UInt64 bits, int width) {
   return putVarint(b, zigzag(bits, width));
 }
 
-// UTF-8 of a text a tape can hold (U+0001 to U+10FFFF, lone surrogates included); false otherwise.
-bool utf8Of(const std::wstring& text, std::string& out) {
-  for (wchar_t wc : text) {
-    const auto c = static_cast<Adesk::UInt32>(wc);
-    if (c - 1 < 0x7F) {
-      out.push_back(static_cast<char>(c));
-    } else if (c == 0 || c > 0x10FFFF) {
-      return false;
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return true;
-}
-// Decodes UTF-8 as the compact tape reads it: NUL, overlong forms, code points beyond U+10FFFF and cut or
-// stray continuation bytes are damage (text then unspecified; null text: only checks).
-bool fromUtf8(const Adesk::UInt8* p, std::size_t n, std::wstring* text) {
-  if (text) text->clear();
-  std::size_t i = 0;
-  while (i < n) {
-    Adesk::UInt32 c = p[i];
-    if (c - 1 < 0x7F) {
-      if (text) text->push_back(static_cast<wchar_t>(c));
-      ++i;
-      continue;
-    }
-    int more;
-    Adesk::UInt32 least;
-    if ((c & 0xE0) == 0xC0) more = 1, least = 0x80, c &= 0x1F;
-    else if ((c & 0xF0) == 0xE0) more = 2, least = 0x800, c &= 0x0F;
-    else if ((c & 0xF8) == 0xF0) more = 3, least = 0x10000, c &= 0x07;
-    else return false;
-    if (n - i - 1 < static_cast<std::size_t>(more)) return false;
-    for (int k = 1; k <= more; ++k) {
-      const Adesk::UInt8 b = p[i + k];
-      if ((b & 0xC0) != 0x80) return false;
-      c = (c << 6) | (b & 0x3F);
-    }
-    if (c < least || c > 0x10FFFF) return false;
-    if (text) text->push_back(static_cast<wchar_t>(c));
-    i += 1 + more;
-  }
-  return true;
-}
 }  // namespace
 
 AcDbDxfGroups::AcDbDxfGroups(std::initializer_list<AcDbDxfValue> groups) {
@@ -255,7 +202,7 @@ void AcDbDxfGroups::push_back(const AcDbDxfValue& v) {
         out.resize(text + v.s.size());
         std::transform(v.s.begin(), v.s.end(), out.begin() + static_cast<std::ptrdiff_t>(text),
                        [](wchar_t c) { return static_cast<char>(c); });
-      } else if (std::string utf8; utf8Of(v.s, utf8)) {
+      } else if (std::string utf8; adeskstub::utf8AppendText(v.s, utf8)) {
         *p++ = static_cast<char>(AcDbDwgItem::kString);
         p = putVarint(p, utf8.size());
         flush();
@@ -329,7 +276,7 @@ bool AcDbDxfGroups::decode(std::size_t& pos, AcDbDxfValue& v) const {
         v.s.resize(n);
         std::copy(d + pos, d + pos + n, v.s.begin());
       } else {
-        fromUtf8(d + pos, n, &v.s);
+        adeskstub::utf8ParseText(d + pos, n, &v.s);
       }
       pos += n;
       return true;
@@ -524,7 +471,7 @@ bool AcDbDxfGroups::parseTape(const Adesk::UInt8* d, std::size_t len, std::size_
       case AcDbGroupKind::kInvalid: return false;
       case AcDbGroupKind::kString:
         if (!tag(AcDbDwgItem::kString) || !getVarint(d, len, pos, z) || z > len - pos ||
-            !fromUtf8(d + pos, static_cast<std::size_t>(z), nullptr))
+            !adeskstub::utf8ParseText(d + pos, static_cast<std::size_t>(z), nullptr))
           return false;
         pos += static_cast<std::size_t>(z);
         break;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "adesk/Utf8.h"
 #include "win/winerror.h"
 
 namespace winstub {
@@ -30,57 +31,37 @@ unsigned nextWide(const wchar_t* s, size_t n, size_t& i) {
   return c;
 }
 
-// Decodes UTF-8; an invalid or truncated sequence gives U+FFFD and sets *invalid.
+// Decodes UTF-8; an invalid or truncated sequence, or a surrogate, gives U+FFFD and sets *invalid, and the
+// decoding goes on after the lead byte and the continuation bytes it asked for.
 template <class Out>
 void decodeUtf8(const unsigned char* s, size_t n, Out out, bool* invalid) {
   size_t i = 0;
   while (i < n) {
-    const unsigned b = s[i];
+    const unsigned char b = s[i];
     if (b < 0x80) {
       out(static_cast<wchar_t>(b));
       ++i;
       continue;
     }
-    unsigned need = 0, cp = 0, min = 0;
-    if (b >= 0xC2 && b <= 0xDF) { need = 1; cp = b & 0x1F; min = 0x80; }
-    else if (b >= 0xE0 && b <= 0xEF) { need = 2; cp = b & 0x0F; min = 0x800; }
-    else if (b >= 0xF0 && b <= 0xF4) { need = 3; cp = b & 0x07; min = 0x10000; }
-    size_t j = i + 1;
-    bool ok = need > 0;
-    for (unsigned k = 0; ok && k < need; ++k, ++j) {
-      if (j >= n || (s[j] & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (s[j] & 0x3F);
-    }
-    if (ok && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-    if (!ok) {
+    char32_t cp = 0;
+    const int length = adeskstub::utf8Decode(s + i, n - i, cp);
+    if (length == 0 || adeskstub::isSurrogate(cp)) {
       if (invalid) *invalid = true;
       out(kReplacement);
       ++i;  // resynchronise on the next byte
-      while (i < n && (s[i] & 0xC0) == 0x80 && need > 0) ++i, --need;
+      for (int need = adeskstub::utf8SequenceLength(b) - 1; need > 0 && i < n && (s[i] & 0xC0) == 0x80; --need) ++i;
       continue;
     }
     out(static_cast<wchar_t>(cp));
-    i = j;
+    i += static_cast<size_t>(length);
   }
 }
 
+// A lone surrogate or a value beyond U+10FFFF becomes U+FFFD.
 void encodeUtf8(unsigned cp, std::string& out) {
-  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  if (cp > adeskstub::kMaxCodePoint || adeskstub::isSurrogate(cp)) cp = 0xFFFD;
+  char b[4];
+  out.append(b, static_cast<size_t>(adeskstub::utf8Encode(cp, b)));
 }
 
 bool isAnsi(UINT cp) { return cp == CP_ACP || cp == CP_THREAD_ACP || cp == 1252; }

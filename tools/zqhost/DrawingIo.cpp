@@ -75,3 +75,12 @@ bool zqhostTakeVersion(std::vector<std::string>& args, int& ver, std::string& wh
   }
   return true;
 }
+
+bool zqhostObjectOfHandle(AcDbDatabase& db, const std::string& text, AcDbObjectId& id, std::string& why) {
+  const AcDbHandle handle(winstub::utf8ToWide(text).c_str());
+  if (handle.isNull() || db.getAcDbObjectId(id, false, handle) != Acad::eOk || id.isNull()) {
+    why = "no object with handle " + text;
+    return false;
+  }
+  return true;
+}

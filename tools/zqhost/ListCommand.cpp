@@ -16,14 +16,11 @@
 namespace {
 std::string text(const std::wstring& w) { return winstub::wideToUtf8(w); }
 
-std::wstring wideOf(const std::string& s) { return std::wstring(s.begin(), s.end()); }
-
 // The host's LIST of one entity, found by its handle.
 int listEntity(AcDbDatabase& db, const std::string& handleText) {
-  const AcDbHandle handle(wideOf(handleText).c_str());
   AcDbObjectId id;
-  if (handle.isNull() || db.getAcDbObjectId(id, false, handle) != Acad::eOk || id.isNull())
-    return zqhostFail("no object with handle " + handleText);
+  std::string why;
+  if (!zqhostObjectOfHandle(db, handleText, id, why)) return zqhostFail(why);
   AcDbObject* obj = nullptr;
   if (acdbOpenAcDbObject(obj, id, AcDb::kForRead) != Acad::eOk) return zqhostFail("cannot open " + handleText);
   AcDbEntity* ent = AcDbEntity::cast(obj);

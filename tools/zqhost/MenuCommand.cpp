@@ -82,11 +82,9 @@ int menu(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
     ~Closer() { acDocManager->closeDocument(doc); }
   } closer{doc};
 
-  const std::wstring hex = winstub::utf8ToWide(args[1]);
   AcDbObjectId id;
-  if (hex.empty() || hex.find_first_not_of(L"0123456789abcdefABCDEF") != std::wstring::npos || hex.size() > 16 ||
-      db.getAcDbObjectId(id, false, AcDbHandle(hex.c_str())) != Acad::eOk || id.isNull() || id.isErased())
-    return zqhostFail("no object with handle " + args[1]);
+  if (!zqhostObjectOfHandle(db, args[1], id, why)) return zqhostFail(why);
+  if (id.isErased()) return zqhostFail("no object with handle " + args[1]);
   AcDbObjectIdArray selection;
   selection.append(id);
   HMENU shown = edstub::rightClick(selection);

@@ -123,11 +123,8 @@ int props(ZqhostContext& ctx, const std::vector<std::string>& args) {
   ZqhostDrawing drawing;
   if (!drawing.read(args[0], why)) return zqhostFail(why);
   AcDbDatabase& db = drawing.db();
-  const std::wstring hex = winstub::utf8ToWide(args[1]);
   AcDbObjectId id;
-  if (hex.empty() || hex.find_first_not_of(L"0123456789abcdefABCDEF") != std::wstring::npos || hex.size() > 16 ||
-      db.getAcDbObjectId(id, false, AcDbHandle(hex.c_str())) != Acad::eOk || id.isNull())
-    return zqhostFail("no object with handle " + args[1]);
+  if (!zqhostObjectOfHandle(db, args[1], id, why)) return zqhostFail(why);
   Ref<IUnknown> wrapper;
   if (FAILED(AcAxGetIUnknownOfObject(&wrapper.p, id, nullptr)) || wrapper.p == nullptr)
     return zqhostFail("the object with handle " + args[1] + " has no automation wrapper");

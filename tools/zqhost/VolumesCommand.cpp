@@ -214,11 +214,8 @@ int volumes(ZqhostContext& ctx, const std::vector<std::string>& args) {
   ZqhostDrawing drawing;
   if (!drawing.read(args[0], why)) return zqhostFail(why);
   AcDbDatabase& db = drawing.db();
-  const std::wstring hex = winstub::utf8ToWide(args[1]);
   AcDbObjectId id;
-  if (hex.empty() || hex.find_first_not_of(L"0123456789abcdefABCDEF") != std::wstring::npos || hex.size() > 16 ||
-      db.getAcDbObjectId(id, false, AcDbHandle(hex.c_str())) != Acad::eOk || id.isNull())
-    return zqhostFail("no object with handle " + args[1]);
+  if (!zqhostObjectOfHandle(db, args[1], id, why)) return zqhostFail(why);
 
   AcDbObjectId dataId;
   AcDbObject* obj = nullptr;

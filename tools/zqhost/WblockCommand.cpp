@@ -32,11 +32,7 @@ bool modelSpaceEntities(AcDbDatabase& db, AcDbObjectIdArray& ids, std::string& w
 
 // The entity of a handle in db; false with why set when there is none.
 bool entityOfHandle(AcDbDatabase& db, const std::string& text, AcDbObjectId& id, std::string& why) {
-  const AcDbHandle handle(winstub::utf8ToWide(text).c_str());
-  if (handle.isNull() || db.getAcDbObjectId(id, false, handle) != Acad::eOk || id.isNull()) {
-    why = "no object with handle " + text;
-    return false;
-  }
+  if (!zqhostObjectOfHandle(db, text, id, why)) return false;
   AcDbObject* obj = nullptr;
   if (acdbOpenAcDbObject(obj, id, AcDb::kForRead) != Acad::eOk) {
     why = "cannot open " + text;

@@ -179,6 +179,32 @@ TEST(Driver, ListOfOneHandlePrintsTheEntitysListing) {
   std::filesystem::remove_all(dir);
 }
 
+// Every command that takes a handle refuses the same texts with the same message: none, the null handle,
+// not hex, more than 16 digits, not UTF-8, and a handle the drawing does not hold.
+TEST(Driver, CommandsTakingAHandleRefuseTheSameTexts) {
+  const std::string dir = std::filesystem::temp_directory_path() / ("zqhost-handles-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = dir + "/new.sdwg";
+  ASSERT_EQ(zqhost("new " + file).code, 0);
+  struct Use {
+    const char* before;  // the operands before the handle
+    std::string after;   // and after it
+    std::string prefix;  // what the message starts with
+  };
+  const Use uses[] = {{"list ", "", ""},         {"props ", "", ""}, {"volumes ", " 0 40", ""},
+                      {"menu ", "", ""},         {"wblock ", " " + dir + "/out.sdwg", file + ": "}};
+  for (const char* text : {"''", "0", "not-hex", "12345678901234567", "\xe9" "1", "FFFFFF"}) {
+    for (const Use& use : uses) {
+      const DriverRun r = zqhost(use.before + file + " " + text + use.after);
+      SCOPED_TRACE(std::string(use.before) + text);
+      EXPECT_EQ(r.code, 1) << r.out;
+      EXPECT_EQ(r.out.rfind("zqhost: " + use.prefix + "no object with handle ", 0), 0u) << r.out;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/out.sdwg"));
+  std::filesystem::remove_all(dir);
+}
+
 // A DXF of the sample drawing, whose profiles and cross sections DXF carries only as their host base
 // class's data, says so once per class with its count; the same drawing as .sdwg says nothing.
 TEST(Driver, DxfWithObjectsWhoseDataItDoesNotCarryWarnsOncePerClass) {

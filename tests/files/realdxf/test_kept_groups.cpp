@@ -20,6 +20,7 @@ std::vector<AcDbDxfValue> everyKind() {
     g.push_back(v);
   };
   add(1, [](AcDbDxfValue& v) { v.s = L"Grüße ✓"; });
+  add(3, [](AcDbDxfValue& v) { v.s = {L'\U0001F600', static_cast<wchar_t>(0xD800), L'z'}; });  // lone surrogate
   add(40, [](AcDbDxfValue& v) { v.v[0] = -0.1; });
   add(10, [](AcDbDxfValue& v) { v.v[0] = 1, v.v[1] = 2, v.dims = 2; });
   add(11, [](AcDbDxfValue& v) { v.v[0] = 1, v.v[1] = 2, v.v[2] = 3; });

@@ -249,6 +249,7 @@ TEST_P(TapeByteForms, EveryItemClassParsesBackExactlyAndCutsAreRefused) {
   f.writeBool(true);
   f.writeAcDbHandle(AcDbHandle(0x1234567890ull));
   f.writeString(L"é€\U0001F600 plain");
+  f.writeString(std::wstring{L'a', static_cast<wchar_t>(0xDC00), static_cast<wchar_t>(0x10FFFF)});  // lone surrogate
   f.writeString(L"");
   f.writePoint3d(AcGePoint3d(1, -2, 3e300));
   f.writeVector2d(AcGeVector2d(0.5, -0.0));

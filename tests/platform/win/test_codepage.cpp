@@ -105,6 +105,9 @@ TEST(CodePage, Utf8DecodesAndReplacesInvalidSequences) {
       {"\xC0\xAF", L"\uFFFD\uFFFD", false},    // overlong
       {"\xED\xA0\x80", L"\uFFFD", false},      // encoded surrogate
       {"a\xFFz", L"a\uFFFDz", false},
+      {"\xE2\x82z", L"\uFFFDz", false},                      // cut: the lead and its one continuation byte
+      {"\xF5\x80\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD", false},  // no sequence: each byte alone
+      {"\xED\xA0\x80z", L"\uFFFDz", false},                 // a surrogate's three bytes as one
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.utf8));
@@ -118,6 +121,12 @@ TEST(CodePage, Utf8DecodesAndReplacesInvalidSequences) {
       EXPECT_EQ(winstub::wideToUtf8(c.wide), c.utf8);
     }
   }
+}
+
+TEST(CodePage, Utf8JoinsSurrogatePairsAndReplacesLoneSurrogates) {
+  EXPECT_EQ(winstub::wideToUtf8(std::wstring{0xD83D, 0xDE00}), "\xF0\x9F\x98\x80");
+  EXPECT_EQ(winstub::wideToUtf8(std::wstring{L'a', 0xDC00, L'b', 0xD800}), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(winstub::wideToUtf8(std::wstring{static_cast<wchar_t>(0x110000)}), "\xEF\xBF\xBD");
 }
 
 }  // namespace

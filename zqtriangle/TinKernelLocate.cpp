@@ -1,4 +1,4 @@
-// ZQTriangle: where a walk starts (the start grid), and the triangle that holds a known point.
+// TinKernel: where a walk starts (the start grid), and the triangle that holds a known point.
 #include <algorithm>
 #include <cmath>
 #include <vector>

@@ -1,4 +1,4 @@
-// ZQTriangle: restoring the flip rule after an insertion: the flips along a breakline's channel that make the
+// TinKernel: restoring the flip rule after an insertion: the flips along a breakline's channel that make the
 // breakline an edge, then the flips of the flip stack, which never cross a breakline.
 #include <cmath>
 #include <cstdlib>

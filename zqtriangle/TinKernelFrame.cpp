@@ -1,4 +1,4 @@
-// ZQTriangle: growth of the tables, reservation, points, the frame and its widening.
+// TinKernel: growth of the tables, reservation, points, the frame and its widening.
 #include <cmath>
 #include <cstdint>
 

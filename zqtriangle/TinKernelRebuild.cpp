@@ -1,4 +1,4 @@
-// ZQTriangle: widening the frame once the triangulation holds points.
+// TinKernel: widening the frame once the triangulation holds points.
 //
 // The triangles joined to the old frame corners are replaced by the triangulation, in a separate kernel with
 // the new frame, of the ring of points that bounds them; the triangles inside the ring are not touched.

@@ -1,7 +1,7 @@
 // The sample's profiles: the centre line CL01 of the design model, its baseline design profile (grades,
 // a crest and a sag curve, VIP and high/low markers), a dependent profile of a kerb 3.5 m off the centre
 // line, and the existing ground under both, all in one frame above the plan.
-#include "sample_profiles.h"
+#include "SampleProfiles.h"
 
 #include "DrawingBuilders.h"
 #include "TELKQVAlign.h"

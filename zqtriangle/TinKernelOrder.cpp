@@ -1,4 +1,4 @@
-// ZQTriangle: the insertion order of a large set of independent points.
+// TinKernel: the insertion order of a large set of independent points.
 #include <cmath>
 #include <cstdint>
 #include <utility>

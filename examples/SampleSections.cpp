@@ -2,7 +2,7 @@
 // falling gently to the right and a road of two 3.5 m lanes with kerbs and cut or fill batters, the design
 // drawn while dragging; the sections at chainages 40 and 80 stand to the right of the profiles, drawn at
 // twice their size with the levels exaggerated twice.
-#include "sample_sections.h"
+#include "SampleSections.h"
 
 #include "DrawingBuilders.h"
 #include "TELKXSecData.h"

@@ -1,4 +1,4 @@
-#include "TelkStringRecords.h"
+#include "TELKStringRecords.h"
 
 #include <cstring>
 

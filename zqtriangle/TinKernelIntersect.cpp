@@ -1,4 +1,4 @@
-// ZQTriangle: segment intersection and levels along a segment.
+// TinKernel: segment intersection and levels along a segment.
 #include <cmath>
 
 #include "TinKernel.h"

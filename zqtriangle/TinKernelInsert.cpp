@@ -1,10 +1,10 @@
-// ZQTriangle: inserting strings of points, as independent points or as one breakline.
+// TinKernel: inserting strings of points, as independent points or as one breakline.
 //
 // insertPoints takes the input positions in order; walkAndInsert walks from a start triangle towards each one.
 // For a breakline the walk starts at the previous point and records the triangles the segment crosses (the
 // channel, crossEdge); a segment that meets a vertex or another breakline goes on from there as a new piece
 // (restartPiece). The point goes in on a vertex, inside a triangle or on an edge, and restoreDelaunay
-// (ZQTriangleFlip.cpp) makes the piece an edge and restores the flip rule.
+// (TinKernelFlip.cpp) makes the piece an edge and restores the flip rule.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

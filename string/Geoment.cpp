@@ -1,4 +1,4 @@
-#include "geoment.h"
+#include "Geoment.h"
 
 #include <cstring>
 
