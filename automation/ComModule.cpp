@@ -18,6 +18,7 @@ namespace {
 // empty, map.)
 std::vector<AtlObjMapEntry> buildObjectMap() {
   std::vector<AtlObjMapEntry> map;
+  map.reserve(9);
   for (int i = 0; i < 9; ++i) map.push_back({kComClasses[i].clsid, kComClasses[i].createFactory, &registryScript(i)});
   return map;
 }

@@ -24,7 +24,7 @@ inline SurveyGrid surveyGrid(int n) {
   SurveyGrid s{{}, east - 1, north - 1, east + side, north + side};
   s.points.reserve(static_cast<std::size_t>(n > 0 ? n : 0));
   for (int k = 0; k < n; ++k) {
-    const double i = k % side, j = k / side;
+    const double i = k % side, j = k / side;  // NOLINT(bugprone-integer-division): grid row and column
     s.points.push_back({east + i + noise(rng), north + j + noise(rng), 100 + 0.02 * i + std::sin(j / 40.0)});
   }
   return s;

@@ -174,7 +174,8 @@ std::wstring keyInDictionary(AcDbObjectId ownerId, AcDbObjectId id) {
 // A key the destination holds already is left to the destination's own entry, and the clone stays where it
 // was placed.
 void fileInOwnerCounterparts(AcDbIdMapping& map) {
-  const std::vector<AcDbIdPair> pairs = map.pairs();
+  // A copy: filing a clone may add pairs to the map while they are walked.
+  const std::vector<AcDbIdPair> pairs = map.pairs();  // NOLINT(performance-unnecessary-copy-initialization)
   for (const AcDbIdPair& p : pairs) {
     if (!p.isCloned() || p.value().isNull()) continue;
     AcDbObject* src = nullptr;

@@ -193,7 +193,7 @@ TEST(Driver, CommandsTakingAHandleRefuseTheSameTexts) {
   };
   const Use uses[] = {{"list ", "", ""},         {"props ", "", ""}, {"volumes ", " 0 40", ""},
                       {"menu ", "", ""},         {"wblock ", " " + dir + "/out.sdwg", file + ": "}};
-  for (const char* text : {"''", "0", "not-hex", "12345678901234567", "\xe9" "1", "FFFFFF"}) {
+  for (const char* text : {"''", "0", "not-hex", "12345678901234567", "\xe9\x31", "FFFFFF"}) {
     for (const Use& use : uses) {
       const DriverRun r = zqhost(use.before + file + " " + text + use.after);
       SCOPED_TRACE(std::string(use.before) + text);
