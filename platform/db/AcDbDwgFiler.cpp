@@ -57,6 +57,7 @@ Acad::ErrorStatus AcDbTapeDwgFiler::fail(Acad::ErrorStatus es, const std::string
 }
 
 const AcDbDwgItem* AcDbTapeDwgFiler::take(AcDbDwgItem::Tag t) {
+  settle();
   if (pos_ >= items_.size()) {
     fail(Acad::eEndOfFile, "item " + std::to_string(pos_) + ": read of a " + AcDbDwgItem::tagName(t) +
                                " past the end of the tape");
@@ -72,6 +73,17 @@ const AcDbDwgItem* AcDbTapeDwgFiler::take(AcDbDwgItem::Tag t) {
 }
 
 AcDbDwgItem& AcDbTapeDwgFiler::put(AcDbDwgItem::Tag t) {
+  if (sink_ != nullptr && (!pending_ || flushPending())) {
+    scratch_.tag = t;
+    scratch_.bits = 0;
+    scratch_.v[0] = scratch_.v[1] = scratch_.v[2] = 0;
+    scratch_.text.clear();
+    scratch_.bytes.clear();
+    scratch_.id = AcDbObjectId();
+    pending_ = true;
+    ++pos_;
+    return scratch_;
+  }
   // Writing in the middle of a tape (after a seek) overwrites from there on.
   if (pos_ < items_.size()) items_.resize(pos_);
   items_.emplace_back();
@@ -178,7 +190,8 @@ Adesk::UInt64 widthMask(AcDbDwgItem::Tag t) {
     return es;                                                              \
   }                                                                         \
   Acad::ErrorStatus AcDbTapeDwgFiler::write##NAME(TYPE v) {                 \
-    put(AcDbDwgItem::TAG).bits = static_cast<Adesk::UInt64>(v) & widthMask(AcDbDwgItem::TAG); \
+    const Adesk::UInt64 bits = static_cast<Adesk::UInt64>(v) & widthMask(AcDbDwgItem::TAG); \
+    if (!encodeInteger(AcDbDwgItem::TAG, bits)) put(AcDbDwgItem::TAG).bits = bits; \
     return Acad::eOk;                                                       \
   }
 ZQ_TAPE_INT(Int64, Adesk::Int64, k64)
@@ -242,7 +255,7 @@ Acad::ErrorStatus AcDbTapeDwgFiler::readDouble(double* v) {
   return it ? Acad::eOk : status_;
 }
 Acad::ErrorStatus AcDbTapeDwgFiler::writeDouble(double v) {
-  put(AcDbDwgItem::kDouble).v[0] = v;
+  if (!encodeDoubles(AcDbDwgItem::kDouble, &v, 1)) put(AcDbDwgItem::kDouble).v[0] = v;
   return Acad::eOk;
 }
 
@@ -259,6 +272,8 @@ Acad::ErrorStatus AcDbTapeDwgFiler::writeDouble(double v) {
     return it ? Acad::eOk : status_;                                \
   }                                                                 \
   Acad::ErrorStatus AcDbTapeDwgFiler::write##NAME(const TYPE& p) {  \
+    const double v[3] = {p.A, p.B, N == 3 ? p.C : 0.0};             \
+    if (encodeDoubles(AcDbDwgItem::TAG, v, N)) return Acad::eOk;    \
     AcDbDwgItem& it = put(AcDbDwgItem::TAG);                        \
     it.v[0] = p.A;                                                  \
     it.v[1] = p.B;                                                  \
@@ -273,6 +288,7 @@ ZQ_TAPE_TRIPLE(Scale3d, AcGeScale3d, kScale3d, sx, sy, sz, 3)
 #undef ZQ_TAPE_TRIPLE
 
 Acad::ErrorStatus AcDbTapeDwgFiler::seek(Adesk::Int64 offset, int method) {
+  settle();
   Adesk::Int64 base = method == AcDb::kSeekFromCurrent ? static_cast<Adesk::Int64>(pos_)
                       : method == AcDb::kSeekFromEnd   ? static_cast<Adesk::Int64>(items_.size())
                                                        : 0;
@@ -513,37 +529,47 @@ bool AcDbTapeBytes::getVarint(const Adesk::UInt8* data, std::size_t len, std::si
   return false;
 }
 
+namespace {
+// One item in the compact form; false (out unchanged) for a text holding a character that cannot be filed.
+bool appendCompactItem(const AcDbDwgItem& it, std::string& out) {
+  out.push_back(static_cast<char>(it.tag));
+  if (int n = doubleCount(it.tag)) {
+    out.append(reinterpret_cast<const char*>(it.v), 8 * static_cast<std::size_t>(n));
+  } else if (int width = integerWidth(it.tag)) {
+    AcDbTapeBytes::putVarint(out, zigzag(it.bits, width));
+  } else if (it.tag == AcDbDwgItem::kBytes) {
+    AcDbTapeBytes::putVarint(out, it.bytes.size());
+    out.append(reinterpret_cast<const char*>(it.bytes.data()), it.bytes.size());
+  } else if (it.tag == AcDbDwgItem::kString) {
+    // The byte length comes first: ASCII texts (the usual) know it from their size.
+    bool ascii = std::all_of(it.text.begin(), it.text.end(), [](wchar_t c) { return c > 0 && c < 0x80; });
+    if (ascii) {
+      AcDbTapeBytes::putVarint(out, it.text.size());
+      for (wchar_t c : it.text) out.push_back(static_cast<char>(c));
+      return true;
+    }
+    std::string utf8;
+    if (!appendUtf8(it.text, utf8)) {
+      out.pop_back();
+      return false;
+    }
+    AcDbTapeBytes::putVarint(out, utf8.size());
+    out += utf8;
+  } else {
+    AcDbTapeBytes::putVarint(out, AcDbDwgItem::isId(it.tag) ? (it.id.isNull() ? it.bits : it.id.handle().value()) : it.bits);
+  }
+  return true;
+}
+}  // namespace
+
 bool AcDbTapeBytes::appendCompact(const std::vector<AcDbDwgItem>& items, std::string& out, std::string& why) {
   const std::size_t start = out.size();
   putVarint(out, items.size());
   for (std::size_t k = 0; k < items.size(); ++k) {
-    const AcDbDwgItem& it = items[k];
-    out.push_back(static_cast<char>(it.tag));
-    if (int n = doubleCount(it.tag)) {
-      out.append(reinterpret_cast<const char*>(it.v), 8 * static_cast<std::size_t>(n));
-    } else if (int width = integerWidth(it.tag)) {
-      putVarint(out, zigzag(it.bits, width));
-    } else if (it.tag == AcDbDwgItem::kBytes) {
-      putVarint(out, it.bytes.size());
-      out.append(reinterpret_cast<const char*>(it.bytes.data()), it.bytes.size());
-    } else if (it.tag == AcDbDwgItem::kString) {
-      // The byte length comes first: ASCII texts (the usual) know it from their size.
-      bool ascii = std::all_of(it.text.begin(), it.text.end(), [](wchar_t c) { return c > 0 && c < 0x80; });
-      if (ascii) {
-        putVarint(out, it.text.size());
-        for (wchar_t c : it.text) out.push_back(static_cast<char>(c));
-        continue;
-      }
-      std::string utf8;
-      if (!appendUtf8(it.text, utf8)) {
-        out.resize(start);
-        why = "string item " + std::to_string(k) + " holds a character that cannot be filed";
-        return false;
-      }
-      putVarint(out, utf8.size());
-      out += utf8;
-    } else {
-      putVarint(out, AcDbDwgItem::isId(it.tag) ? (it.id.isNull() ? it.bits : it.id.handle().value()) : it.bits);
+    if (!appendCompactItem(items[k], out)) {
+      out.resize(start);
+      why = "string item " + std::to_string(k) + " holds a character that cannot be filed";
+      return false;
     }
   }
   return true;
@@ -618,5 +644,68 @@ bool AcDbTapeBytes::parseCompact(const Adesk::UInt8* data, std::size_t len, std:
   for (std::size_t k = 0; k < items.size(); ++k)
     if (!parseCompactItem(data, len, pos, items[k], k, why)) return false;
   if (pos != len) return why = "bytes left after the tape", false;
+  return true;
+}
+
+void AcDbTapeDwgFiler::encodeInto(std::string* out) {
+  clear();
+  sink_ = out;
+  sinkStart_ = out != nullptr ? out->size() : 0;
+}
+
+bool AcDbTapeDwgFiler::flushPending() {
+  if (appendCompactItem(scratch_, *sink_)) {
+    pending_ = false;
+    return true;
+  }
+  stopEncoding();
+  return false;
+}
+
+void AcDbTapeDwgFiler::stopEncoding() {
+  std::string& out = *sink_;
+  const bool unencoded = pending_ && !appendCompactItem(scratch_, out);
+  pending_ = false;
+  sink_ = nullptr;
+  // The bytes were written here, so they parse; the tape's position counts its items.
+  const auto* data = reinterpret_cast<const Adesk::UInt8*>(out.data());
+  std::size_t at = sinkStart_;
+  std::string why;
+  items_.assign(unencoded ? pos_ - 1 : pos_, AcDbDwgItem());
+  for (std::size_t k = 0; k < items_.size(); ++k) AcDbTapeBytes::parseCompactItem(data, out.size(), at, items_[k], k, why);
+  out.resize(sinkStart_);
+  if (unencoded) items_.push_back(scratch_);
+}
+
+bool AcDbTapeDwgFiler::finishEncoding(Adesk::UInt64& count) {
+  if (sink_ == nullptr || (pending_ && !flushPending())) return false;
+  count = pos_;
+  sink_ = nullptr;
+  return true;
+}
+
+bool AcDbTapeDwgFiler::encodeDoubles(AcDbDwgItem::Tag t, const double* v, int n) {
+  if (sink_ == nullptr || (pending_ && !flushPending())) return false;
+  char b[1 + 3 * 8];
+  b[0] = static_cast<char>(t);
+  std::memcpy(b + 1, v, 8 * static_cast<std::size_t>(n));
+  sink_->append(b, 1 + 8 * static_cast<std::size_t>(n));
+  ++pos_;
+  return true;
+}
+
+bool AcDbTapeDwgFiler::encodeInteger(AcDbDwgItem::Tag t, Adesk::UInt64 bits) {
+  if (sink_ == nullptr || (pending_ && !flushPending())) return false;
+  char b[1 + 10];
+  b[0] = static_cast<char>(t);
+  Adesk::UInt64 z = zigzag(bits, integerWidth(t));
+  std::size_t n = 1;
+  while (z >= 0x80) {
+    b[n++] = static_cast<char>((z & 0x7F) | 0x80);
+    z >>= 7;
+  }
+  b[n++] = static_cast<char>(z);
+  sink_->append(b, n);
+  ++pos_;
   return true;
 }

@@ -206,11 +206,22 @@ class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
   }
 
   // The tape itself, for tests, proxies and the drawing container.
-  const std::vector<AcDbDwgItem>& items() const { return items_; }
-  std::vector<AcDbDwgItem>& items() { return items_; }
+  const std::vector<AcDbDwgItem>& items() const { const_cast<AcDbTapeDwgFiler*>(this)->settle(); return items_; }
+  std::vector<AcDbDwgItem>& items() { settle(); return items_; }
   std::size_t remaining() const { return pos_ < items_.size() ? items_.size() - pos_ : 0; }
-  void rewind() { pos_ = 0; }
-  void clear() { items_.clear(); pos_ = 0; status_ = Acad::eOk; }
+  void rewind() { settle(); pos_ = 0; }
+  void clear() { items_.clear(); pos_ = 0; status_ = Acad::eOk; sink_ = nullptr; pending_ = false; }
+
+  // Writing straight into the compact byte form (AcDbTapeBytes, without the count), for a save: each item
+  // written is appended to *out once the next one begins, and none is kept. Whatever needs the items
+  // (items(), a seek, a read) first parses the bytes written back into them, which ends the mode; so does an
+  // item the compact form cannot hold.
+  void encodeInto(std::string* out);
+  bool encoding() const { return sink_ != nullptr; }
+  // Where in the bytes this tape's items begin.
+  std::size_t encodingStart() const { return sinkStart_; }
+  // Ends the mode with the count of items appended; false (and nothing ended) when the mode had ended.
+  bool finishEncoding(Adesk::UInt64& count);
   // The first error as text: the item index, the class expected and the class found ("" when none).
   const std::string& errorText() const { return errorText_; }
 
@@ -227,6 +238,18 @@ class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
   Acad::ErrorStatus fail(Acad::ErrorStatus es, const std::string& what);
 
  private:
+  // The item in hand appended to the bytes; false (the mode ended, the items parsed back with it) when the
+  // compact form cannot hold it.
+  bool flushPending();
+  // Ends the encoding mode, the items written so far parsed back from the bytes.
+  void settle() {
+    if (sink_ != nullptr) stopEncoding();
+  }
+  void stopEncoding();
+  // An item appended to the bytes at once in the encoding mode (false otherwise, for put to take it).
+  bool encodeDoubles(AcDbDwgItem::Tag t, const double* v, int n);
+  bool encodeInteger(AcDbDwgItem::Tag t, Adesk::UInt64 bits);
+
   AcDb::FilerType type_;
   AcDb::AcDbDwgVersion ver_;
   AcDb::MaintenanceReleaseVersion maint_;
@@ -236,6 +259,11 @@ class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
   std::size_t pos_ = 0;
   Acad::ErrorStatus status_ = Acad::eOk;
   std::string errorText_;
+  // The encoding mode: the bytes appended to, where this tape's begin, and the item being written.
+  std::string* sink_ = nullptr;
+  std::size_t sinkStart_ = 0;
+  bool pending_ = false;
+  AcDbDwgItem scratch_;
 };
 
 // A memory DWG filer of any type and version, for tests (they build any layout and inspect what a writer

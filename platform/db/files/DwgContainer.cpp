@@ -17,6 +17,7 @@
 #include "db/AcDbProxy.h"
 #include "db/AcDbTextStyleTable.h"
 #include "db/AcDbUndoManager.h"
+#include "db/files/Crc32.h"
 #include "db/files/DrawingFiles.h"
 #include "rx/AcRxClass.h"
 
@@ -51,30 +52,7 @@ constexpr char kObjectSection[4] = {'O', 'B', 'J', 'S'};
 // Optional, after OBJS: what a DXF read kept beyond the objects (AcDbFileKeep: header variables, records).
 constexpr char kKeepSection[4] = {'K', 'E', 'E', 'P'};
 
-// CRC-32 (reflected, polynomial 0xEDB88320), eight bytes a step through eight tables.
-Adesk::UInt32 crc32(const char* data, std::size_t n) {
-  static const auto tables = [] {
-    std::array<std::array<Adesk::UInt32, 256>, 8> t{};
-    for (Adesk::UInt32 i = 0; i < 256; ++i) {
-      Adesk::UInt32 c = i;
-      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[0][i] = c;
-    }
-    for (std::size_t s = 1; s < 8; ++s)
-      for (Adesk::UInt32 i = 0; i < 256; ++i) t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xff];
-    return t;
-  }();
-  const auto* p = reinterpret_cast<const Adesk::UInt8*>(data);
-  Adesk::UInt32 c = 0xFFFFFFFFu;
-  for (; n >= 8; n -= 8, p += 8) {
-    const Adesk::UInt32 lo = c ^ (Adesk::UInt32(p[0]) | Adesk::UInt32(p[1]) << 8 | Adesk::UInt32(p[2]) << 16 | Adesk::UInt32(p[3]) << 24);
-    const Adesk::UInt32 hi = Adesk::UInt32(p[4]) | Adesk::UInt32(p[5]) << 8 | Adesk::UInt32(p[6]) << 16 | Adesk::UInt32(p[7]) << 24;
-    c = tables[7][lo & 0xff] ^ tables[6][(lo >> 8) & 0xff] ^ tables[5][(lo >> 16) & 0xff] ^ tables[4][lo >> 24] ^
-        tables[3][hi & 0xff] ^ tables[2][(hi >> 8) & 0xff] ^ tables[1][(hi >> 16) & 0xff] ^ tables[0][hi >> 24];
-  }
-  for (; n > 0; --n, ++p) c = tables[0][(c ^ *p) & 0xff] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
+using zqcrc::crc32;
 
 void putU32(std::string& out, Adesk::UInt32 v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
@@ -498,7 +476,8 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
     }
     tape.clear();
     // A proxy of DXF groups writes its common part and marker as items; its groups go from their compact
-    // form straight into the bytes, as the items they stand for.
+    // form straight into the bytes, as the items they stand for. Other objects write their items straight
+    // into the compact form.
     const AcDbProxyData* dxfProxy = acdbProxyData(obj);
     if (dxfProxy && !(dxfProxy->hasDxf && !dxfProxy->hasDwg)) dxfProxy = nullptr;
     Acad::ErrorStatus es = Acad::eOk;
@@ -506,6 +485,9 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
       es = acdbProxyDwgOutCommon(obj, &tape);
       dxfProxy->putDxfHead(&tape);
     } else {
+      AcDbTapeBytes::putVarint(bytes, stub->handle.value());
+      AcDbTapeBytes::putVarint(bytes, classNumber);
+      tape.encodeInto(&bytes);
       es = obj->dwgOutFields(&tape);
     }
     if (es == Acad::eOk) es = tape.filerStatus();
@@ -514,11 +496,24 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
       why = "object " + hex(stub->handle) + " (" + narrow(info.className) + ") cannot be written: " + acadErrorStatusText(es);
       return es;
     }
-    AcDbTapeBytes::putVarint(bytes, stub->handle.value());
-    AcDbTapeBytes::putVarint(bytes, classNumber);
     std::string what;
-    const bool put = dxfProxy ? putProxyTape(bytes, tape.items(), *dxfProxy, db, scratch, what)
-                              : putTape(bytes, tape.items(), scratch, what);
+    Adesk::UInt64 items = 0;
+    bool put = true;
+    if (dxfProxy) {
+      AcDbTapeBytes::putVarint(bytes, stub->handle.value());
+      AcDbTapeBytes::putVarint(bytes, classNumber);
+      put = putProxyTape(bytes, tape.items(), *dxfProxy, db, scratch, what);
+    } else if (const std::size_t bodyAt = tape.encodingStart(); tape.finishEncoding(items)) {
+      // The tape's length and item count go in front of the items written.
+      std::string head;
+      AcDbTapeBytes::putVarint(head, items);
+      AcDbTapeBytes::putVarint(scratch.erase(), head.size() + (bytes.size() - bodyAt));
+      scratch += head;
+      bytes.insert(bodyAt, scratch);
+    } else {
+      // An item the compact form cannot hold ended the encoding: the items say which.
+      put = putTape(bytes, tape.items(), scratch, what);
+    }
     obj->close();
     if (!put) {
       why = "object " + hex(stub->handle) + " (" + narrow(info.className) + ") cannot be written: " + what;

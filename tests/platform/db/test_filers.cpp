@@ -202,6 +202,89 @@ TEST(TapeCompactForm, TextThatCannotBeFiledFailsTheAppendAndLeavesTheOutputAlone
   }
 }
 
+// Every item class, written to a tape that keeps items and to one that encodes as it goes.
+void writeEveryItemClass(AcDbTapeDwgFiler& f) {
+  f.writeInt16(-3);
+  f.writeInt8(-128);
+  f.writeUInt32(0xFFFFFFFFu);
+  f.writeInt64(INT64_MIN);
+  f.writeBool(true);
+  f.writeAcDbHandle(AcDbHandle(0x1234567890ull));
+  f.writeString(L"é€\U0001F600 plain");
+  f.writeString(L"");
+  f.writeDouble(-0.25);
+  f.writePoint3d(AcGePoint3d(1, -2, 3e300));
+  f.writePoint2d(AcGePoint2d(4, 5));
+  f.writeVector3d(AcGeVector3d(0, 1, 0));
+  f.writeScale3d(AcGeScale3d(2, 3, 4));
+  f.writeBytes("xy", 2);
+  f.writeSoftPointerId(AcDbObjectId());
+  f.writeAddress(nullptr);
+}
+
+TEST(TapeEncoding, BytesAreTheCompactFormOfTheItemsAfterWhatTheBufferHeld) {
+  MemoryDwgFiler kept;
+  writeEveryItemClass(kept);
+  std::string expected = "head", why;
+  ASSERT_TRUE(AcDbTapeBytes::appendCompact(kept.items(), expected, why)) << why;
+
+  MemoryDwgFiler f;
+  std::string out = "head";
+  f.encodeInto(&out);
+  writeEveryItemClass(f);
+  EXPECT_EQ(f.tell(), static_cast<Adesk::Int64>(kept.items().size()));
+  Adesk::UInt64 count = 0;
+  ASSERT_TRUE(f.finishEncoding(count));
+  EXPECT_FALSE(f.encoding());
+  EXPECT_EQ(count, kept.items().size());
+  std::string countBytes;
+  AcDbTapeBytes::putVarint(countBytes, count);
+  EXPECT_EQ(countBytes + out.substr(4), expected.substr(4));
+  EXPECT_EQ(out.substr(0, 4), "head");
+}
+
+// What needs the items (a seek back to overwrite, a read, items()) ends the mode with the items as written.
+TEST(TapeEncoding, ASeekOrReadTurnsTheBytesBackIntoItems) {
+  MemoryDwgFiler f;
+  std::string out = "x";
+  f.encodeInto(&out);
+  f.writeInt32(7);
+  f.writeString(L"text");
+  f.writePoint3d(AcGePoint3d(1, 2, 3));
+  ASSERT_EQ(f.seek(1, AcDb::kSeekFromStart), Acad::eOk);
+  EXPECT_FALSE(f.encoding());
+  EXPECT_EQ(out, "x");
+  f.writeDouble(9.5);  // overwrites from item 1 on
+  ASSERT_EQ(f.items().size(), 2u);
+  f.rewind();
+  Adesk::Int32 n = 0;
+  double d = 0;
+  f.readInt32(&n);
+  f.readDouble(&d);
+  EXPECT_EQ(n, 7);
+  EXPECT_EQ(d, 9.5);
+  Adesk::UInt64 count = 0;
+  EXPECT_FALSE(f.finishEncoding(count));
+}
+
+TEST(TapeEncoding, TextThatCannotBeFiledEndsTheModeWithEveryItemKept) {
+  MemoryDwgFiler f;
+  std::string out = "x";
+  f.encodeInto(&out);
+  f.writeInt16(1);
+  std::wstring bad = L"a";
+  bad.push_back(static_cast<wchar_t>(0x110000));
+  f.writeString(bad.c_str());
+  f.writeInt16(2);
+  EXPECT_FALSE(f.encoding());
+  EXPECT_EQ(out, "x");
+  ASSERT_EQ(f.items().size(), 3u);
+  EXPECT_EQ(f.items()[1].text, bad);
+  EXPECT_EQ(f.items()[2].bits, 2u);
+  std::string bytes, why;
+  EXPECT_FALSE(AcDbTapeBytes::appendCompact(f.items(), bytes, why));
+}
+
 TEST(GeDwgIO, PointArraysAndScalesRoundTripAndCountsAreChecked) {
   MemoryDwgFiler f;
   AcGePoint3dArray pts;
