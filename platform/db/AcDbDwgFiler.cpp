@@ -57,11 +57,33 @@ Acad::ErrorStatus AcDbTapeDwgFiler::fail(Acad::ErrorStatus es, const std::string
 }
 
 const AcDbDwgItem* AcDbTapeDwgFiler::take(AcDbDwgItem::Tag t) {
-  settle();
-  if (pos_ >= items_.size()) {
+  if (sink_ != nullptr) stopEncoding();
+  if (pos_ >= (source_ != nullptr ? sourceCount_ : items_.size())) {
     fail(Acad::eEndOfFile, "item " + std::to_string(pos_) + ": read of a " + AcDbDwgItem::tagName(t) +
                                " past the end of the tape");
     return nullptr;
+  }
+  if (source_ != nullptr) {
+    AcDbDwgItem& next = scratch_;
+    next.bits = 0;
+    next.v[0] = next.v[1] = next.v[2] = 0;
+    next.text.clear();
+    next.bytes.clear();
+    next.id = AcDbObjectId();
+    std::string why;
+    if (!AcDbTapeBytes::parseCompactItem(source_, sourceLen_, sourceAt_, next, pos_, why)) {
+      // A tape checked before reading does not get here; the rest of it cannot be read either way.
+      sourceCount_ = pos_;
+      fail(Acad::eFilerError, "item " + std::to_string(pos_) + ": " + why);
+      return nullptr;
+    }
+    ++pos_;
+    if (next.tag != t) {
+      fail(Acad::eFilerError, "item " + std::to_string(pos_ - 1) + ": read as " + AcDbDwgItem::tagName(t) +
+                                  ", written as " + AcDbDwgItem::tagName(next.tag));
+      return nullptr;
+    }
+    return &next;
   }
   const AcDbDwgItem& it = items_[pos_++];
   if (it.tag != t) {
@@ -73,6 +95,7 @@ const AcDbDwgItem* AcDbTapeDwgFiler::take(AcDbDwgItem::Tag t) {
 }
 
 AcDbDwgItem& AcDbTapeDwgFiler::put(AcDbDwgItem::Tag t) {
+  if (source_ != nullptr) stopReading();
   if (sink_ != nullptr && (!pending_ || flushPending())) {
     scratch_.tag = t;
     scratch_.bits = 0;
@@ -577,8 +600,9 @@ bool AcDbTapeBytes::appendCompact(const std::vector<AcDbDwgItem>& items, std::st
 
 namespace {
 // One compact item into out, or only checked (out null), with the same refusals either way.
+// text: when given, set to the bytes of a string item (and left alone for others).
 bool compactItem(const Adesk::UInt8* data, std::size_t len, std::size_t& pos, AcDbDwgItem* out, std::size_t k,
-                 std::string& why) {
+                 std::string& why, std::string_view* text = nullptr) {
   auto cut = [&] { return why = "tape ends inside item " + std::to_string(k), false; };
   if (pos >= len) return cut();
   const Adesk::UInt8 byte = data[pos++];
@@ -606,6 +630,8 @@ bool compactItem(const Adesk::UInt8* data, std::size_t len, std::size_t& pos, Ac
       if (out) out->bytes.assign(data + pos, data + pos + n);
     } else if (!parseUtf8(data + pos, n, out ? &out->text : nullptr)) {
       return why = "bad character in string item " + std::to_string(k), false;
+    } else if (text != nullptr) {
+      *text = std::string_view(reinterpret_cast<const char*>(data + pos), n);
     }
     pos += n;
   } else if (out) {
@@ -621,12 +647,23 @@ bool AcDbTapeBytes::parseCompactItem(const Adesk::UInt8* data, std::size_t len, 
 }
 
 bool AcDbTapeBytes::checkCompact(const Adesk::UInt8* data, std::size_t len, std::string& why) {
+  bool holds = false;
+  return checkCompact(data, len, why, std::string_view(), holds);
+}
+
+bool AcDbTapeBytes::checkCompact(const Adesk::UInt8* data, std::size_t len, std::string& why, std::string_view text,
+                                 bool& holdsText) {
+  holdsText = false;
   std::size_t pos = 0;
   Adesk::UInt64 count;
   if (!getVarint(data, len, pos, count)) return why = "tape shorter than its count", false;
   if (count > (len - pos) / 2) return why = "tape count " + std::to_string(count) + " larger than the record", false;
-  for (std::size_t k = 0; k < count; ++k)
-    if (!compactItem(data, len, pos, nullptr, k, why)) return false;
+  for (std::size_t k = 0; k < count; ++k) {
+    std::string_view found;
+    const bool isText = pos < len && data[pos] == AcDbDwgItem::kString;
+    if (!compactItem(data, len, pos, nullptr, k, why, &found)) return false;
+    if (isText && found == text) holdsText = true;
+  }
   if (pos != len) return why = "bytes left after the tape", false;
   return true;
 }
@@ -708,4 +745,62 @@ bool AcDbTapeDwgFiler::encodeInteger(AcDbDwgItem::Tag t, Adesk::UInt64 bits) {
   sink_->append(b, n);
   ++pos_;
   return true;
+}
+
+bool AcDbTapeDwgFiler::readCompact(const Adesk::UInt8* data, std::size_t len) {
+  clear();
+  std::size_t at = 0;
+  Adesk::UInt64 count = 0;
+  if (data == nullptr || !AcDbTapeBytes::getVarint(data, len, at, count) || count > len - at) return false;
+  source_ = data;
+  sourceLen_ = len;
+  sourceFirst_ = sourceAt_ = at;
+  sourceCount_ = static_cast<std::size_t>(count);
+  return true;
+}
+
+void AcDbTapeDwgFiler::stopReading() {
+  const Adesk::UInt8* data = source_;
+  source_ = nullptr;
+  std::size_t at = sourceFirst_;
+  std::string why;
+  items_.resize(sourceCount_);
+  for (std::size_t k = 0; k < items_.size(); ++k) {
+    AcDbDwgItem& it = items_[k];
+    it = AcDbDwgItem();
+    if (!AcDbTapeBytes::parseCompactItem(data, sourceLen_, at, it, k, why)) {
+      items_.resize(k);
+      break;
+    }
+  }
+}
+
+Adesk::Int64 AcDbTapeDwgFiler::nextBytesLength() const {
+  if (source_ != nullptr) {
+    if (pos_ >= sourceCount_ || sourceAt_ >= sourceLen_ || source_[sourceAt_] != AcDbDwgItem::kBytes) return 0;
+    std::size_t at = sourceAt_ + 1;
+    Adesk::UInt64 n = 0;
+    return AcDbTapeBytes::getVarint(source_, sourceLen_, at, n) && n <= static_cast<Adesk::UInt64>(INT64_MAX)
+               ? static_cast<Adesk::Int64>(n)
+               : 0;
+  }
+  return pos_ < items_.size() && items_[pos_].tag == AcDbDwgItem::kBytes
+             ? static_cast<Adesk::Int64>(items_[pos_].bytes.size())
+             : 0;
+}
+
+Acad::ErrorStatus AcDbTapeDwgFiler::readPoint3ds(AcGePoint3d* out, std::size_t n) {
+  constexpr std::size_t kItem = 1 + 3 * 8;
+  std::size_t k = 0;
+  if (source_ != nullptr && status_ == Acad::eOk) {
+    for (; k < n && pos_ < sourceCount_ && sourceLen_ - sourceAt_ >= kItem && source_[sourceAt_] == AcDbDwgItem::kPoint3d;
+         ++k, ++pos_, sourceAt_ += kItem) {
+      double v[3];
+      std::memcpy(v, source_ + sourceAt_ + 1, sizeof v);
+      out[k].set(v[0], v[1], v[2]);
+    }
+  }
+  for (; k < n; ++k)
+    if (readPoint3d(&out[k]) != Acad::eOk) return status_;
+  return status_;
 }

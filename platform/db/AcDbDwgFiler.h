@@ -16,6 +16,7 @@
 // - seek and tell count items, not bytes.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "adesk/AcadErrorStatus.h"
@@ -199,18 +200,33 @@ class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
   Acad::ErrorStatus seek(Adesk::Int64 offset, int method) override;
   Adesk::Int64 tell() const override { return static_cast<Adesk::Int64>(pos_); }
   Adesk::Int64 itemsLeft() const override { return static_cast<Adesk::Int64>(remaining()); }
-  Adesk::Int64 nextBytesLength() const override {
-    return pos_ < items_.size() && items_[pos_].tag == AcDbDwgItem::kBytes
-               ? static_cast<Adesk::Int64>(items_[pos_].bytes.size())
-               : 0;
-  }
+  Adesk::Int64 nextBytesLength() const override;
 
   // The tape itself, for tests, proxies and the drawing container.
   const std::vector<AcDbDwgItem>& items() const { const_cast<AcDbTapeDwgFiler*>(this)->settle(); return items_; }
   std::vector<AcDbDwgItem>& items() { settle(); return items_; }
-  std::size_t remaining() const { return pos_ < items_.size() ? items_.size() - pos_ : 0; }
+  std::size_t remaining() const {
+    const std::size_t n = source_ != nullptr ? sourceCount_ : items_.size();
+    return pos_ < n ? n - pos_ : 0;
+  }
   void rewind() { settle(); pos_ = 0; }
-  void clear() { items_.clear(); pos_ = 0; status_ = Acad::eOk; sink_ = nullptr; pending_ = false; }
+  void clear() {
+    items_.clear();
+    pos_ = 0;
+    status_ = Acad::eOk;
+    sink_ = nullptr;
+    pending_ = false;
+    source_ = nullptr;
+  }
+
+  // Reading straight from a whole compact tape (AcDbTapeBytes, with its count) checked already, for a load:
+  // each item is decoded when it is read and none is kept. Whatever needs the items (items(), a seek, a
+  // write) first parses the tape into them. The bytes must outlive the reading. False (the tape empty) when
+  // the count does not fit the bytes.
+  bool readCompact(const Adesk::UInt8* data, std::size_t len);
+  bool readingCompact() const { return source_ != nullptr; }
+  // n point items read into out, as n readPoint3d calls read them (the first error stops the reading).
+  Acad::ErrorStatus readPoint3ds(AcGePoint3d* out, std::size_t n);
 
   // Writing straight into the compact byte form (AcDbTapeBytes, without the count), for a save: each item
   // written is appended to *out once the next one begins, and none is kept. Whatever needs the items
@@ -241,11 +257,13 @@ class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
   // The item in hand appended to the bytes; false (the mode ended, the items parsed back with it) when the
   // compact form cannot hold it.
   bool flushPending();
-  // Ends the encoding mode, the items written so far parsed back from the bytes.
+  // Ends the encoding or reading mode, the items parsed from the bytes.
   void settle() {
     if (sink_ != nullptr) stopEncoding();
+    if (source_ != nullptr) stopReading();
   }
   void stopEncoding();
+  void stopReading();
   // An item appended to the bytes at once in the encoding mode (false otherwise, for put to take it).
   bool encodeDoubles(AcDbDwgItem::Tag t, const double* v, int n);
   bool encodeInteger(AcDbDwgItem::Tag t, Adesk::UInt64 bits);
@@ -264,6 +282,9 @@ class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
   std::size_t sinkStart_ = 0;
   bool pending_ = false;
   AcDbDwgItem scratch_;
+  // The reading mode: the tape's bytes, where its first item and its next item begin, its item count.
+  const Adesk::UInt8* source_ = nullptr;
+  std::size_t sourceLen_ = 0, sourceFirst_ = 0, sourceAt_ = 0, sourceCount_ = 0;
 };
 
 // A memory DWG filer of any type and version, for tests (they build any layout and inspect what a writer
@@ -302,6 +323,9 @@ ZQ_EXPORT bool parseCompactItem(const Adesk::UInt8* data, std::size_t len, std::
                                 std::size_t k, std::string& why);
 // Whether len bytes are a whole compact tape, as parseCompact would find (its messages), without making items.
 ZQ_EXPORT bool checkCompact(const Adesk::UInt8* data, std::size_t len, std::string& why);
+// The same, and whether a string item of the tape is text (its UTF-8).
+ZQ_EXPORT bool checkCompact(const Adesk::UInt8* data, std::size_t len, std::string& why, std::string_view text,
+                            bool& holdsText);
 
 // Unsigned variable-length integers: 7 bits a byte, low bits first, the high bit set on all but the last.
 ZQ_EXPORT void putVarint(std::string& out, Adesk::UInt64 v);

@@ -164,6 +164,8 @@ struct ObjectRecord {
   // Version 2: the compact tape's bytes in the file, checked at once and parsed when the object is read.
   std::size_t offset = 0, length = 0;
   bool compact = false;
+  // Whether a string item of the compact tape is the marker of a proxy's DXF groups.
+  bool holdsGroupsMarker = false;
 };
 
 // What a container holds once its bytes are parsed, before any object is made.
@@ -313,6 +315,15 @@ bool parseClassSection(Cursor& c, Contents& out, std::string& why) {
   }
   return true;
 }
+// The marker of a proxy's DXF groups as a compact tape holds it.
+std::string_view groupsMarkerUtf8() {
+  static const std::string marker = [] {
+    std::string s;
+    for (const ACHAR* c = AcDbProxyData::kDxfGroupsMarker; *c != 0; ++c) s.push_back(static_cast<char>(*c));
+    return s;
+  }();
+  return marker;
+}
 // Section OBJS: varint count; per object varint handle, varint class index, varint length and compact tape.
 bool parseObjectSection(Cursor& c, Contents& out, std::string& why) {
   Adesk::UInt64 n;
@@ -335,7 +346,7 @@ bool parseObjectSection(Cursor& c, Contents& out, std::string& why) {
     r.offset = c.pos;
     r.length = static_cast<std::size_t>(len);
     r.compact = true;
-    if (!AcDbTapeBytes::checkCompact(c.at() + c.pos, r.length, why))
+    if (!AcDbTapeBytes::checkCompact(c.at() + c.pos, r.length, why, groupsMarkerUtf8(), r.holdsGroupsMarker))
       return why = "damaged object " + hex(r.handle) + ": " + why, false;
     c.pos += r.length;
   }
@@ -635,13 +646,17 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
       std::size_t& d;
       ~Depth() { --d; }
     } deeper{++depth};
+    if (tape.readingCompact()) tape.clear();
     tape.rewind();  // its items keep their storage for this object's
     tape.resetFilerStatus();
     // A proxy saved with the DXF groups it was read from stays that proxy. Its groups are parsed straight
-    // into their compact form (dxfGroups), the tape holding the items before them.
+    // into their compact form (dxfGroups), the tape holding the items before them. Any other object reads
+    // its items straight from the file's bytes.
     AcDbDxfGroups common, rest;
     bool dxfProxy = false, dxfGroups = false;
-    if (r.compact) {
+    if (r.compact && !r.holdsGroupsMarker) {
+      tape.readCompact(fileBytes + r.offset, r.length);
+    } else if (r.compact) {
       dxfGroups = readDxfProxyTape(fileBytes + r.offset, r.length, db, tape.items(), common, rest);
       dxfProxy = dxfGroups || std::any_of(tape.items().begin(), tape.items().end(), [](const AcDbDwgItem& item) {
         return item.tag == AcDbDwgItem::kString && item.text == AcDbProxyData::kDxfGroupsMarker;

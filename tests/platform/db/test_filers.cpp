@@ -285,6 +285,71 @@ TEST(TapeEncoding, TextThatCannotBeFiledEndsTheModeWithEveryItemKept) {
   EXPECT_FALSE(AcDbTapeBytes::appendCompact(f.items(), bytes, why));
 }
 
+// A tape read straight from its compact bytes answers as the tape of its items does, and a seek or items()
+// parses them all, keeping the position.
+TEST(TapeReadingCompact, ReadsAsTheItemsDoAndParsesThemWhenAsked) {
+  MemoryDwgFiler kept;
+  writeEveryItemClass(kept);
+  kept.writeInt32(2);
+  kept.writePoint3d(AcGePoint3d(1, 2, 3));
+  kept.writePoint3d(AcGePoint3d(4, 5, 6));
+  std::string bytes, why;
+  ASSERT_TRUE(AcDbTapeBytes::appendCompact(kept.items(), bytes, why)) << why;
+  const auto* data = reinterpret_cast<const Adesk::UInt8*>(bytes.data());
+
+  MemoryDwgFiler f;
+  ASSERT_TRUE(f.readCompact(data, bytes.size()));
+  EXPECT_EQ(f.remaining(), kept.items().size());
+  Adesk::Int16 i16 = 0;
+  f.readInt16(&i16);
+  EXPECT_EQ(i16, -3);
+  double d = 0;
+  EXPECT_EQ(f.readDouble(&d), Acad::eFilerError);  // an 8-bit item: consumed, the error kept
+  EXPECT_NE(f.errorText().find("item 1: read as double, written as 8-bit"), std::string::npos) << f.errorText();
+  f.resetFilerStatus();
+  ASSERT_EQ(f.seek(13, AcDb::kSeekFromStart), Acad::eOk);  // the bytes item
+  EXPECT_FALSE(f.readingCompact());
+  EXPECT_EQ(f.nextBytesLength(), 2);
+  ASSERT_EQ(f.items().size(), kept.items().size());
+
+  ASSERT_TRUE(f.readCompact(data, bytes.size()));
+  Adesk::Int8 i8;
+  Adesk::UInt32 u32;
+  Adesk::Int64 i64;
+  bool b;
+  AcDbHandle h;
+  AcString text, empty;
+  AcGePoint3d p3;
+  AcGePoint2d p2;
+  AcGeVector3d v3;
+  AcGeScale3d s3;
+  f.readInt16(&i16), f.readInt8(&i8), f.readUInt32(&u32), f.readInt64(&i64), f.readBool(&b), f.readAcDbHandle(&h);
+  f.readString(text), f.readString(empty), f.readDouble(&d), f.readPoint3d(&p3), f.readPoint2d(&p2);
+  f.readVector3d(&v3), f.readScale3d(&s3);
+  EXPECT_EQ(f.filerStatus(), Acad::eOk) << f.errorText();
+  EXPECT_EQ(u32, 0xFFFFFFFFu);
+  EXPECT_EQ(i64, INT64_MIN);
+  EXPECT_EQ(h, AcDbHandle(0x1234567890ull));
+  EXPECT_EQ(text, AcString(L"é€\U0001F600 plain"));
+  EXPECT_EQ(p3, AcGePoint3d(1, -2, 3e300));
+  EXPECT_EQ(s3.sz, 4);
+  EXPECT_TRUE(f.readingCompact());
+  EXPECT_EQ(f.nextBytesLength(), 2);
+  char xy[2];
+  f.readBytes(xy, 2);
+  EXPECT_EQ(std::string(xy, 2), "xy");
+  f.readSoftPointerId(nullptr);
+  f.readAddress(nullptr);
+  AcGePoint3dArray points;
+  EXPECT_EQ(AcGeDwgIO::inFields(&f, points), Acad::eOk);
+  ASSERT_EQ(points.length(), 2);
+  EXPECT_EQ(points[1], AcGePoint3d(4, 5, 6));
+  EXPECT_EQ(f.remaining(), 0u);
+  EXPECT_EQ(f.readPoint3ds(points.asArrayPtr(), 1), Acad::eEndOfFile);
+  EXPECT_FALSE(f.readCompact(data, 1));  // a count the bytes cannot hold
+  EXPECT_EQ(f.remaining(), 0u);
+}
+
 TEST(GeDwgIO, PointArraysAndScalesRoundTripAndCountsAreChecked) {
   MemoryDwgFiler f;
   AcGePoint3dArray pts;
