@@ -684,15 +684,47 @@ bool AcDbTapeBytes::parseCompact(const Adesk::UInt8* data, std::size_t len, std:
   return true;
 }
 
+namespace {
+std::size_t varintSize(Adesk::UInt64 v) {
+  std::size_t n = 1;
+  while (v >= 0x80) v >>= 7, ++n;
+  return n;
+}
+}  // namespace
+
 void AcDbTapeDwgFiler::encodeInto(std::string* out) {
   clear();
+  if (out == nullptr) return;
   sink_ = out;
-  sinkStart_ = out != nullptr ? out->size() : 0;
+  sinkStart_ = out->size();
+  room_ = 2;  // a length and a count below 128
+  out->append(room_, '\0');
+  growRoom();
+}
+
+// The room the length and count take now: the count's varint, and the length's (of the count and the
+// items). Between checks neither varint can grow: the count's grows when the count reaches a power of 128,
+// the length's when the count and items do.
+void AcDbTapeDwgFiler::growRoom() {
+  const std::size_t items = sink_->size() - sinkStart_ - room_;
+  const std::size_t countSize = varintSize(pos_);
+  const std::size_t need = countSize + varintSize(countSize + items);
+  if (need > room_) {
+    sink_->insert(sinkStart_ + room_, need - room_, '\0');
+    room_ = need;
+  }
+  std::size_t power = 0x80;
+  while (power <= countSize + items) power <<= 7;
+  roomCheckAt_ = sinkStart_ + room_ + (power - countSize);
+  std::size_t itemPower = 0x80;
+  while (itemPower <= pos_) itemPower <<= 7;
+  roomCheckItems_ = itemPower;
 }
 
 bool AcDbTapeDwgFiler::flushPending() {
   if (appendCompactItem(scratch_, *sink_)) {
     pending_ = false;
+    keepRoom();
     return true;
   }
   stopEncoding();
@@ -706,7 +738,7 @@ void AcDbTapeDwgFiler::stopEncoding() {
   sink_ = nullptr;
   // The bytes were written here, so they parse; the tape's position counts its items.
   const auto* data = reinterpret_cast<const Adesk::UInt8*>(out.data());
-  std::size_t at = sinkStart_;
+  std::size_t at = sinkStart_ + room_;
   std::string why;
   items_.assign(unencoded ? pos_ - 1 : pos_, AcDbDwgItem());
   for (std::size_t k = 0; k < items_.size(); ++k) AcDbTapeBytes::parseCompactItem(data, out.size(), at, items_[k], k, why);
@@ -714,9 +746,17 @@ void AcDbTapeDwgFiler::stopEncoding() {
   if (unencoded) items_.push_back(scratch_);
 }
 
-bool AcDbTapeDwgFiler::finishEncoding(Adesk::UInt64& count) {
+bool AcDbTapeDwgFiler::finishEncoding() {
   if (sink_ == nullptr || (pending_ && !flushPending())) return false;
-  count = pos_;
+  growRoom();
+  std::string head;
+  const std::size_t items = sink_->size() - sinkStart_ - room_;
+  std::string count;
+  AcDbTapeBytes::putVarint(count, pos_);
+  AcDbTapeBytes::putVarint(head, count.size() + items);
+  head += count;
+  // The room is the head's size exactly: it grew with each byte the head needed, and the head only grows.
+  sink_->replace(sinkStart_, room_, head);
   sink_ = nullptr;
   return true;
 }
@@ -728,6 +768,7 @@ bool AcDbTapeDwgFiler::encodeDoubles(AcDbDwgItem::Tag t, const double* v, int n)
   std::memcpy(b + 1, v, 8 * static_cast<std::size_t>(n));
   sink_->append(b, 1 + 8 * static_cast<std::size_t>(n));
   ++pos_;
+  keepRoom();
   return true;
 }
 
@@ -744,6 +785,7 @@ bool AcDbTapeDwgFiler::encodeInteger(AcDbDwgItem::Tag t, Adesk::UInt64 bits) {
   b[n++] = static_cast<char>(z);
   sink_->append(b, n);
   ++pos_;
+  keepRoom();
   return true;
 }
 

@@ -228,16 +228,16 @@ class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
   // n point items read into out, as n readPoint3d calls read them (the first error stops the reading).
   Acad::ErrorStatus readPoint3ds(AcGePoint3d* out, std::size_t n);
 
-  // Writing straight into the compact byte form (AcDbTapeBytes, without the count), for a save: each item
-  // written is appended to *out once the next one begins, and none is kept. Whatever needs the items
-  // (items(), a seek, a read) first parses the bytes written back into them, which ends the mode; so does an
-  // item the compact form cannot hold.
+  // Writing straight into the compact byte form, for a save: *out gets the tape as the container files it
+  // (its varint byte length, then the compact form: varint count and items), each item appended once the
+  // next one begins and none kept. The length and count are filled in by finishEncoding in room kept for
+  // them, which grows by a byte (moving the items written so far) each time either needs one more. Whatever
+  // needs the items (items(), a seek, a read) first parses the bytes written back into them and takes the
+  // tape off *out, which ends the mode; so does an item the compact form cannot hold.
   void encodeInto(std::string* out);
   bool encoding() const { return sink_ != nullptr; }
-  // Where in the bytes this tape's items begin.
-  std::size_t encodingStart() const { return sinkStart_; }
-  // Ends the mode with the count of items appended; false (and nothing ended) when the mode had ended.
-  bool finishEncoding(Adesk::UInt64& count);
+  // Ends the mode, the length and count in place; false (and nothing ended) when the mode had ended.
+  bool finishEncoding();
   // The first error as text: the item index, the class expected and the class found ("" when none).
   const std::string& errorText() const { return errorText_; }
 
@@ -267,6 +267,11 @@ class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
   // An item appended to the bytes at once in the encoding mode (false otherwise, for put to take it).
   bool encodeDoubles(AcDbDwgItem::Tag t, const double* v, int n);
   bool encodeInteger(AcDbDwgItem::Tag t, Adesk::UInt64 bits);
+  // After an item is appended: the room for the length and count grown when they need it.
+  void keepRoom() {
+    if (sink_->size() >= roomCheckAt_ || pos_ >= roomCheckItems_) growRoom();
+  }
+  void growRoom();
 
   AcDb::FilerType type_;
   AcDb::AcDbDwgVersion ver_;
@@ -277,9 +282,10 @@ class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
   std::size_t pos_ = 0;
   Acad::ErrorStatus status_ = Acad::eOk;
   std::string errorText_;
-  // The encoding mode: the bytes appended to, where this tape's begin, and the item being written.
+  // The encoding mode: the bytes appended to, where this tape's begin, the room kept there for its length
+  // and count, the sizes at which that room is checked next, and the item being written.
   std::string* sink_ = nullptr;
-  std::size_t sinkStart_ = 0;
+  std::size_t sinkStart_ = 0, room_ = 0, roomCheckAt_ = 0, roomCheckItems_ = 0;
   bool pending_ = false;
   AcDbDwgItem scratch_;
   // The reading mode: the tape's bytes, where its first item and its next item begin, its item count.

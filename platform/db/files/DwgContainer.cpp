@@ -250,6 +250,30 @@ bool classFromTape(AcDbTapeDwgFiler& t, AcDbProxyClassInfo& info, std::size_t k,
   return true;
 }
 
+// What goes in front of the object records: the class section, then the object section's tag, its length
+// (the count's varint and the records) and the object count.
+bool frontOf(const std::vector<AcDbProxyClassInfo>& classes, Adesk::UInt64 count, std::size_t records,
+             std::string& front, std::string& scratch, std::string& why) {
+  std::string section;
+  AcDbTapeBytes::putVarint(section, classes.size());
+  for (const AcDbProxyClassInfo& c : classes) {
+    AcDbTapeDwgFiler t;
+    classToTape(c, t);
+    if (std::string what; !putTape(section, t.items(), scratch, what)) {
+      why = "class " + narrow(c.className) + " cannot be written: " + what;
+      return false;
+    }
+  }
+  front.clear();
+  putSection(front, kClassSection, section);
+  section.clear();
+  AcDbTapeBytes::putVarint(section, count);
+  front.append(kObjectSection, 4);
+  AcDbTapeBytes::putVarint(front, section.size() + records);
+  front += section;
+  return true;
+}
+
 // Checks an object's handle and class index (records 0 to k-1 are checked already); the first handle out of
 // order files every record so far in out.byHandle, and each one after it.
 bool addRecord(Contents& out, std::size_t k, std::string& why) {
@@ -465,9 +489,27 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
   }
   putSection(bytes, kHeaderSection, section);
   const std::size_t recordsAt = bytes.size();
+  AcDbDrawingFiles::ClassInfoCache infos;
+  // Room for what goes in front of the records, from the classes and count the objects have now and a
+  // section length below 2^28 (a smaller one moves the records by a few bytes at most).
+  std::size_t frontRoom = 0;
+  {
+    std::vector<AcDbProxyClassInfo> known;
+    std::unordered_map<std::wstring, Adesk::UInt32> knownIndex;
+    Adesk::UInt64 objects = 0;
+    for (AcDbStub* stub : stubs) {
+      if (stub->object == nullptr || stub->erased) continue;
+      const AcDbProxyClassInfo& info = infos.of(stub->object);
+      if (knownIndex.try_emplace(info.className, static_cast<Adesk::UInt32>(known.size())).second) known.push_back(info);
+      ++objects;
+    }
+    std::string front;
+    if (!frontOf(known, objects, std::size_t(1) << 21, front, scratch, why)) return Acad::eInvalidInput;
+    frontRoom = front.size();
+    bytes.append(frontRoom, '\0');
+  }
   AcDbTapeDwgFiler tape(AcDb::kFileFiler, ver, AcDb::kMReleaseCurrent);  // one tape, cleared for each object
   tape.setHandleDatabase(db);
-  AcDbDrawingFiles::ClassInfoCache infos;
   const AcDbProxyClassInfo* lastInfo = nullptr;
   Adesk::UInt32 classNumber = 0;
   for (AcDbStub* stub : stubs) {
@@ -508,19 +550,13 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
       return es;
     }
     std::string what;
-    Adesk::UInt64 items = 0;
     bool put = true;
     if (dxfProxy) {
       AcDbTapeBytes::putVarint(bytes, stub->handle.value());
       AcDbTapeBytes::putVarint(bytes, classNumber);
       put = putProxyTape(bytes, tape.items(), *dxfProxy, db, scratch, what);
-    } else if (const std::size_t bodyAt = tape.encodingStart(); tape.finishEncoding(items)) {
-      // The tape's length and item count go in front of the items written.
-      std::string head;
-      AcDbTapeBytes::putVarint(head, items);
-      AcDbTapeBytes::putVarint(scratch.erase(), head.size() + (bytes.size() - bodyAt));
-      scratch += head;
-      bytes.insert(bodyAt, scratch);
+    } else if (tape.finishEncoding()) {
+      // The tape is in place, its length and count in front of its items.
     } else {
       // An item the compact form cannot hold ended the encoding: the items say which.
       put = putTape(bytes, tape.items(), scratch, what);
@@ -533,26 +569,11 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
     ++count;
   }
 
-  section.clear();
-  AcDbTapeBytes::putVarint(section, classes.size());
-  for (const AcDbProxyClassInfo& c : classes) {
-    AcDbTapeDwgFiler t;
-    classToTape(c, t);
-    if (std::string what; !putTape(section, t.items(), scratch, what)) {
-      why = "class " + narrow(c.className) + " cannot be written: " + what;
-      return Acad::eInvalidInput;
-    }
-  }
-  // In front of the records: the class section, then the object section's tag, size and count.
+  // In front of the records: the class section, then the object section's tag, size and count, in the
+  // room kept for them (the records move only when the guess of that room was wrong).
   std::string front;
-  putSection(front, kClassSection, section);
-  const std::size_t records = bytes.size() - recordsAt;
-  section.clear();
-  AcDbTapeBytes::putVarint(section, count);
-  front.append(kObjectSection, 4);
-  AcDbTapeBytes::putVarint(front, section.size() + records);
-  front += section;
-  bytes.insert(recordsAt, front);
+  if (!frontOf(classes, count, bytes.size() - recordsAt - frontRoom, front, scratch, why)) return Acad::eInvalidInput;
+  bytes.replace(recordsAt, frontRoom, front);
 
   if (const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db); keep && (!keep->header.empty() || !keep->records.empty())) {
     AcDbTapeDwgFiler t(AcDb::kFileFiler, ver);

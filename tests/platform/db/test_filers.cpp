@@ -222,25 +222,37 @@ void writeEveryItemClass(AcDbTapeDwgFiler& f) {
   f.writeAddress(nullptr);
 }
 
-TEST(TapeEncoding, BytesAreTheCompactFormOfTheItemsAfterWhatTheBufferHeld) {
-  MemoryDwgFiler kept;
-  writeEveryItemClass(kept);
-  std::string expected = "head", why;
-  ASSERT_TRUE(AcDbTapeBytes::appendCompact(kept.items(), expected, why)) << why;
+TEST(TapeEncoding, BytesAreTheFiledTapeOfTheItemsAfterWhatTheBufferHeld) {
+  // Item counts and byte lengths on both sides of a power of 128, where the length's and count's varints grow.
+  for (int points : {0, 1, 4, 5, 6, 120, 125, 126, 127, 128, 200, 655, 656, 657, 20000}) {
+    for (int ints : {0, 1, 2, 130}) {
+      MemoryDwgFiler kept;
+      writeEveryItemClass(kept);
+      for (int i = 0; i < points; ++i) kept.writePoint3d(AcGePoint3d(i, 1, 2));
+      for (int i = 0; i < ints; ++i) kept.writeInt16(static_cast<Adesk::Int16>(i * 7));
+      std::string tape, why;
+      ASSERT_TRUE(AcDbTapeBytes::appendCompact(kept.items(), tape, why)) << why;
+      std::string expected = "head";
+      AcDbTapeBytes::putVarint(expected, tape.size());
+      expected += tape;
 
-  MemoryDwgFiler f;
-  std::string out = "head";
-  f.encodeInto(&out);
-  writeEveryItemClass(f);
-  EXPECT_EQ(f.tell(), static_cast<Adesk::Int64>(kept.items().size()));
-  Adesk::UInt64 count = 0;
-  ASSERT_TRUE(f.finishEncoding(count));
-  EXPECT_FALSE(f.encoding());
-  EXPECT_EQ(count, kept.items().size());
-  std::string countBytes;
-  AcDbTapeBytes::putVarint(countBytes, count);
-  EXPECT_EQ(countBytes + out.substr(4), expected.substr(4));
-  EXPECT_EQ(out.substr(0, 4), "head");
+      MemoryDwgFiler f;
+      std::string out = "head";
+      f.encodeInto(&out);
+      writeEveryItemClass(f);
+      for (int i = 0; i < points; ++i) f.writePoint3d(AcGePoint3d(i, 1, 2));
+      for (int i = 0; i < ints; ++i) f.writeInt16(static_cast<Adesk::Int16>(i * 7));
+      EXPECT_EQ(f.tell(), static_cast<Adesk::Int64>(kept.items().size()));
+      ASSERT_TRUE(f.finishEncoding());
+      EXPECT_FALSE(f.encoding());
+      ASSERT_EQ(out, expected) << points << " points, " << ints << " integers";
+    }
+  }
+  MemoryDwgFiler empty;
+  std::string out;
+  empty.encodeInto(&out);
+  ASSERT_TRUE(empty.finishEncoding());
+  EXPECT_EQ(out, std::string("\x01\x00", 2));
 }
 
 // What needs the items (a seek back to overwrite, a read, items()) ends the mode with the items as written.
@@ -263,8 +275,7 @@ TEST(TapeEncoding, ASeekOrReadTurnsTheBytesBackIntoItems) {
   f.readDouble(&d);
   EXPECT_EQ(n, 7);
   EXPECT_EQ(d, 9.5);
-  Adesk::UInt64 count = 0;
-  EXPECT_FALSE(f.finishEncoding(count));
+  EXPECT_FALSE(f.finishEncoding());
 }
 
 TEST(TapeEncoding, TextThatCannotBeFiledEndsTheModeWithEveryItemKept) {
