@@ -696,6 +696,8 @@ void AcDbTapeDwgFiler::encodeInto(std::string* out) {
   clear();
   if (out == nullptr) return;
   sink_ = out;
+  stage_.resize(kStageSize);
+  staged_ = 0;
   sinkStart_ = out->size();
   room_ = 2;  // a length and a count below 128
   out->append(room_, '\0');
@@ -706,6 +708,7 @@ void AcDbTapeDwgFiler::encodeInto(std::string* out) {
 // items). Between checks neither varint can grow: the count's grows when the count reaches a power of 128,
 // the length's when the count and items do.
 void AcDbTapeDwgFiler::growRoom() {
+  flushStage();
   const std::size_t items = sink_->size() - sinkStart_ - room_;
   const std::size_t countSize = varintSize(pos_);
   const std::size_t need = countSize + varintSize(countSize + items);
@@ -722,6 +725,7 @@ void AcDbTapeDwgFiler::growRoom() {
 }
 
 bool AcDbTapeDwgFiler::flushPending() {
+  flushStage();
   if (appendCompactItem(scratch_, *sink_)) {
     pending_ = false;
     keepRoom();
@@ -732,6 +736,7 @@ bool AcDbTapeDwgFiler::flushPending() {
 }
 
 void AcDbTapeDwgFiler::stopEncoding() {
+  flushStage();
   std::string& out = *sink_;
   const bool unencoded = pending_ && !appendCompactItem(scratch_, out);
   pending_ = false;
@@ -763,10 +768,11 @@ bool AcDbTapeDwgFiler::finishEncoding() {
 
 bool AcDbTapeDwgFiler::encodeDoubles(AcDbDwgItem::Tag t, const double* v, int n) {
   if (sink_ == nullptr || (pending_ && !flushPending())) return false;
-  char b[1 + 3 * 8];
+  char* b = stageFor(1 + 3 * 8);
   b[0] = static_cast<char>(t);
-  std::memcpy(b + 1, v, 8 * static_cast<std::size_t>(n));
-  sink_->append(b, 1 + 8 * static_cast<std::size_t>(n));
+  if (n == 3) std::memcpy(b + 1, v, 24);
+  else std::memcpy(b + 1, v, 8 * static_cast<std::size_t>(n));
+  staged_ += 1 + 8 * static_cast<std::size_t>(n);
   ++pos_;
   keepRoom();
   return true;
@@ -774,7 +780,7 @@ bool AcDbTapeDwgFiler::encodeDoubles(AcDbDwgItem::Tag t, const double* v, int n)
 
 bool AcDbTapeDwgFiler::encodeInteger(AcDbDwgItem::Tag t, Adesk::UInt64 bits) {
   if (sink_ == nullptr || (pending_ && !flushPending())) return false;
-  char b[1 + 10];
+  char* b = stageFor(1 + 10);
   b[0] = static_cast<char>(t);
   Adesk::UInt64 z = zigzag(bits, integerWidth(t));
   std::size_t n = 1;
@@ -783,7 +789,7 @@ bool AcDbTapeDwgFiler::encodeInteger(AcDbDwgItem::Tag t, Adesk::UInt64 bits) {
     z >>= 7;
   }
   b[n++] = static_cast<char>(z);
-  sink_->append(b, n);
+  staged_ += n;
   ++pos_;
   keepRoom();
   return true;

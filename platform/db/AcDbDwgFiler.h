@@ -216,6 +216,7 @@ class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
     status_ = Acad::eOk;
     sink_ = nullptr;
     pending_ = false;
+    staged_ = 0;
     source_ = nullptr;
   }
 
@@ -269,9 +270,19 @@ class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
   bool encodeInteger(AcDbDwgItem::Tag t, Adesk::UInt64 bits);
   // After an item is appended: the room for the length and count grown when they need it.
   void keepRoom() {
-    if (sink_->size() >= roomCheckAt_ || pos_ >= roomCheckItems_) growRoom();
+    if (sink_->size() + staged_ >= roomCheckAt_ || pos_ >= roomCheckItems_) growRoom();
   }
   void growRoom();
+  // Small items go through a block of their own before the bytes (one append a block, not one an item).
+  static constexpr std::size_t kStageSize = 4096;
+  char* stageFor(std::size_t n) {
+    if (staged_ + n > kStageSize) flushStage();
+    return stage_.data() + staged_;
+  }
+  void flushStage() {
+    sink_->append(stage_.data(), staged_);
+    staged_ = 0;
+  }
 
   AcDb::FilerType type_;
   AcDb::AcDbDwgVersion ver_;
@@ -286,6 +297,8 @@ class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
   // and count, the sizes at which that room is checked next, and the item being written.
   std::string* sink_ = nullptr;
   std::size_t sinkStart_ = 0, room_ = 0, roomCheckAt_ = 0, roomCheckItems_ = 0;
+  std::vector<char> stage_;
+  std::size_t staged_ = 0;
   bool pending_ = false;
   AcDbDwgItem scratch_;
   // The reading mode: the tape's bytes, where its first item and its next item begin, its item count.
