@@ -42,11 +42,13 @@ class Tracer {
   void trace(ArrayPtrClass<AcGePoint3dArray>& loops) {
     split();
     std::vector<bool> used(edges_.size(), false);
+    std::vector<int> inPath(vert_.size(), -1);  // each vertex's place in the walk's path, -1 when not on it
     std::size_t left = edges_.size();
     while (left > 0) {
       int start = topmost(used);
       if (start < 0) break;
       std::vector<int> path{start};
+      inPath[start] = 0;
       int at = start;
       double back = -1;  // the direction pointing back along the edge the walk came by; none at the start
       while (true) {
@@ -57,15 +59,18 @@ class Tracer {
         const int to = edges_[e].a == at ? edges_[e].b : edges_[e].a;
         back = angleOf(vert_[to], vert_[at]);
         at = to;
-        auto seen = std::find(path.begin(), path.end(), at);
-        if (seen != path.end()) {
+        if (inPath[at] >= 0) {
+          const auto seen = path.begin() + inPath[at];
           emit(std::vector<int>(seen, path.end()), loops);
+          for (auto v = seen + 1; v != path.end(); ++v) inPath[*v] = -1;
           path.erase(seen + 1, path.end());
           if (path.size() == 1 && at == start) break;
         } else {
+          inPath[at] = static_cast<int>(path.size());
           path.push_back(at);
         }
       }
+      for (int v : path) inPath[v] = -1;
     }
   }
 
@@ -124,6 +129,7 @@ class Tracer {
     const double len2 = dx * dx + dy * dy;
     const double t = ((p.x - s.a.x) * dx + (p.y - s.a.y) * dy) / len2;
     const double ex = s.a.x + t * dx - p.x, ey = s.a.y + t * dy - p.y;
+    if (std::fabs(ex) > tol_ || std::fabs(ey) > tol_) return -1;  // the distance is at least either
     return std::hypot(ex, ey) <= tol_ ? t : -1;
   }
 

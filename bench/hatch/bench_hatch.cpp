@@ -1,6 +1,7 @@
 // The solid fill of a hatched segment (a constrained triangulation of its boundary, the triangles inside it
 // drawn) for 10^3- and 10^4-vertex boundaries, against CGAL's constrained Delaunay triangulation of the same
-// polygon with its inside faces marked; and the boundary loops of a 10^4-point boundary against copying it.
+// polygon with its inside faces marked; and the boundary loops of 10^3-, 10^4- and 10^5-point boundaries
+// against copying them, with their growth per tenfold points.
 //
 // The boundary is a star: vertices at alternating radii around a circle, a simple polygon that is not convex.
 // Prints Google Benchmark's rows, then a table whose last column is the ratio ours / peer.
@@ -90,11 +91,9 @@ void BM_CgalCdt(benchmark::State& state) {
   if (inside != static_cast<std::size_t>(pts.length() - 2)) state.SkipWithError("not n - 2 triangles");
 }
 
-constexpr int kLoopPoints = 10000;
-
 void BM_GetLoops(benchmark::State& state) {
   world();
-  const AcGePoint3dArray pts = star(kLoopPoints);
+  const AcGePoint3dArray pts = star(static_cast<int>(state.range(0)));
   TELKHatch style("LOOPS", TelkHatchStyle{});
   int loops = 0;
   for (auto _ : state) {
@@ -108,7 +107,7 @@ void BM_GetLoops(benchmark::State& state) {
 }
 
 void BM_CopyBoundary(benchmark::State& state) {
-  const AcGePoint3dArray pts = star(kLoopPoints);
+  const AcGePoint3dArray pts = star(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     AcGePoint3dArray boundary = pts;
     benchmark::DoNotOptimize(boundary.asArrayPtr());
@@ -118,35 +117,27 @@ void BM_CopyBoundary(benchmark::State& state) {
 
 BENCHMARK(BM_SolidFill)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CgalCdt)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GetLoops)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CopyBoundary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetLoops)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyBoundary)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   zqbench::TableReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto at = [&](const std::string& name) {
-    const auto it = reporter.ms.find(name);
-    return it == reporter.ms.end() ? -1.0 : it->second;
-  };
-  const struct {
-    const char* name;
-    std::string ours, peer;
-  } rows[] = {
-      {"solid fill, 10^3 vertices", "BM_SolidFill/1000", "BM_CgalCdt/1000"},
-      {"solid fill, 10^4 vertices", "BM_SolidFill/10000", "BM_CgalCdt/10000"},
-      {"getLoops, 10^4 points", "BM_GetLoops", "BM_CopyBoundary"},
-  };
-  std::printf("\n%-28s %12s %12s %14s\n", "input", "ours ms", "peer ms", "ours / peer");
-  for (const auto& r : rows) {
-    const double ours = at(r.ours), peer = at(r.peer);
-    if (ours < 0 || peer <= 0) continue;
-    std::printf("%-28s %12.3f %12.3f %14.2f\n", r.name, ours, peer, ours / peer);
-  }
-  std::printf("peers: CGAL's constrained Delaunay triangulation with inside faces marked; a copy of the boundary\n");
+  if (!zqbench::runBenchmarks(argc, argv, reporter)) return 1;
+  constexpr int w = 34;
+  zqbench::printRatioHeader(w, "input", "ours ms", "peer ms", "ours / peer");
+  zqbench::printRatioRow(reporter, w, "solid fill, 10^3 vertices", "BM_SolidFill/1000", "BM_CgalCdt/1000");
+  zqbench::printRatioRow(reporter, w, "solid fill, 10^4 vertices", "BM_SolidFill/10000", "BM_CgalCdt/10000");
+  zqbench::printRatioRow(reporter, w, "getLoops, 10^3 points", "BM_GetLoops/1000", "BM_CopyBoundary/1000");
+  zqbench::printRatioRow(reporter, w, "getLoops, 10^4 points", "BM_GetLoops/10000", "BM_CopyBoundary/10000");
+  zqbench::printRatioRow(reporter, w, "getLoops, 10^5 points", "BM_GetLoops/100000", "BM_CopyBoundary/100000");
+  zqbench::printRatioRow(reporter, w, "getLoops growth, 10^4 / 10^3", "BM_GetLoops/10000", "BM_GetLoops/1000");
+  zqbench::printRatioRow(reporter, w, "getLoops growth, 10^5 / 10^4", "BM_GetLoops/100000", "BM_GetLoops/10000");
+  const auto perPoint = reporter.ms.find("BM_GetLoops/100000");
+  if (perPoint != reporter.ms.end()) std::printf("getLoops, 10^5 points: %.3f us per point\n", perPoint->second * 1e3 / 1e5);
+  std::printf("peers: CGAL's constrained Delaunay triangulation with inside faces marked; a copy of the boundary;\n"
+              "growth rows: the larger boundary against the smaller\n");
   benchmark::Shutdown();
   return 0;
 }

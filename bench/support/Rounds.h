@@ -11,16 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "BenchTable.h"  // median
+
 namespace zqbench {
 
 inline double secondsSince(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-inline double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 // One row: the two sides' runs on one input (each answers its time in seconds), and what the rounds measured.

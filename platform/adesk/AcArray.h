@@ -6,7 +6,11 @@
 //
 // Stand-in rules:
 // - When an append or insert needs room, the physical length grows by the larger of the grow length and half
-//   the current physical length, so appending n elements costs O(n) whatever the grow length.
+//   the current physical length, so appending n elements costs O(n) whatever the grow length; a small array
+//   grows by at most its own size (at least 8), so a few elements in an array of a large grow length do not
+//   take a grow length's storage.
+// - Storage beyond the logical length is not initialised for elements that copy as bytes (points, numbers,
+//   ids); growing moves them as one block.
 // - Slots that setLogicalLength brings into use hold T() (never values left from earlier use).
 // - setPhysicalLength(n) allocates exactly n (n < 0 counts as 0) and cuts the logical length to n.
 // - A grow length below 1 is taken as 1.
@@ -14,7 +18,10 @@
 //   outside [0, logicalLength], throw std::out_of_range (the host's own call would be an error); growing past
 //   the largest int length throws std::length_error.
 #include <algorithm>
+#include <cstring>
+#include <new>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 template <class T>
@@ -31,7 +38,7 @@ class AcArray {
     src.mPhysicalLen = 0;
     src.mLogicalLen = 0;
   }
-  ~AcArray() { delete[] mpArray; }
+  ~AcArray() { release(mpArray, mPhysicalLen); }
 
   AcArray& operator=(const AcArray& src) {
     if (this != &src) {
@@ -42,7 +49,7 @@ class AcArray {
   }
   AcArray& operator=(AcArray&& src) noexcept {
     if (this != &src) {
-      delete[] mpArray;
+      release(mpArray, mPhysicalLen);
       mpArray = std::exchange(src.mpArray, nullptr);
       mPhysicalLen = std::exchange(src.mPhysicalLen, 0);
       mLogicalLen = std::exchange(src.mLogicalLen, 0);
@@ -188,15 +195,34 @@ class AcArray {
   void growFor(long long need) {
     constexpr long long kMax = 0x7fffffff;
     if (need > kMax) throw std::length_error("AcArray length");
-    long long step = std::max<long long>(mGrowLen, mPhysicalLen / 2);
+    const long long step = std::min<long long>(std::max<long long>(mGrowLen, mPhysicalLen / 2),
+                                               std::max<long long>(mPhysicalLen, kFirstGrowth));
     reallocate(static_cast<int>(std::min(kMax, std::max(need, mPhysicalLen + step))));
+  }
+  static constexpr int kFirstGrowth = 8;
+  // Elements that copy as bytes live in raw storage: nothing is constructed past the logical length.
+  static constexpr bool kBytes = std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T> &&
+                                 alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+  static T* allocate(int n) {
+    if (n <= 0) return nullptr;
+    if constexpr (kBytes) return static_cast<T*>(::operator new(sizeof(T) * static_cast<std::size_t>(n)));
+    else return new T[n]();
+  }
+  static void release(T* block, int n) {
+    (void)n;
+    if constexpr (kBytes) ::operator delete(block);
+    else delete[] block;
   }
   // Made before anything changes, so a failed allocation leaves the array as it was.
   void reallocate(int n) {
-    T* block = n > 0 ? new T[n]() : nullptr;
+    T* block = allocate(n);
     int keep = std::min(mLogicalLen, n);
-    for (int i = 0; i < keep; ++i) block[i] = std::move(mpArray[i]);
-    delete[] mpArray;
+    if constexpr (kBytes) {
+      if (keep > 0) std::memcpy(static_cast<void*>(block), mpArray, sizeof(T) * static_cast<std::size_t>(keep));
+    } else {
+      for (int i = 0; i < keep; ++i) block[i] = std::move(mpArray[i]);
+    }
+    release(mpArray, mPhysicalLen);
     mpArray = block;
     mPhysicalLen = n;
     mLogicalLen = keep;
@@ -204,12 +230,17 @@ class AcArray {
   void copyFrom(const AcArray& src) {
     mGrowLen = src.mGrowLen;
     if (src.mLogicalLen > mPhysicalLen) {
-      delete[] mpArray;
+      release(mpArray, mPhysicalLen);
       mpArray = nullptr;
       mPhysicalLen = 0;
       reallocate(src.mLogicalLen);
     }
-    for (int i = 0; i < src.mLogicalLen; ++i) mpArray[i] = src.mpArray[i];
+    if constexpr (kBytes) {
+      if (src.mLogicalLen > 0)
+        std::memcpy(static_cast<void*>(mpArray), src.mpArray, sizeof(T) * static_cast<std::size_t>(src.mLogicalLen));
+    } else {
+      for (int i = 0; i < src.mLogicalLen; ++i) mpArray[i] = src.mpArray[i];
+    }
     mLogicalLen = src.mLogicalLen;
   }
 

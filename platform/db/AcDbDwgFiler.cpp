@@ -58,10 +58,33 @@ Acad::ErrorStatus AcDbTapeDwgFiler::fail(Acad::ErrorStatus es, const std::string
 }
 
 const AcDbDwgItem* AcDbTapeDwgFiler::take(AcDbDwgItem::Tag t) {
-  if (pos_ >= items_.size()) {
+  if (sink_ != nullptr) stopEncoding();
+  if (pos_ >= (source_ != nullptr ? sourceCount_ : items_.size())) {
     fail(Acad::eEndOfFile, "item " + std::to_string(pos_) + ": read of a " + AcDbDwgItem::tagName(t) +
                                " past the end of the tape");
     return nullptr;
+  }
+  if (source_ != nullptr) {
+    AcDbDwgItem& next = scratch_;
+    next.bits = 0;
+    next.v[0] = next.v[1] = next.v[2] = 0;
+    next.text.clear();
+    next.bytes.clear();
+    next.id = AcDbObjectId();
+    std::string why;
+    if (!AcDbTapeBytes::parseCompactItem(source_, sourceLen_, sourceAt_, next, pos_, why)) {
+      // A tape checked before reading does not get here; the rest of it cannot be read either way.
+      sourceCount_ = pos_;
+      fail(Acad::eFilerError, "item " + std::to_string(pos_) + ": " + why);
+      return nullptr;
+    }
+    ++pos_;
+    if (next.tag != t) {
+      fail(Acad::eFilerError, "item " + std::to_string(pos_ - 1) + ": read as " + AcDbDwgItem::tagName(t) +
+                                  ", written as " + AcDbDwgItem::tagName(next.tag));
+      return nullptr;
+    }
+    return &next;
   }
   const AcDbDwgItem& it = items_[pos_++];
   if (it.tag != t) {
@@ -73,6 +96,18 @@ const AcDbDwgItem* AcDbTapeDwgFiler::take(AcDbDwgItem::Tag t) {
 }
 
 AcDbDwgItem& AcDbTapeDwgFiler::put(AcDbDwgItem::Tag t) {
+  if (source_ != nullptr) stopReading();
+  if (sink_ != nullptr && (!pending_ || flushPending())) {
+    scratch_.tag = t;
+    scratch_.bits = 0;
+    scratch_.v[0] = scratch_.v[1] = scratch_.v[2] = 0;
+    scratch_.text.clear();
+    scratch_.bytes.clear();
+    scratch_.id = AcDbObjectId();
+    pending_ = true;
+    ++pos_;
+    return scratch_;
+  }
   // Writing in the middle of a tape (after a seek) overwrites from there on.
   if (pos_ < items_.size()) items_.resize(pos_);
   items_.emplace_back();
@@ -179,7 +214,8 @@ Adesk::UInt64 widthMask(AcDbDwgItem::Tag t) {
     return es;                                                              \
   }                                                                         \
   Acad::ErrorStatus AcDbTapeDwgFiler::write##NAME(TYPE v) {                 \
-    put(AcDbDwgItem::TAG).bits = static_cast<Adesk::UInt64>(v) & widthMask(AcDbDwgItem::TAG); \
+    const Adesk::UInt64 bits = static_cast<Adesk::UInt64>(v) & widthMask(AcDbDwgItem::TAG); \
+    if (!encodeInteger(AcDbDwgItem::TAG, bits)) put(AcDbDwgItem::TAG).bits = bits; \
     return Acad::eOk;                                                       \
   }
 ZQ_TAPE_INT(Int64, Adesk::Int64, k64)
@@ -243,7 +279,7 @@ Acad::ErrorStatus AcDbTapeDwgFiler::readDouble(double* v) {
   return it ? Acad::eOk : status_;
 }
 Acad::ErrorStatus AcDbTapeDwgFiler::writeDouble(double v) {
-  put(AcDbDwgItem::kDouble).v[0] = v;
+  if (!encodeDoubles(AcDbDwgItem::kDouble, &v, 1)) put(AcDbDwgItem::kDouble).v[0] = v;
   return Acad::eOk;
 }
 
@@ -260,6 +296,8 @@ Acad::ErrorStatus AcDbTapeDwgFiler::writeDouble(double v) {
     return it ? Acad::eOk : status_;                                \
   }                                                                 \
   Acad::ErrorStatus AcDbTapeDwgFiler::write##NAME(const TYPE& p) {  \
+    const double v[3] = {p.A, p.B, N == 3 ? p.C : 0.0};             \
+    if (encodeDoubles(AcDbDwgItem::TAG, v, N)) return Acad::eOk;    \
     AcDbDwgItem& it = put(AcDbDwgItem::TAG);                        \
     it.v[0] = p.A;                                                  \
     it.v[1] = p.B;                                                  \
@@ -274,6 +312,7 @@ ZQ_TAPE_TRIPLE(Scale3d, AcGeScale3d, kScale3d, sx, sy, sz, 3)
 #undef ZQ_TAPE_TRIPLE
 
 Acad::ErrorStatus AcDbTapeDwgFiler::seek(Adesk::Int64 offset, int method) {
+  settle();
   Adesk::Int64 base = method == AcDb::kSeekFromCurrent ? static_cast<Adesk::Int64>(pos_)
                       : method == AcDb::kSeekFromEnd   ? static_cast<Adesk::Int64>(items_.size())
                                                        : 0;
@@ -458,37 +497,47 @@ bool AcDbTapeBytes::getVarint(const Adesk::UInt8* data, std::size_t len, std::si
   return false;
 }
 
+namespace {
+// One item in the compact form; false (out unchanged) for a text holding a character that cannot be filed.
+bool appendCompactItem(const AcDbDwgItem& it, std::string& out) {
+  out.push_back(static_cast<char>(it.tag));
+  if (int n = doubleCount(it.tag)) {
+    out.append(reinterpret_cast<const char*>(it.v), 8 * static_cast<std::size_t>(n));
+  } else if (int width = integerWidth(it.tag)) {
+    AcDbTapeBytes::putVarint(out, zigzag(it.bits, width));
+  } else if (it.tag == AcDbDwgItem::kBytes) {
+    AcDbTapeBytes::putVarint(out, it.bytes.size());
+    out.append(reinterpret_cast<const char*>(it.bytes.data()), it.bytes.size());
+  } else if (it.tag == AcDbDwgItem::kString) {
+    // The byte length comes first: ASCII texts (the usual) know it from their size.
+    bool ascii = std::all_of(it.text.begin(), it.text.end(), [](wchar_t c) { return c > 0 && c < 0x80; });
+    if (ascii) {
+      AcDbTapeBytes::putVarint(out, it.text.size());
+      for (wchar_t c : it.text) out.push_back(static_cast<char>(c));
+      return true;
+    }
+    std::string utf8;
+    if (!adeskstub::utf8AppendText(it.text, utf8)) {
+      out.pop_back();
+      return false;
+    }
+    AcDbTapeBytes::putVarint(out, utf8.size());
+    out += utf8;
+  } else {
+    AcDbTapeBytes::putVarint(out, AcDbDwgItem::isId(it.tag) ? (it.id.isNull() ? it.bits : it.id.handle().value()) : it.bits);
+  }
+  return true;
+}
+}  // namespace
+
 bool AcDbTapeBytes::appendCompact(const std::vector<AcDbDwgItem>& items, std::string& out, std::string& why) {
   const std::size_t start = out.size();
   putVarint(out, items.size());
   for (std::size_t k = 0; k < items.size(); ++k) {
-    const AcDbDwgItem& it = items[k];
-    out.push_back(static_cast<char>(it.tag));
-    if (int n = doubleCount(it.tag)) {
-      out.append(reinterpret_cast<const char*>(it.v), 8 * static_cast<std::size_t>(n));
-    } else if (int width = integerWidth(it.tag)) {
-      putVarint(out, zigzag(it.bits, width));
-    } else if (it.tag == AcDbDwgItem::kBytes) {
-      putVarint(out, it.bytes.size());
-      out.append(reinterpret_cast<const char*>(it.bytes.data()), it.bytes.size());
-    } else if (it.tag == AcDbDwgItem::kString) {
-      // The byte length comes first: ASCII texts (the usual) know it from their size.
-      bool ascii = std::all_of(it.text.begin(), it.text.end(), [](wchar_t c) { return c > 0 && c < 0x80; });
-      if (ascii) {
-        putVarint(out, it.text.size());
-        for (wchar_t c : it.text) out.push_back(static_cast<char>(c));
-        continue;
-      }
-      std::string utf8;
-      if (!adeskstub::utf8AppendText(it.text, utf8)) {
-        out.resize(start);
-        why = "string item " + std::to_string(k) + " holds a character that cannot be filed";
-        return false;
-      }
-      putVarint(out, utf8.size());
-      out += utf8;
-    } else {
-      putVarint(out, AcDbDwgItem::isId(it.tag) ? (it.id.isNull() ? it.bits : it.id.handle().value()) : it.bits);
+    if (!appendCompactItem(items[k], out)) {
+      out.resize(start);
+      why = "string item " + std::to_string(k) + " holds a character that cannot be filed";
+      return false;
     }
   }
   return true;
@@ -496,8 +545,9 @@ bool AcDbTapeBytes::appendCompact(const std::vector<AcDbDwgItem>& items, std::st
 
 namespace {
 // One compact item into out, or only checked (out null), with the same refusals either way.
+// text: when given, set to the bytes of a string item (and left alone for others).
 bool compactItem(const Adesk::UInt8* data, std::size_t len, std::size_t& pos, AcDbDwgItem* out, std::size_t k,
-                 std::string& why) {
+                 std::string& why, std::string_view* text = nullptr) {
   auto cut = [&] { return why = "tape ends inside item " + std::to_string(k), false; };
   if (pos >= len) return cut();
   const Adesk::UInt8 byte = data[pos++];
@@ -525,6 +575,8 @@ bool compactItem(const Adesk::UInt8* data, std::size_t len, std::size_t& pos, Ac
       if (out) out->bytes.assign(data + pos, data + pos + n);
     } else if (!adeskstub::utf8ParseText(data + pos, n, out ? &out->text : nullptr)) {
       return why = "bad character in string item " + std::to_string(k), false;
+    } else if (text != nullptr) {
+      *text = std::string_view(reinterpret_cast<const char*>(data + pos), n);
     }
     pos += n;
   } else if (out) {
@@ -540,12 +592,23 @@ bool AcDbTapeBytes::parseCompactItem(const Adesk::UInt8* data, std::size_t len, 
 }
 
 bool AcDbTapeBytes::checkCompact(const Adesk::UInt8* data, std::size_t len, std::string& why) {
+  bool holds = false;
+  return checkCompact(data, len, why, std::string_view(), holds);
+}
+
+bool AcDbTapeBytes::checkCompact(const Adesk::UInt8* data, std::size_t len, std::string& why, std::string_view text,
+                                 bool& holdsText) {
+  holdsText = false;
   std::size_t pos = 0;
   Adesk::UInt64 count;
   if (!getVarint(data, len, pos, count)) return why = "tape shorter than its count", false;
   if (count > (len - pos) / 2) return why = "tape count " + std::to_string(count) + " larger than the record", false;
-  for (std::size_t k = 0; k < count; ++k)
-    if (!compactItem(data, len, pos, nullptr, k, why)) return false;
+  for (std::size_t k = 0; k < count; ++k) {
+    std::string_view found;
+    const bool isText = pos < len && data[pos] == AcDbDwgItem::kString;
+    if (!compactItem(data, len, pos, nullptr, k, why, &found)) return false;
+    if (isText && found == text) holdsText = true;
+  }
   if (pos != len) return why = "bytes left after the tape", false;
   return true;
 }
@@ -564,4 +627,173 @@ bool AcDbTapeBytes::parseCompact(const Adesk::UInt8* data, std::size_t len, std:
     if (!parseCompactItem(data, len, pos, items[k], k, why)) return false;
   if (pos != len) return why = "bytes left after the tape", false;
   return true;
+}
+
+namespace {
+std::size_t varintSize(Adesk::UInt64 v) {
+  std::size_t n = 1;
+  while (v >= 0x80) v >>= 7, ++n;
+  return n;
+}
+}  // namespace
+
+void AcDbTapeDwgFiler::encodeInto(std::string* out) {
+  clear();
+  if (out == nullptr) return;
+  sink_ = out;
+  stage_.resize(kStageSize);
+  staged_ = 0;
+  sinkStart_ = out->size();
+  room_ = 2;  // a length and a count below 128
+  out->append(room_, '\0');
+  growRoom();
+}
+
+// The room the length and count take now: the count's varint, and the length's (of the count and the
+// items). Between checks neither varint can grow: the count's grows when the count reaches a power of 128,
+// the length's when the count and items do.
+void AcDbTapeDwgFiler::growRoom() {
+  flushStage();
+  const std::size_t items = sink_->size() - sinkStart_ - room_;
+  const std::size_t countSize = varintSize(pos_);
+  const std::size_t need = countSize + varintSize(countSize + items);
+  if (need > room_) {
+    sink_->insert(sinkStart_ + room_, need - room_, '\0');
+    room_ = need;
+  }
+  std::size_t power = 0x80;
+  while (power <= countSize + items) power <<= 7;
+  roomCheckAt_ = sinkStart_ + room_ + (power - countSize);
+  std::size_t itemPower = 0x80;
+  while (itemPower <= pos_) itemPower <<= 7;
+  roomCheckItems_ = itemPower;
+}
+
+bool AcDbTapeDwgFiler::flushPending() {
+  flushStage();
+  if (appendCompactItem(scratch_, *sink_)) {
+    pending_ = false;
+    keepRoom();
+    return true;
+  }
+  stopEncoding();
+  return false;
+}
+
+void AcDbTapeDwgFiler::stopEncoding() {
+  flushStage();
+  std::string& out = *sink_;
+  const bool unencoded = pending_ && !appendCompactItem(scratch_, out);
+  pending_ = false;
+  sink_ = nullptr;
+  // The bytes were written here, so they parse; the tape's position counts its items.
+  const auto* data = reinterpret_cast<const Adesk::UInt8*>(out.data());
+  std::size_t at = sinkStart_ + room_;
+  std::string why;
+  items_.assign(unencoded ? pos_ - 1 : pos_, AcDbDwgItem());
+  for (std::size_t k = 0; k < items_.size(); ++k) AcDbTapeBytes::parseCompactItem(data, out.size(), at, items_[k], k, why);
+  out.resize(sinkStart_);
+  if (unencoded) items_.push_back(scratch_);
+}
+
+bool AcDbTapeDwgFiler::finishEncoding() {
+  if (sink_ == nullptr || (pending_ && !flushPending())) return false;
+  growRoom();
+  std::string head;
+  const std::size_t items = sink_->size() - sinkStart_ - room_;
+  std::string count;
+  AcDbTapeBytes::putVarint(count, pos_);
+  AcDbTapeBytes::putVarint(head, count.size() + items);
+  head += count;
+  // The room is the head's size exactly: it grew with each byte the head needed, and the head only grows.
+  sink_->replace(sinkStart_, room_, head);
+  sink_ = nullptr;
+  return true;
+}
+
+bool AcDbTapeDwgFiler::encodeDoubles(AcDbDwgItem::Tag t, const double* v, int n) {
+  if (sink_ == nullptr || (pending_ && !flushPending())) return false;
+  char* b = stageFor(1 + 3 * 8);
+  b[0] = static_cast<char>(t);
+  if (n == 3) std::memcpy(b + 1, v, 24);
+  else std::memcpy(b + 1, v, 8 * static_cast<std::size_t>(n));
+  staged_ += 1 + 8 * static_cast<std::size_t>(n);
+  ++pos_;
+  keepRoom();
+  return true;
+}
+
+bool AcDbTapeDwgFiler::encodeInteger(AcDbDwgItem::Tag t, Adesk::UInt64 bits) {
+  if (sink_ == nullptr || (pending_ && !flushPending())) return false;
+  char* b = stageFor(1 + 10);
+  b[0] = static_cast<char>(t);
+  Adesk::UInt64 z = zigzag(bits, integerWidth(t));
+  std::size_t n = 1;
+  while (z >= 0x80) {
+    b[n++] = static_cast<char>((z & 0x7F) | 0x80);
+    z >>= 7;
+  }
+  b[n++] = static_cast<char>(z);
+  staged_ += n;
+  ++pos_;
+  keepRoom();
+  return true;
+}
+
+bool AcDbTapeDwgFiler::readCompact(const Adesk::UInt8* data, std::size_t len) {
+  clear();
+  std::size_t at = 0;
+  Adesk::UInt64 count = 0;
+  if (data == nullptr || !AcDbTapeBytes::getVarint(data, len, at, count) || count > len - at) return false;
+  source_ = data;
+  sourceLen_ = len;
+  sourceFirst_ = sourceAt_ = at;
+  sourceCount_ = static_cast<std::size_t>(count);
+  return true;
+}
+
+void AcDbTapeDwgFiler::stopReading() {
+  const Adesk::UInt8* data = source_;
+  source_ = nullptr;
+  std::size_t at = sourceFirst_;
+  std::string why;
+  items_.resize(sourceCount_);
+  for (std::size_t k = 0; k < items_.size(); ++k) {
+    AcDbDwgItem& it = items_[k];
+    it = AcDbDwgItem();
+    if (!AcDbTapeBytes::parseCompactItem(data, sourceLen_, at, it, k, why)) {
+      items_.resize(k);
+      break;
+    }
+  }
+}
+
+Adesk::Int64 AcDbTapeDwgFiler::nextBytesLength() const {
+  if (source_ != nullptr) {
+    if (pos_ >= sourceCount_ || sourceAt_ >= sourceLen_ || source_[sourceAt_] != AcDbDwgItem::kBytes) return 0;
+    std::size_t at = sourceAt_ + 1;
+    Adesk::UInt64 n = 0;
+    return AcDbTapeBytes::getVarint(source_, sourceLen_, at, n) && n <= static_cast<Adesk::UInt64>(INT64_MAX)
+               ? static_cast<Adesk::Int64>(n)
+               : 0;
+  }
+  return pos_ < items_.size() && items_[pos_].tag == AcDbDwgItem::kBytes
+             ? static_cast<Adesk::Int64>(items_[pos_].bytes.size())
+             : 0;
+}
+
+Acad::ErrorStatus AcDbTapeDwgFiler::readPoint3ds(AcGePoint3d* out, std::size_t n) {
+  constexpr std::size_t kItem = 1 + 3 * 8;
+  std::size_t k = 0;
+  if (source_ != nullptr && status_ == Acad::eOk) {
+    for (; k < n && pos_ < sourceCount_ && sourceLen_ - sourceAt_ >= kItem && source_[sourceAt_] == AcDbDwgItem::kPoint3d;
+         ++k, ++pos_, sourceAt_ += kItem) {
+      double v[3];
+      std::memcpy(v, source_ + sourceAt_ + 1, sizeof v);
+      out[k].set(v[0], v[1], v[2]);
+    }
+  }
+  for (; k < n; ++k)
+    if (readPoint3d(&out[k]) != Acad::eOk) return status_;
+  return status_;
 }

@@ -16,6 +16,7 @@
 // - seek and tell count items, not bytes.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "adesk/AcadErrorStatus.h"
@@ -199,18 +200,45 @@ class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
   Acad::ErrorStatus seek(Adesk::Int64 offset, int method) override;
   Adesk::Int64 tell() const override { return static_cast<Adesk::Int64>(pos_); }
   Adesk::Int64 itemsLeft() const override { return static_cast<Adesk::Int64>(remaining()); }
-  Adesk::Int64 nextBytesLength() const override {
-    return pos_ < items_.size() && items_[pos_].tag == AcDbDwgItem::kBytes
-               ? static_cast<Adesk::Int64>(items_[pos_].bytes.size())
-               : 0;
-  }
+  Adesk::Int64 nextBytesLength() const override;
 
   // The tape itself, for tests, proxies and the drawing container.
-  const std::vector<AcDbDwgItem>& items() const { return items_; }
-  std::vector<AcDbDwgItem>& items() { return items_; }
-  std::size_t remaining() const { return pos_ < items_.size() ? items_.size() - pos_ : 0; }
-  void rewind() { pos_ = 0; }
-  void clear() { items_.clear(); pos_ = 0; status_ = Acad::eOk; }
+  const std::vector<AcDbDwgItem>& items() const { const_cast<AcDbTapeDwgFiler*>(this)->settle(); return items_; }
+  std::vector<AcDbDwgItem>& items() { settle(); return items_; }
+  std::size_t remaining() const {
+    const std::size_t n = source_ != nullptr ? sourceCount_ : items_.size();
+    return pos_ < n ? n - pos_ : 0;
+  }
+  void rewind() { settle(); pos_ = 0; }
+  void clear() {
+    items_.clear();
+    pos_ = 0;
+    status_ = Acad::eOk;
+    sink_ = nullptr;
+    pending_ = false;
+    staged_ = 0;
+    source_ = nullptr;
+  }
+
+  // Reading straight from a whole compact tape (AcDbTapeBytes, with its count) checked already, for a load:
+  // each item is decoded when it is read and none is kept. Whatever needs the items (items(), a seek, a
+  // write) first parses the tape into them. The bytes must outlive the reading. False (the tape empty) when
+  // the count does not fit the bytes.
+  bool readCompact(const Adesk::UInt8* data, std::size_t len);
+  bool readingCompact() const { return source_ != nullptr; }
+  // n point items read into out, as n readPoint3d calls read them (the first error stops the reading).
+  Acad::ErrorStatus readPoint3ds(AcGePoint3d* out, std::size_t n);
+
+  // Writing straight into the compact byte form, for a save: *out gets the tape as the container files it
+  // (its varint byte length, then the compact form: varint count and items), each item appended once the
+  // next one begins and none kept. The length and count are filled in by finishEncoding in room kept for
+  // them, which grows by a byte (moving the items written so far) each time either needs one more. Whatever
+  // needs the items (items(), a seek, a read) first parses the bytes written back into them and takes the
+  // tape off *out, which ends the mode; so does an item the compact form cannot hold.
+  void encodeInto(std::string* out);
+  bool encoding() const { return sink_ != nullptr; }
+  // Ends the mode, the length and count in place; false (and nothing ended) when the mode had ended.
+  bool finishEncoding();
   // The first error as text: the item index, the class expected and the class found ("" when none).
   const std::string& errorText() const { return errorText_; }
 
@@ -227,6 +255,35 @@ class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
   Acad::ErrorStatus fail(Acad::ErrorStatus es, const std::string& what);
 
  private:
+  // The item in hand appended to the bytes; false (the mode ended, the items parsed back with it) when the
+  // compact form cannot hold it.
+  bool flushPending();
+  // Ends the encoding or reading mode, the items parsed from the bytes.
+  void settle() {
+    if (sink_ != nullptr) stopEncoding();
+    if (source_ != nullptr) stopReading();
+  }
+  void stopEncoding();
+  void stopReading();
+  // An item appended to the bytes at once in the encoding mode (false otherwise, for put to take it).
+  bool encodeDoubles(AcDbDwgItem::Tag t, const double* v, int n);
+  bool encodeInteger(AcDbDwgItem::Tag t, Adesk::UInt64 bits);
+  // After an item is appended: the room for the length and count grown when they need it.
+  void keepRoom() {
+    if (sink_->size() + staged_ >= roomCheckAt_ || pos_ >= roomCheckItems_) growRoom();
+  }
+  void growRoom();
+  // Small items go through a block of their own before the bytes (one append a block, not one an item).
+  static constexpr std::size_t kStageSize = 4096;
+  char* stageFor(std::size_t n) {
+    if (staged_ + n > kStageSize) flushStage();
+    return stage_.data() + staged_;
+  }
+  void flushStage() {
+    sink_->append(stage_.data(), staged_);
+    staged_ = 0;
+  }
+
   AcDb::FilerType type_;
   AcDb::AcDbDwgVersion ver_;
   AcDb::MaintenanceReleaseVersion maint_;
@@ -236,6 +293,17 @@ class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
   std::size_t pos_ = 0;
   Acad::ErrorStatus status_ = Acad::eOk;
   std::string errorText_;
+  // The encoding mode: the bytes appended to, where this tape's begin, the room kept there for its length
+  // and count, the sizes at which that room is checked next, and the item being written.
+  std::string* sink_ = nullptr;
+  std::size_t sinkStart_ = 0, room_ = 0, roomCheckAt_ = 0, roomCheckItems_ = 0;
+  std::vector<char> stage_;
+  std::size_t staged_ = 0;
+  bool pending_ = false;
+  AcDbDwgItem scratch_;
+  // The reading mode: the tape's bytes, where its first item and its next item begin, its item count.
+  const Adesk::UInt8* source_ = nullptr;
+  std::size_t sourceLen_ = 0, sourceFirst_ = 0, sourceAt_ = 0, sourceCount_ = 0;
 };
 
 // A memory DWG filer of any type and version, for tests (they build any layout and inspect what a writer
@@ -274,6 +342,9 @@ ZQ_EXPORT bool parseCompactItem(const Adesk::UInt8* data, std::size_t len, std::
                                 std::size_t k, std::string& why);
 // Whether len bytes are a whole compact tape, as parseCompact would find (its messages), without making items.
 ZQ_EXPORT bool checkCompact(const Adesk::UInt8* data, std::size_t len, std::string& why);
+// The same, and whether a string item of the tape is text (its UTF-8).
+ZQ_EXPORT bool checkCompact(const Adesk::UInt8* data, std::size_t len, std::string& why, std::string_view text,
+                            bool& holdsText);
 
 // Unsigned variable-length integers: 7 bits a byte, low bits first, the high bit set on all but the last.
 ZQ_EXPORT void putVarint(std::string& out, Adesk::UInt64 v);

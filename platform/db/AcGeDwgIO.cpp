@@ -1,5 +1,7 @@
 #include "ge/AcGeDwgIO.h"
 
+#include <algorithm>
+
 #include "db/AcDbDwgFiler.h"
 #include "db/AcDbPackedDwgFiler.h"
 
@@ -45,7 +47,26 @@ Acad::ErrorStatus AcGeDwgIO::outFields(AcDbDwgFiler* filer, const AcGePoint3dArr
   return filer->filerStatus();
 }
 Acad::ErrorStatus AcGeDwgIO::inFields(AcDbDwgFiler* filer, AcGePoint3dArray& points) {
-  return readArray(filer, points, [filer](AcGePoint3d& p) { filer->readPoint3d(&p); });
+  auto* tape = dynamic_cast<AcDbTapeDwgFiler*>(filer);
+  if (tape == nullptr) return readArray(filer, points, [filer](AcGePoint3d& p) { filer->readPoint3d(&p); });
+  // A tape reads the points a block at a time.
+  points.setLogicalLength(0);
+  Adesk::Int32 n = 0;
+  if (Acad::ErrorStatus es = tape->readInt32(&n); es != Acad::eOk) return es;
+  if (!fits(tape, n)) {
+    tape->setFilerStatus(Acad::eFilerError);
+    return Acad::eFilerError;
+  }
+  AcGePoint3dArray values(n);
+  AcGePoint3d block[256];
+  for (Adesk::Int32 done = 0; done < n;) {
+    const Adesk::Int32 m = std::min<Adesk::Int32>(n - done, 256);
+    if (Acad::ErrorStatus es = tape->readPoint3ds(block, static_cast<std::size_t>(m)); es != Acad::eOk) return es;
+    for (Adesk::Int32 i = 0; i < m; ++i) values.append(block[i]);
+    done += m;
+  }
+  points = std::move(values);
+  return Acad::eOk;
 }
 Acad::ErrorStatus AcGeDwgIO::outFields(AcDbDwgFiler* filer, const AcGePoint2dArray& points) {
   if (filer == nullptr) return Acad::eInvalidInput;

@@ -1,6 +1,7 @@
 #include "SvgRender.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -69,16 +70,20 @@ std::vector<gitest::Primitive> regenModelSpace(AcDbDatabase* db, const gitest::V
 
 namespace {
 
-std::string num(double d) {
+// A number with four decimals at most, trailing zeros dropped ("-0" as "0"), appended to out.
+void appendNum(std::string& out, double d) {
   if (!std::isfinite(d)) d = 0.0;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.4f", d);
-  std::string s = buf;
-  if (s.find('.') != std::string::npos) {
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-  }
-  if (s == "-0") s = "0";
+  char buf[400];  // fixed notation of the largest double with four decimals fits
+  char* end = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, 4).ptr;
+  while (end[-1] == '0') --end;
+  if (end[-1] == '.') --end;
+  if (end - buf == 2 && buf[0] == '-' && buf[1] == '0') buf[0] = '0', end = buf + 1;
+  out.append(buf, end);
+}
+
+std::string num(double d) {
+  std::string s;
+  appendNum(s, d);
   return s;
 }
 
@@ -153,6 +158,7 @@ struct Element {
 };
 
 void addPoints(Element& el, const std::vector<AcGePoint3d>& pts, const Projector& project, Box& box) {
+  el.xy.reserve(el.xy.size() + 2 * pts.size());
   for (const AcGePoint3d& p : pts) {
     double x, y;
     project(p, x, y);
@@ -325,23 +331,37 @@ std::string toSvg(const std::vector<gitest::Primitive>& log, const gitest::View&
   out += "<rect x=\"" + num(x0) + "\" y=\"" + num(y0) + "\" width=\"" + num(w) + "\" height=\"" + num(h) +
          "\" fill=\"#ffffff\"/>\n";
   out += "<g fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\" stroke-width=\"" + num(stroke) + "\">\n";
+  // The points of an element as x,y pairs apart, straight into out.
+  auto points = [&out](const Element& el) {
+    for (std::size_t i = 0; i + 1 < el.xy.size(); i += 2) {
+      if (i > 0) out += ' ';
+      appendNum(out, el.xy[i]);
+      out += ',';
+      appendNum(out, el.xy[i + 1]);
+    }
+  };
   for (const Element& el : elements) {
     const std::string c = colour(el.colour);
-    std::string pts;
-    for (std::size_t i = 0; i + 1 < el.xy.size(); i += 2) {
-      if (i > 0) pts += ' ';
-      pts += num(el.xy[i]) + "," + num(el.xy[i + 1]);
-    }
     switch (el.kind) {
       case Element::kLine: {
-        std::string width;
-        if (el.weight > 0) width = " stroke-width=\"" + num(stroke * (1.0 + el.weight / 25.0)) + "\"";
-        out += "<polyline points=\"" + pts + "\" stroke=\"" + c + "\"" + width + "/>\n";
+        out += "<polyline points=\"";
+        points(el);
+        out += "\" stroke=\"";
+        out += c;
+        out += '"';
+        if (el.weight > 0) {
+          out += " stroke-width=\"";
+          appendNum(out, stroke * (1.0 + el.weight / 25.0));
+          out += '"';
+        }
+        out += "/>\n";
         break;
       }
       case Element::kFill:
         if (el.rings.empty()) {
-          out += "<polygon points=\"" + pts + "\" fill=\"" + c + "\" stroke=\"" + c + "\"/>\n";
+          out += "<polygon points=\"";
+          points(el);
+          out += "\" fill=\"" + c + "\" stroke=\"" + c + "\"/>\n";
           break;
         }
         out += "<path d=\"" + ringsPath(el) + "\" fill-rule=\"evenodd\" fill=\"" + c + "\" stroke=\"" + c + "\"/>\n";

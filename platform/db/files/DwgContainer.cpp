@@ -18,6 +18,7 @@
 #include "db/AcDbProxy.h"
 #include "db/AcDbTextStyleTable.h"
 #include "db/AcDbUndoManager.h"
+#include "db/files/Crc32.h"
 #include "db/files/DrawingFiles.h"
 #include "rx/AcRxClass.h"
 
@@ -52,30 +53,7 @@ constexpr char kObjectSection[4] = {'O', 'B', 'J', 'S'};
 // Optional, after OBJS: what a DXF read kept beyond the objects (AcDbFileKeep: header variables, records).
 constexpr char kKeepSection[4] = {'K', 'E', 'E', 'P'};
 
-// CRC-32 (reflected, polynomial 0xEDB88320), eight bytes a step through eight tables.
-Adesk::UInt32 crc32(const char* data, std::size_t n) {
-  static const auto tables = [] {
-    std::array<std::array<Adesk::UInt32, 256>, 8> t{};
-    for (Adesk::UInt32 i = 0; i < 256; ++i) {
-      Adesk::UInt32 c = i;
-      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[0][i] = c;
-    }
-    for (std::size_t s = 1; s < 8; ++s)
-      for (Adesk::UInt32 i = 0; i < 256; ++i) t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xff];
-    return t;
-  }();
-  const auto* p = reinterpret_cast<const Adesk::UInt8*>(data);
-  Adesk::UInt32 c = 0xFFFFFFFFu;
-  for (; n >= 8; n -= 8, p += 8) {
-    const Adesk::UInt32 lo = c ^ (Adesk::UInt32(p[0]) | Adesk::UInt32(p[1]) << 8 | Adesk::UInt32(p[2]) << 16 | Adesk::UInt32(p[3]) << 24);
-    const Adesk::UInt32 hi = Adesk::UInt32(p[4]) | Adesk::UInt32(p[5]) << 8 | Adesk::UInt32(p[6]) << 16 | Adesk::UInt32(p[7]) << 24;
-    c = tables[7][lo & 0xff] ^ tables[6][(lo >> 8) & 0xff] ^ tables[5][(lo >> 16) & 0xff] ^ tables[4][lo >> 24] ^
-        tables[3][hi & 0xff] ^ tables[2][(hi >> 8) & 0xff] ^ tables[1][(hi >> 16) & 0xff] ^ tables[0][hi >> 24];
-  }
-  for (; n > 0; --n, ++p) c = tables[0][(c ^ *p) & 0xff] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
+using zqcrc::crc32;
 
 void putU32(std::string& out, Adesk::UInt32 v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
@@ -207,6 +185,8 @@ struct ObjectRecord {
   // Version 2: the compact tape's bytes in the file, checked at once and parsed when the object is read.
   std::size_t offset = 0, length = 0;
   bool compact = false;
+  // Whether a string item of the compact tape is the marker of a proxy's DXF groups.
+  bool holdsGroupsMarker = false;
 };
 
 // What a container holds once its bytes are parsed, before any object is made.
@@ -291,6 +271,30 @@ bool classFromTape(AcDbTapeDwgFiler& t, AcDbProxyClassInfo& info, std::size_t k,
   return true;
 }
 
+// What goes in front of the object records: the class section, then the object section's tag, its length
+// (the count's varint and the records) and the object count.
+bool frontOf(const std::vector<AcDbProxyClassInfo>& classes, Adesk::UInt64 count, std::size_t records,
+             std::string& front, std::string& scratch, std::string& why) {
+  std::string section;
+  AcDbTapeBytes::putVarint(section, classes.size());
+  for (const AcDbProxyClassInfo& c : classes) {
+    AcDbTapeDwgFiler t;
+    classToTape(c, t);
+    if (std::string what; !putTape(section, t.items(), scratch, what)) {
+      why = "class " + narrow(c.className) + " cannot be written: " + what;
+      return false;
+    }
+  }
+  front.clear();
+  putSection(front, kClassSection, section);
+  section.clear();
+  AcDbTapeBytes::putVarint(section, count);
+  front.append(kObjectSection, 4);
+  AcDbTapeBytes::putVarint(front, section.size() + records);
+  front += section;
+  return true;
+}
+
 // Checks an object's handle and class index (records 0 to k-1 are checked already); the first handle out of
 // order files every record so far in out.byHandle, and each one after it.
 bool addRecord(Contents& out, std::size_t k, std::string& why) {
@@ -367,6 +371,15 @@ bool parseClassSection(Cursor& c, Contents& out, std::string& why) {
   }
   return true;
 }
+// The marker of a proxy's DXF groups as a compact tape holds it.
+std::string_view groupsMarkerUtf8() {
+  static const std::string marker = [] {
+    std::string s;
+    for (const ACHAR* c = AcDbProxyData::kDxfGroupsMarker; *c != 0; ++c) s.push_back(static_cast<char>(*c));
+    return s;
+  }();
+  return marker;
+}
 // Section OBJS: varint count; per object varint handle, varint class index, varint length and compact tape.
 bool parseObjectSection(Cursor& c, Contents& out, std::string& why) {
   Adesk::UInt64 n = 0;
@@ -390,7 +403,7 @@ bool parseObjectSection(Cursor& c, Contents& out, std::string& why) {
     r.offset = c.pos;
     r.length = static_cast<std::size_t>(len);
     r.compact = true;
-    if (!AcDbTapeBytes::checkCompact(c.at() + c.pos, r.length, why))
+    if (!AcDbTapeBytes::checkCompact(c.at() + c.pos, r.length, why, groupsMarkerUtf8(), r.holdsGroupsMarker))
       return why = "damaged object " + hex(r.handle) + ": " + why, false;
     c.pos += r.length;
   }
@@ -509,9 +522,27 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
   }
   putSection(bytes, kHeaderSection, section);
   const std::size_t recordsAt = bytes.size();
+  AcDbDrawingFiles::ClassInfoCache infos;
+  // Room for what goes in front of the records, from the classes and count the objects have now and a
+  // section length below 2^28 (a smaller one moves the records by a few bytes at most).
+  std::size_t frontRoom = 0;
+  {
+    std::vector<AcDbProxyClassInfo> known;
+    std::unordered_map<std::wstring, Adesk::UInt32> knownIndex;
+    Adesk::UInt64 objects = 0;
+    for (AcDbStub* stub : stubs) {
+      if (stub->object == nullptr || stub->erased) continue;
+      const AcDbProxyClassInfo& info = infos.of(stub->object);
+      if (knownIndex.try_emplace(info.className, static_cast<Adesk::UInt32>(known.size())).second) known.push_back(info);
+      ++objects;
+    }
+    std::string front;
+    if (!frontOf(known, objects, std::size_t(1) << 21, front, scratch, why)) return Acad::eInvalidInput;
+    frontRoom = front.size();
+    bytes.append(frontRoom, '\0');
+  }
   AcDbTapeDwgFiler tape(AcDb::kFileFiler, ver, AcDb::kMReleaseCurrent);  // one tape, cleared for each object
   tape.setHandleDatabase(db);
-  AcDbDrawingFiles::ClassInfoCache infos;
   const AcDbProxyClassInfo* lastInfo = nullptr;
   Adesk::UInt32 classNumber = 0;
   for (AcDbStub* stub : stubs) {
@@ -531,7 +562,8 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
     }
     tape.clear();
     // A proxy of DXF groups writes its common part and marker as items; its groups go from their compact
-    // form straight into the bytes, as the items they stand for.
+    // form straight into the bytes, as the items they stand for. Other objects write their items straight
+    // into the compact form.
     const AcDbProxyData* dxfProxy = acdbProxyData(obj);
     if (dxfProxy && !(dxfProxy->hasDxf && !dxfProxy->hasDwg)) dxfProxy = nullptr;
     Acad::ErrorStatus es = Acad::eOk;
@@ -539,6 +571,9 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
       es = acdbProxyDwgOutCommon(obj, &tape);
       dxfProxy->putDxfHead(&tape);
     } else {
+      AcDbTapeBytes::putVarint(bytes, stub->handle.value());
+      AcDbTapeBytes::putVarint(bytes, classNumber);
+      tape.encodeInto(&bytes);
       es = obj->dwgOutFields(&tape);
     }
     if (es == Acad::eOk) es = tape.filerStatus();
@@ -547,11 +582,18 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
       why = "object " + hex(stub->handle) + " (" + narrow(info.className) + ") cannot be written: " + acadErrorStatusText(es);
       return es;
     }
-    AcDbTapeBytes::putVarint(bytes, stub->handle.value());
-    AcDbTapeBytes::putVarint(bytes, classNumber);
     std::string what;
-    const bool put = dxfProxy ? putProxyTape(bytes, tape.items(), *dxfProxy, db, scratch, what)
-                              : putTape(bytes, tape.items(), scratch, what);
+    bool put = true;
+    if (dxfProxy) {
+      AcDbTapeBytes::putVarint(bytes, stub->handle.value());
+      AcDbTapeBytes::putVarint(bytes, classNumber);
+      put = putProxyTape(bytes, tape.items(), *dxfProxy, db, scratch, what);
+    } else if (tape.finishEncoding()) {
+      // The tape is in place, its length and count in front of its items.
+    } else {
+      // An item the compact form cannot hold ended the encoding: the items say which.
+      put = putTape(bytes, tape.items(), scratch, what);
+    }
     obj->close();
     if (!put) {
       why = "object " + hex(stub->handle) + " (" + narrow(info.className) + ") cannot be written: " + what;
@@ -560,26 +602,11 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
     ++count;
   }
 
-  section.clear();
-  AcDbTapeBytes::putVarint(section, classes.size());
-  for (const AcDbProxyClassInfo& c : classes) {
-    AcDbTapeDwgFiler t;
-    classToTape(c, t);
-    if (std::string what; !putTape(section, t.items(), scratch, what)) {
-      why = "class " + narrow(c.className) + " cannot be written: " + what;
-      return Acad::eInvalidInput;
-    }
-  }
-  // In front of the records: the class section, then the object section's tag, size and count.
+  // In front of the records: the class section, then the object section's tag, size and count, in the
+  // room kept for them (the records move only when the guess of that room was wrong).
   std::string front;
-  putSection(front, kClassSection, section);
-  const std::size_t records = bytes.size() - recordsAt;
-  section.clear();
-  AcDbTapeBytes::putVarint(section, count);
-  front.append(kObjectSection, 4);
-  AcDbTapeBytes::putVarint(front, section.size() + records);
-  front += section;
-  bytes.insert(recordsAt, front);
+  if (!frontOf(classes, count, bytes.size() - recordsAt - frontRoom, front, scratch, why)) return Acad::eInvalidInput;
+  bytes.replace(recordsAt, frontRoom, front);
 
   if (const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db); keep && (!keep->header.empty() || !keep->records.empty())) {
     AcDbTapeDwgFiler t(AcDb::kFileFiler, ver);
@@ -670,13 +697,17 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
       std::size_t& d;
       ~Depth() { --d; }
     } deeper{++depth};
+    if (tape.readingCompact()) tape.clear();
     tape.rewind();  // its items keep their storage for this object's
     tape.resetFilerStatus();
     // A proxy saved with the DXF groups it was read from stays that proxy. Its groups are parsed straight
-    // into their compact form (dxfGroups), the tape holding the items before them.
+    // into their compact form (dxfGroups), the tape holding the items before them. Any other object reads
+    // its items straight from the file's bytes.
     AcDbDxfGroups common, rest;
     bool dxfProxy = false, dxfGroups = false;
-    if (r.compact) {
+    if (r.compact && !r.holdsGroupsMarker) {
+      tape.readCompact(fileBytes + r.offset, r.length);
+    } else if (r.compact) {
       dxfGroups = readDxfProxyTape(fileBytes + r.offset, r.length, db, tape.items(), common, rest);
       dxfProxy = dxfGroups || std::any_of(tape.items().begin(), tape.items().end(), [](const AcDbDwgItem& item) {
         return item.tag == AcDbDwgItem::kString && item.text == AcDbProxyData::kDxfGroupsMarker;

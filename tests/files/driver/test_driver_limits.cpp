@@ -186,7 +186,7 @@ TEST_P(OutOfMemory, EndsTheCommandWithAMessageAndKeepsOut) {
 INSTANTIATE_TEST_SUITE_P(
     Phases, OutOfMemory,
     ::testing::Values(
-        MemoryCase{"ReadOfAnObject", 60000, "convert awkward.sdwg out/kept.dxf",
+        MemoryCase{"ReadOfAnObject", 45000, "convert awkward.sdwg out/kept.dxf",
                    "zqhost: awkward.sdwg: not enough memory to read object {H}\n", ""},
         MemoryCase{"ReadOfTheWholeFile", 200000, "convert huge.sdwg out/kept.dxf",
                    "zqhost: huge.sdwg: not enough memory to read the drawing\n", ""},

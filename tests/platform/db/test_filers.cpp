@@ -330,6 +330,165 @@ TEST(TapeCompactForm, TextThatCannotBeFiledFailsTheAppendAndLeavesTheOutputAlone
   }
 }
 
+// Every item class, written to a tape that keeps items and to one that encodes as it goes.
+void writeEveryItemClass(AcDbTapeDwgFiler& f) {
+  f.writeInt16(-3);
+  f.writeInt8(-128);
+  f.writeUInt32(0xFFFFFFFFu);
+  f.writeInt64(INT64_MIN);
+  f.writeBool(true);
+  f.writeAcDbHandle(AcDbHandle(0x1234567890ull));
+  f.writeString(L"é€\U0001F600 plain");
+  f.writeString(L"");
+  f.writeDouble(-0.25);
+  f.writePoint3d(AcGePoint3d(1, -2, 3e300));
+  f.writePoint2d(AcGePoint2d(4, 5));
+  f.writeVector3d(AcGeVector3d(0, 1, 0));
+  f.writeScale3d(AcGeScale3d(2, 3, 4));
+  f.writeBytes("xy", 2);
+  f.writeSoftPointerId(AcDbObjectId());
+  f.writeAddress(nullptr);
+}
+
+TEST(TapeEncoding, BytesAreTheFiledTapeOfTheItemsAfterWhatTheBufferHeld) {
+  // Item counts and byte lengths on both sides of a power of 128, where the length's and count's varints grow.
+  for (int points : {0, 1, 4, 5, 6, 120, 125, 126, 127, 128, 200, 655, 656, 657, 20000}) {
+    for (int ints : {0, 1, 2, 130}) {
+      MemoryDwgFiler kept;
+      writeEveryItemClass(kept);
+      for (int i = 0; i < points; ++i) kept.writePoint3d(AcGePoint3d(i, 1, 2));
+      for (int i = 0; i < ints; ++i) kept.writeInt16(static_cast<Adesk::Int16>(i * 7));
+      std::string tape, why;
+      ASSERT_TRUE(AcDbTapeBytes::appendCompact(kept.items(), tape, why)) << why;
+      std::string expected = "head";
+      AcDbTapeBytes::putVarint(expected, tape.size());
+      expected += tape;
+
+      MemoryDwgFiler f;
+      std::string out = "head";
+      f.encodeInto(&out);
+      writeEveryItemClass(f);
+      for (int i = 0; i < points; ++i) f.writePoint3d(AcGePoint3d(i, 1, 2));
+      for (int i = 0; i < ints; ++i) f.writeInt16(static_cast<Adesk::Int16>(i * 7));
+      EXPECT_EQ(f.tell(), static_cast<Adesk::Int64>(kept.items().size()));
+      ASSERT_TRUE(f.finishEncoding());
+      EXPECT_FALSE(f.encoding());
+      ASSERT_EQ(out, expected) << points << " points, " << ints << " integers";
+    }
+  }
+  MemoryDwgFiler empty;
+  std::string out;
+  empty.encodeInto(&out);
+  ASSERT_TRUE(empty.finishEncoding());
+  EXPECT_EQ(out, std::string("\x01\x00", 2));
+}
+
+// What needs the items (a seek back to overwrite, a read, items()) ends the mode with the items as written.
+TEST(TapeEncoding, ASeekOrReadTurnsTheBytesBackIntoItems) {
+  MemoryDwgFiler f;
+  std::string out = "x";
+  f.encodeInto(&out);
+  f.writeInt32(7);
+  f.writeString(L"text");
+  f.writePoint3d(AcGePoint3d(1, 2, 3));
+  ASSERT_EQ(f.seek(1, AcDb::kSeekFromStart), Acad::eOk);
+  EXPECT_FALSE(f.encoding());
+  EXPECT_EQ(out, "x");
+  f.writeDouble(9.5);  // overwrites from item 1 on
+  ASSERT_EQ(f.items().size(), 2u);
+  f.rewind();
+  Adesk::Int32 n = 0;
+  double d = 0;
+  f.readInt32(&n);
+  f.readDouble(&d);
+  EXPECT_EQ(n, 7);
+  EXPECT_EQ(d, 9.5);
+  EXPECT_FALSE(f.finishEncoding());
+}
+
+TEST(TapeEncoding, TextThatCannotBeFiledEndsTheModeWithEveryItemKept) {
+  MemoryDwgFiler f;
+  std::string out = "x";
+  f.encodeInto(&out);
+  f.writeInt16(1);
+  std::wstring bad = L"a";
+  bad.push_back(static_cast<wchar_t>(0x110000));
+  f.writeString(bad.c_str());
+  f.writeInt16(2);
+  EXPECT_FALSE(f.encoding());
+  EXPECT_EQ(out, "x");
+  ASSERT_EQ(f.items().size(), 3u);
+  EXPECT_EQ(f.items()[1].text, bad);
+  EXPECT_EQ(f.items()[2].bits, 2u);
+  std::string bytes, why;
+  EXPECT_FALSE(AcDbTapeBytes::appendCompact(f.items(), bytes, why));
+}
+
+// A tape read straight from its compact bytes answers as the tape of its items does, and a seek or items()
+// parses them all, keeping the position.
+TEST(TapeReadingCompact, ReadsAsTheItemsDoAndParsesThemWhenAsked) {
+  MemoryDwgFiler kept;
+  writeEveryItemClass(kept);
+  kept.writeInt32(2);
+  kept.writePoint3d(AcGePoint3d(1, 2, 3));
+  kept.writePoint3d(AcGePoint3d(4, 5, 6));
+  std::string bytes, why;
+  ASSERT_TRUE(AcDbTapeBytes::appendCompact(kept.items(), bytes, why)) << why;
+  const auto* data = reinterpret_cast<const Adesk::UInt8*>(bytes.data());
+
+  MemoryDwgFiler f;
+  ASSERT_TRUE(f.readCompact(data, bytes.size()));
+  EXPECT_EQ(f.remaining(), kept.items().size());
+  Adesk::Int16 i16 = 0;
+  f.readInt16(&i16);
+  EXPECT_EQ(i16, -3);
+  double d = 0;
+  EXPECT_EQ(f.readDouble(&d), Acad::eFilerError);  // an 8-bit item: consumed, the error kept
+  EXPECT_NE(f.errorText().find("item 1: read as double, written as 8-bit"), std::string::npos) << f.errorText();
+  f.resetFilerStatus();
+  ASSERT_EQ(f.seek(13, AcDb::kSeekFromStart), Acad::eOk);  // the bytes item
+  EXPECT_FALSE(f.readingCompact());
+  EXPECT_EQ(f.nextBytesLength(), 2);
+  ASSERT_EQ(f.items().size(), kept.items().size());
+
+  ASSERT_TRUE(f.readCompact(data, bytes.size()));
+  Adesk::Int8 i8;
+  Adesk::UInt32 u32;
+  Adesk::Int64 i64;
+  bool b;
+  AcDbHandle h;
+  AcString text, empty;
+  AcGePoint3d p3;
+  AcGePoint2d p2;
+  AcGeVector3d v3;
+  AcGeScale3d s3;
+  f.readInt16(&i16), f.readInt8(&i8), f.readUInt32(&u32), f.readInt64(&i64), f.readBool(&b), f.readAcDbHandle(&h);
+  f.readString(text), f.readString(empty), f.readDouble(&d), f.readPoint3d(&p3), f.readPoint2d(&p2);
+  f.readVector3d(&v3), f.readScale3d(&s3);
+  EXPECT_EQ(f.filerStatus(), Acad::eOk) << f.errorText();
+  EXPECT_EQ(u32, 0xFFFFFFFFu);
+  EXPECT_EQ(i64, INT64_MIN);
+  EXPECT_EQ(h, AcDbHandle(0x1234567890ull));
+  EXPECT_EQ(text, AcString(L"é€\U0001F600 plain"));
+  EXPECT_EQ(p3, AcGePoint3d(1, -2, 3e300));
+  EXPECT_EQ(s3.sz, 4);
+  EXPECT_TRUE(f.readingCompact());
+  EXPECT_EQ(f.nextBytesLength(), 2);
+  char xy[2];
+  f.readBytes(xy, 2);
+  EXPECT_EQ(std::string(xy, 2), "xy");
+  f.readSoftPointerId(nullptr);
+  f.readAddress(nullptr);
+  AcGePoint3dArray points;
+  EXPECT_EQ(AcGeDwgIO::inFields(&f, points), Acad::eOk);
+  ASSERT_EQ(points.length(), 2);
+  EXPECT_EQ(points[1], AcGePoint3d(4, 5, 6));
+  EXPECT_EQ(f.remaining(), 0u);
+  EXPECT_EQ(f.readPoint3ds(points.asArrayPtr(), 1), Acad::eEndOfFile);
+  EXPECT_FALSE(f.readCompact(data, 1));  // a count the bytes cannot hold
+  EXPECT_EQ(f.remaining(), 0u);
+}
+
 TEST(GeDwgIO, PointArraysAndScalesRoundTripAndCountsAreChecked) {
   MemoryDwgFiler f;
   AcGePoint3dArray pts;

@@ -28,6 +28,23 @@ TEST(AcArray, ConstructionLengthsAndGrowth) {
   EXPECT_EQ(odd.growLength(), 1);
 }
 
+// A few points in an array of a large grow length take a few slots; the grow length stays as set, and the
+// points survive each growth.
+TEST(AcArray, SmallArraysOfALargeGrowLengthGrowByTheirOwnSize) {
+  AcGePoint3dArray pts(0, 250);
+  for (int i = 0; i < 4; ++i) pts.append(AcGePoint3d(i, 2 * i, 3));
+  EXPECT_EQ(pts.physicalLength(), 8);
+  EXPECT_EQ(pts.growLength(), 250);
+  for (int i = 4; i < 1000; ++i) pts.append(AcGePoint3d(i, 2 * i, 3));
+  EXPECT_GE(pts.physicalLength(), 1000);
+  EXPECT_LE(pts.physicalLength(), 1000 + 500);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(pts[i], AcGePoint3d(i, 2 * i, 3)) << i;
+  AcGePoint3dArray copy = pts;
+  copy.setPhysicalLength(3);
+  EXPECT_EQ(copy.length(), 3);
+  EXPECT_EQ(copy[2], AcGePoint3d(2, 4, 3));
+}
+
 TEST(AcArray, PhysicalLengthCutsAndLogicalLengthClearsNewSlots) {
   AcArray<double> a;
   for (int i = 0; i < 20; ++i) a.append(i + 0.5);

@@ -1,0 +1,113 @@
+#include "db/files/Crc32.h"
+
+#include <array>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+using Tables = std::array<std::array<std::uint32_t, 256>, 8>;
+
+const Tables& tables() {
+  static const Tables t = [] {
+    Tables s{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      std::uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      s[0][i] = c;
+    }
+    for (std::size_t j = 1; j < 8; ++j)
+      for (std::uint32_t i = 0; i < 256; ++i) s[j][i] = (s[j - 1][i] >> 8) ^ s[0][s[j - 1][i] & 0xff];
+    return s;
+  }();
+  return t;
+}
+
+// The running value (not inverted) over n bytes, eight a step.
+std::uint32_t updateTables(std::uint32_t c, const std::uint8_t* p, std::size_t n) {
+  const Tables& t = tables();
+  for (; n >= 8; n -= 8, p += 8) {
+    const std::uint32_t lo =
+        c ^ (std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24);
+    const std::uint32_t hi =
+        std::uint32_t(p[4]) | std::uint32_t(p[5]) << 8 | std::uint32_t(p[6]) << 16 | std::uint32_t(p[7]) << 24;
+    c = t[7][lo & 0xff] ^ t[6][(lo >> 8) & 0xff] ^ t[5][(lo >> 16) & 0xff] ^ t[4][lo >> 24] ^ t[3][hi & 0xff] ^
+        t[2][(hi >> 8) & 0xff] ^ t[1][(hi >> 16) & 0xff] ^ t[0][hi >> 24];
+  }
+  for (; n > 0; --n, ++p) c = t[0][(c ^ *p) & 0xff] ^ (c >> 8);
+  return c;
+}
+
+#if defined(__x86_64__)
+#define ZQ_FOLDING __attribute__((target("pclmul,sse4.1")))
+ZQ_FOLDING inline __m128i load(const std::uint8_t* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); }
+// x moved on by the distance k stands for, added to next.
+ZQ_FOLDING inline __m128i fold(__m128i x, __m128i k, __m128i next) {
+  return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x11), _mm_clmulepi64_si128(x, k, 0x00)), next);
+}
+
+// Folding by carry-less multiplication, four 128-bit lanes at a time, then a Barrett reduction to 32 bits
+// (the constants are the powers of x modulo the bit-reflected polynomial that move a lane 512, 128 and 64
+// bits on). n is a multiple of 16 and at least 64; c is the running value.
+ZQ_FOLDING std::uint32_t updateFolding(std::uint32_t c, const std::uint8_t* p, std::size_t n) {
+  alignas(16) static const std::uint64_t k1k2[] = {0x0154442bd4, 0x01c6e41596};
+  alignas(16) static const std::uint64_t k3k4[] = {0x01751997d0, 0x00ccaa009e};
+  alignas(16) static const std::uint64_t k5k0[] = {0x0163cd6124, 0x0000000000};
+  alignas(16) static const std::uint64_t poly[] = {0x01db710641, 0x01f7011641};
+  __m128i x1 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(static_cast<int>(c)));
+  __m128i x2 = load(p + 16), x3 = load(p + 32), x4 = load(p + 48);
+  p += 64;
+  n -= 64;
+  __m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(k1k2));
+  for (; n >= 64; n -= 64, p += 64) {
+    x1 = fold(x1, k, load(p));
+    x2 = fold(x2, k, load(p + 16));
+    x3 = fold(x3, k, load(p + 32));
+    x4 = fold(x4, k, load(p + 48));
+  }
+  k = _mm_load_si128(reinterpret_cast<const __m128i*>(k3k4));
+  x1 = fold(x1, k, x2);
+  x1 = fold(x1, k, x3);
+  x1 = fold(x1, k, x4);
+  for (; n >= 16; n -= 16, p += 16) x1 = fold(x1, k, load(p));
+  // 128 bits to 64.
+  const __m128i mask32 = _mm_setr_epi32(~0, 0, ~0, 0);
+  __m128i x = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, k, 0x10));
+  k = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k5k0));
+  x = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x, mask32), k, 0x00), _mm_srli_si128(x, 4));
+  // Barrett reduction to 32 bits.
+  k = _mm_load_si128(reinterpret_cast<const __m128i*>(poly));
+  __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x, mask32), k, 0x10);
+  t = _mm_clmulepi64_si128(_mm_and_si128(t, mask32), k, 0x00);
+  return static_cast<std::uint32_t>(_mm_extract_epi32(_mm_xor_si128(x, t), 1));
+}
+
+#undef ZQ_FOLDING
+
+bool canFold() {
+  static const bool yes = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+  return yes;
+}
+#endif
+
+}  // namespace
+
+std::uint32_t zqcrc::crc32Tables(const char* data, std::size_t n) {
+  return updateTables(0xFFFFFFFFu, reinterpret_cast<const std::uint8_t*>(data), n) ^ 0xFFFFFFFFu;
+}
+
+std::uint32_t zqcrc::crc32(const char* data, std::size_t n) {
+  const auto* p = reinterpret_cast<const std::uint8_t*>(data);
+  std::uint32_t c = 0xFFFFFFFFu;
+#if defined(__x86_64__)
+  if (n >= 64 && canFold()) {
+    const std::size_t blocks = n & ~std::size_t(15);
+    c = updateFolding(c, p, blocks);
+    p += blocks;
+    n -= blocks;
+  }
+#endif
+  return updateTables(c, p, n) ^ 0xFFFFFFFFu;
+}
