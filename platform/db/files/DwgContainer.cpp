@@ -41,6 +41,15 @@ struct ReadInProgress {
     std::vector<DeferredWork>& w = work();
     std::erase_if(w, [obj](const DeferredWork& d) { return d.obj == obj; });
   }
+  // The tables are known now: the work the objects' readers left (work left by this work is dropped).
+  void runLeftWork() {
+    std::vector<DeferredWork> left = std::move(work());
+    work().clear();
+    for (DeferredWork& d : left) {
+      AcDbStub* stub = d.obj->objectId().stub();
+      if (stub != nullptr && stub->object == d.obj) d.work(d.obj);
+    }
+  }
 };
 constexpr char kMagic[4] = {'S', 'D', 'W', 'G'};
 constexpr char kTrailer[4] = {'S', 'E', 'N', 'D'};
@@ -257,6 +266,46 @@ void headerToTape(AcDbDatabase* db, AcDbTapeDwgFiler& header) {
   header.writeInt16(db->lunits());
   header.writeInt16(db->luprec());
 }
+// The header's variables as read, set once every object is.
+struct HeaderValues {
+  AcDbHandle seed;
+  AcDbSoftPointerId roots[8];
+  double elevation = 0, pdsize = 0;
+  Adesk::Int16 lunits = 2, luprec = 4;
+};
+bool headerFromTape(AcDbTapeDwgFiler& header, HeaderValues& h, std::string& why) {
+  header.readAcDbHandle(&h.seed);
+  for (AcDbSoftPointerId& id : h.roots) header.readSoftPointerId(&id);
+  header.readDouble(&h.elevation);
+  header.readDouble(&h.pdsize);
+  header.readInt16(&h.lunits);
+  header.readInt16(&h.luprec);
+  if (header.filerStatus() != Acad::eOk || header.remaining() != 0)
+    return why = "damaged header: " + (header.errorText().empty() ? std::string("items left over") : header.errorText()), false;
+  return true;
+}
+// The roots checked and set, then the variables: null, or what is wrong.
+const char* setHeader(AcDbDatabase* db, const HeaderValues& h) {
+  auto check = [](AcDbObjectId id, AcRxClass* cls) {
+    AcRxClass* c = id.objectClass();
+    return c && c->isDerivedFrom(cls);
+  };
+  const AcDbSoftPointerId* roots = h.roots;
+  if (!check(roots[0], AcDbDictionary::desc())) return "no named-object dictionary";
+  if (!check(roots[1], AcDbBlockTable::desc()) || !check(roots[2], AcDbLayerTable::desc()) ||
+      !check(roots[3], AcDbLinetypeTable::desc()) || !check(roots[4], AcDbTextStyleTable::desc()))
+    return "a root table is missing or not a table of its kind";
+  AcDbDatabase::Access::setRoots(db, roots[0], roots[1], roots[2], roots[3], roots[4]);
+  AcDbDatabase::Access::setHeaderIds(db, roots[5], roots[6], roots[7]);
+  AcDbDatabase::Access::findStandardRecords(db);
+  if (db->modelSpaceId().isNull()) return "no *Model_Space block";
+  AcDbDatabase::Access::setHandseed(db, h.seed);
+  db->setElevation(h.elevation);
+  db->setPdsize(h.pdsize);
+  db->setLunits(h.lunits);
+  db->setLuprec(h.luprec);
+  return nullptr;
+}
 
 // A class entry's items: class name, DXF name, application name, parent name, proxy flags, class versions,
 // entity, was a proxy.
@@ -470,32 +519,27 @@ bool readDxfProxyTape(const Adesk::UInt8* data, std::size_t len, AcDbDatabase* d
   items.resize(n);
   return false;
 }
-}  // namespace
-
-Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver, std::string& bytes,
-                                          std::string& why) {
-  if (!AcDbDrawingFiles::isSaveVersion(ver)) {
-    why = "unknown drawing version " + std::to_string(static_cast<int>(ver));
-    return Acad::eInvalidInput;
-  }
+// A container's bytes, one member for each part: the head and the header section, then the object records in
+// the same buffer; the class section and the object section's head, known once every object is written, go
+// in front of the records after.
+struct ContainerOut {
+  AcDbDatabase* db;
+  AcDb::AcDbDwgVersion ver;
+  std::string& bytes;
+  std::string& why;
   std::vector<AcDbProxyClassInfo> classes;
   std::unordered_map<std::wstring, Adesk::UInt32> classIndex;
   std::string scratch, section;
   Adesk::UInt64 count = 0;
-  const std::vector<AcDbStub*> stubs = db->stubsInHandleOrder();
+  std::size_t recordsAt = 0;
 
-  // The head and the header section, then the object records in the same buffer: the class section and
-  // the object section's head, known once every object is written, go in front of the records after. One
-  // buffer of the file's size is all the write takes; a write that fails leaves none of it.
-  struct ClearUnlessDone {
-    std::string& b;
-    bool done = false;
-    ~ClearUnlessDone() {
-      if (!done) b.clear();
-    }
-  } guard{bytes};
-  bytes.clear();
-  bytes.reserve(stubs.size() * 176 + 4096);
+  Acad::ErrorStatus putHead();
+  Acad::ErrorStatus putObjects(const std::vector<AcDbStub*>& stubs);
+  Acad::ErrorStatus putClassesInFront();
+  Acad::ErrorStatus putKeep();
+};
+
+Acad::ErrorStatus ContainerOut::putHead() {
   bytes.append(kMagic, 4);
   putU32(bytes, kContainerVersion);
   putU32(bytes, static_cast<Adesk::UInt32>(ver));
@@ -508,7 +552,11 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
     return Acad::eInvalidInput;
   }
   putSection(bytes, kHeaderSection, section);
-  const std::size_t recordsAt = bytes.size();
+  recordsAt = bytes.size();
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus ContainerOut::putObjects(const std::vector<AcDbStub*>& stubs) {
   AcDbTapeDwgFiler tape(AcDb::kFileFiler, ver, AcDb::kMReleaseCurrent);  // one tape, cleared for each object
   tape.setHandleDatabase(db);
   AcDbDrawingFiles::ClassInfoCache infos;
@@ -559,7 +607,10 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
     }
     ++count;
   }
+  return Acad::eOk;
+}
 
+Acad::ErrorStatus ContainerOut::putClassesInFront() {
   section.clear();
   AcDbTapeBytes::putVarint(section, classes.size());
   for (const AcDbProxyClassInfo& c : classes) {
@@ -580,7 +631,10 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
   AcDbTapeBytes::putVarint(front, section.size() + records);
   front += section;
   bytes.insert(recordsAt, front);
+  return Acad::eOk;
+}
 
+Acad::ErrorStatus ContainerOut::putKeep() {
   if (const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db); keep && (!keep->header.empty() || !keep->records.empty())) {
     AcDbTapeDwgFiler t(AcDb::kFileFiler, ver);
     t.setHandleDatabase(db);
@@ -591,6 +645,194 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
     }
     putSection(bytes, kKeepSection, section);
   }
+  return Acad::eOk;
+}
+
+// The objects of one container read, each read when it is first opened or else in handle order.
+struct ObjectReader {
+  AcDbDatabase* db;
+  Contents& contents;
+  const Adesk::UInt8* fileBytes;
+  Adesk::UInt32 ver, maint;
+  ReadInProgress& reading;
+  std::set<std::wstring> announced;
+  // The proxies of a class share one record of it.
+  std::vector<AcDbProxyClassRef> classRefs;
+  std::map<std::wstring, std::size_t> lacked;  // class name -> objects kept as proxies for want of it
+  std::vector<std::string> unread;              // objects their class refused, kept as proxies
+  // Tapes by read depth (an object's reader may open one still to be read), their storage reused.
+  std::vector<std::unique_ptr<AcDbTapeDwgFiler>> tapes;
+  std::size_t depth = 0;
+
+  ObjectReader(AcDbDatabase* d, Contents& c, const std::string& bytes, Adesk::UInt32 v, Adesk::UInt32 m,
+               ReadInProgress& r)
+      : db(d), contents(c), fileBytes(reinterpret_cast<const Adesk::UInt8*>(bytes.data())), ver(v), maint(m),
+        reading(r) {
+    classRefs.reserve(contents.classes.size());
+    for (const AcDbProxyClassInfo& info : contents.classes) classRefs.emplace_back(info);
+  }
+  void read(AcDbStub* stub);
+  bool readByClass(AcRxClass* cls, const ObjectRecord& r, const AcDbProxyClassInfo& info, AcDbTapeDwgFiler& tape);
+  void readAsProxy(const ObjectRecord& r, AcDbTapeDwgFiler& tape, bool dxfGroups, AcDbDxfGroups& common,
+                   AcDbDxfGroups& rest);
+  void warn();
+};
+
+void ObjectReader::read(AcDbStub* stub) {
+  ObjectRecord* found = contents.find(stub->handle.value());
+  if (found == nullptr) return;
+  ObjectRecord& r = *found;
+  const AcDbProxyClassInfo& info = contents.classes[r.classIndex];
+  if (tapes.size() <= depth) {
+    tapes.push_back(std::make_unique<AcDbTapeDwgFiler>(AcDb::kFileFiler, static_cast<AcDb::AcDbDwgVersion>(ver),
+                                                       static_cast<AcDb::MaintenanceReleaseVersion>(maint)));
+    tapes.back()->setHandleDatabase(db);
+  }
+  AcDbTapeDwgFiler& tape = *tapes[depth];
+  struct Depth {
+    std::size_t& d;
+    ~Depth() { --d; }
+  } deeper{++depth};
+  tape.rewind();  // its items keep their storage for this object's
+  tape.resetFilerStatus();
+  // A proxy saved with the DXF groups it was read from stays that proxy. Its groups are parsed straight
+  // into their compact form (dxfGroups), the tape holding the items before them.
+  AcDbDxfGroups common, rest;
+  bool dxfProxy = false, dxfGroups = false;
+  if (r.compact) {
+    dxfGroups = readDxfProxyTape(fileBytes + r.offset, r.length, db, tape.items(), common, rest);
+    dxfProxy = dxfGroups || std::any_of(tape.items().begin(), tape.items().end(), [](const AcDbDwgItem& item) {
+      return item.tag == AcDbDwgItem::kString && item.text == AcDbProxyData::kDxfGroupsMarker;
+    });
+  } else {
+    tape.items() = std::move(r.items);
+    dxfProxy = std::any_of(tape.items().begin(), tape.items().end(), [](const AcDbDwgItem& item) {
+      return item.tag == AcDbDwgItem::kString && item.text == AcDbProxyData::kDxfGroupsMarker;
+    });
+  }
+  if (AcRxClass* cls = dxfProxy ? nullptr : AcDbDrawingFiles::resolveClass(info.className, info.appName)) {
+    if (readByClass(cls, r, info, tape)) return;
+  } else if (!dxfProxy) {
+    ++lacked[info.className];
+  }
+  readAsProxy(r, tape, dxfGroups, common, rest);
+}
+
+// True when the class read the object whole; an object its class refuses, or leaves items of, is dropped
+// (noted in unread) and the tape rewound for its proxy.
+bool ObjectReader::readByClass(AcRxClass* cls, const ObjectRecord& r, const AcDbProxyClassInfo& info,
+                               AcDbTapeDwgFiler& tape) {
+  AcRxObject* made = cls->create();
+  auto* obj = dynamic_cast<AcDbObject*>(made);
+  if (obj == nullptr) delete made;
+  if (obj && AcDbDatabase::Access::addWithHandle(db, obj, r.handle) == Acad::eOk) {
+    Acad::ErrorStatus es = obj->dwgInFields(&tape);
+    if (es == Acad::eOk && tape.filerStatus() == Acad::eOk && tape.remaining() == 0) {
+      AcDbDatabase::Access::endRead(obj);
+      return true;
+    }
+    reading.drop(obj);
+    unread.push_back("object " + narrow(info.className) + " " + hex(r.handle) + ": " +
+                     acadErrorStatusText(es != Acad::eOk ? es : tape.filerStatus() != Acad::eOk ? tape.filerStatus() : Acad::eOk) +
+                     (es == Acad::eOk && tape.filerStatus() == Acad::eOk ? " (items left unread)" : "") + ", kept as read");
+    tape.rewind();
+    tape.resetFilerStatus();
+    AcDbDatabase::Access::dropRead(obj);
+  }
+  delete obj;
+  return false;
+}
+
+void ObjectReader::readAsProxy(const ObjectRecord& r, AcDbTapeDwgFiler& tape, bool dxfGroups, AcDbDxfGroups& common,
+                               AcDbDxfGroups& rest) {
+  AcDbObject* proxy = AcDbDrawingFiles::makeProxy(classRefs[r.classIndex], announced);
+  if (AcDbDatabase::Access::addWithHandle(db, proxy, r.handle) != Acad::eOk) {
+    delete proxy;
+    return;
+  }
+  // The proxy reads its common part from the tape; the head of its groups is left off when the common part
+  // ends where the head begins, and the groups parsed beside the tape join it without copies.
+  AcDbProxyData* p = dxfGroups ? acdbProxyData(proxy) : nullptr;
+  const std::size_t nItems = tape.items().size();
+  if (p && nItems >= 4 && nItems - 4 < UINT32_MAX) p->dxfHeadAt = static_cast<std::uint32_t>(nItems - 4);
+  proxy->dwgInFields(&tape);
+  if (p && p->headLeftOff) {
+    if (!p->takeDxfGroups(&tape.items()[nItems - 4], std::move(common), std::move(rest))) {
+      // Not the head it seemed: the proxy keeps the items as the tape held them.
+      p->headLeftOff = false;
+      p->dwgItems.assign(tape.items().end() - 4, tape.items().end());
+      AcDbTapeDwgFiler groups;
+      AcDbFileKeep::putGroups(&groups, common);
+      AcDbFileKeep::putGroups(&groups, rest);
+      p->dwgItems.insert(p->dwgItems.end(), groups.items().begin(), groups.items().end());
+      p->takeDxfFromItems();
+    }
+  } else if (p && !p->hasDxf && !p->takeDxfFromItems(std::move(common), std::move(rest))) {
+    // (A proxy whose two counts are 0 took its groups, none, from the tape already.)
+    // The items before the groups were not the proxy's common part and marker (a text of the common
+    // part reads as the marker): the groups go back among the items, as the tape held them.
+    AcDbTapeDwgFiler groups;
+    AcDbFileKeep::putGroups(&groups, common);
+    AcDbFileKeep::putGroups(&groups, rest);
+    p->dwgItems.insert(p->dwgItems.end(), groups.items().begin(), groups.items().end());
+    p->takeDxfFromItems();
+  }
+  AcDbDatabase::Access::endRead(proxy);
+}
+
+void ObjectReader::warn() {
+  if (!lacked.empty() || !unread.empty()) {
+    auto& warnings = AcDbDatabase::Access::fileKeep(db).warnings;
+    for (const auto& [name, n] : lacked)
+      warnings.push_back(std::to_string(n) + " " + narrow(name) + " object" + (n == 1 ? "" : "s") +
+                         " of a class the drawing lacks, kept as read");
+    warnings.insert(warnings.end(), unread.begin(), unread.end());
+  }
+}
+
+// Every handle gets its stub before any object is read, so references resolve whatever their order.
+// Objects are read in handle order.
+std::vector<AcDbStub*> giveStubs(AcDbDatabase* db, Contents& contents) {
+  const std::size_t nObjects = contents.records.size();
+  AcDbDatabase::Access::reserveStubs(db, nObjects);
+  std::vector<AcDbStub*> handleOrder;
+  handleOrder.reserve(nObjects);
+  for (ObjectRecord& r : contents.records) {
+    AcDbObjectId id;
+    db->getAcDbObjectId(id, true, r.handle);
+    id.stub()->pendingRead = true;
+    handleOrder.push_back(id.stub());
+  }
+  if (!contents.inOrder)
+    std::sort(handleOrder.begin(), handleOrder.end(),
+              [](const AcDbStub* a, const AcDbStub* b) { return a->handle.value() < b->handle.value(); });
+  return handleOrder;
+}
+}  // namespace
+
+Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver, std::string& bytes,
+                                          std::string& why) {
+  if (!AcDbDrawingFiles::isSaveVersion(ver)) {
+    why = "unknown drawing version " + std::to_string(static_cast<int>(ver));
+    return Acad::eInvalidInput;
+  }
+  const std::vector<AcDbStub*> stubs = db->stubsInHandleOrder();
+
+  // One buffer of the file's size is all the write takes; a write that fails leaves none of it.
+  struct ClearUnlessDone {
+    std::string& b;
+    bool done = false;
+    ~ClearUnlessDone() {
+      if (!done) b.clear();
+    }
+  } guard{bytes};
+  bytes.clear();
+  bytes.reserve(stubs.size() * 176 + 4096);
+  ContainerOut out{db, ver, bytes, why, {}, {}, {}, {}};
+  if (Acad::ErrorStatus es = out.putHead(); es != Acad::eOk) return es;
+  if (Acad::ErrorStatus es = out.putObjects(stubs); es != Acad::eOk) return es;
+  if (Acad::ErrorStatus es = out.putClassesInFront(); es != Acad::eOk) return es;
+  if (Acad::ErrorStatus es = out.putKeep(); es != Acad::eOk) return es;
 
   putU32(bytes, crc32(bytes.data(), bytes.size()));
   bytes.append(kTrailer, 4);
@@ -625,128 +867,14 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
 
   Contents contents;
   if (!(containerVersion == 1 ? parseVersion1(c, contents, why) : parseVersion2(c, contents, why))) return fail(why);
-  std::vector<ObjectRecord>& records = contents.records;
-  const std::vector<AcDbProxyClassInfo>& classes = contents.classes;
-  const std::size_t nObjects = records.size();
-  // Every handle gets its stub before any object is read, so references resolve whatever their order.
-  // Objects are read in handle order.
   ReadInProgress reading(db);
   db->undoManager().disableUndoRecording(true);
-  AcDbDatabase::Access::reserveStubs(db, nObjects);
-  std::vector<AcDbStub*> handleOrder;
-  handleOrder.reserve(nObjects);
-  for (ObjectRecord& r : records) {
-    AcDbObjectId id;
-    db->getAcDbObjectId(id, true, r.handle);
-    id.stub()->pendingRead = true;
-    handleOrder.push_back(id.stub());
-  }
-  if (!contents.inOrder)
-    std::sort(handleOrder.begin(), handleOrder.end(),
-              [](const AcDbStub* a, const AcDbStub* b) { return a->handle.value() < b->handle.value(); });
-  std::set<std::wstring> announced;
-  // The proxies of a class share one record of it.
-  std::vector<AcDbProxyClassRef> classRefs;
-  classRefs.reserve(classes.size());
-  for (const AcDbProxyClassInfo& c : classes) classRefs.emplace_back(c);
-  std::map<std::wstring, std::size_t> lacked;  // class name -> objects kept as proxies for want of it
-  std::vector<std::string> unread;              // objects their class refused, kept as proxies
-  // Tapes by read depth (an object's reader may open one still to be read), their storage reused.
-  std::vector<std::unique_ptr<AcDbTapeDwgFiler>> tapes;
-  std::size_t depth = 0;
-  const auto* fileBytes = reinterpret_cast<const Adesk::UInt8*>(bytes.data());
-  auto readObject = [&](AcDbStub* stub) {
-    ObjectRecord* found = contents.find(stub->handle.value());
-    if (found == nullptr) return;
-    ObjectRecord& r = *found;
-    const AcDbProxyClassInfo& info = classes[r.classIndex];
-    if (tapes.size() <= depth) {
-      tapes.push_back(std::make_unique<AcDbTapeDwgFiler>(AcDb::kFileFiler, static_cast<AcDb::AcDbDwgVersion>(ver),
-                                                         static_cast<AcDb::MaintenanceReleaseVersion>(maint)));
-      tapes.back()->setHandleDatabase(db);
-    }
-    AcDbTapeDwgFiler& tape = *tapes[depth];
-    struct Depth {
-      std::size_t& d;
-      ~Depth() { --d; }
-    } deeper{++depth};
-    tape.rewind();  // its items keep their storage for this object's
-    tape.resetFilerStatus();
-    // A proxy saved with the DXF groups it was read from stays that proxy. Its groups are parsed straight
-    // into their compact form (dxfGroups), the tape holding the items before them.
-    AcDbDxfGroups common, rest;
-    bool dxfProxy = false, dxfGroups = false;
-    if (r.compact) {
-      dxfGroups = readDxfProxyTape(fileBytes + r.offset, r.length, db, tape.items(), common, rest);
-      dxfProxy = dxfGroups || std::any_of(tape.items().begin(), tape.items().end(), [](const AcDbDwgItem& item) {
-        return item.tag == AcDbDwgItem::kString && item.text == AcDbProxyData::kDxfGroupsMarker;
-      });
-    } else {
-      tape.items() = std::move(r.items);
-      dxfProxy = std::any_of(tape.items().begin(), tape.items().end(), [](const AcDbDwgItem& item) {
-        return item.tag == AcDbDwgItem::kString && item.text == AcDbProxyData::kDxfGroupsMarker;
-      });
-    }
-    if (AcRxClass* cls = dxfProxy ? nullptr : AcDbDrawingFiles::resolveClass(info.className, info.appName)) {
-      AcRxObject* made = cls->create();
-      auto* obj = dynamic_cast<AcDbObject*>(made);
-      if (obj == nullptr) delete made;
-      if (obj && AcDbDatabase::Access::addWithHandle(db, obj, r.handle) == Acad::eOk) {
-        Acad::ErrorStatus es = obj->dwgInFields(&tape);
-        if (es == Acad::eOk && tape.filerStatus() == Acad::eOk && tape.remaining() == 0) {
-          AcDbDatabase::Access::endRead(obj);
-          return;
-        }
-        reading.drop(obj);
-        unread.push_back("object " + narrow(info.className) + " " + hex(r.handle) + ": " +
-                         acadErrorStatusText(es != Acad::eOk ? es : tape.filerStatus() != Acad::eOk ? tape.filerStatus() : Acad::eOk) +
-                         (es == Acad::eOk && tape.filerStatus() == Acad::eOk ? " (items left unread)" : "") + ", kept as read");
-        tape.rewind();
-        tape.resetFilerStatus();
-        AcDbDatabase::Access::dropRead(obj);
-      }
-      delete obj;
-    } else if (!dxfProxy) {
-      ++lacked[info.className];
-    }
-    AcDbObject* proxy = AcDbDrawingFiles::makeProxy(classRefs[r.classIndex], announced);
-    if (AcDbDatabase::Access::addWithHandle(db, proxy, r.handle) != Acad::eOk) {
-      delete proxy;
-      return;
-    }
-    // The proxy reads its common part from the tape; the head of its groups is left off when the common part
-    // ends where the head begins, and the groups parsed beside the tape join it without copies.
-    AcDbProxyData* p = dxfGroups ? acdbProxyData(proxy) : nullptr;
-    const std::size_t nItems = tape.items().size();
-    if (p && nItems >= 4 && nItems - 4 < UINT32_MAX) p->dxfHeadAt = static_cast<std::uint32_t>(nItems - 4);
-    proxy->dwgInFields(&tape);
-    if (p && p->headLeftOff) {
-      if (!p->takeDxfGroups(&tape.items()[nItems - 4], std::move(common), std::move(rest))) {
-        // Not the head it seemed: the proxy keeps the items as the tape held them.
-        p->headLeftOff = false;
-        p->dwgItems.assign(tape.items().end() - 4, tape.items().end());
-        AcDbTapeDwgFiler groups;
-        AcDbFileKeep::putGroups(&groups, common);
-        AcDbFileKeep::putGroups(&groups, rest);
-        p->dwgItems.insert(p->dwgItems.end(), groups.items().begin(), groups.items().end());
-        p->takeDxfFromItems();
-      }
-    } else if (p && !p->hasDxf && !p->takeDxfFromItems(std::move(common), std::move(rest))) {
-      // (A proxy whose two counts are 0 took its groups, none, from the tape already.)
-      // The items before the groups were not the proxy's common part and marker (a text of the common
-      // part reads as the marker): the groups go back among the items, as the tape held them.
-      AcDbTapeDwgFiler groups;
-      AcDbFileKeep::putGroups(&groups, common);
-      AcDbFileKeep::putGroups(&groups, rest);
-      p->dwgItems.insert(p->dwgItems.end(), groups.items().begin(), groups.items().end());
-      p->takeDxfFromItems();
-    }
-    AcDbDatabase::Access::endRead(proxy);
-  };
+  const std::vector<AcDbStub*> handleOrder = giveStubs(db, contents);
+  ObjectReader objects(db, contents, bytes, ver, maint, reading);
   // Out of memory in the middle of an object names it (an object read inside another's read names its own).
   auto readOne = [&](AcDbStub* stub) {
     try {
-      readObject(stub);
+      objects.read(stub);
     } catch (const AcDbDrawingFiles::ReadOutOfMemory&) {
       throw;
     } catch (const std::bad_alloc&) {
@@ -757,62 +885,26 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
   };
   AcDbDatabase::Access::setPendingReader(db, readOne);
 
-  AcDbTapeDwgFiler header(AcDb::kFileFiler, static_cast<AcDb::AcDbDwgVersion>(ver));
-  header.setHandleDatabase(db);
-  header.items() = std::move(contents.headerItems);
-  AcDbHandle seed;
-  AcDbSoftPointerId roots[8];
-  double elevation = 0, pdsize = 0;
-  Adesk::Int16 lunits = 2, luprec = 4;
-  header.readAcDbHandle(&seed);
-  for (AcDbSoftPointerId& id : roots) header.readSoftPointerId(&id);
-  header.readDouble(&elevation);
-  header.readDouble(&pdsize);
-  header.readInt16(&lunits);
-  header.readInt16(&luprec);
-  if (header.filerStatus() != Acad::eOk || header.remaining() != 0)
-    return fail("damaged header: " + (header.errorText().empty() ? std::string("items left over") : header.errorText()));
+  HeaderValues head;
+  {
+    AcDbTapeDwgFiler header(AcDb::kFileFiler, static_cast<AcDb::AcDbDwgVersion>(ver));
+    header.setHandleDatabase(db);
+    header.items() = std::move(contents.headerItems);
+    if (!headerFromTape(header, head, why)) return fail(why);
+  }
 
   for (AcDbStub* stub : handleOrder) AcDbDatabase::Access::readPending(stub);
   AcDbDatabase::Access::setPendingReader(db, nullptr);
 
-  auto check = [](AcDbObjectId id, AcRxClass* cls) {
-    AcRxClass* c = id.objectClass();
-    return c && c->isDerivedFrom(cls);
-  };
-  if (!check(roots[0], AcDbDictionary::desc())) return fail("no named-object dictionary");
-  if (!check(roots[1], AcDbBlockTable::desc()) || !check(roots[2], AcDbLayerTable::desc()) ||
-      !check(roots[3], AcDbLinetypeTable::desc()) || !check(roots[4], AcDbTextStyleTable::desc()))
-    return fail("a root table is missing or not a table of its kind");
-  AcDbDatabase::Access::setRoots(db, roots[0], roots[1], roots[2], roots[3], roots[4]);
-  AcDbDatabase::Access::setHeaderIds(db, roots[5], roots[6], roots[7]);
-  AcDbDatabase::Access::findStandardRecords(db);
-  if (db->modelSpaceId().isNull()) return fail("no *Model_Space block");
-  AcDbDatabase::Access::setHandseed(db, seed);
-  db->setElevation(elevation);
-  db->setPdsize(pdsize);
-  db->setLunits(lunits);
-  db->setLuprec(luprec);
+  if (const char* wrong = setHeader(db, head)) return fail(wrong);
   AcDbDatabase::Access::setFileVersion(db, static_cast<AcDb::AcDbDwgVersion>(ver));
   if (contents.hasKeep) {
     for (AcDbDwgItem& item : contents.keepItems)
       if (AcDbDwgItem::isId(item.tag) && item.bits != 0) db->getAcDbObjectId(item.id, false, AcDbHandle(item.bits));
     if (!AcDbDatabase::Access::fileKeep(db).fromItems(contents.keepItems)) return fail("damaged section KEEP");
   }
-  if (!lacked.empty() || !unread.empty()) {
-    auto& warnings = AcDbDatabase::Access::fileKeep(db).warnings;
-    for (const auto& [name, n] : lacked)
-      warnings.push_back(std::to_string(n) + " " + narrow(name) + " object" + (n == 1 ? "" : "s") +
-                         " of a class the drawing lacks, kept as read");
-    warnings.insert(warnings.end(), unread.begin(), unread.end());
-  }
-  // The tables are known now: the work the objects' readers left (work left by this work is dropped).
-  std::vector<DeferredWork> left = std::move(reading.work());
-  reading.work().clear();
-  for (DeferredWork& d : left) {
-    AcDbStub* stub = d.obj->objectId().stub();
-    if (stub != nullptr && stub->object == d.obj) d.work(d.obj);
-  }
+  objects.warn();
+  reading.runLeftWork();
   db->undoManager().disableUndoRecording(!recording);
   return Acad::eOk;
 }
