@@ -383,6 +383,12 @@ class Reader {
   bool takeRecord(std::size_t& i, Record& rec, bool needHandle);
   void readObject(AcDbStub* stub);
   void readRecord(AcDbStub* stub);
+  AcRxClass* classOf(const Record& r, const ClassEntry*& entry);
+  void makeValues(const Record& r, AcDbMemoryDxfFiler& filer);
+  AcDbObject* readByClass(AcRxClass* cls, const ClassEntry* entry, const Record& r, std::size_t index,
+                          AcDbMemoryDxfFiler& filer);
+  AcDbObject* readAsProxy(AcRxClass* cls, const ClassEntry* entry, const Record& r, AcDbMemoryDxfFiler& filer);
+  void nameProxyClass(AcDbObject* placed, const Record& r);
   AcDbObjectId soundOwner(std::size_t index, AcDbObjectId named, const std::vector<AcDbDxfValue>& items);
   bool holdsReference(std::size_t rec, Adesk::UInt64 h);
   AcDbObjectId listingDictionary(Adesk::UInt64 h);
@@ -955,8 +961,53 @@ void Reader::readRecord(AcDbStub* stub) {
                                                                                                 : recordOf(stub->handle.value());
   if (index == kNoRecord) return;
   Record& r = records_[index];
-  AcRxClass* cls = nullptr;
   const ClassEntry* entry = nullptr;
+  AcRxClass* cls = classOf(r, entry);
+  // Each record is read once: its values are made from its lines into a filer of this read depth (a
+  // record's reader may open one still to be read), reused with its storage, and kept there for a proxy.
+  if (filers_.size() <= depth_) {
+    filers_.push_back(std::make_unique<AcDbMemoryDxfFiler>(AcDb::kFileFiler, ver_));
+    filers_.back()->setDatabase(db_);
+  }
+  AcDbMemoryDxfFiler& filer = *filers_[depth_];
+  // The tables come before the entities: once the first entity is read, the spaces and standard records are
+  // known, so what an entity writes of itself when read (a proxy's common part: 67 in paper space) is what
+  // it writes later.
+  if (r.entitySection && !standardKnown_) {
+    standardKnown_ = true;
+    AcDbDatabase::Access::findStandardRecords(db_);
+  }
+  struct Depth {
+    std::size_t& d;
+    ~Depth() { --d; }
+  } depth{++depth_};
+  keepEscapes_ = cls == nullptr;  // a record of no class is kept as read
+  makeValues(r, filer);
+  keepEscapes_ = false;
+  std::vector<AcDbDxfValue>& items = filer.items();
+  // The owner is mended before the object reads it, so what a proxy keeps of its groups names the same.
+  if (r.type != L"TABLE")
+    if (const AcDbObjectId named = ownerGroup(items), sound = soundOwner(index, named, items); sound != named)
+      setOwnerGroup(items, sound);
+  AcDbObject* placed = cls ? readByClass(cls, entry, r, index, filer) : nullptr;
+  if (placed == nullptr) {
+    placed = readAsProxy(cls, entry, r, filer);
+    if (placed == nullptr) return;
+  }
+  nameProxyClass(placed, r);
+  // Records of a table and entities of a block join their container in file order: at once when the
+  // container is read already (the usual order, so lookups by name during the read find them), else once
+  // every record is read (reading the owner from here could recurse along a long chain of owners).
+  const AcDbObjectId owner = placed->ownerId();
+  AcDbDatabase::Access::endRead(placed);
+  if (owner.isNull() || owner.stub() == stub) return;
+  if (owner.stub()->object && !owner.stub()->pendingRead) attach(owner, placed->objectId(), index);
+  else attach_.push_back({owner, placed->objectId(), index});
+}
+
+// The class that reads record r (null: none, the record kept as read), and its CLASSES entry if any.
+AcRxClass* Reader::classOf(const Record& r, const ClassEntry*& entry) {
+  AcRxClass* cls = nullptr;
   if (r.type == L"TABLE" && !isKnownTable(r.tableName.str())) {
     cls = nullptr;  // kept as read, with its records
   } else if (r.type == L"TABLE") {
@@ -982,31 +1033,16 @@ void Reader::readRecord(AcDbStub* stub) {
     }
     memo_ = {&r.type.str(), acrxGetClassDictionary()->numEntries(), cls, entry, nullptr};
   }
-  // Each record is read once: its values are made from its lines into a filer of this read depth (a
-  // record's reader may open one still to be read), reused with its storage, and kept there for a proxy.
-  if (filers_.size() <= depth_) {
-    filers_.push_back(std::make_unique<AcDbMemoryDxfFiler>(AcDb::kFileFiler, ver_));
-    filers_.back()->setDatabase(db_);
-  }
-  AcDbMemoryDxfFiler& filer = *filers_[depth_];
-  // The tables come before the entities: once the first entity is read, the spaces and standard records are
-  // known, so what an entity writes of itself when read (a proxy's common part: 67 in paper space) is what
-  // it writes later.
-  if (r.entitySection && !standardKnown_) {
-    standardKnown_ = true;
-    AcDbDatabase::Access::findStandardRecords(db_);
-  }
-  struct Depth {
-    std::size_t& d;
-    ~Depth() { --d; }
-  } depth{++depth_};
-  // The values take the places of the last record's, their texts' storage kept.
+  return cls;
+}
+
+// The values take the places of the last record's, their texts' storage kept.
+void Reader::makeValues(const Record& r, AcDbMemoryDxfFiler& filer) {
   filer.rewind();
   std::vector<AcDbDxfValue>& items = filer.items();
   // Room for a usual record at once; a longer one grows as its values are made.
   items.reserve(std::min<std::size_t>(r.end - r.begin, kItemsReservedAtOnce));
   std::size_t made = 0;
-  keepEscapes_ = cls == nullptr;  // a record of no class is kept as read
   for (std::size_t k = r.begin; k < r.end; ++k)
     if (!continues(k) && !r.skips(k) && !isDropped(k)) {
       std::size_t i = k;
@@ -1018,69 +1054,74 @@ void Reader::readRecord(AcDbStub* stub) {
       convert(i, items[made++]);
     }
   items.resize(made);
-  keepEscapes_ = false;
-  // The owner is mended before the object reads it, so what a proxy keeps of its groups names the same.
-  if (r.type != L"TABLE")
-    if (const AcDbObjectId named = ownerGroup(items), sound = soundOwner(index, named, items); sound != named)
-      setOwnerGroup(items, sound);
+}
+
+// The object its class reads from the filer, or null (the read refused or groups left unread: the filer
+// rewound for a proxy).
+AcDbObject* Reader::readByClass(AcRxClass* cls, const ClassEntry* entry, const Record& r, std::size_t index,
+                                AcDbMemoryDxfFiler& filer) {
   AcDbObject* placed = nullptr;
-  if (cls) {
-    AcRxObject* made = cls->create();
-    auto* obj = dynamic_cast<AcDbObject*>(made);
-    if (obj == nullptr) delete made;
-    if (obj && AcDbDatabase::Access::addWithHandle(db_, obj, r.handle) == Acad::eOk) {
-      Acad::ErrorStatus es = obj->dxfInFields(&filer);
-      if (es == Acad::eOk && filer.filerStatus() == Acad::eOk && filer.atEOF()) {
-        // The drawing's own tables and dictionaries, and the host's entities (records of a built-in type,
-        // which other programs write in forms of their own), keep what they would write otherwise beside them.
-        placed = obj;
-        for (const std::string& n : filer.notes()) valueWarnings_.push_back(label(index) + ": " + n);
-        if (isStructural(obj) || (entry == nullptr && obj->isKindOf(AcDbEntity::desc())))
-          structural_.push_back(static_cast<std::uint32_t>(index));
-      } else {
-        if (es == Acad::eMakeMeProxy) ++notKept_[r.type.str()];
-        else unread_.push_back(shown(entry ? entry->className : r.type.str()) + " " + hex(r.handle) + ": " +
-                               stoppedAt(r, filer.position(), es != Acad::eOk || filer.filerStatus() != Acad::eOk));
-        filer.rewind();
-        AcDbDatabase::Access::dropRead(obj);
-        delete obj;
-      }
+  AcRxObject* made = cls->create();
+  auto* obj = dynamic_cast<AcDbObject*>(made);
+  if (obj == nullptr) delete made;
+  if (obj && AcDbDatabase::Access::addWithHandle(db_, obj, r.handle) == Acad::eOk) {
+    Acad::ErrorStatus es = obj->dxfInFields(&filer);
+    if (es == Acad::eOk && filer.filerStatus() == Acad::eOk && filer.atEOF()) {
+      // The drawing's own tables and dictionaries, and the host's entities (records of a built-in type,
+      // which other programs write in forms of their own), keep what they would write otherwise beside them.
+      placed = obj;
+      for (const std::string& n : filer.notes()) valueWarnings_.push_back(label(index) + ": " + n);
+      if (isStructural(obj) || (entry == nullptr && obj->isKindOf(AcDbEntity::desc())))
+        structural_.push_back(static_cast<std::uint32_t>(index));
     } else {
+      if (es == Acad::eMakeMeProxy) ++notKept_[r.type.str()];
+      else unread_.push_back(shown(entry ? entry->className : r.type.str()) + " " + hex(r.handle) + ": " +
+                             stoppedAt(r, filer.position(), es != Acad::eOk || filer.filerStatus() != Acad::eOk));
+      filer.rewind();
+      AcDbDatabase::Access::dropRead(obj);
       delete obj;
     }
+  } else {
+    delete obj;
   }
-  if (placed == nullptr) {
-    // A table kept as read is no record of a class the drawing lacks: its records are counted so.
-    if (cls == nullptr && r.type != L"TABLE") {
-      std::size_t* count = memo_.type == &r.type.str() ? memo_.lacked : nullptr;
-      if (count == nullptr) count = &lacked_[r.type.str()];
-      if (memo_.type == &r.type.str()) memo_.lacked = count;
-      ++*count;
-    }
-    // The class names are made only for a proxy, once per record name and section kind.
-    auto shared = proxyClasses_.find({&r.type.str(), r.entitySection});
-    if (shared == proxyClasses_.end()) {
-      AcDbProxyClassInfo info;
-      info.dxfName = r.type.str();
-      info.className = r.type.str();
-      info.isEntity = r.entitySection;
-      if (entry) {
-        info.className = entry->className;
-        info.appName = entry->appName;
-        info.proxyFlags = entry->flags;
-        info.isEntity = entry->isEntity;
-        info.wasProxy = entry->wasProxy;
-      }
-      shared = proxyClasses_.emplace(std::make_pair(&r.type.str(), r.entitySection), AcDbProxyClassRef(info)).first;
-    }
-    AcDbObject* proxy = AcDbDrawingFiles::makeProxy(shared->second, announced_);
-    if (AcDbDatabase::Access::addWithHandle(db_, proxy, r.handle) != Acad::eOk) {
-      delete proxy;
-      return;
-    }
-    proxy->dxfInFields(&filer);
-    placed = proxy;
+  return placed;
+}
+
+// The proxy that keeps record r's groups, or null when its handle takes no object.
+AcDbObject* Reader::readAsProxy(AcRxClass* cls, const ClassEntry* entry, const Record& r, AcDbMemoryDxfFiler& filer) {
+  // A table kept as read is no record of a class the drawing lacks: its records are counted so.
+  if (cls == nullptr && r.type != L"TABLE") {
+    std::size_t* count = memo_.type == &r.type.str() ? memo_.lacked : nullptr;
+    if (count == nullptr) count = &lacked_[r.type.str()];
+    if (memo_.type == &r.type.str()) memo_.lacked = count;
+    ++*count;
   }
+  // The class names are made only for a proxy, once per record name and section kind.
+  auto shared = proxyClasses_.find({&r.type.str(), r.entitySection});
+  if (shared == proxyClasses_.end()) {
+    AcDbProxyClassInfo info;
+    info.dxfName = r.type.str();
+    info.className = r.type.str();
+    info.isEntity = r.entitySection;
+    if (entry) {
+      info.className = entry->className;
+      info.appName = entry->appName;
+      info.proxyFlags = entry->flags;
+      info.isEntity = entry->isEntity;
+      info.wasProxy = entry->wasProxy;
+    }
+    shared = proxyClasses_.emplace(std::make_pair(&r.type.str(), r.entitySection), AcDbProxyClassRef(info)).first;
+  }
+  AcDbObject* proxy = AcDbDrawingFiles::makeProxy(shared->second, announced_);
+  if (AcDbDatabase::Access::addWithHandle(db_, proxy, r.handle) != Acad::eOk) {
+    delete proxy;
+    return nullptr;
+  }
+  proxy->dxfInFields(&filer);
+  return proxy;
+}
+
+void Reader::nameProxyClass(AcDbObject* placed, const Record& r) {
   if (AcDbProxyData* p = acdbProxyData(placed)) {
     // A host proxy record read by the proxy class itself names no class of its own beyond its record name.
     if (p->info->dxfName.empty()) {
@@ -1092,14 +1133,6 @@ void Reader::readRecord(AcDbStub* stub) {
     // A host proxy record names its class; one this program wrote for a proxy of DWG items holds them again.
     if (r.type == L"ACAD_PROXY_ENTITY" || r.type == L"ACAD_PROXY_OBJECT") p->takeProxyRecord(classOrder_);
   }
-  // Records of a table and entities of a block join their container in file order: at once when the
-  // container is read already (the usual order, so lookups by name during the read find them), else once
-  // every record is read (reading the owner from here could recurse along a long chain of owners).
-  const AcDbObjectId owner = placed->ownerId();
-  AcDbDatabase::Access::endRead(placed);
-  if (owner.isNull() || owner.stub() == stub) return;
-  if (owner.stub()->object && !owner.stub()->pendingRead) attach(owner, placed->objectId(), index);
-  else attach_.push_back({owner, placed->objectId(), index});
 }
 
 // The owner a record keeps: the one it names where that can hold it, else its home, with a warning naming
