@@ -380,6 +380,19 @@ class Reader {
   }
   std::size_t lineOf(std::size_t k) const { return lineAt(lines_[k].off); }
   bool sections();
+  // Whether group k is there and is a group of code c reading as s.
+  bool is(std::size_t k, int c, const wchar_t* s) { return k < lines_.size() && code(k) == c && textIs(k, s); }
+  void headerSection(std::size_t& i);
+  bool classesSection(std::size_t& i);
+  bool recordsSection(std::size_t& i, const std::wstring& name);
+  bool blockBoundary(const Record& r, bool& inBlock, AcDbObjectId& container);
+  void readRecords();
+  void keepStructural();
+  bool rootsFound();
+  std::wstring headerText(const wchar_t* var) const;
+  double headerNumber(const wchar_t* var, double fallback) const;
+  Adesk::Int16 headerSmall(const wchar_t* var, Adesk::Int16 fallback) const;
+  void warnAll();
   bool takeRecord(std::size_t& i, Record& rec, bool needHandle);
   void readObject(AcDbStub* stub);
   void readRecord(AcDbStub* stub);
@@ -789,9 +802,6 @@ bool Reader::sections() {
   highHandles_.erase(std::unique(highHandles_.begin(), highHandles_.end()), highHandles_.end());
   for (Adesk::UInt64 h : highHandles_) remap_[h] = ++maxHandle_;
   std::vector<Adesk::UInt64>().swap(highHandles_);
-  auto is = [&](std::size_t k, int code, const wchar_t* s) {
-    return k < lines_.size() && this->code(k) == code && textIs(k, s);
-  };
   while (true) {
     if (i >= lines_.size()) return fail("truncated: no EOF");
     if (is(i, 0, L"EOF")) break;
@@ -800,111 +810,132 @@ bool Reader::sections() {
     std::wstring name = value(i + 1).s;
     i += 2;
     if (name == L"HEADER") {
-      std::wstring var;
-      auto& kept = AcDbDatabase::Access::fileKeep(db_).header;
-      for (; i < lines_.size() && code(i) != 0; ++i) {
-        if (code(i) == 9) {
-          var = value(i).s;
-          kept.emplace_back(var, std::vector<AcDbDxfValue>());
-        } else if (!var.empty() && !continues(i)) {
-          header_[var].push_back(value(i));
-          kept.back().second.push_back(value(i));
-        }
-      }
+      headerSection(i);
     } else if (name == L"CLASSES") {
-      while (is(i, 0, L"CLASS")) {
-        Record r;
-        if (!takeRecord(i, r, false)) return false;
-        std::wstring dxf;
-        ClassEntry c;
-        forGroups(r, [&](const AcDbDxfValue& v) {
-          if (v.code == 1) dxf = v.s;
-          else if (v.code == 2) c.className = v.s;
-          else if (v.code == 3) c.appName = v.s;
-          else if (v.code == 90) c.flags = static_cast<Adesk::Int32>(v.i);
-          else if (v.code == 281) c.isEntity = v.i != 0;
-          else if (v.code == 280) c.wasProxy = v.i != 0;
-        });
-        if (!dxf.empty() && !c.className.empty()) classes_[dxf] = c;
-        // Host proxy records name their class by its position among the CLASS records.
-        AcDbProxyClassInfo info;
-        info.dxfName = dxf;
-        info.className = c.className;
-        info.appName = c.appName;
-        info.proxyFlags = c.flags;
-        info.isEntity = c.isEntity;
-        info.wasProxy = c.wasProxy;
-        classOrder_.push_back(std::move(info));
-      }
+      if (!classesSection(i)) return false;
     } else if (name == L"TABLES" || name == L"BLOCKS" || name == L"ENTITIES" || name == L"OBJECTS") {
-      const bool inBlocks = name == L"BLOCKS", inEntities = name == L"ENTITIES", inObjects = name == L"OBJECTS",
-                 inTables = name == L"TABLES";
-      bool inBlock = false;
-      bool openSequence = false;  // the last record kept is a POLYLINE whose SEQEND has not come
-      AcDbObjectId container;  // the table or block being read
-      while (i < lines_.size() && code(i) == 0 && !is(i, 0, L"ENDSEC")) {
-        Record r;
-        if (is(i, 0, L"ENDTAB")) {
-          container = AcDbObjectId();
-          ++i;
-          for (; i < lines_.size() && code(i) != 0; ++i) {}
-          continue;
-        }
-        const std::size_t at = i;
-        if (!takeRecord(i, r, true)) return false;
-        // The VERTEX and SEQEND records of a POLYLINE join its record: the polyline reads them as its own.
-        if ((r.type == L"VERTEX" || r.type == L"SEQEND") && openSequence && records_.back().end == at) {
-          records_.back().end = r.end;
-          openSequence = r.type == L"VERTEX";
-          continue;
-        }
-        openSequence = r.type == L"POLYLINE";
-        if (r.type == L"TABLE") {
-          if (tables_.count(r.tableName.str())) return fail(where(lineAt(r.offset)) + ": a second " + shown(r.tableName.str()) + " table");
-        }
-        if (r.type == L"BLOCK" || r.type == L"ENDBLK") {
-          if (!inBlocks) return fail(where(lineAt(r.offset)) + ": " + shown(r.type.str()) + " outside BLOCKS");
-          if (r.type == L"BLOCK") {
-            if (inBlock) return fail(where(lineAt(r.offset)) + ": BLOCK inside a block");
-            BlockInfo b;
-            b.begin = r.handle;
-            forGroups(r, [&](const AcDbDxfValue& v) {
-              if (v.code == 330) b.owner = v.id;
-              if (v.code == 2 && b.name.empty()) b.name = v.s;
-              if (v.code == 10) b.origin.set(v.v[0], v.v[1], v.dims == 3 ? v.v[2] : 0.0);
-            });
-            const std::wstring upper = upperCase(b.name);
-            // Some writers give a BLOCK no owner: its record is the block record of its name.
-            if (b.owner.isNull()) b.owner = blockRecordNamed(upper);
-            if (upper == L"*MODEL_SPACE" && modelSpace_.isNull()) modelSpace_ = b.owner;
-            if (upper == L"*PAPER_SPACE" && paperSpace_.isNull()) paperSpace_ = b.owner;
-            container = b.owner;
-            blocks_.push_back(b);
-            inBlock = true;
-          } else {
-            if (!inBlock) return fail(where(lineAt(r.offset)) + ": ENDBLK without BLOCK");
-            blocks_.back().end = r.handle;
-            inBlock = false;
-            container = AcDbObjectId();
-          }
-          continue;
-        }
-        r.entitySection = inEntities || inBlocks;
-        r.inEntities = inEntities;
-        r.inTables = inTables;
-        if (r.type == L"TABLE") db_->getAcDbObjectId(container, true, r.handle);
-        else r.container = container;
-        handleOrder_.emplace_back(r.handle.value(), static_cast<std::uint32_t>(records_.size()));
-        if (inObjects && nod_.isNull() && r.type == L"DICTIONARY") db_->getAcDbObjectId(nod_, true, r.handle);
-        if (r.type == L"TABLE") db_->getAcDbObjectId(tables_[r.tableName.str()], true, r.handle);
-        records_.push_back(std::move(r));
-      }
-      if (inBlock) return fail("a block is not closed by ENDBLK");
+      if (!recordsSection(i, name)) return false;
     } else {
       for (; i < lines_.size() && !is(i, 0, L"ENDSEC"); ++i) {}  // a section the stand-in does not keep
     }
     if (!is(i, 0, L"ENDSEC")) return fail(i < lines_.size() ? where(lineOf(i)) + ": ENDSEC expected" : "truncated: no ENDSEC");
     ++i;
+  }
+  return true;
+}
+
+void Reader::headerSection(std::size_t& i) {
+  std::wstring var;
+  auto& kept = AcDbDatabase::Access::fileKeep(db_).header;
+  for (; i < lines_.size() && code(i) != 0; ++i) {
+    if (code(i) == 9) {
+      var = value(i).s;
+      kept.emplace_back(var, std::vector<AcDbDxfValue>());
+    } else if (!var.empty() && !continues(i)) {
+      header_[var].push_back(value(i));
+      kept.back().second.push_back(value(i));
+    }
+  }
+}
+
+bool Reader::classesSection(std::size_t& i) {
+  while (is(i, 0, L"CLASS")) {
+    Record r;
+    if (!takeRecord(i, r, false)) return false;
+    std::wstring dxf;
+    ClassEntry c;
+    forGroups(r, [&](const AcDbDxfValue& v) {
+      if (v.code == 1) dxf = v.s;
+      else if (v.code == 2) c.className = v.s;
+      else if (v.code == 3) c.appName = v.s;
+      else if (v.code == 90) c.flags = static_cast<Adesk::Int32>(v.i);
+      else if (v.code == 281) c.isEntity = v.i != 0;
+      else if (v.code == 280) c.wasProxy = v.i != 0;
+    });
+    if (!dxf.empty() && !c.className.empty()) classes_[dxf] = c;
+    // Host proxy records name their class by its position among the CLASS records.
+    AcDbProxyClassInfo info;
+    info.dxfName = dxf;
+    info.className = c.className;
+    info.appName = c.appName;
+    info.proxyFlags = c.flags;
+    info.isEntity = c.isEntity;
+    info.wasProxy = c.wasProxy;
+    classOrder_.push_back(std::move(info));
+  }
+  return true;
+}
+
+// TABLES, BLOCKS, ENTITIES or OBJECTS: its records listed, each with the table or block it stands in.
+bool Reader::recordsSection(std::size_t& i, const std::wstring& name) {
+  const bool inBlocks = name == L"BLOCKS", inEntities = name == L"ENTITIES", inObjects = name == L"OBJECTS",
+             inTables = name == L"TABLES";
+  bool inBlock = false;
+  bool openSequence = false;  // the last record kept is a POLYLINE whose SEQEND has not come
+  AcDbObjectId container;  // the table or block being read
+  while (i < lines_.size() && code(i) == 0 && !is(i, 0, L"ENDSEC")) {
+    Record r;
+    if (is(i, 0, L"ENDTAB")) {
+      container = AcDbObjectId();
+      ++i;
+      for (; i < lines_.size() && code(i) != 0; ++i) {}
+      continue;
+    }
+    const std::size_t at = i;
+    if (!takeRecord(i, r, true)) return false;
+    // The VERTEX and SEQEND records of a POLYLINE join its record: the polyline reads them as its own.
+    if ((r.type == L"VERTEX" || r.type == L"SEQEND") && openSequence && records_.back().end == at) {
+      records_.back().end = r.end;
+      openSequence = r.type == L"VERTEX";
+      continue;
+    }
+    openSequence = r.type == L"POLYLINE";
+    if (r.type == L"TABLE") {
+      if (tables_.count(r.tableName.str())) return fail(where(lineAt(r.offset)) + ": a second " + shown(r.tableName.str()) + " table");
+    }
+    if (r.type == L"BLOCK" || r.type == L"ENDBLK") {
+      if (!inBlocks) return fail(where(lineAt(r.offset)) + ": " + shown(r.type.str()) + " outside BLOCKS");
+      if (!blockBoundary(r, inBlock, container)) return false;
+      continue;
+    }
+    r.entitySection = inEntities || inBlocks;
+    r.inEntities = inEntities;
+    r.inTables = inTables;
+    if (r.type == L"TABLE") db_->getAcDbObjectId(container, true, r.handle);
+    else r.container = container;
+    handleOrder_.emplace_back(r.handle.value(), static_cast<std::uint32_t>(records_.size()));
+    if (inObjects && nod_.isNull() && r.type == L"DICTIONARY") db_->getAcDbObjectId(nod_, true, r.handle);
+    if (r.type == L"TABLE") db_->getAcDbObjectId(tables_[r.tableName.str()], true, r.handle);
+    records_.push_back(std::move(r));
+  }
+  if (inBlock) return fail("a block is not closed by ENDBLK");
+  return true;
+}
+
+// A BLOCK opens a block (container its block record), an ENDBLK closes it.
+bool Reader::blockBoundary(const Record& r, bool& inBlock, AcDbObjectId& container) {
+  if (r.type == L"BLOCK") {
+    if (inBlock) return fail(where(lineAt(r.offset)) + ": BLOCK inside a block");
+    BlockInfo b;
+    b.begin = r.handle;
+    forGroups(r, [&](const AcDbDxfValue& v) {
+      if (v.code == 330) b.owner = v.id;
+      if (v.code == 2 && b.name.empty()) b.name = v.s;
+      if (v.code == 10) b.origin.set(v.v[0], v.v[1], v.dims == 3 ? v.v[2] : 0.0);
+    });
+    const std::wstring upper = upperCase(b.name);
+    // Some writers give a BLOCK no owner: its record is the block record of its name.
+    if (b.owner.isNull()) b.owner = blockRecordNamed(upper);
+    if (upper == L"*MODEL_SPACE" && modelSpace_.isNull()) modelSpace_ = b.owner;
+    if (upper == L"*PAPER_SPACE" && paperSpace_.isNull()) paperSpace_ = b.owner;
+    container = b.owner;
+    blocks_.push_back(b);
+    inBlock = true;
+  } else {
+    if (!inBlock) return fail(where(lineAt(r.offset)) + ": ENDBLK without BLOCK");
+    blocks_.back().end = r.handle;
+    inBlock = false;
+    container = AcDbObjectId();
   }
   return true;
 }
@@ -1378,21 +1409,8 @@ void Reader::attachAll() {
   for (const Join& j : attach_) attach(j.owner, j.child, j.index);
 }
 
-Acad::ErrorStatus Reader::run(std::string& why) {
-  AcDbDatabase::Access::clear(db_);
-  bool recording = db_->undoManager().isUndoRecording();
-  auto failed = [&](Acad::ErrorStatus es) {
-    AcDbDatabase::Access::setPendingReader(db_, nullptr);
-    AcDbDatabase::Access::clear(db_);
-    db_->undoManager().disableUndoRecording(!recording);
-    why = why_;
-    return es;
-  };
-  if (!tokenize() || !findVersion()) return failed(Acad::eBadDxfSequence);
-  if (!checkGroups()) return failed(Acad::eBadDxfSequence);
-  // A handle given twice is found once the records are listed; it is reported when it comes before the
-  // damage the sections stopped at (every record listed does).
-  const bool listed = sections();  if (!sortHandles() || !listed) return failed(Acad::eBadDxfSequence);
+// Every record gets its stub, then each is read in file order (or first when another looks it up).
+void Reader::readRecords() {
   joined_.assign(records_.size(), false);
   db_->undoManager().disableUndoRecording(true);
   AcDbDatabase::Access::reserveStubs(db_, records_.size());
@@ -1412,6 +1430,10 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   }
   AcDbDatabase::Access::setPendingReader(db_, nullptr);
   attachAll();
+}
+
+// A structural record whose object writes other groups than it was read from keeps them beside it.
+void Reader::keepStructural() {
   auto& keptRecords = AcDbDatabase::Access::fileKeep(db_).records;
   AcDbMemoryDxfFiler again(AcDb::kFileFiler, ver_);  // what each object writes now, its storage reused
   again.setDatabase(db_);
@@ -1443,20 +1465,19 @@ Acad::ErrorStatus Reader::run(std::string& why) {
     kept.groups.shrink();
     kept.written = AcDbFileKeep::digest(now);
   }
-  std::vector<std::uint32_t>().swap(structural_);
-  warnNonFinite();
-  std::vector<Line>().swap(lines_);
-  std::vector<bool>().swap(joined_);
+}
 
+// The roots checked and set, and the blocks' file parts; false (why_ set) when one is missing.
+bool Reader::rootsFound() {
   auto kind = [](AcDbObjectId id, AcRxClass* cls) {
     AcRxClass* c = id.objectClass();
     return c && c->isDerivedFrom(cls);
   };
-  if (!kind(nod_, AcDbDictionary::desc())) return why_ = "no named-object dictionary", failed(Acad::eBadDxfSequence);
+  if (!kind(nod_, AcDbDictionary::desc())) return fail("no named-object dictionary");
   AcDbObjectId lt = tables_[L"LTYPE"], la = tables_[L"LAYER"], st = tables_[L"STYLE"], bt = tables_[L"BLOCK_RECORD"];
   if (!kind(lt, AcDbLinetypeTable::desc()) || !kind(la, AcDbLayerTable::desc()) || !kind(st, AcDbTextStyleTable::desc()) ||
       !kind(bt, AcDbBlockTable::desc()))
-    return why_ = "a table is missing (LTYPE, LAYER, STYLE and BLOCK_RECORD are needed)", failed(Acad::eBadDxfSequence);
+    return fail("a table is missing (LTYPE, LAYER, STYLE and BLOCK_RECORD are needed)");
   AcDbDatabase::Access::setRoots(db_, nod_, bt, la, lt, st);
   for (const BlockInfo& b : blocks_)
     if (AcDbStub* s = b.owner.stub()) {
@@ -1465,32 +1486,28 @@ Acad::ErrorStatus Reader::run(std::string& why) {
         btr->setOriginFromFile(b.origin);
       }
     }
-  auto text = [&](const wchar_t* var) {
-    auto it = header_.find(var);
-    return it != header_.end() && !it->second.empty() ? it->second.front().s : std::wstring();
-  };
-  auto number = [&](const wchar_t* var, double fallback) {
-    auto it = header_.find(var);
-    if (it == header_.end() || it->second.empty()) return fallback;
-    const AcDbDxfValue& v = it->second.front();
-    return v.kind == AcDbGroupKind::kReal ? v.v[0] : static_cast<double>(v.i);
-  };
-  auto small = [&](const wchar_t* var, Adesk::Int16 fallback) {
-    double d = number(var, fallback);
-    return d >= -32768 && d <= 32767 ? static_cast<Adesk::Int16>(d) : fallback;
-  };
-  AcDbDatabase::Access::setHeaderIds(db_, acdbLayerByName(db_, text(L"$CLAYER").c_str()),
-                                     acdbLinetypeByName(db_, text(L"$CELTYPE").c_str()),
-                                     acdbTextStyleByName(db_, text(L"$TEXTSTYLE").c_str()));
-  AcDbDatabase::Access::findStandardRecords(db_);
-  if (db_->modelSpaceId().isNull()) return why_ = "no *Model_Space block", failed(Acad::eBadDxfSequence);
-  warnBlockCycles();
-  // The seed stays above every handle of the file, whatever the file says.
-  Adesk::UInt64 seed = maxHandle_ + 1;
-  if (auto it = header_.find(L"$HANDSEED"); it != header_.end() && !it->second.empty() &&
-                                             it->second.front().handle < kFirstRemapped)
-    seed = std::max(seed, it->second.front().handle);
-  AcDbDatabase::Access::setHandseed(db_, AcDbHandle(seed));
+  return true;
+}
+
+std::wstring Reader::headerText(const wchar_t* var) const {
+  auto it = header_.find(var);
+  return it != header_.end() && !it->second.empty() ? it->second.front().s : std::wstring();
+}
+
+double Reader::headerNumber(const wchar_t* var, double fallback) const {
+  auto it = header_.find(var);
+  if (it == header_.end() || it->second.empty()) return fallback;
+  const AcDbDxfValue& v = it->second.front();
+  return v.kind == AcDbGroupKind::kReal ? v.v[0] : static_cast<double>(v.i);
+}
+
+Adesk::Int16 Reader::headerSmall(const wchar_t* var, Adesk::Int16 fallback) const {
+  double d = headerNumber(var, fallback);
+  return d >= -32768 && d <= 32767 ? static_cast<Adesk::Int16>(d) : fallback;
+}
+
+// What the read kept or changed, as the drawing's warnings.
+void Reader::warnAll() {
   auto& warnings = AcDbDatabase::Access::fileKeep(db_).warnings;
   for (const auto& [type, n] : lacked_)
     warnings.push_back(std::to_string(n) + " " + shown(type) + " record" + (n == 1 ? "" : "s") + " of a class the drawing lacks, kept as read");
@@ -1510,10 +1527,48 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   warnings.insert(warnings.end(), valueWarnings_.begin(), valueWarnings_.end());
   count(unresolvedOwners_, "owner(s) that resolve to no record, given the table or block the record stands in");
   count(remap_.size(), "handle(s) at or above 2^63, given fresh handles");
-  db_->setElevation(number(L"$ELEVATION", 0.0));
-  db_->setPdsize(number(L"$PDSIZE", 0.0));
-  db_->setLunits(small(L"$LUNITS", 2));
-  db_->setLuprec(small(L"$LUPREC", 4));
+}
+
+Acad::ErrorStatus Reader::run(std::string& why) {
+  AcDbDatabase::Access::clear(db_);
+  bool recording = db_->undoManager().isUndoRecording();
+  auto failed = [&](Acad::ErrorStatus es) {
+    AcDbDatabase::Access::setPendingReader(db_, nullptr);
+    AcDbDatabase::Access::clear(db_);
+    db_->undoManager().disableUndoRecording(!recording);
+    why = why_;
+    return es;
+  };
+  if (!tokenize() || !findVersion()) return failed(Acad::eBadDxfSequence);
+  if (!checkGroups()) return failed(Acad::eBadDxfSequence);
+  // A handle given twice is found once the records are listed; it is reported when it comes before the
+  // damage the sections stopped at (every record listed does).
+  const bool listed = sections();  if (!sortHandles() || !listed) return failed(Acad::eBadDxfSequence);
+  readRecords();
+  keepStructural();
+  std::vector<std::uint32_t>().swap(structural_);
+  warnNonFinite();
+  std::vector<Line>().swap(lines_);
+  std::vector<bool>().swap(joined_);
+
+  if (!rootsFound()) return failed(Acad::eBadDxfSequence);
+  AcDbDatabase::Access::setHeaderIds(db_, acdbLayerByName(db_, headerText(L"$CLAYER").c_str()),
+                                     acdbLinetypeByName(db_, headerText(L"$CELTYPE").c_str()),
+                                     acdbTextStyleByName(db_, headerText(L"$TEXTSTYLE").c_str()));
+  AcDbDatabase::Access::findStandardRecords(db_);
+  if (db_->modelSpaceId().isNull()) return why_ = "no *Model_Space block", failed(Acad::eBadDxfSequence);
+  warnBlockCycles();
+  // The seed stays above every handle of the file, whatever the file says.
+  Adesk::UInt64 seed = maxHandle_ + 1;
+  if (auto it = header_.find(L"$HANDSEED"); it != header_.end() && !it->second.empty() &&
+                                             it->second.front().handle < kFirstRemapped)
+    seed = std::max(seed, it->second.front().handle);
+  AcDbDatabase::Access::setHandseed(db_, AcDbHandle(seed));
+  warnAll();
+  db_->setElevation(headerNumber(L"$ELEVATION", 0.0));
+  db_->setPdsize(headerNumber(L"$PDSIZE", 0.0));
+  db_->setLunits(headerSmall(L"$LUNITS", 2));
+  db_->setLuprec(headerSmall(L"$LUPREC", 4));
   AcDbDatabase::Access::setFileVersion(db_, ver_);
   db_->undoManager().disableUndoRecording(!recording);
   return Acad::eOk;
