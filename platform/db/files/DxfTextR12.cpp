@@ -222,6 +222,10 @@ class Upgrader {
     if (r.handle && (!parseHex(r.handle->value, h) || h != 0)) return std::string(trimmed(r.handle->value));
     return fresh();
   }
+  bool listSections(const std::vector<Group>& groups, std::vector<Section>& sections, std::string& why);
+  void findSeed(const std::vector<Group>& groups, const std::vector<Section>& sections);
+  bool listBlocks(const std::vector<Section>& sections, std::string& why);
+  void writeSections(const std::vector<Group>& groups, const std::vector<Section>& sections);
   void tables(const Section& s);
   void standardRecords(std::string_view table, const std::string& tableHandle, const std::set<std::string>& names);
   void madeTable(const char* name);
@@ -609,9 +613,27 @@ void Upgrader::entities(const Section& s) {
 }
 
 bool Upgrader::run(const std::vector<Group>& groups, std::string& why) {
-  auto where = [](std::uint32_t line) { return "line " + std::to_string(line); };
-  // Sections and their records.
   std::vector<Section> sections;
+  if (!listSections(groups, sections, why)) return false;
+  // A file that names AC1009 over the later form (it has block records) is read as it is.
+  for (const Section& s : sections)
+    for (const Record& r : s.records)
+      if (s.name == "TABLES" && r.type == "TABLE" && r.find(2) && upper(r.find(2)->value) == "BLOCK_RECORD") return later_ = true;
+  findSeed(groups, sections);
+  if (!listBlocks(sections, why)) return false;
+  writeSections(groups, sections);
+  for (const auto& [type, n] : asRead_)
+    out_.warnings.push_back(std::to_string(n) + " " + type + " record" + (n == 1 ? "" : "s") +
+                            " of an R12 drawing written as read, without subclass markers");
+  if (unknownArrows_)
+    out_.warnings.push_back(std::to_string(unknownArrows_) + " dimension style arrow block name(s) naming no block, dropped");
+  return true;
+}
+
+std::string where(std::uint32_t line) { return "line " + std::to_string(line); }
+
+// Sections and their records.
+bool Upgrader::listSections(const std::vector<Group>& groups, std::vector<Section>& sections, std::string& why) {
   std::size_t i = 0;
   auto is = [&](std::size_t k, int code, std::string_view v) {
     return k < groups.size() && groups[k].code == code && trimmed(groups[k].value) == v;
@@ -644,11 +666,11 @@ bool Upgrader::run(const std::vector<Group>& groups, std::string& why) {
     ++i;
     sections.push_back(std::move(s));
   }
-  // A file that names AC1009 over the later form (it has block records) is read as it is.
-  for (const Section& s : sections)
-    for (const Record& r : s.records)
-      if (s.name == "TABLES" && r.type == "TABLE" && r.find(2) && upper(r.find(2)->value) == "BLOCK_RECORD") return later_ = true;
-  // Fresh handles start above every handle of the file and its seed.
+  return true;
+}
+
+// Fresh handles start above every handle of the file and its seed.
+void Upgrader::findSeed(const std::vector<Group>& groups, const std::vector<Section>& sections) {
   for (std::size_t k = 0; k + 1 < groups.size(); ++k)
     if (groups[k].code == 9 && trimmed(groups[k].value) == "$HANDSEED" && groups[k + 1].code == 5) {
       std::uint64_t h;
@@ -657,7 +679,10 @@ bool Upgrader::run(const std::vector<Group>& groups, std::string& why) {
   for (const Section& s : sections)
     for (const Record& r : s.records)
       if (std::uint64_t h; r.handle && parseHex(r.handle->value, h) && h < kFirstRemapped) seed_ = std::max(seed_, h);
-  // Every block, and the spaces; R12 names them $MODEL_SPACE and $PAPER_SPACE, or has none.
+}
+
+// Every block, and the spaces; R12 names them $MODEL_SPACE and $PAPER_SPACE, or has none.
+bool Upgrader::listBlocks(const std::vector<Section>& sections, std::string& why) {
   for (const Section& s : sections) {
     if (s.name != "BLOCKS") continue;
     bool in = false;
@@ -687,7 +712,11 @@ bool Upgrader::run(const std::vector<Group>& groups, std::string& why) {
   if (model_ == SIZE_MAX) model_ = blocks_.size(), blocks_.push_back({"*Model_Space", fresh()});
   if (paper_ == SIZE_MAX) paper_ = blocks_.size(), blocks_.push_back({"*Paper_Space", fresh()});
   blockTable_ = fresh();
+  return true;
+}
 
+// The sections in the later form: TABLES, BLOCKS and OBJECTS made where the file has none.
+void Upgrader::writeSections(const std::vector<Group>& groups, const std::vector<Section>& sections) {
   out_.text.reserve(groups.size() * 24 + 4096);
   out_.lines.reserve(groups.size() * 3);
   bool haveTables = false, haveBlocks = false, haveObjects = false;
@@ -729,12 +758,6 @@ bool Upgrader::run(const std::vector<Group>& groups, std::string& why) {
   ensure(haveBlocks, "BLOCKS");
   ensure(haveObjects, "OBJECTS");
   put(0, "EOF");
-  for (const auto& [type, n] : asRead_)
-    out_.warnings.push_back(std::to_string(n) + " " + type + " record" + (n == 1 ? "" : "s") +
-                            " of an R12 drawing written as read, without subclass markers");
-  if (unknownArrows_)
-    out_.warnings.push_back(std::to_string(unknownArrows_) + " dimension style arrow block name(s) naming no block, dropped");
-  return true;
 }
 
 }  // namespace

@@ -184,39 +184,81 @@ T* peek(AcDbObjectId id) {
 }
 }  // namespace
 
-Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver, std::string& bytes, std::string& why) {
-  if (!AcDbDrawingFiles::isSaveVersion(ver)) {
-    why = "unknown drawing version " + std::to_string(static_cast<int>(ver));
-    return Acad::eInvalidInput;
-  }
+namespace {
+// A drawing's text, one member for each section; the objects are first sorted into where they go.
+struct DrawingText {
+  DrawingText(AcDbDatabase* d, AcDb::AcDbDwgVersion v, std::string& failure) : db(d), ver(v), why(failure) {}
+  AcDbDatabase* db;
+  AcDb::AcDbDwgVersion ver;
+  std::string& why;
   Writer w{db, ver, Out(!AcDb::isOldFormat(ver) && ver >= AcDb::kDHL_1021), {}};
-  AcDbDatabase::Access::saveWarnings(db).clear();
+  Out& o = w.out;
 
-  // Blocks that lack the handles of their BLOCK and ENDBLK records get them now, before the seed is written.
-  auto* blocks = peek<AcDbBlockTable>(db->blockTableId());
-  if (blocks == nullptr) return why = "the drawing has no block table", Acad::eNoDatabase;
-  // A handle that an object or another block's record has already (a damaged file) is replaced too.
-  const std::vector<AcDbStub*> stubs = db->stubsInHandleOrder();
+  std::vector<AcDbStub*> stubs;
   // The objects' handles, in order as their stubs are, and those given here.
   std::vector<Adesk::UInt64> objectHandles;
+  FlatSet<Adesk::UInt64> given;
+  Adesk::UInt64 maxUsed = 0;
+  std::vector<AcDbObjectId> blockIds;
+  FlatSet<AcDbStub*> inTables;
+  AcDbObjectId tableIds[4];
+  std::map<std::wstring, AcDbObjectId> keptTables;
+  std::map<AcDbStub*, std::vector<AcDbObjectId>> keptRecords;
+  std::vector<AcDbObjectId> entities, objects;
+  std::vector<AcDbProxyClassInfo> classes;  // the CLASS records
+  std::vector<int> classInstances;
+  // The CLASS record of each class record seen (-1 for a record type every reader knows); objects of one
+  // class share their class record, and mostly come one after another.
+  std::unordered_map<const AcDbProxyClassInfo*, int> classOf;
+  const AcDbProxyClassInfo* lastInfo = nullptr;
+  int lastClass = -1;
+  AcDbDrawingFiles::ClassInfoCache infos;
+  std::unordered_map<AcDbStub*, std::vector<AcDbObjectId>> owned;
+  // Objects whose own data DXF does not carry, by class (objects of one class mostly come together).
+  std::map<std::wstring, std::size_t> baseOnly;
+  FlatSet<AcDbStub*> written;
+
+  bool used(Adesk::UInt64 h) const;
+  AcDbHandle fresh(AcDbHandle h);
+  void giveBlockHandles(const AcDbBlockTable& blocks);
+  void sortTables();
+  int classIndex(const AcDbProxyClassInfo& info);
+  void sortObjects();
+  void writeHeader();
+  void writeClasses();
+  Acad::ErrorStatus writeKept(const std::wstring& name);
+  Acad::ErrorStatus writeTables();
+  const std::wstring& recordName(const AcDbObject* obj);
+  Acad::ErrorStatus writeEntity(const AcDbObjectId& e);
+  Acad::ErrorStatus writeBlocks();
+  Acad::ErrorStatus writeEntities();
+  Acad::ErrorStatus writeObjects();
+  void warnings();
+};
+
+bool DrawingText::used(Adesk::UInt64 h) const {
+  return given.contains(h) || std::binary_search(objectHandles.begin(), objectHandles.end(), h);
+}
+
+AcDbHandle DrawingText::fresh(AcDbHandle h) {
+  while (h.isNull() || used(h.value())) h = AcDbDatabase::Access::takeHandle(db);
+  given.insert(h.value());
+  maxUsed = std::max(maxUsed, h.value());
+  return h;
+}
+
+// Blocks that lack the handles of their BLOCK and ENDBLK records get them now, before the seed is written.
+void DrawingText::giveBlockHandles(const AcDbBlockTable& blocks) {
+  // A handle that an object or another block's record has already (a damaged file) is replaced too.
+  stubs = db->stubsInHandleOrder();
   objectHandles.reserve(stubs.size());
   for (AcDbStub* s : stubs) objectHandles.push_back(s->handle.value());
-  FlatSet<Adesk::UInt64> given(2 * blocks->recordIds().size());
-  auto used = [&](Adesk::UInt64 h) {
-    return given.contains(h) || std::binary_search(objectHandles.begin(), objectHandles.end(), h);
-  };
-  Adesk::UInt64 maxUsed = objectHandles.empty() ? 0 : objectHandles.back();
+  given = FlatSet<Adesk::UInt64>(2 * blocks.recordIds().size());
+  maxUsed = objectHandles.empty() ? 0 : objectHandles.back();
   // Room for the text at a typical record's size (a line, a kept record of another program's, ~140 bytes);
   // it grows past that as it must.
   w.out.bytes.reserve(stubs.size() * 144 + 4096);
-  auto fresh = [&](AcDbHandle h) {
-    while (h.isNull() || used(h.value())) h = AcDbDatabase::Access::takeHandle(db);
-    given.insert(h.value());
-    maxUsed = std::max(maxUsed, h.value());
-    return h;
-  };
-  std::vector<AcDbObjectId> blockIds;
-  for (const AcDbObjectId& id : blocks->recordIds())
+  for (const AcDbObjectId& id : blocks.recordIds())
     if (auto* btr = peek<AcDbBlockTableRecord>(id); btr && isLive(id)) {
       blockIds.push_back(id);
       AcDbBlockTableRecord::FileParts p = btr->fileParts();
@@ -224,9 +266,14 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
       p.end = fresh(p.end);
       btr->setFileParts(p);
     }
-  // Sort the live objects: tables and their records, entities, and the rest.
-  FlatSet<AcDbStub*> inTables;
-  const AcDbObjectId tableIds[4] = {db->linetypeTableId(), db->layerTableId(), db->textStyleTableId(), db->blockTableId()};
+}
+
+// Sort the live objects: tables and their records, entities, and the rest.
+void DrawingText::sortTables() {
+  tableIds[0] = db->linetypeTableId();
+  tableIds[1] = db->layerTableId();
+  tableIds[2] = db->textStyleTableId();
+  tableIds[3] = db->blockTableId();
   for (const AcDbObjectId& t : tableIds) {
     inTables.insert(t.stub());
     if (auto* table = peek<AcDbSymbolTable>(t))
@@ -235,7 +282,6 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
   // One walk of the objects for what the next needs: a 3-D polyline's VERTEX and SEQEND records keep their
   // handles from the file where still free; tables kept as read (VPORT, VIEW, UCS, APPID, DIMSTYLE ...) are
   // found by name, their records then in handle order.
-  std::map<std::wstring, AcDbObjectId> keptTables;
   for (AcDbStub* s : stubs) {
     if (!isLive(AcDbObjectId(s))) continue;
     if (auto* poly = AcDb3dPolyline::cast(s->object)) {
@@ -259,7 +305,6 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
   }
   if (maxUsed != 0 && maxUsed >= db->handseed().value())
     AcDbDatabase::Access::setHandseed(db, AcDbHandle(maxUsed + 1));
-  std::map<AcDbStub*, std::vector<AcDbObjectId>> keptRecords;
   for (const auto& [name, t] : keptTables) keptRecords[t.stub()];
   if (!keptTables.empty())
     for (AcDbStub* s : stubs) {
@@ -269,35 +314,26 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
       r->second.push_back(AcDbObjectId(s));
       inTables.insert(s);
     }
-  std::vector<AcDbObjectId> entities, objects;
-  std::vector<AcDbProxyClassInfo> classes;  // the CLASS records
-  std::vector<int> classInstances;
-  // The CLASS record of each class record seen (-1 for a record type every reader knows); objects of one
-  // class share their class record, and mostly come one after another.
-  std::unordered_map<const AcDbProxyClassInfo*, int> classOf;
-  const AcDbProxyClassInfo* lastInfo = nullptr;
-  int lastClass = -1;
-  auto classIndex = [&](const AcDbProxyClassInfo& info) {
-    if (&info == lastInfo) return lastClass;
-    auto [it, isNew] = classOf.try_emplace(&info, -1);
-    if (isNew && !isStandardRecordName(info.dxfName)) {
-      auto same = std::find_if(classes.begin(), classes.end(),
-                               [&](const AcDbProxyClassInfo& c) { return c.className == info.className; });
-      if (same == classes.end()) {
-        classes.push_back(info);
-        classInstances.push_back(0);
-        same = classes.end() - 1;
-      }
-      it->second = static_cast<int>(same - classes.begin());
-    }
-    lastInfo = &info;
-    return lastClass = it->second;
-  };
+}
 
-  AcDbDrawingFiles::ClassInfoCache infos;
-  std::unordered_map<AcDbStub*, std::vector<AcDbObjectId>> owned;
-  // Objects whose own data DXF does not carry, by class (objects of one class mostly come together).
-  std::map<std::wstring, std::size_t> baseOnly;
+int DrawingText::classIndex(const AcDbProxyClassInfo& info) {
+  if (&info == lastInfo) return lastClass;
+  auto [it, isNew] = classOf.try_emplace(&info, -1);
+  if (isNew && !AcDbDxfText::isStandardRecordName(info.dxfName)) {
+    auto same = std::find_if(classes.begin(), classes.end(),
+                             [&](const AcDbProxyClassInfo& c) { return c.className == info.className; });
+    if (same == classes.end()) {
+      classes.push_back(info);
+      classInstances.push_back(0);
+      same = classes.end() - 1;
+    }
+    it->second = static_cast<int>(same - classes.begin());
+  }
+  lastInfo = &info;
+  return lastClass = it->second;
+}
+
+void DrawingText::sortObjects() {
   const AcRxClass* lastCls = nullptr;
   std::size_t* lastCount = nullptr;
   for (AcDbStub* s : stubs) {  // (what was done above made no objects)
@@ -324,8 +360,9 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
       objects.push_back(id);
     }
   }
+}
 
-  Out& o = w.out;
+void DrawingText::writeHeader() {
   o.text(0, L"SECTION");
   o.text(2, L"HEADER");
   // The variables the drawing itself holds; a drawing read from DXF writes every other variable it read,
@@ -373,7 +410,9 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
     }
   for (const auto& [var, put] : own) writeOwn(var);
   o.text(0, L"ENDSEC");
+}
 
+void DrawingText::writeClasses() {
   o.text(0, L"SECTION");
   o.text(2, L"CLASSES");
   for (std::size_t k = 0; k < classes.size(); ++k) {
@@ -389,23 +428,26 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
     o.integer(281, c.isEntity ? 1 : 0);
   }
   o.text(0, L"ENDSEC");
+}
 
+Acad::ErrorStatus DrawingText::writeKept(const std::wstring& name) {
+  auto t = keptTables.find(name);
+  if (t == keptTables.end()) return Acad::eOk;
+  const std::vector<AcDbObjectId>& records = keptRecords[t->second.stub()];
+  if (Acad::ErrorStatus es = w.record(t->second, L"TABLE", nullptr, static_cast<int>(records.size())); es != Acad::eOk)
+    return why = w.why, es;
+  for (const AcDbObjectId& r : records) {
+    const std::wstring& type = infos.of(r.stub()->object).dxfName;
+    if (Acad::ErrorStatus es = w.record(r, type); es != Acad::eOk) return why = w.why, es;
+  }
+  o.text(0, L"ENDTAB");
+  keptTables.erase(t);
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus DrawingText::writeTables() {
   o.text(0, L"SECTION");
   o.text(2, L"TABLES");
-  auto writeKept = [&](const std::wstring& name) {
-    auto t = keptTables.find(name);
-    if (t == keptTables.end()) return Acad::eOk;
-    const std::vector<AcDbObjectId>& records = keptRecords[t->second.stub()];
-    if (Acad::ErrorStatus es = w.record(t->second, L"TABLE", nullptr, static_cast<int>(records.size())); es != Acad::eOk)
-      return why = w.why, es;
-    for (const AcDbObjectId& r : records) {
-      const std::wstring& type = infos.of(r.stub()->object).dxfName;
-      if (Acad::ErrorStatus es = w.record(r, type); es != Acad::eOk) return why = w.why, es;
-    }
-    o.text(0, L"ENDTAB");
-    keptTables.erase(t);
-    return Acad::eOk;
-  };
   if (Acad::ErrorStatus es = writeKept(L"VPORT"); es != Acad::eOk) return es;
   for (const AcDbObjectId& t : tableIds) {
     auto* table = peek<AcDbSymbolTable>(t);
@@ -424,25 +466,30 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
   while (!keptTables.empty())
     if (Acad::ErrorStatus es = writeKept(keptTables.begin()->first); es != Acad::eOk) return es;
   o.text(0, L"ENDSEC");
+  return Acad::eOk;
+}
 
-  // A proxy holding only DWG items is written as the host writes proxies; any other object by its class.
-  auto recordName = [&infos](const AcDbObject* obj) -> const std::wstring& {
-    static const std::wstring kEntity = L"ACAD_PROXY_ENTITY", kObject = L"ACAD_PROXY_OBJECT";
-    if (const AcDbProxyData* p = acdbProxyData(obj); p && (p->writesProxyRecord() || p->isHostProxyRecord()))
-      return p->info->isEntity ? kEntity : kObject;
-    return infos.of(obj).dxfName;
-  };
+// A proxy holding only DWG items is written as the host writes proxies; any other object by its class.
+const std::wstring& DrawingText::recordName(const AcDbObject* obj) {
+  static const std::wstring kEntity = L"ACAD_PROXY_ENTITY", kObject = L"ACAD_PROXY_OBJECT";
+  if (const AcDbProxyData* p = acdbProxyData(obj); p && (p->writesProxyRecord() || p->isHostProxyRecord()))
+    return p->info->isEntity ? kEntity : kObject;
+  return infos.of(obj).dxfName;
+}
+
+Acad::ErrorStatus DrawingText::writeEntity(const AcDbObjectId& e) {
+  if (Acad::ErrorStatus es = w.record(e, recordName(e.stub()->object)); es != Acad::eOk) return es;
+  if (auto o = owned.find(e.stub()); o != owned.end())
+    for (const AcDbObjectId& part : o->second)
+      if (written.insert(part.stub()))
+        if (Acad::ErrorStatus es = writeEntity(part); es != Acad::eOk) return es;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus DrawingText::writeBlocks() {
   for (auto& [owner, list] : owned)
     std::stable_partition(list.begin(), list.end(), [&](const AcDbObjectId& e) { return infos.of(e.stub()->object).dxfName != L"SEQEND"; });
-  FlatSet<AcDbStub*> written(entities.size());
-  std::function<Acad::ErrorStatus(const AcDbObjectId&)> writeEntity = [&](const AcDbObjectId& e) {
-    if (Acad::ErrorStatus es = w.record(e, recordName(e.stub()->object)); es != Acad::eOk) return es;
-    if (auto o = owned.find(e.stub()); o != owned.end())
-      for (const AcDbObjectId& part : o->second)
-        if (written.insert(part.stub()))
-          if (Acad::ErrorStatus es = writeEntity(part); es != Acad::eOk) return es;
-    return Acad::eOk;
-  };
+  written = FlatSet<AcDbStub*>(entities.size());
   o.text(0, L"SECTION");
   o.text(2, L"BLOCKS");
   for (const AcDbObjectId& b : blockIds) {
@@ -482,7 +529,10 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
     o.text(100, L"AcDbBlockEnd");
   }
   o.text(0, L"ENDSEC");
+  return Acad::eOk;
+}
 
+Acad::ErrorStatus DrawingText::writeEntities() {
   o.text(0, L"SECTION");
   o.text(2, L"ENTITIES");
   for (const AcDbObjectId& space : {db->modelSpaceId(), db->paperSpaceId()}) {
@@ -499,7 +549,10 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
       if (Acad::ErrorStatus es = writeEntity(e); es != Acad::eOk) return why = w.why, es;
   }
   o.text(0, L"ENDSEC");
+  return Acad::eOk;
+}
 
+Acad::ErrorStatus DrawingText::writeObjects() {
   o.text(0, L"SECTION");
   o.text(2, L"OBJECTS");
   if (isLive(db->namedObjectsDictionaryId()))
@@ -509,12 +562,37 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
       return why = w.why, es;
   o.text(0, L"ENDSEC");
   o.text(0, L"EOF");
-  bytes = std::move(o.bytes);
+  return Acad::eOk;
+}
+
+void DrawingText::warnings() {
   for (const auto& [name, n] : baseOnly)
     AcDbDatabase::Access::saveWarnings(db).push_back(std::to_string(n) + " " + AcDbDxfTextFormat::narrow(name) +
                                                      ": their own data is not kept in DXF; save as .sdwg to keep it");
   if (w.droppedLineweights)
     AcDbDatabase::Access::saveWarnings(db).push_back(std::to_string(w.droppedLineweights) +
                                                      " lineweight group(s) kept as read dropped: version 21 (AC1014) holds none");
+}
+}  // namespace
+
+Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver, std::string& bytes, std::string& why) {
+  if (!AcDbDrawingFiles::isSaveVersion(ver)) {
+    why = "unknown drawing version " + std::to_string(static_cast<int>(ver));
+    return Acad::eInvalidInput;
+  }
+  DrawingText t(db, ver, why);
+  AcDbDatabase::Access::saveWarnings(db).clear();
+  auto* blocks = peek<AcDbBlockTable>(db->blockTableId());
+  if (blocks == nullptr) return why = "the drawing has no block table", Acad::eNoDatabase;
+  t.giveBlockHandles(*blocks);
+  t.sortTables();
+  t.sortObjects();
+  t.writeHeader();
+  t.writeClasses();
+  for (auto section : {&DrawingText::writeTables, &DrawingText::writeBlocks, &DrawingText::writeEntities,
+                       &DrawingText::writeObjects})
+    if (Acad::ErrorStatus es = (t.*section)(); es != Acad::eOk) return es;
+  bytes = std::move(t.o.bytes);
+  t.warnings();
   return Acad::eOk;
 }

@@ -1,0 +1,235 @@
+// Owners: mended where they cannot hold their records, and the records joined to their containers.
+#include "db/files/DxfTextReader.h"
+
+namespace AcDbDxfTextReading {
+
+namespace {
+
+// The place of a record's owner group in its values: the first group after its leading 102 groups when that
+// is a 330 (as the object's base class reads it), else where one would go, with found false.
+std::size_t ownerGroupAt(const std::vector<AcDbDxfValue>& items, bool& found) {
+  std::size_t k = 0;
+  while (k < items.size() && items[k].code == 102 && !items[k].s.empty() && items[k].s[0] == L'{') {
+    while (++k < items.size() && !(items[k].code == 102 && items[k].s == L"}")) {}
+    if (k < items.size()) ++k;
+  }
+  found = k < items.size() && items[k].code == 330;
+  return k;
+}
+
+bool isDictionaryRecord(const std::wstring& type) { return type == L"DICTIONARY" || type == L"ACDBDICTIONARYWDFLT"; }
+
+}  // namespace
+
+AcDbObjectId ownerGroup(const std::vector<AcDbDxfValue>& items) {
+  bool found;
+  const std::size_t k = ownerGroupAt(items, found);
+  return found ? items[k].id : AcDbObjectId();
+}
+
+void setOwnerGroup(std::vector<AcDbDxfValue>& items, AcDbObjectId owner) {
+  bool found;
+  const std::size_t k = ownerGroupAt(items, found);
+  if (found) {
+    items[k].id = owner;
+  } else if (!owner.isNull()) {
+    AcDbDxfValue v(330);
+    v.id = owner;
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(k), std::move(v));
+  }
+}
+
+// The owner a record keeps: the one it names where that can hold it, else its home, with a warning naming
+// the record. A table record belongs to the table of its record type (some writers name another table); an
+// entity to a block record, an INSERT or POLYLINE (its attributes, vertices and SEQEND) or a record that
+// refers to it, else to the block it stands in (ENTITIES: model space, paper space for 67 1), and one naming
+// another block record than its block's stays there, with a warning; an object to a dictionary or a record
+// that refers to it, else to the dictionary that lists it (the named-object dictionary when none does). The
+// named-object dictionary has none. A table record or entity naming no owner takes its table or block
+// silently, as R12 and some writers leave them.
+AcDbObjectId Reader::soundOwner(std::size_t index, AcDbObjectId named, const std::vector<AcDbDxfValue>& items) {
+  const Record& r = records_[index];
+  // Most entities name the block they stand in, or model or paper space.
+  if (r.entitySection && !named.isNull() &&
+      (named == r.container || (r.inEntities && (named == modelSpace_ || named == paperSpace_))))
+    return named;
+  const Adesk::UInt64 self = r.handle.value();
+  if (!r.entitySection && !r.inTables && r.handle == nod_.handle()) {
+    if (!named.isNull())
+      warnOwner([&] { return label(index) + ": the named-object dictionary names " + hex(named.handle()) +
+                               " as its owner; it has none (0)"; });
+    return AcDbObjectId();
+  }
+  const std::size_t of = named.isNull() ? kNoRecord : recordOf(named.handle().value());
+  const bool dangling = !named.isNull() && of == kNoRecord && named.stub()->object == nullptr;
+  const bool itself = !named.isNull() && named.handle().value() == self;
+  auto homeName = [&](AcDbObjectId home) {
+    const std::size_t h = recordOf(home.handle().value());
+    if (h == kNoRecord) return hex(home.handle());
+    std::string name;
+    for (std::size_t k = records_[h].begin; k < records_[h].end && name.empty(); ++k)
+      if (code(k) == 2 && records_[h].type == L"BLOCK_RECORD") name = " (" + shown(value(k).s) + ")";
+    return label(h) + name;
+  };
+  if (r.inTables) {
+    AcDbObjectId home = r.container;
+    if (auto t = tables_.find(r.type.str()); t != tables_.end() && !t->second.isNull()) home = t->second;
+    if (named.isNull() || named == home || home.isNull()) return home.isNull() ? named : home;
+    if (dangling) ++unresolvedOwners_;
+    else warnOwner([&] { return label(index) + ": owner " + (itself ? "itself" : label(of)) + " is not its " +
+                                  shown(r.type.str()) + " table; set to " + homeName(home); });
+    return home;
+  }
+  if (r.entitySection) {
+    // Found only when needed (an ENTITIES record's looks at its groups).
+    auto homeOf = [&] {
+      if (!r.container.isNull() || !r.inEntities) return r.container;
+      const bool paper = std::any_of(items.begin(), items.end(), [](const AcDbDxfValue& v) { return v.code == 67 && v.i == 1; });
+      return paper && !paperSpace_.isNull() ? paperSpace_ : modelSpace_;
+    };
+    if (named.isNull() || dangling) {
+      unresolvedOwners_ += dangling;
+      const AcDbObjectId home = homeOf();
+      return home.isNull() ? named : home;
+    }
+    const Record* o = of == kNoRecord ? nullptr : &records_[of];
+    const bool holds = o == nullptr || o->type == L"BLOCK_RECORD" ||
+                       (o->entitySection && (o->type == L"INSERT" || o->type == L"POLYLINE")) || holdsReference(of, self);
+    const AcDbObjectId home = itself || !holds || !r.inEntities ? homeOf() : AcDbObjectId();
+    if (home.isNull()) return named;
+    if (itself || !holds) {
+      warnOwner([&] { return label(index) + (itself ? " names itself as its owner" : ": owner " + label(of) + " holds no entities") +
+                               "; given " + homeName(home); });
+      return home;
+    }
+    if (!r.inEntities && o && o->type == L"BLOCK_RECORD" && named != home)
+      warnOwner([&] { return label(index) + " stands in the block of " + homeName(home) + " but names " +
+                               homeName(named) + " as its owner; kept there"; });
+    return named;
+  }
+  std::string wrong;
+  if (named.isNull()) wrong = " names no owner";
+  else if (dangling) wrong = ": owner " + hex(named.handle()) + " resolves to no record";
+  else if (itself) wrong = " names itself as its owner";
+  else if (of != kNoRecord && !isDictionaryRecord(records_[of].type.str()) && !holdsReference(of, self))
+    wrong = ": owner " + label(of) + " does not refer to it";
+  if (wrong.empty()) return named;
+  AcDbObjectId home = listingDictionary(self);
+  if (!home.isNull()) {
+    warnOwner([&] { return label(index) + wrong + "; given " + homeName(home) + ", which lists it"; });
+  } else {
+    home = nod_;
+    warnOwner([&] { return label(index) + wrong + "; no dictionary lists it, given the named-object dictionary " +
+                             hex(nod_.handle()); });
+  }
+  return home;
+}
+
+// Whether record rec refers to handle h by a pointer or ownership group (not its own owner or reactors).
+bool Reader::holdsReference(std::size_t rec, Adesk::UInt64 h) {
+  const Record& r = records_[rec];
+  for (std::size_t k = r.begin; k < r.end; ++k) {
+    const int c = code(k);
+    if (((c >= 340 && c <= 369) || (c >= 390 && c <= 399) || c == 480 || c == 481) && handleAt(k) == h) return true;
+  }
+  return false;
+}
+
+// The dictionary whose entries (350, 360) list handle h, listed for every entry when first asked (a damaged
+// file's question).
+AcDbObjectId Reader::listingDictionary(Adesk::UInt64 h) {
+  if (!listedByFound_) {
+    listedByFound_ = true;
+    for (const Record& r : records_)
+      if (isDictionaryRecord(r.type.str()))
+        for (std::size_t k = r.begin; k < r.end; ++k)
+          if (const int c = code(k); c == 350 || c == 360)
+            if (const Adesk::UInt64 entry = handleAt(k); entry != r.handle.value() && entry != 0)
+              listedBy_.emplace(entry, r.handle.value());
+  }
+  AcDbObjectId id;
+  if (auto d = listedBy_.find(h); d != listedBy_.end()) db_->getAcDbObjectId(id, true, AcDbHandle(d->second));
+  return id;
+}
+
+// The block record of an upper-case name, the records listed by name when first asked.
+AcDbObjectId Reader::blockRecordNamed(const std::wstring& upper) {
+  if (!blockRecordsListed_) {
+    blockRecordsListed_ = true;
+    for (const Record& r : records_)
+      if (r.type == L"BLOCK_RECORD")
+        for (std::size_t k = r.begin; k < r.end; ++k)
+          if (code(k) == 2) {
+            blockRecords_.emplace(upperCase(value(k).s), r.handle);
+            break;
+          }
+  }
+  AcDbObjectId id;
+  if (auto b = blockRecords_.find(upper); b != blockRecords_.end()) db_->getAcDbObjectId(id, true, b->second);
+  return id;
+}
+
+void Reader::attach(AcDbObjectId owner, AcDbObjectId child, std::size_t index) {
+  AcDbObject* o = owner.stub()->object;
+  AcDbObject* c = child.stub()->object;
+  if (o == nullptr || c == nullptr) return;
+  auto* table = dynamic_cast<AcDbSymbolTable*>(o);
+  auto* btr = table ? nullptr : dynamic_cast<AcDbBlockTableRecord*>(o);
+  bool fits = table ? c->isKindOf(table->recordClass()) : btr && c->isKindOf(AcDbEntity::desc());
+  // A container read from the file starts with no members; each record joins one at most once.
+  if (!fits || joined_[index]) return;
+  joined_[index] = true;
+  if (table) table->attachFromFile(child, false);
+  else btr->attachFromFile(child, false);
+}
+
+// Blocks that insert themselves, directly or through other blocks: a warning per cycle naming its blocks
+// (drawing stops at the cycle, each block drawn once).
+void Reader::warnBlockCycles() {
+  std::unordered_map<AcDbStub*, std::vector<AcDbStub*>> inserts;  // block record -> the block records it inserts
+  for (const BlockInfo& b : blocks_) {
+    auto* btr = b.owner.stub() ? AcDbBlockTableRecord::cast(b.owner.stub()->object) : nullptr;
+    if (btr == nullptr) continue;
+    for (const AcDbObjectId& e : btr->entityIds())
+      if (auto* ref = e.stub() ? AcDbBlockReference::cast(e.stub()->object) : nullptr)
+        if (AcDbStub* to = ref->blockTableRecord().stub(); to && AcDbBlockTableRecord::cast(to->object))
+          inserts[b.owner.stub()].push_back(to);
+  }
+  // Depth first without recursion (chains of blocks may be long): a block met again on the path closes a cycle.
+  enum State : char { kNew, kOnPath, kDone };
+  std::unordered_map<AcDbStub*, State> state;
+  auto name = [](AcDbStub* s) { return shown(AcDbBlockTableRecord::cast(s->object)->nameText()); };
+  for (const BlockInfo& b : blocks_) {  // in file order, so the warnings are
+    AcDbStub* start = b.owner.stub();
+    if (inserts.count(start) == 0 || state[start] != kNew) continue;
+    std::vector<std::pair<AcDbStub*, std::size_t>> path{{start, 0}};  // block, next insert to follow
+    state[start] = kOnPath;
+    while (!path.empty()) {
+      auto& [at, next] = path.back();
+      const auto edges = inserts.find(at);
+      if (edges == inserts.end() || next >= edges->second.size()) {
+        state[at] = kDone;
+        path.pop_back();
+        continue;
+      }
+      AcDbStub* to = edges->second[next++];
+      if (State& s = state[to]; s == kNew) {
+        s = kOnPath;
+        path.emplace_back(to, 0);
+      } else if (s == kOnPath) {
+        std::string cycle;
+        auto from = std::find_if(path.begin(), path.end(), [&](const auto& p) { return p.first == to; });
+        for (auto p = from; p != path.end(); ++p) cycle += name(p->first) + " -> ";
+        valueWarnings_.push_back(from + 1 == path.end()
+                                     ? "block " + name(to) + " inserts itself: drawn once, the cycle not followed"
+                                     : "blocks " + cycle + name(to) + " insert each other: each drawn once, the cycle not followed");
+      }
+    }
+  }
+}
+
+void Reader::attachAll() {
+  for (const Join& j : attach_) attach(j.owner, j.child, j.index);
+}
+
+}  // namespace AcDbDxfTextReading

@@ -1,0 +1,439 @@
+// The sections and their records: listed with their handles, then each read by its class or kept as a proxy.
+#include "db/files/DxfTextReader.h"
+
+namespace AcDbDxfTextReading {
+
+namespace {
+
+// The tables the stand-in reads into its own classes; the records of every other table are kept as read.
+bool isKnownTable(const std::wstring& name) {
+  return name == L"LTYPE" || name == L"LAYER" || name == L"STYLE" || name == L"BLOCK_RECORD";
+}
+
+// Classes whose objects the drawing needs as themselves (tables, their records, dictionaries): a record
+// such a class reads but would write otherwise keeps its groups beside the object.
+bool isStructural(const AcDbObject* obj) {
+  return obj->isKindOf(AcDbSymbolTable::desc()) || obj->isKindOf(AcDbSymbolTableRecord::desc()) ||
+         obj->isKindOf(AcDbDictionary::desc());
+}
+
+}  // namespace
+
+bool Reader::takeRecord(std::size_t& i, Record& rec, bool needHandle) {
+  rec.type = internType(i);
+  rec.offset = lines_[i].off;
+  ++i;
+  rec.begin = static_cast<std::uint32_t>(i);
+  bool haveHandle = false;
+  int skipped = 0;
+  for (; i < lines_.size() && code(i) != 0; ++i) {
+    const int c = code(i);
+    if (!haveHandle && (c == 5 || c == 105)) {
+      // As value(i) makes it (checked already), without its text.
+      Adesk::UInt64 h = 0;
+      parseHex(raw(lines_[i]), h);
+      if (auto m = remap_.find(h); m != remap_.end()) h = m->second;
+      rec.handle = AcDbHandle(h);
+      haveHandle = true;
+      rec.skip[skipped++] = static_cast<std::uint32_t>(i);
+      continue;
+    }
+    if (rec.type == L"TABLE" && c == 2 && rec.tableName.empty() && !haveHandle) {
+      rec.tableName = intern(value(i).s);
+      if (isKnownTable(rec.tableName.str())) rec.skip[skipped++] = static_cast<std::uint32_t>(i);
+      continue;
+    }
+  }
+  rec.end = static_cast<std::uint32_t>(i);
+  if (needHandle && (!haveHandle || rec.handle.isNull()))
+    return fail(where(lineAt(rec.offset)) + ": " + shown(rec.type.str()) + " record without a handle");
+  return true;
+}
+
+bool Reader::sections() {
+  std::size_t i = 0;
+  records_.reserve(starts_);
+  handleOrder_.reserve(starts_);
+  // Handles at or above 2^63 get fresh ones above every other handle, before any value is made.
+  std::sort(highHandles_.begin(), highHandles_.end());
+  highHandles_.erase(std::unique(highHandles_.begin(), highHandles_.end()), highHandles_.end());
+  for (Adesk::UInt64 h : highHandles_) remap_[h] = ++maxHandle_;
+  std::vector<Adesk::UInt64>().swap(highHandles_);
+  while (true) {
+    if (i >= lines_.size()) return fail("truncated: no EOF");
+    if (is(i, 0, L"EOF")) break;
+    if (!is(i, 0, L"SECTION") || i + 1 >= lines_.size() || code(i + 1) != 2)
+      return fail(where(lineOf(i)) + ": a SECTION was expected");
+    std::wstring name = value(i + 1).s;
+    i += 2;
+    if (name == L"HEADER") {
+      headerSection(i);
+    } else if (name == L"CLASSES") {
+      if (!classesSection(i)) return false;
+    } else if (name == L"TABLES" || name == L"BLOCKS" || name == L"ENTITIES" || name == L"OBJECTS") {
+      if (!recordsSection(i, name)) return false;
+    } else {
+      for (; i < lines_.size() && !is(i, 0, L"ENDSEC"); ++i) {}  // a section the stand-in does not keep
+    }
+    if (!is(i, 0, L"ENDSEC")) return fail(i < lines_.size() ? where(lineOf(i)) + ": ENDSEC expected" : "truncated: no ENDSEC");
+    ++i;
+  }
+  return true;
+}
+
+void Reader::headerSection(std::size_t& i) {
+  std::wstring var;
+  auto& kept = AcDbDatabase::Access::fileKeep(db_).header;
+  for (; i < lines_.size() && code(i) != 0; ++i) {
+    if (code(i) == 9) {
+      var = value(i).s;
+      kept.emplace_back(var, std::vector<AcDbDxfValue>());
+    } else if (!var.empty() && !continues(i)) {
+      header_[var].push_back(value(i));
+      kept.back().second.push_back(value(i));
+    }
+  }
+}
+
+bool Reader::classesSection(std::size_t& i) {
+  while (is(i, 0, L"CLASS")) {
+    Record r;
+    if (!takeRecord(i, r, false)) return false;
+    std::wstring dxf;
+    ClassEntry c;
+    forGroups(r, [&](const AcDbDxfValue& v) {
+      if (v.code == 1) dxf = v.s;
+      else if (v.code == 2) c.className = v.s;
+      else if (v.code == 3) c.appName = v.s;
+      else if (v.code == 90) c.flags = static_cast<Adesk::Int32>(v.i);
+      else if (v.code == 281) c.isEntity = v.i != 0;
+      else if (v.code == 280) c.wasProxy = v.i != 0;
+    });
+    if (!dxf.empty() && !c.className.empty()) classes_[dxf] = c;
+    // Host proxy records name their class by its position among the CLASS records.
+    AcDbProxyClassInfo info;
+    info.dxfName = dxf;
+    info.className = c.className;
+    info.appName = c.appName;
+    info.proxyFlags = c.flags;
+    info.isEntity = c.isEntity;
+    info.wasProxy = c.wasProxy;
+    classOrder_.push_back(std::move(info));
+  }
+  return true;
+}
+
+// TABLES, BLOCKS, ENTITIES or OBJECTS: its records listed, each with the table or block it stands in.
+bool Reader::recordsSection(std::size_t& i, const std::wstring& name) {
+  const bool inBlocks = name == L"BLOCKS", inEntities = name == L"ENTITIES", inObjects = name == L"OBJECTS",
+             inTables = name == L"TABLES";
+  bool inBlock = false;
+  bool openSequence = false;  // the last record kept is a POLYLINE whose SEQEND has not come
+  AcDbObjectId container;  // the table or block being read
+  while (i < lines_.size() && code(i) == 0 && !is(i, 0, L"ENDSEC")) {
+    Record r;
+    if (is(i, 0, L"ENDTAB")) {
+      container = AcDbObjectId();
+      ++i;
+      for (; i < lines_.size() && code(i) != 0; ++i) {}
+      continue;
+    }
+    const std::size_t at = i;
+    if (!takeRecord(i, r, true)) return false;
+    // The VERTEX and SEQEND records of a POLYLINE join its record: the polyline reads them as its own.
+    if ((r.type == L"VERTEX" || r.type == L"SEQEND") && openSequence && records_.back().end == at) {
+      records_.back().end = r.end;
+      openSequence = r.type == L"VERTEX";
+      continue;
+    }
+    openSequence = r.type == L"POLYLINE";
+    if (r.type == L"TABLE") {
+      if (tables_.count(r.tableName.str())) return fail(where(lineAt(r.offset)) + ": a second " + shown(r.tableName.str()) + " table");
+    }
+    if (r.type == L"BLOCK" || r.type == L"ENDBLK") {
+      if (!inBlocks) return fail(where(lineAt(r.offset)) + ": " + shown(r.type.str()) + " outside BLOCKS");
+      if (!blockBoundary(r, inBlock, container)) return false;
+      continue;
+    }
+    r.entitySection = inEntities || inBlocks;
+    r.inEntities = inEntities;
+    r.inTables = inTables;
+    if (r.type == L"TABLE") db_->getAcDbObjectId(container, true, r.handle);
+    else r.container = container;
+    handleOrder_.emplace_back(r.handle.value(), static_cast<std::uint32_t>(records_.size()));
+    if (inObjects && nod_.isNull() && r.type == L"DICTIONARY") db_->getAcDbObjectId(nod_, true, r.handle);
+    if (r.type == L"TABLE") db_->getAcDbObjectId(tables_[r.tableName.str()], true, r.handle);
+    records_.push_back(std::move(r));
+  }
+  if (inBlock) return fail("a block is not closed by ENDBLK");
+  return true;
+}
+
+// A BLOCK opens a block (container its block record), an ENDBLK closes it.
+bool Reader::blockBoundary(const Record& r, bool& inBlock, AcDbObjectId& container) {
+  if (r.type == L"BLOCK") {
+    if (inBlock) return fail(where(lineAt(r.offset)) + ": BLOCK inside a block");
+    BlockInfo b;
+    b.begin = r.handle;
+    forGroups(r, [&](const AcDbDxfValue& v) {
+      if (v.code == 330) b.owner = v.id;
+      if (v.code == 2 && b.name.empty()) b.name = v.s;
+      if (v.code == 10) b.origin.set(v.v[0], v.v[1], v.dims == 3 ? v.v[2] : 0.0);
+    });
+    const std::wstring upper = upperCase(b.name);
+    // Some writers give a BLOCK no owner: its record is the block record of its name.
+    if (b.owner.isNull()) b.owner = blockRecordNamed(upper);
+    if (upper == L"*MODEL_SPACE" && modelSpace_.isNull()) modelSpace_ = b.owner;
+    if (upper == L"*PAPER_SPACE" && paperSpace_.isNull()) paperSpace_ = b.owner;
+    container = b.owner;
+    blocks_.push_back(b);
+    inBlock = true;
+  } else {
+    if (!inBlock) return fail(where(lineAt(r.offset)) + ": ENDBLK without BLOCK");
+    blocks_.back().end = r.handle;
+    inBlock = false;
+    container = AcDbObjectId();
+  }
+  return true;
+}
+
+// Orders the handle list; false, naming the record, for the first record in file order whose handle an
+// earlier one has.
+bool Reader::sortHandles() {
+  // Files list their records mostly in handle order, in a few runs: each run is merged into the runs before
+  // it, unless those merges would move more than a sort (a list of many long runs is sorted whole).
+  const auto first = handleOrder_.begin(), last = handleOrder_.end();
+  std::size_t moves = 0;
+  for (auto at = std::is_sorted_until(first, last); at != last;) {
+    at = std::is_sorted_until(at, last);
+    moves += static_cast<std::size_t>(at - first);
+  }
+  if (moves > 20 * handleOrder_.size()) {
+    std::sort(first, last);
+  } else {
+    for (auto at = std::is_sorted_until(first, last); at != last;) {
+      const auto next = std::is_sorted_until(at, last);
+      std::inplace_merge(first, at, next);
+      at = next;
+    }
+  }
+  std::uint32_t repeat = UINT32_MAX;
+  for (std::size_t k = 1; k < handleOrder_.size(); ++k)
+    if (handleOrder_[k].first == handleOrder_[k - 1].first) repeat = std::min(repeat, handleOrder_[k].second);
+  if (repeat == UINT32_MAX) return true;
+  const Record& r = records_[repeat];
+  return fail(where(lineAt(r.offset)) + ": handle " + AcDbDxfTextFormat::narrow(r.handle.toString()) + " appears twice");
+}
+
+// Out of memory in the middle of a record names its line (a record read inside another's read names its own).
+void Reader::readObject(AcDbStub* stub) {
+  auto line = [&] {
+    const std::size_t index = recordOf(stub->handle.value());
+    return index == kNoRecord ? std::size_t(0) : lineAt(records_[index].offset);
+  };
+  try {
+    readRecord(stub);
+  } catch (const AcDbDrawingFiles::ReadOutOfMemory&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw AcDbDrawingFiles::ReadOutOfMemory::atLine(line());
+  } catch (const std::length_error&) {
+    throw AcDbDrawingFiles::ReadOutOfMemory::atLine(line());
+  }
+}
+
+void Reader::readRecord(AcDbStub* stub) {
+  // The records are read in file order, each told the next; any other (one read first because a record
+  // looked it up) is searched for.
+  const std::size_t index = next_ < records_.size() && records_[next_].handle == stub->handle ? next_
+                                                                                                : recordOf(stub->handle.value());
+  if (index == kNoRecord) return;
+  Record& r = records_[index];
+  const ClassEntry* entry = nullptr;
+  AcRxClass* cls = classOf(r, entry);
+  // Each record is read once: its values are made from its lines into a filer of this read depth (a
+  // record's reader may open one still to be read), reused with its storage, and kept there for a proxy.
+  if (filers_.size() <= depth_) {
+    filers_.push_back(std::make_unique<AcDbMemoryDxfFiler>(AcDb::kFileFiler, ver_));
+    filers_.back()->setDatabase(db_);
+  }
+  AcDbMemoryDxfFiler& filer = *filers_[depth_];
+  // The tables come before the entities: once the first entity is read, the spaces and standard records are
+  // known, so what an entity writes of itself when read (a proxy's common part: 67 in paper space) is what
+  // it writes later.
+  if (r.entitySection && !standardKnown_) {
+    standardKnown_ = true;
+    AcDbDatabase::Access::findStandardRecords(db_);
+  }
+  struct Depth {
+    std::size_t& d;
+    ~Depth() { --d; }
+  } depth{++depth_};
+  keepEscapes_ = cls == nullptr;  // a record of no class is kept as read
+  makeValues(r, filer);
+  keepEscapes_ = false;
+  std::vector<AcDbDxfValue>& items = filer.items();
+  // The owner is mended before the object reads it, so what a proxy keeps of its groups names the same.
+  if (r.type != L"TABLE")
+    if (const AcDbObjectId named = ownerGroup(items), sound = soundOwner(index, named, items); sound != named)
+      setOwnerGroup(items, sound);
+  AcDbObject* placed = cls ? readByClass(cls, entry, r, index, filer) : nullptr;
+  if (placed == nullptr) {
+    placed = readAsProxy(cls, entry, r, filer);
+    if (placed == nullptr) return;
+  }
+  nameProxyClass(placed, r);
+  // Records of a table and entities of a block join their container in file order: at once when the
+  // container is read already (the usual order, so lookups by name during the read find them), else once
+  // every record is read (reading the owner from here could recurse along a long chain of owners).
+  const AcDbObjectId owner = placed->ownerId();
+  AcDbDatabase::Access::endRead(placed);
+  if (owner.isNull() || owner.stub() == stub) return;
+  if (owner.stub()->object && !owner.stub()->pendingRead) attach(owner, placed->objectId(), index);
+  else attach_.push_back({owner, placed->objectId(), index});
+}
+
+// The class that reads record r (null: none, the record kept as read), and its CLASSES entry if any.
+AcRxClass* Reader::classOf(const Record& r, const ClassEntry*& entry) {
+  AcRxClass* cls = nullptr;
+  if (r.type == L"TABLE" && !isKnownTable(r.tableName.str())) {
+    cls = nullptr;  // kept as read, with its records
+  } else if (r.type == L"TABLE") {
+    cls = r.tableName == L"LTYPE"   ? AcDbLinetypeTable::desc()
+          : r.tableName == L"LAYER" ? AcDbLayerTable::desc()
+          : r.tableName == L"STYLE" ? AcDbTextStyleTable::desc()
+                                    : AcDbBlockTable::desc();
+  } else if (&r.type.str() == memo_.type && acrxGetClassDictionary()->numEntries() == memo_.classes) {
+    cls = memo_.cls;
+    entry = memo_.entry;
+  } else {
+    if (auto c = classes_.find(r.type.str()); c != classes_.end()) {
+      entry = &c->second;
+      cls = AcDbDrawingFiles::resolveClass(entry->className, entry->appName);
+    } else {
+      // One search of the class dictionary per record name (again once the dictionary changed).
+      const unsigned classes = acrxGetClassDictionary()->numEntries();
+      if (classes != cachedClasses_) dxfClasses_.clear(), cachedClasses_ = classes;
+      auto found = dxfClasses_.find(r.type.str());
+      if (found == dxfClasses_.end())
+        found = dxfClasses_.emplace(r.type.str(), AcDbDrawingFiles::classOfDxfName(r.type.str())).first;
+      cls = found->second;
+    }
+    memo_ = {&r.type.str(), acrxGetClassDictionary()->numEntries(), cls, entry, nullptr};
+  }
+  return cls;
+}
+
+// The values take the places of the last record's, their texts' storage kept.
+void Reader::makeValues(const Record& r, AcDbMemoryDxfFiler& filer) {
+  filer.rewind();
+  std::vector<AcDbDxfValue>& items = filer.items();
+  // Room for a usual record at once; a longer one grows as its values are made.
+  items.reserve(std::min<std::size_t>(r.end - r.begin, kItemsReservedAtOnce));
+  std::size_t made = 0;
+  for (std::size_t k = r.begin; k < r.end; ++k)
+    if (!continues(k) && !r.skips(k) && !isDropped(k)) {
+      std::size_t i = k;
+      if (made == items.size()) {
+        items.emplace_back(lines_[i].code);
+      } else {
+        items[made].reset(lines_[i].code);
+      }
+      convert(i, items[made++]);
+    }
+  items.resize(made);
+}
+
+// The object its class reads from the filer, or null (the read refused or groups left unread: the filer
+// rewound for a proxy).
+AcDbObject* Reader::readByClass(AcRxClass* cls, const ClassEntry* entry, const Record& r, std::size_t index,
+                                AcDbMemoryDxfFiler& filer) {
+  AcDbObject* placed = nullptr;
+  AcRxObject* made = cls->create();
+  auto* obj = dynamic_cast<AcDbObject*>(made);
+  if (obj == nullptr) delete made;
+  if (obj && AcDbDatabase::Access::addWithHandle(db_, obj, r.handle) == Acad::eOk) {
+    Acad::ErrorStatus es = obj->dxfInFields(&filer);
+    if (es == Acad::eOk && filer.filerStatus() == Acad::eOk && filer.atEOF()) {
+      // The drawing's own tables and dictionaries, and the host's entities (records of a built-in type,
+      // which other programs write in forms of their own), keep what they would write otherwise beside them.
+      placed = obj;
+      for (const std::string& n : filer.notes()) valueWarnings_.push_back(label(index) + ": " + n);
+      if (isStructural(obj) || (entry == nullptr && obj->isKindOf(AcDbEntity::desc())))
+        structural_.push_back(static_cast<std::uint32_t>(index));
+    } else {
+      if (es == Acad::eMakeMeProxy) ++notKept_[r.type.str()];
+      else unread_.push_back(shown(entry ? entry->className : r.type.str()) + " " + hex(r.handle) + ": " +
+                             stoppedAt(r, filer.position(), es != Acad::eOk || filer.filerStatus() != Acad::eOk));
+      filer.rewind();
+      AcDbDatabase::Access::dropRead(obj);
+      delete obj;
+    }
+  } else {
+    delete obj;
+  }
+  return placed;
+}
+
+// The proxy that keeps record r's groups, or null when its handle takes no object.
+AcDbObject* Reader::readAsProxy(AcRxClass* cls, const ClassEntry* entry, const Record& r, AcDbMemoryDxfFiler& filer) {
+  // A table kept as read is no record of a class the drawing lacks: its records are counted so.
+  if (cls == nullptr && r.type != L"TABLE") {
+    std::size_t* count = memo_.type == &r.type.str() ? memo_.lacked : nullptr;
+    if (count == nullptr) count = &lacked_[r.type.str()];
+    if (memo_.type == &r.type.str()) memo_.lacked = count;
+    ++*count;
+  }
+  // The class names are made only for a proxy, once per record name and section kind.
+  auto shared = proxyClasses_.find({&r.type.str(), r.entitySection});
+  if (shared == proxyClasses_.end()) {
+    AcDbProxyClassInfo info;
+    info.dxfName = r.type.str();
+    info.className = r.type.str();
+    info.isEntity = r.entitySection;
+    if (entry) {
+      info.className = entry->className;
+      info.appName = entry->appName;
+      info.proxyFlags = entry->flags;
+      info.isEntity = entry->isEntity;
+      info.wasProxy = entry->wasProxy;
+    }
+    shared = proxyClasses_.emplace(std::make_pair(&r.type.str(), r.entitySection), AcDbProxyClassRef(info)).first;
+  }
+  AcDbObject* proxy = AcDbDrawingFiles::makeProxy(shared->second, announced_);
+  if (AcDbDatabase::Access::addWithHandle(db_, proxy, r.handle) != Acad::eOk) {
+    delete proxy;
+    return nullptr;
+  }
+  proxy->dxfInFields(&filer);
+  return proxy;
+}
+
+void Reader::nameProxyClass(AcDbObject* placed, const Record& r) {
+  if (AcDbProxyData* p = acdbProxyData(placed)) {
+    // A host proxy record read by the proxy class itself names no class of its own beyond its record name.
+    if (p->info->dxfName.empty()) {
+      AcDbProxyClassInfo& own = p->info.edit();
+      own.dxfName = r.type.str();
+      own.className = placed->isA()->name();
+      own.isEntity = placed->isKindOf(AcDbEntity::desc());
+    }
+    // A host proxy record names its class; one this program wrote for a proxy of DWG items holds them again.
+    if (r.type == L"ACAD_PROXY_ENTITY" || r.type == L"ACAD_PROXY_OBJECT") p->takeProxyRecord(classOrder_);
+  }
+}
+
+// Which group stopped a class's read of record r, by its code and line: the one at the filer's position
+// (in the values made from r's lines), or its last group when the read failed past it.
+std::string Reader::stoppedAt(const Record& r, std::size_t position, bool failed) {
+  auto group = [&](std::size_t k) { return "group " + std::to_string(code(k)) + " (" + where(lineAt(lines_[k].off)) + ")"; };
+  std::size_t made = 0, last = SIZE_MAX;
+  for (std::size_t k = r.begin; k < r.end; ++k) {
+    if (continues(k) || r.skips(k) || isDropped(k)) continue;
+    if (made++ == position) return failed ? "its read stopped at " + group(k) : "its read left " + group(k) + " and those after it";
+    last = k;
+  }
+  return last == SIZE_MAX ? std::string("its read failed on a record of no groups") : "its read failed after its last " + group(last);
+}
+
+}  // namespace AcDbDxfTextReading
