@@ -8,6 +8,7 @@ import subprocess
 import sys
 
 import ezdxf
+import checks  # noqa: E402
 
 # code page, a text in it
 DECODED = [
@@ -66,12 +67,7 @@ def main():
             problems.append(f"{page}: texts {texts(out)!r}, expected {[text]!r}")
         elif "code page" in r.stderr:
             problems.append(f"{page}: a warning for a code page read: {r.stderr.strip()}")
-    check = subprocess.run([sys.executable, dxfcheck] + outputs, capture_output=True, text=True)
-    if check.returncode != 0:
-        problems.append("dxfcheck: " + check.stdout + check.stderr)
-    for p in problems:
-        print(p)
-    return 1 if problems else 0
+    return checks.finish(problems, outputs, dxfcheck)
 
 
 if __name__ == "__main__":

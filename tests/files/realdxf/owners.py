@@ -15,6 +15,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import make_drawings  # noqa: E402
 import roundtrip  # noqa: E402
+import checks  # noqa: E402
 
 
 def base(path):
@@ -413,12 +414,7 @@ def main():
         outputs.append(out)
     if len(dropped) != 1 or not 0 < next(iter(dropped)) < len(lineweights(original)) + 1:
         problems.append(f"version 21: lineweights dropped {dropped} of the {len(lineweights(original))} read")
-    check = subprocess.run([sys.executable, dxfcheck] + outputs, capture_output=True, text=True)
-    if check.returncode != 0:
-        problems.append("dxfcheck: " + check.stdout + check.stderr)
-    for p in problems:
-        print(p)
-    return 1 if problems else 0
+    return checks.finish(problems, outputs, dxfcheck)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@ import subprocess
 import sys
 
 import ezdxf
+import checks  # noqa: E402
 
 
 def base(path):
@@ -173,12 +174,7 @@ def main():
         r = subprocess.run([zqhost, "--home", os.path.join(work, "home"), "convert", src, out], capture_output=True, text=True)
         if r.returncode == 0 or not r.stderr.strip().endswith(message):
             problems.append(f"{name}: exit {r.returncode}, want {message!r}: {r.stderr.strip()}")
-    check = subprocess.run([sys.executable, dxfcheck] + outputs, capture_output=True, text=True)
-    if check.returncode != 0:
-        problems.append("dxfcheck: " + check.stdout + check.stderr)
-    for p in problems:
-        print(p)
-    return 1 if problems else 0
+    return checks.finish(problems, outputs, dxfcheck)
 
 
 if __name__ == "__main__":

@@ -21,6 +21,7 @@ from ezdxf.lldxf.tagger import ascii_tags_loader, tag_compiler
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import make_drawings  # noqa: E402
+import checks  # noqa: E402
 
 # Header variables the writer sets itself from the drawing it writes.
 WRITTEN = {"$ACADVER", "$DWGCODEPAGE", "$HANDSEED"}
@@ -458,12 +459,7 @@ def main():
             problems.append(f"seed {name}: {' '.join(e.cmd[1:])} failed: {e.stderr.decode()}")
             continue
         problems += compare(load(direct), load(back), f"seed {name} .sdwg")
-    check = subprocess.run([sys.executable, dxfcheck] + outputs, capture_output=True, text=True)
-    if check.returncode != 0:
-        problems.append("dxfcheck: " + check.stdout + check.stderr)
-    for p in problems:
-        print(p)
-    return 1 if problems else 0
+    return checks.finish(problems, outputs, dxfcheck)
 
 
 if __name__ == "__main__":
