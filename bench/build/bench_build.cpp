@@ -62,7 +62,7 @@ void drop(std::unique_ptr<AcDbDatabase>& db) {
 }
 
 std::string dxfOf(int n) {
-  const std::string path = kDir + "/strings" + std::to_string(n) + ".dxf";
+  std::string path = kDir + "/strings" + std::to_string(n) + ".dxf";
   if (!std::filesystem::exists(path)) {
     std::filesystem::create_directories(kDir);
     auto db = build(n, false);

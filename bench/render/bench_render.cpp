@@ -27,7 +27,7 @@ zqbench::ModuleWorld& world() {
 
 // The DXF of a drawing of n strings of 4 vertices (written once).
 std::string dxfOf(int n) {
-  const std::string path = kDir + "/strings" + std::to_string(n) + ".dxf";
+  std::string path = kDir + "/strings" + std::to_string(n) + ".dxf";
   if (std::filesystem::exists(path)) return path;
   std::filesystem::create_directories(kDir);
   AcDbDatabase db;
