@@ -72,7 +72,9 @@ struct KeyPoint {
   char code[5] = {};
 };
 
-bool startsWith(const char* code, const char* pattern) { return std::strncmp(code, pattern, std::strlen(pattern)) == 0; }
+bool startsWith(const char* code, const char* pattern) {
+  return std::strncmp(code, pattern, std::strlen(pattern)) == 0;
+}
 
 int kindOfCode(const char* code) {
   for (const char* p : {"PBC", "PC", "PCC", "PRC", "PAC", "SC"})
@@ -207,10 +209,8 @@ void recordsOfProfile(TELKQVAlign& profile, AlignInfoRecords& records) {
   TELKStringReader reader;
   const int n = reader.ReadXData(&profile);
   if (n <= 0 || n > reader.length()) return;
-  if (reader[0].cells[8].code[0] == '\0')
-    uncodedWalk(reader, n, records);
-  else
-    codedWalk(reader, n, records);
+  if (reader[0].cells[8].code[0] == '\0') uncodedWalk(reader, n, records);
+  else codedWalk(reader, n, records);
 }
 
 // Hand-out

@@ -44,8 +44,7 @@ void recordsOfProfile(TELKQVAlign& profile, AlignInfoRecords& records);
 // Creates the collection, then fills a record array, hands it over and asks the collection to build
 // itself; *out is its IDispatch, or null when the collection cannot be created (still S_OK, nothing
 // filled). The records are freed before the call returns.
-HRESULT handOutRecords(REFCLSID clsid, REFIID iid, const std::function<void(AlignInfoRecords&)>& fill,
-                       IDispatch** out);
+HRESULT handOutRecords(REFCLSID clsid, REFIID iid, const std::function<void(AlignInfoRecords&)>& fill, IDispatch** out);
 // The design profile's vertical collection: its frame, copies of its VIPs and curve lengths (padded with
 // zeros to the VIP count) and, after the build, a new conversion object in place of the one it held.
 HRESULT handOutProfileFrame(const TELKQVAlign& profile, IDispatch** out);

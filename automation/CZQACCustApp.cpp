@@ -27,16 +27,16 @@ ZQAcSystemVars* workingVars() {
 std::span<const DispatchEntry<CZQACCustApp>> CZQACCustApp::dispatchMap() {
   using T = CZQACCustApp;
   static const DispatchEntry<T> map[] = {
-      DISP_GET(1, T, get_ShowThickness),      DISP_PUT(1, T, put_ShowThickness),
-      DISP_GET(2, T, get_Snapping2d),         DISP_PUT(2, T, put_Snapping2d),
-      DISP_GET(3, T, get_GeometrySnapping),   DISP_PUT(3, T, put_GeometrySnapping),
-      DISP_GET(4, T, get_GeometryExplode),    DISP_PUT(4, T, put_GeometryExplode),
-      DISP_GET(5, T, get_nullElevation),      DISP_PUT(5, T, put_nullElevation),
-      DISP_GET(6, T, get_arcAngle),           DISP_PUT(6, T, put_arcAngle),
-      DISP_GET(7, T, get_arcCentre),          DISP_PUT(7, T, put_arcCentre),
-      DISP_GET(8, T, get_straightTolerance),  DISP_PUT(8, T, put_straightTolerance),
-      DISP_GET(9, T, get_Imperial),           DISP_PUT(9, T, put_Imperial),
-      DISP_GET(10, T, get_ScaleFactor),       DISP_PUT(10, T, put_ScaleFactor),
+      DISP_GET(1, T, get_ShowThickness),     DISP_PUT(1, T, put_ShowThickness),
+      DISP_GET(2, T, get_Snapping2d),        DISP_PUT(2, T, put_Snapping2d),
+      DISP_GET(3, T, get_GeometrySnapping),  DISP_PUT(3, T, put_GeometrySnapping),
+      DISP_GET(4, T, get_GeometryExplode),   DISP_PUT(4, T, put_GeometryExplode),
+      DISP_GET(5, T, get_nullElevation),     DISP_PUT(5, T, put_nullElevation),
+      DISP_GET(6, T, get_arcAngle),          DISP_PUT(6, T, put_arcAngle),
+      DISP_GET(7, T, get_arcCentre),         DISP_PUT(7, T, put_arcCentre),
+      DISP_GET(8, T, get_straightTolerance), DISP_PUT(8, T, put_straightTolerance),
+      DISP_GET(9, T, get_Imperial),          DISP_PUT(9, T, put_Imperial),
+      DISP_GET(10, T, get_ScaleFactor),      DISP_PUT(10, T, put_ScaleFactor),
   };
   return map;
 }
@@ -61,7 +61,9 @@ STDMETHODIMP CZQACCustApp::get_arcAngle(double* pVal) { return getField(pVal, &p
 STDMETHODIMP CZQACCustApp::put_arcAngle(double v) { return getGeompreferences()->arcAngle = v, S_OK; }
 STDMETHODIMP CZQACCustApp::get_arcCentre(double* pVal) { return getField(pVal, &preferences::arcCentrePercent); }
 STDMETHODIMP CZQACCustApp::put_arcCentre(double v) { return getGeompreferences()->arcCentrePercent = v, S_OK; }
-STDMETHODIMP CZQACCustApp::get_straightTolerance(double* pVal) { return getField(pVal, &preferences::straightTolerance); }
+STDMETHODIMP CZQACCustApp::get_straightTolerance(double* pVal) {
+  return getField(pVal, &preferences::straightTolerance);
+}
 STDMETHODIMP CZQACCustApp::put_straightTolerance(double v) { return getGeompreferences()->straightTolerance = v, S_OK; }
 
 STDMETHODIMP CZQACCustApp::get_Imperial(LONG* pVal) {

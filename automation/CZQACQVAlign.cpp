@@ -56,7 +56,9 @@ std::span<const DispatchEntry<CZQACQVAlign>> CZQACQVAlign::dispatchMap() {
 // Host members
 
 STDMETHODIMP CZQACQVAlign::get_Handle(BSTR* out) { return zqcom::entity::getHandle(*this, out); }
-STDMETHODIMP CZQACQVAlign::get_ObjectName(BSTR* out) { return zqcom::entity::getObjectName(*this, L"TELKQVAlign", out); }
+STDMETHODIMP CZQACQVAlign::get_ObjectName(BSTR* out) {
+  return zqcom::entity::getObjectName(*this, L"TELKQVAlign", out);
+}
 STDMETHODIMP CZQACQVAlign::get_ObjectID(LONG* out) { return zqcom::entity::getObjectID(*this, out); }
 STDMETHODIMP CZQACQVAlign::get_OwnerID(LONG* out) { return zqcom::entity::getOwnerID(*this, out); }
 STDMETHODIMP CZQACQVAlign::Erase() { return zqcom::entity::erase(*this); }
@@ -216,8 +218,9 @@ STDMETHODIMP CZQACQVAlign::get_HorizAlignInfo(IDispatch** out) {
   if (out == nullptr) return E_POINTER;
   *out = nullptr;
   return readMember([&](TELKQVAlign* p) {
-    zqalign::handOutRecords(CLSID_HorizAlignInfoCollection, IID_HorizAlignInfoCollection,
-                            [&](AlignInfoRecords& records) { zqalign::recordsOfProfile(*p, records); }, out);
+    zqalign::handOutRecords(
+        CLSID_HorizAlignInfoCollection, IID_HorizAlignInfoCollection,
+        [&](AlignInfoRecords& records) { zqalign::recordsOfProfile(*p, records); }, out);
   });
 }
 

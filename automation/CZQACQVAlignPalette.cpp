@@ -13,8 +13,7 @@ constexpr const wchar_t* kPaletteOpenFailed = L"Failed to open object";
 constexpr DISPID kOriginId = 23, kDrawMarkersId = 26;
 
 bool hiddenInPalette(DISPID dispid) {
-  return (dispid >= 4 && dispid <= 18) || dispid == 24 || dispid == 25 || dispid == 30 || dispid == 31 ||
-         dispid == 33;
+  return (dispid >= 4 && dispid <= 18) || dispid == 24 || dispid == 25 || dispid == 30 || dispid == 31 || dispid == 33;
 }
 
 }  // namespace
@@ -24,10 +23,18 @@ const ACAD_OPMPROPMAP_ENTRY* CZQACQVAlign::GetOPMPropertyMap() {
     return ACAD_OPMPROPMAP_ENTRY{0, id, cat, 0, 0, 0, L"", flags, GUID_NULL, GUID_NULL, IID_IDispatch, L""};
   };
   static const ACAD_OPMPROPMAP_ENTRY map[] = {
-      row(1, 1, opmOptions(0, 0)),  row(2, 1, opmOptions(0, 1)),  row(3, 1, opmOptions(0, 1)),
-      row(19, 2, opmOptions(0, 1)), row(20, 2, opmOptions(0, 1)), row(21, 2, opmOptions(0, 1)),
-      row(22, 2, opmOptions(0, 1)), row(23, 2, opmOptions(0, 1)), row(26, 3, opmOptions(0, 1)),
-      row(27, 3, opmOptions(0, 1)), row(28, 3, opmOptions(0, 1)), row(29, 2, opmOptions(0, 1)),
+      row(1, 1, opmOptions(0, 0)),
+      row(2, 1, opmOptions(0, 1)),
+      row(3, 1, opmOptions(0, 1)),
+      row(19, 2, opmOptions(0, 1)),
+      row(20, 2, opmOptions(0, 1)),
+      row(21, 2, opmOptions(0, 1)),
+      row(22, 2, opmOptions(0, 1)),
+      row(23, 2, opmOptions(0, 1)),
+      row(26, 3, opmOptions(0, 1)),
+      row(27, 3, opmOptions(0, 1)),
+      row(28, 3, opmOptions(0, 1)),
+      row(29, 2, opmOptions(0, 1)),
       row(32, 2, opmOptions(0, 1)),
       ACAD_OPMPROPMAP_ENTRY{0, 0, 0, 0, 0, 0, nullptr, 0, GUID_NULL, GUID_NULL, GUID_NULL, nullptr},
   };

@@ -84,9 +84,8 @@ HRESULT getReversedProfile(W& w, VARIANT_BOOL* out) {
 template <class T, std::size_t N>
 std::array<DispatchEntry<T>, N + 15> dispatchWith(const DispatchEntry<T> (&own)[N]) {
   DispatchEntry<T> named[N + 6] = {
-      DISP_GET(1, T, get_ModelName),     DISP_PUT(1, T, put_ModelName),
-      DISP_GET(2, T, get_StringName),    DISP_PUT(2, T, put_StringName),
-      DISP_GET(3, T, get_DrawingObject), DISP_PUT(3, T, put_DrawingObject),
+      DISP_GET(1, T, get_ModelName),  DISP_PUT(1, T, put_ModelName),     DISP_GET(2, T, get_StringName),
+      DISP_PUT(2, T, put_StringName), DISP_GET(3, T, get_DrawingObject), DISP_PUT(3, T, put_DrawingObject),
   };
   for (std::size_t i = 0; i < N; ++i) named[6 + i] = own[i];
   return zqcom::entity::dispatchWith<T>(named);

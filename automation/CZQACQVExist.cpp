@@ -12,30 +12,18 @@ using zqprofile::narrowOf;
 std::span<const DispatchEntry<CZQACQVExist>> CZQACQVExist::dispatchMap() {
   using T = CZQACQVExist;
   static const auto map = zqprofile::dispatchWith<T>({
-      DISP_GET(4, T, get_Points),
-      DISP_PUT(4, T, put_Points),
-      DISP_GET(5, T, get_Origin),
-      DISP_PUT(5, T, put_Origin),
-      DISP_GET(6, T, get_Datum),
-      DISP_PUT(6, T, put_Datum),
-      DISP_GET(7, T, get_Scale),
-      DISP_PUT(7, T, put_Scale),
-      DISP_GET(8, T, get_PointAtStation),
-      DISP_GET(9, T, get_ElevationAtStation),
-      DISP_GET(10, T, get_StationAtPoint),
-      DISP_GET(11, T, get_ElevationAtPoint),
-      DISP_GET(12, T, get_WorldToScreen),
-      DISP_GET(13, T, get_ScreenToWorld),
-      DISP_GET(14, T, get_SurfaceModel),
-      DISP_PUT(14, T, put_SurfaceModel),
-      DISP_GET(15, T, get_SintTolerance),
-      DISP_GET(16, T, get_SintOffset),
-      DISP_GET(17, T, get_SurfaceNumber),
-      DISP_GET(18, T, get_ReversedProfile),
-      DISP_GET(19, T, get_IsDrainage),
-      DISP_GET(20, T, get_IsBaselineProfile),
-      DISP_GET(21, T, get_DrainageGap),
-      DISP_GET(22, T, get_DrainageGapVert),
+      DISP_GET(4, T, get_Points),          DISP_PUT(4, T, put_Points),
+      DISP_GET(5, T, get_Origin),          DISP_PUT(5, T, put_Origin),
+      DISP_GET(6, T, get_Datum),           DISP_PUT(6, T, put_Datum),
+      DISP_GET(7, T, get_Scale),           DISP_PUT(7, T, put_Scale),
+      DISP_GET(8, T, get_PointAtStation),  DISP_GET(9, T, get_ElevationAtStation),
+      DISP_GET(10, T, get_StationAtPoint), DISP_GET(11, T, get_ElevationAtPoint),
+      DISP_GET(12, T, get_WorldToScreen),  DISP_GET(13, T, get_ScreenToWorld),
+      DISP_GET(14, T, get_SurfaceModel),   DISP_PUT(14, T, put_SurfaceModel),
+      DISP_GET(15, T, get_SintTolerance),  DISP_GET(16, T, get_SintOffset),
+      DISP_GET(17, T, get_SurfaceNumber),  DISP_GET(18, T, get_ReversedProfile),
+      DISP_GET(19, T, get_IsDrainage),     DISP_GET(20, T, get_IsBaselineProfile),
+      DISP_GET(21, T, get_DrainageGap),    DISP_GET(22, T, get_DrainageGapVert),
   });
   return map;
 }
@@ -43,7 +31,9 @@ std::span<const DispatchEntry<CZQACQVExist>> CZQACQVExist::dispatchMap() {
 // Host members
 
 STDMETHODIMP CZQACQVExist::get_Handle(BSTR* out) { return zqcom::entity::getHandle(*this, out); }
-STDMETHODIMP CZQACQVExist::get_ObjectName(BSTR* out) { return zqcom::entity::getObjectName(*this, L"TELKQVExist", out); }
+STDMETHODIMP CZQACQVExist::get_ObjectName(BSTR* out) {
+  return zqcom::entity::getObjectName(*this, L"TELKQVExist", out);
+}
 STDMETHODIMP CZQACQVExist::get_ObjectID(LONG* out) { return zqcom::entity::getObjectID(*this, out); }
 STDMETHODIMP CZQACQVExist::get_OwnerID(LONG* out) { return zqcom::entity::getOwnerID(*this, out); }
 STDMETHODIMP CZQACQVExist::Erase() { return zqcom::entity::erase(*this); }
@@ -213,9 +203,15 @@ const ACAD_OPMPROPMAP_ENTRY* CZQACQVExist::GetOPMPropertyMap() {
     return ACAD_OPMPROPMAP_ENTRY{0, id, cat, 0, 0, 0, L"", flags, GUID_NULL, GUID_NULL, IID_IDispatch, L""};
   };
   static const ACAD_OPMPROPMAP_ENTRY map[] = {
-      row(1, 1, opmOptions(0, 0)),  row(2, 1, opmOptions(0, 1)),  row(3, 1, opmOptions(0, 1)),
-      row(4, 2, opmOptions(0, 1)),  row(5, 2, opmOptions(0, 1)),  row(6, 2, opmOptions(0, 1)),
-      row(7, 2, opmOptions(0, 1)),  row(14, 1, opmOptions(0, 1)), row(15, 2, opmOptions(0, 1)),
+      row(1, 1, opmOptions(0, 0)),
+      row(2, 1, opmOptions(0, 1)),
+      row(3, 1, opmOptions(0, 1)),
+      row(4, 2, opmOptions(0, 1)),
+      row(5, 2, opmOptions(0, 1)),
+      row(6, 2, opmOptions(0, 1)),
+      row(7, 2, opmOptions(0, 1)),
+      row(14, 1, opmOptions(0, 1)),
+      row(15, 2, opmOptions(0, 1)),
       row(16, 2, opmOptions(0, 1)),
       ACAD_OPMPROPMAP_ENTRY{0, 0, 0, 0, 0, 0, nullptr, 0, GUID_NULL, GUID_NULL, GUID_NULL, nullptr},
   };

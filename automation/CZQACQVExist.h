@@ -4,12 +4,12 @@
 // frame's member protocol). Its palette shows the names, the surface model and the frame, all read-only,
 // and neither locks nor opens.
 #include "TELKQVExist.h"
-#include "ge/AcGeArrays.h"
 #include "TypeLibrary.h"
 #include "WrapperFrame.h"
 #include "ax/AcOpmPalette.h"
 #include "ax/AcadObject.h"
 #include "com/atl/AtlDispatch.h"
+#include "ge/AcGeArrays.h"
 
 struct IZQACQVExist : IAcadEntity {
   STDMETHOD(get_ModelName)(BSTR* pVal) PURE;

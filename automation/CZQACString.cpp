@@ -80,7 +80,9 @@ STDMETHODIMP CZQACString::put_StringName(BSTR value) { return zqcom::stringpart:
 STDMETHODIMP CZQACString::get_DrawingObject(BSTR* out) { return zqcom::stringpart::getDrawingObject(*this, out); }
 STDMETHODIMP CZQACString::put_DrawingObject(BSTR value) { return zqcom::stringpart::putDrawingObject(*this, value); }
 STDMETHODIMP CZQACString::numOfStyles(int* out) { return zqcom::stringpart::numOfStyles(*this, out); }
-STDMETHODIMP CZQACString::get_Points(int number, VARIANT* out) { return zqcom::stringpart::getPoints(*this, number, out); }
+STDMETHODIMP CZQACString::get_Points(int number, VARIANT* out) {
+  return zqcom::stringpart::getPoints(*this, number, out);
+}
 
 // Segments
 
@@ -126,8 +128,7 @@ STDMETHODIMP CZQACString::get_Style(int number, IDispatch** out) {
 // Only this module's string-style objects carry a segment to copy.
 STDMETHODIMP CZQACString::put_Style(int number, IDispatch* value) {
   IZQACStringStyle* style = nullptr;
-  if (value == nullptr ||
-      FAILED(value->QueryInterface(IID_IZQACStringStyle, reinterpret_cast<void**>(&style))))
+  if (value == nullptr || FAILED(value->QueryInterface(IID_IZQACStringStyle, reinterpret_cast<void**>(&style))))
     return invalidArgument();
   TelkStyleIndex* segment = CZQACStringStyle::segmentOf(style);
   TelkStyleIndex copy;
@@ -224,16 +225,18 @@ STDMETHODIMP CZQACString::get_HorizAlignInfo(IDispatch** out) {
   if (out == nullptr) return E_POINTER;
   *out = nullptr;
   return readMember([&](TELKString* s) {
-    zqalign::handOutRecords(CLSID_HorizAlignInfoCollection, IID_HorizAlignInfoCollection,
-                            [&](AlignInfoRecords& records) { zqalign::recordsOfString(*s, false, records); }, out);
+    zqalign::handOutRecords(
+        CLSID_HorizAlignInfoCollection, IID_HorizAlignInfoCollection,
+        [&](AlignInfoRecords& records) { zqalign::recordsOfString(*s, false, records); }, out);
   });
 }
 STDMETHODIMP CZQACString::get_VertAlignInfo(IDispatch** out) {
   if (out == nullptr) return E_POINTER;
   *out = nullptr;
   return readMember([&](TELKString* s) {
-    zqalign::handOutRecords(CLSID_VertAlignInfoCollection, IID_VertAlignInfoCollection,
-                            [&](AlignInfoRecords& records) { zqalign::recordsOfString(*s, true, records); }, out);
+    zqalign::handOutRecords(
+        CLSID_VertAlignInfoCollection, IID_VertAlignInfoCollection,
+        [&](AlignInfoRecords& records) { zqalign::recordsOfString(*s, true, records); }, out);
   });
 }
 

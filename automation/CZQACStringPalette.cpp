@@ -19,11 +19,10 @@ struct FeatureTypeRow {
   Adesk::UInt32 value;
 };
 constexpr FeatureTypeRow kFeatureTypes[] = {
-    {"None", 0},          {"Contour", 1},          {"Feature", 2},          {"SurveyStation", 4},
-    {"Survey", 8},        {"Interface", 16},       {"Section", 32},         {"Master", 64},
-    {"Area", 128},        {"Cadastre", 256},       {"Volume", 512},         {"Visibility", 1024},
-    {"EndArea", 2048},    {"Geometry", 4096},      {"Drainage", 8192},      {"Text", 16384},
-    {"Triangulation", 32768}, {"PointFeature", 65536}, {"SLDMaster", 131072},
+    {"None", 0},       {"Contour", 1},           {"Feature", 2},          {"SurveyStation", 4},  {"Survey", 8},
+    {"Interface", 16}, {"Section", 32},          {"Master", 64},          {"Area", 128},         {"Cadastre", 256},
+    {"Volume", 512},   {"Visibility", 1024},     {"EndArea", 2048},       {"Geometry", 4096},    {"Drainage", 8192},
+    {"Text", 16384},   {"Triangulation", 32768}, {"PointFeature", 65536}, {"SLDMaster", 131072},
 };
 
 const wchar_t* const kElementNames[] = {L"X", L"Y", L"Z", L"Rotation", L"Text"};
@@ -47,7 +46,7 @@ double degreesOf(double radians) {
 enum class ItemKind { point, placement, text };
 struct Item {
   ItemKind kind;
-  int index = 0;                          // point index
+  int index = 0;  // point index
   TelkSymbolElement* placement = nullptr;
   TelkTextElement* text = nullptr;
 };
@@ -91,8 +90,10 @@ const ACAD_OPMPROPMAP_ENTRY* CZQACString::GetOPMPropertyMap() {
     return ACAD_OPMPROPMAP_ENTRY{0, id, cat, 0, 0, 0, L"", flags, GUID_NULL, GUID_NULL, IID_IDispatch, L""};
   };
   static const ACAD_OPMPROPMAP_ENTRY map[] = {
-      row(1, 1, opmOptions(0, 0)),        row(2, 1, opmOptions(0, 1)),
-      row(3, 1, opmOptions(0, 1)),        row(kPointsId, PROPCAT_Misc, opmOptions(0, 1)),
+      row(1, 1, opmOptions(0, 0)),
+      row(2, 1, opmOptions(0, 1)),
+      row(3, 1, opmOptions(0, 1)),
+      row(kPointsId, PROPCAT_Misc, opmOptions(0, 1)),
       row(kFeatureTypeId, 1, opmOptions(0, 1)),
       ACAD_OPMPROPMAP_ENTRY{0, 0, 0, 0, 0, 0, nullptr, 0, GUID_NULL, GUID_NULL, GUID_NULL, nullptr},
   };

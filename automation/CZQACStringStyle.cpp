@@ -35,14 +35,12 @@ TelkStyleIndex* CZQACStringStyle::segmentOf(IZQACStringStyle* style) {
 std::span<const DispatchEntry<CZQACStringStyle>> CZQACStringStyle::dispatchMap() {
   using T = CZQACStringStyle;
   static const DispatchEntry<T> map[] = {
-      DISP_GET(1, T, get_CurveFit),      DISP_PUT(1, T, put_CurveFit),
-      DISP_GET(2, T, get_Thickness),     DISP_PUT(2, T, put_Thickness),
-      DISP_GET(3, T, get_color),         DISP_PUT(3, T, put_color),
-      DISP_GET(4, T, get_Points),        DISP_PUT(4, T, put_Points),
-      DISP_GET(5, T, get_Discontinuity), DISP_PUT(5, T, put_Discontinuity),
-      DISP_GET(6, T, get_MacroId),       DISP_PUT(6, T, put_MacroId),
-      DISP_GET(7, T, get_Hatching),      DISP_PUT(7, T, put_Hatching),
-      DISP_GET(8, T, get_Scale),         DISP_PUT(8, T, put_Scale),
+      DISP_GET(1, T, get_CurveFit),      DISP_PUT(1, T, put_CurveFit), DISP_GET(2, T, get_Thickness),
+      DISP_PUT(2, T, put_Thickness),     DISP_GET(3, T, get_color),    DISP_PUT(3, T, put_color),
+      DISP_GET(4, T, get_Points),        DISP_PUT(4, T, put_Points),   DISP_GET(5, T, get_Discontinuity),
+      DISP_PUT(5, T, put_Discontinuity), DISP_GET(6, T, get_MacroId),  DISP_PUT(6, T, put_MacroId),
+      DISP_GET(7, T, get_Hatching),      DISP_PUT(7, T, put_Hatching), DISP_GET(8, T, get_Scale),
+      DISP_PUT(8, T, put_Scale),
   };
   return map;
 }

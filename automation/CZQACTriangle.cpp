@@ -27,8 +27,8 @@ int CZQACTriangle::bandsOf(double low, double high, double height) {
   const double q = (high - low) / height;
   if (!std::isfinite(q)) return 0;
   const double whole = std::round(q);
-  const double n = std::fabs(q - whole) <= 4.0 * 2.220446049250313e-16 * std::fmax(1.0, std::fabs(q)) ? whole
-                                                                                                   : std::trunc(q);
+  const double n =
+      std::fabs(q - whole) <= 4.0 * 2.220446049250313e-16 * std::fmax(1.0, std::fabs(q)) ? whole : std::trunc(q);
   if (n >= static_cast<double>(INT_MAX)) return INT_MAX;
   if (n <= static_cast<double>(INT_MIN)) return INT_MIN;
   return static_cast<int>(n);
@@ -37,29 +37,14 @@ int CZQACTriangle::bandsOf(double low, double high, double height) {
 std::span<const DispatchEntry<CZQACTriangle>> CZQACTriangle::dispatchMap() {
   using T = CZQACTriangle;
   static const auto map = zqcom::stringpart::dispatchWith<T>({
-      DISP_GET(6, T, get_FlowArrows),
-      DISP_PUT(6, T, put_FlowArrows),
-      DISP_GET(7, T, get_FlowArrowColor),
-      DISP_PUT(7, T, put_FlowArrowColor),
-      DISP_GET(8, T, get_FlowArrowSize),
-      DISP_PUT(8, T, put_FlowArrowSize),
-      DISP_GET(9, T, get_LevelBanding),
-      DISP_PUT(9, T, put_LevelBanding),
-      DISP_GET(10, T, get_LBStartLevel),
-      DISP_PUT(10, T, put_LBStartLevel),
-      DISP_GET(11, T, get_LBEndLevel),
-      DISP_PUT(11, T, put_LBEndLevel),
-      DISP_GET(12, T, get_BandHeight),
-      DISP_PUT(12, T, put_BandHeight),
-      DISP_GET(13, T, get_NumOfBands),
-      DISP_PUT(13, T, put_NumOfBands),
-      DISP_GET(14, T, get_BandIndex),
-      DISP_PUT(14, T, put_BandIndex),
-      DISP_GET(15, T, get_MinLevel),
-      DISP_GET(16, T, get_MaxLevel),
-      DISP_GET(17, T, get_NumTriangles),
-      DISP_METHOD(0x6004001E, T, AddFace),
-      DISP_METHOD(0x6004001F, T, Empty),
+      DISP_GET(6, T, get_FlowArrows),      DISP_PUT(6, T, put_FlowArrows),    DISP_GET(7, T, get_FlowArrowColor),
+      DISP_PUT(7, T, put_FlowArrowColor),  DISP_GET(8, T, get_FlowArrowSize), DISP_PUT(8, T, put_FlowArrowSize),
+      DISP_GET(9, T, get_LevelBanding),    DISP_PUT(9, T, put_LevelBanding),  DISP_GET(10, T, get_LBStartLevel),
+      DISP_PUT(10, T, put_LBStartLevel),   DISP_GET(11, T, get_LBEndLevel),   DISP_PUT(11, T, put_LBEndLevel),
+      DISP_GET(12, T, get_BandHeight),     DISP_PUT(12, T, put_BandHeight),   DISP_GET(13, T, get_NumOfBands),
+      DISP_PUT(13, T, put_NumOfBands),     DISP_GET(14, T, get_BandIndex),    DISP_PUT(14, T, put_BandIndex),
+      DISP_GET(15, T, get_MinLevel),       DISP_GET(16, T, get_MaxLevel),     DISP_GET(17, T, get_NumTriangles),
+      DISP_METHOD(0x6004001E, T, AddFace), DISP_METHOD(0x6004001F, T, Empty),
   });
   return map;
 }
@@ -67,7 +52,9 @@ std::span<const DispatchEntry<CZQACTriangle>> CZQACTriangle::dispatchMap() {
 // Host members
 
 STDMETHODIMP CZQACTriangle::get_Handle(BSTR* out) { return zqcom::entity::getHandle(*this, out); }
-STDMETHODIMP CZQACTriangle::get_ObjectName(BSTR* out) { return zqcom::entity::getObjectName(*this, L"TELKTriangle", out); }
+STDMETHODIMP CZQACTriangle::get_ObjectName(BSTR* out) {
+  return zqcom::entity::getObjectName(*this, L"TELKTriangle", out);
+}
 STDMETHODIMP CZQACTriangle::get_ObjectID(LONG* out) { return zqcom::entity::getObjectID(*this, out); }
 STDMETHODIMP CZQACTriangle::get_OwnerID(LONG* out) { return zqcom::entity::getOwnerID(*this, out); }
 STDMETHODIMP CZQACTriangle::Erase() { return zqcom::entity::erase(*this); }
@@ -85,7 +72,9 @@ STDMETHODIMP CZQACTriangle::put_StringName(BSTR value) { return zqcom::stringpar
 STDMETHODIMP CZQACTriangle::get_DrawingObject(BSTR* out) { return zqcom::stringpart::getDrawingObject(*this, out); }
 STDMETHODIMP CZQACTriangle::put_DrawingObject(BSTR value) { return zqcom::stringpart::putDrawingObject(*this, value); }
 STDMETHODIMP CZQACTriangle::numOfStyles(int* out) { return zqcom::stringpart::numOfStyles(*this, out); }
-STDMETHODIMP CZQACTriangle::get_Points(int number, VARIANT* out) { return zqcom::stringpart::getPoints(*this, number, out); }
+STDMETHODIMP CZQACTriangle::get_Points(int number, VARIANT* out) {
+  return zqcom::stringpart::getPoints(*this, number, out);
+}
 // A surface's points are its faces: the string part's points are not put through this wrapper.
 STDMETHODIMP CZQACTriangle::put_Points(int, VARIANT* value) { return value == nullptr ? E_POINTER : S_OK; }
 

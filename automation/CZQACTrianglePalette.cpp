@@ -39,11 +39,20 @@ const ACAD_OPMPROPMAP_ENTRY* CZQACTriangle::GetOPMPropertyMap() {
     return ACAD_OPMPROPMAP_ENTRY{0, id, cat, 0, 0, 0, L"", flags, GUID_NULL, GUID_NULL, IID_IDispatch, L""};
   };
   static const ACAD_OPMPROPMAP_ENTRY map[] = {
-      row(1, 1, opmOptions(0, 0)),  row(2, 1, opmOptions(0, 1)),  row(3, 1, opmOptions(0, 1)),
-      row(6, 2, opmOptions(0, 1)),  row(7, 2, opmOptions(0, 1)),  row(8, 2, opmOptions(0, 1)),
-      row(9, 3, opmOptions(0, 1)),  row(10, 3, opmOptions(0, 1)), row(11, 3, opmOptions(0, 1)),
-      row(12, 3, opmOptions(0, 1)), row(13, 3, opmOptions(0, 1)), row(14, 3, opmOptions(0, 1)),
-      row(15, PROPCAT_General, opmOptions(0, 1)), row(16, PROPCAT_General, opmOptions(0, 1)),
+      row(1, 1, opmOptions(0, 0)),
+      row(2, 1, opmOptions(0, 1)),
+      row(3, 1, opmOptions(0, 1)),
+      row(6, 2, opmOptions(0, 1)),
+      row(7, 2, opmOptions(0, 1)),
+      row(8, 2, opmOptions(0, 1)),
+      row(9, 3, opmOptions(0, 1)),
+      row(10, 3, opmOptions(0, 1)),
+      row(11, 3, opmOptions(0, 1)),
+      row(12, 3, opmOptions(0, 1)),
+      row(13, 3, opmOptions(0, 1)),
+      row(14, 3, opmOptions(0, 1)),
+      row(15, PROPCAT_General, opmOptions(0, 1)),
+      row(16, PROPCAT_General, opmOptions(0, 1)),
       row(17, PROPCAT_General, opmOptions(0, 1)),
       ACAD_OPMPROPMAP_ENTRY{0, 0, 0, 0, 0, 0, nullptr, 0, GUID_NULL, GUID_NULL, GUID_NULL, nullptr},
   };
@@ -134,10 +143,8 @@ STDMETHODIMP CZQACTriangle::SetElementValue(DISPID dispid, DWORD cookie, VARIANT
     ArrayClass<short> colours{0};
     t->getLevelBandingColours(colours);
     for (int i = colours.length(); i < static_cast<int>(band); ++i) colours.append(defaultBandColour(i));
-    if (static_cast<int>(band) < colours.length())
-      colours[static_cast<int>(band)] = static_cast<short>(colour);
-    else
-      colours.append(static_cast<short>(colour));
+    if (static_cast<int>(band) < colours.length()) colours[static_cast<int>(band)] = static_cast<short>(colour);
+    else colours.append(static_cast<short>(colour));
     if (colour >= 0 && colour <= 256) t->setLevelBandingColours(colours);
     return S_OK;
   });

@@ -81,7 +81,9 @@ std::span<const DispatchEntry<CZQACXSection>> CZQACXSection::dispatchMap() {
 // Host members
 
 STDMETHODIMP CZQACXSection::get_Handle(BSTR* out) { return zqcom::entity::getHandle(*this, out); }
-STDMETHODIMP CZQACXSection::get_ObjectName(BSTR* out) { return zqcom::entity::getObjectName(*this, L"TELKXSection", out); }
+STDMETHODIMP CZQACXSection::get_ObjectName(BSTR* out) {
+  return zqcom::entity::getObjectName(*this, L"TELKXSection", out);
+}
 STDMETHODIMP CZQACXSection::get_ObjectID(LONG* out) { return zqcom::entity::getObjectID(*this, out); }
 STDMETHODIMP CZQACXSection::get_OwnerID(LONG* out) { return zqcom::entity::getOwnerID(*this, out); }
 STDMETHODIMP CZQACXSection::Erase() { return zqcom::entity::erase(*this); }
@@ -189,8 +191,8 @@ STDMETHODIMP CZQACXSection::get_Surfaces(IDispatch** out) {
   *out = nullptr;
   HRESULT made = S_OK;
   const HRESULT hr = readMember([&](TELKXSection* s) {
-    made = zqxsection::makeSurfaces(s->getChainage(), s->getCrossObjectId(),
-                                    zqxsection::sectionCalculator(objectId()), out);
+    made = zqxsection::makeSurfaces(s->getChainage(), s->getCrossObjectId(), zqxsection::sectionCalculator(objectId()),
+                                    out);
   });
   return FAILED(hr) ? hr : made;
 }
@@ -259,7 +261,7 @@ STDMETHODIMP CZQACXSection::get_Master(VARIANT_BOOL* out) {
 
 // The volume callback
 
-void CZQACXSection::calcVolumes(double station1, double station2, char existing, char proposed, double& r1,
-                                double& r2, double& r3, double& r4) {
+void CZQACXSection::calcVolumes(double station1, double station2, char existing, char proposed, double& r1, double& r2,
+                                double& r3, double& r4) {
   zqxsection::sectionCalcVolumes(objectId(), station1, station2, existing, proposed, r1, r2, r3, r4);
 }

@@ -117,8 +117,8 @@ class CZQACXSection : public CComObjectRootEx<CComSingleThreadModel>,
 
   // CCrossVolumeCalculator: r1, r2 and the cut (r3) and fill (r4) between two chainages of the section's data
   // object; no document lock.
-  void calcVolumes(double station1, double station2, char existing, char proposed, double& r1, double& r2,
-                   double& r3, double& r4) override;
+  void calcVolumes(double station1, double station2, char existing, char proposed, double& r1, double& r2, double& r3,
+                   double& r4) override;
 
   // The Properties palette: the placement and the names in "ZQ"; every property expands to X, Y and Z
   // elements that read and write nothing.

@@ -49,9 +49,7 @@ std::span<const DispatchEntry<CZQACXSectionData>> CZQACXSectionData::dispatchMap
 // Host members
 
 STDMETHODIMP CZQACXSectionData::get_Handle(BSTR* out) { return Members::handle(*this, out); }
-STDMETHODIMP CZQACXSectionData::get_ObjectName(BSTR* out) {
-  return Members::objectName(*this, out, L"TELKXSecData");
-}
+STDMETHODIMP CZQACXSectionData::get_ObjectName(BSTR* out) { return Members::objectName(*this, out, L"TELKXSecData"); }
 STDMETHODIMP CZQACXSectionData::get_ObjectID(LONG* out) { return Members::objectId(*this, out); }
 STDMETHODIMP CZQACXSectionData::get_OwnerID(LONG* out) { return Members::ownerId(*this, out); }
 STDMETHODIMP CZQACXSectionData::Erase() { return Members::erase(*this); }

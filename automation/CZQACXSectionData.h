@@ -74,10 +74,8 @@ class CZQACXSectionData : public CComObjectRootEx<CComSingleThreadModel>,
   STDMETHODIMP get_RefModelName(BSTR* pVal) override;
   STDMETHODIMP put_RefModelName(BSTR newVal) override;
   STDMETHODIMP get_ItemAtStation(double Station, VARIANT* pVal) override;
-  STDMETHODIMP get_CutVolume(double station1, double station2, BSTR existing, BSTR proposed,
-                             double* pVal) override;
-  STDMETHODIMP get_FillVolume(double station1, double station2, BSTR existing, BSTR proposed,
-                              double* pVal) override;
+  STDMETHODIMP get_CutVolume(double station1, double station2, BSTR existing, BSTR proposed, double* pVal) override;
+  STDMETHODIMP get_FillVolume(double station1, double station2, BSTR existing, BSTR proposed, double* pVal) override;
   STDMETHODIMP get_Count(LONG* pVal) override { return CBaseCollection::get_Count(pVal); }
   STDMETHODIMP get_Item(VARIANT index, VARIANT* pVal) override { return CBaseCollection::get_Item(index, pVal); }
   STDMETHODIMP get__NewEnum(IUnknown** pVal) override { return CBaseCollection::get__NewEnum(pVal); }
@@ -87,8 +85,8 @@ class CZQACXSectionData : public CComObjectRootEx<CComSingleThreadModel>,
   void Populate() override;
 
   // CCrossVolumeCalculator: r1, r2 and the cut (r3) and fill (r4) of getVolumes, under the lock.
-  void calcVolumes(double station1, double station2, char existing, char proposed, double& r1, double& r2,
-                   double& r3, double& r4) override;
+  void calcVolumes(double station1, double station2, char existing, char proposed, double& r1, double& r2, double& r3,
+                   double& r4) override;
 
  private:
   // _NewEnum as the dispatch table answers it: the enumerator in a VT_UNKNOWN VARIANT.

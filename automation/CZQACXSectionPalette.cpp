@@ -10,8 +10,11 @@ const ACAD_OPMPROPMAP_ENTRY* CZQACXSection::GetOPMPropertyMap() {
     return ACAD_OPMPROPMAP_ENTRY{0, id, 1, 0, 0, 0, L"", 0, GUID_NULL, GUID_NULL, IID_IDispatch, L""};
   };
   static const ACAD_OPMPROPMAP_ENTRY map[] = {
-      row(1), row(2), row(3), row(4), row(5), row(6), row(7), row(8), row(9),
-      ACAD_OPMPROPMAP_ENTRY{0, 0, 0, 0, 0, 0, nullptr, 0, GUID_NULL, GUID_NULL, GUID_NULL, nullptr},
+      row(1), row(2),
+      row(3), row(4),
+      row(5), row(6),
+      row(7), row(8),
+      row(9), ACAD_OPMPROPMAP_ENTRY{0, 0, 0, 0, 0, 0, nullptr, 0, GUID_NULL, GUID_NULL, GUID_NULL, nullptr},
   };
   return map;
 }

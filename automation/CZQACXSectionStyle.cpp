@@ -9,10 +9,8 @@ using Members = zqxsection::ObjectMembers<CZQACXSectionStyle, TELKXSectionStyle>
 std::span<const DispatchEntry<CZQACXSectionStyle>> CZQACXSectionStyle::dispatchMap() {
   using T = CZQACXSectionStyle;
   static const DispatchEntry<T> map[] = {
-      DISP_GET(kDispHandle, T, get_Handle),
-      DISP_GET(kDispObjectName, T, get_ObjectName),
-      DISP_GET(kDispObjectID, T, get_ObjectID),
-      DISP_GET(kDispOwnerID, T, get_OwnerID),
+      DISP_GET(kDispHandle, T, get_Handle),     DISP_GET(kDispObjectName, T, get_ObjectName),
+      DISP_GET(kDispObjectID, T, get_ObjectID), DISP_GET(kDispOwnerID, T, get_OwnerID),
       DISP_METHOD(kDispErase, T, Erase),
   };
   return map;

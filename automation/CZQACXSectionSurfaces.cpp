@@ -68,8 +68,8 @@ class IdCalculator final : public CCrossVolumeCalculator {
   explicit IdCalculator(Adesk::Int32 serial) : serial_(serial) {}
   ~IdCalculator() = default;
 
-  void calcVolumes(double station1, double station2, char existing, char proposed, double& r1, double& r2,
-                   double& r3, double& r4) override {
+  void calcVolumes(double station1, double station2, char existing, char proposed, double& r1, double& r2, double& r3,
+                   double& r4) override {
     AcDbObjectId id;
     id.setFromOldId(serial_);
     if (id.isNull()) return;
@@ -97,8 +97,8 @@ HRESULT makeSurfaces(double station, AcDbObjectId dataId, CCrossVolumeCalculator
   if (out == nullptr) return E_POINTER;
   *out = nullptr;
   void* made = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_XSectionSurfaces, nullptr, kXSectionSurfacesContext, IID_XSectionSurfaces,
-                              &made)) ||
+  if (FAILED(
+          CoCreateInstance(CLSID_XSectionSurfaces, nullptr, kXSectionSurfacesContext, IID_XSectionSurfaces, &made)) ||
       made == nullptr)
     return S_OK;
   XSectionSurfaces* surfaces = XSectionSurfaces::of(made);
@@ -108,8 +108,7 @@ HRESULT makeSurfaces(double station, AcDbObjectId dataId, CCrossVolumeCalculator
   XSectionSurfaceRecords records{0};
   {
     Closer open;
-    if (acdbOpenAcDbObject(open.object, dataId, AcDb::kForRead, false, nullptr) != Acad::eOk)
-      open.object = nullptr;
+    if (acdbOpenAcDbObject(open.object, dataId, AcDb::kForRead, false, nullptr) != Acad::eOk) open.object = nullptr;
     // A data object that does not open, or is no data object, hands over only the empty record list.
     if (const TELKXSecData* data = TELKXSecData::cast(open.object)) fillFrom(*data, station, *surfaces, records);
   }
@@ -151,8 +150,8 @@ void sectionCalcVolumes(AcDbObjectId sectionId, double station1, double station2
   r4 = r[5];
 }
 
-void dataCalcVolumes(AcDbObjectId dataId, double station1, double station2, char existing, char proposed,
-                     double& r1, double& r2, double& r3, double& r4) {
+void dataCalcVolumes(AcDbObjectId dataId, double station1, double station2, char existing, char proposed, double& r1,
+                     double& r2, double& r3, double& r4) {
   double r[6] = {0, 0, 0, 0, 0, 0};
   try {
     AcAxDocLock lock(dataId);

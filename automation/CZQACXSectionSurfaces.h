@@ -29,7 +29,7 @@ CCrossVolumeCalculator* dataCalculator(AcDbObjectId dataId);
 
 // The data wrapper's calcVolumes: under the document lock, the data object opened with the class check;
 // r1, r2, the cut (r3) and the fill (r4) of getVolumes, left unwritten when the lock or the open fails.
-void dataCalcVolumes(AcDbObjectId dataId, double station1, double station2, char existing, char proposed,
-                     double& r1, double& r2, double& r3, double& r4);
+void dataCalcVolumes(AcDbObjectId dataId, double station1, double station2, char existing, char proposed, double& r1,
+                     double& r2, double& r3, double& r4);
 
 }  // namespace zqxsection

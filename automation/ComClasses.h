@@ -7,9 +7,9 @@ struct ComClassRegistration {
   const CLSID* clsid;
   const wchar_t* coclass;
   int scriptId;
-  bool apartment;                                     // registered with ThreadingModel "Apartment"
-  const wchar_t* activeXName;                         // ActiveXCLSID key name, or null
-  HRESULT (*createFactory)(REFIID iid, void** ppv);   // the class factory of the wrapper
+  bool apartment;                                    // registered with ThreadingModel "Apartment"
+  const wchar_t* activeXName;                        // ActiveXCLSID key name, or null
+  HRESULT (*createFactory)(REFIID iid, void** ppv);  // the class factory of the wrapper
 };
 
 extern const ComClassRegistration kComClasses[9];

@@ -5,8 +5,7 @@ namespace {
 // The array of a VARIANT of exactly VT_ARRAY|vt with one dimension, holding elements of vt, and its element
 // count.
 HRESULT oneDimensional(const VARIANT& value, VARTYPE vt, SAFEARRAY** array, LONG* count) {
-  if (value.vt != (VT_ARRAY | vt) || value.parray == nullptr || SafeArrayGetDim(value.parray) != 1)
-    return E_INVALIDARG;
+  if (value.vt != (VT_ARRAY | vt) || value.parray == nullptr || SafeArrayGetDim(value.parray) != 1) return E_INVALIDARG;
   // The array must hold the elements the VARIANT names: they are read into slots of that type.
   VARTYPE held = VT_EMPTY;
   if (FAILED(SafeArrayGetVartype(value.parray, &held)) || held != vt) return E_INVALIDARG;

@@ -47,7 +47,8 @@ RegScript makeScript(const ComClassRegistration& c, ScriptTexts& t) {
     RegKey path{L"ActiveXCLSID", RegKeep::kNoRemove, nullptr, {}, {name}};
     std::wstring full = ACAX_ACTIVEXCLSID_KEY;
     for (std::size_t cut; (cut = full.find_last_of(L'\\')) != std::wstring::npos; full.resize(cut))
-      if (full.substr(cut + 1) != L"ActiveXCLSID") path = RegKey{full.substr(cut + 1), RegKeep::kNoRemove, nullptr, {}, {path}};
+      if (full.substr(cut + 1) != L"ActiveXCLSID")
+        path = RegKey{full.substr(cut + 1), RegKeep::kNoRemove, nullptr, {}, {path}};
     path = RegKey{full, RegKeep::kNoRemove, nullptr, {}, {path}};
     s.roots.push_back({HKEY_LOCAL_MACHINE, path});
   }

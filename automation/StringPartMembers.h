@@ -81,15 +81,9 @@ HRESULT getPoint(W& w, int style, int index, VARIANT* out) {
 template <class T, std::size_t N>
 std::array<DispatchEntry<T>, N + 18> dispatchWith(const DispatchEntry<T> (&own)[N]) {
   DispatchEntry<T> part[N + 9] = {
-      DISP_GET(1, T, get_ModelName),
-      DISP_PUT(1, T, put_ModelName),
-      DISP_GET(2, T, get_StringName),
-      DISP_PUT(2, T, put_StringName),
-      DISP_GET(3, T, get_DrawingObject),
-      DISP_PUT(3, T, put_DrawingObject),
-      DISP_METHOD_RET(4, T, numOfStyles),
-      DISP_GET(5, T, get_Points),
-      DISP_PUT(5, T, put_Points),
+      DISP_GET(1, T, get_ModelName),      DISP_PUT(1, T, put_ModelName),     DISP_GET(2, T, get_StringName),
+      DISP_PUT(2, T, put_StringName),     DISP_GET(3, T, get_DrawingObject), DISP_PUT(3, T, put_DrawingObject),
+      DISP_METHOD_RET(4, T, numOfStyles), DISP_GET(5, T, get_Points),        DISP_PUT(5, T, put_Points),
   };
   for (std::size_t i = 0; i < N; ++i) part[9 + i] = own[i];
   return entity::dispatchWith<T>(part);

@@ -47,18 +47,26 @@ Funcs stringFuncs() {
   put(f, 7, L"Style", {in(L"StyleNumber", VT_INT), in(L"newVal", VT_DISPATCH)}, L"Put the Style");
   get(f, 8, L"SectionCount", {ret(L"pVal", VT_I4)}, L"property SectionCount", kHidden);
   method(f, 9, L"SetSectionData", {}, L"method SetSectionData", kHidden);
-  get(f, 10, L"SectionStartChainage", {bare(L"index", VT_I4), ret(L"pVal", VT_R8)}, L"property SectionStartChainage", kHidden);
-  get(f, 11, L"SectionEndChainage", {bare(L"index", VT_I4), ret(L"pVal", VT_R8)}, L"property SectionEndChainage", kHidden);
+  get(f, 10, L"SectionStartChainage", {bare(L"index", VT_I4), ret(L"pVal", VT_R8)}, L"property SectionStartChainage",
+      kHidden);
+  get(f, 11, L"SectionEndChainage", {bare(L"index", VT_I4), ret(L"pVal", VT_R8)}, L"property SectionEndChainage",
+      kHidden);
   get(f, 12, L"SectionPoints", {bare(L"index", VT_I4), ret(L"pVal", VT_VARIANT)}, L"property SectionPoints", kHidden);
-  get(f, 13, L"SectionType", {bare(L"index", VT_I4), ret(L"pVal", kEnum, L"tagGeomPointsType")}, L"property SectionType", kHidden);
+  get(f, 13, L"SectionType", {bare(L"index", VT_I4), ret(L"pVal", kEnum, L"tagGeomPointsType")},
+      L"property SectionType", kHidden);
   get(f, 14, L"SectionStartTPC", {bare(L"index", VT_I4), ret(L"pVal", VT_BSTR)}, L"property SectionStartTPC", kHidden);
   get(f, 15, L"SectionEndTPC", {bare(L"index", VT_I4), ret(L"pVal", VT_BSTR)}, L"property SectionEndTPC", kHidden);
-  get(f, 16, L"SectionStartRadius", {bare(L"index", VT_INT), ret(L"pVal", VT_R8)}, L"property SectionStartRadius", kHidden);
+  get(f, 16, L"SectionStartRadius", {bare(L"index", VT_INT), ret(L"pVal", VT_R8)}, L"property SectionStartRadius",
+      kHidden);
   get(f, 17, L"SectionEndRadius", {bare(L"index", VT_INT), ret(L"pVal", VT_R8)}, L"property SectionEndRadius", kHidden);
-  get(f, 18, L"SectionStartPoint", {bare(L"index", VT_INT), ret(L"pVal", VT_VARIANT)}, L"property SectionStartPoint", kHidden);
-  get(f, 19, L"SectionEndPoint", {bare(L"index", VT_INT), ret(L"pVal", VT_VARIANT)}, L"property SectionEndPoint", kHidden);
-  get(f, 20, L"SectionStartBearing", {bare(L"index", VT_INT), ret(L"pVal", VT_R8)}, L"property SectionStartBearing", kHidden);
-  get(f, 21, L"SectionEndBearing", {bare(L"index", VT_INT), ret(L"pVal", VT_R8)}, L"property SectionEndBearing", kHidden);
+  get(f, 18, L"SectionStartPoint", {bare(L"index", VT_INT), ret(L"pVal", VT_VARIANT)}, L"property SectionStartPoint",
+      kHidden);
+  get(f, 19, L"SectionEndPoint", {bare(L"index", VT_INT), ret(L"pVal", VT_VARIANT)}, L"property SectionEndPoint",
+      kHidden);
+  get(f, 20, L"SectionStartBearing", {bare(L"index", VT_INT), ret(L"pVal", VT_R8)}, L"property SectionStartBearing",
+      kHidden);
+  get(f, 21, L"SectionEndBearing", {bare(L"index", VT_INT), ret(L"pVal", VT_R8)}, L"property SectionEndBearing",
+      kHidden);
   get(f, 22, L"HorizAlignInfo", {ret(L"pVal", VT_DISPATCH)}, L"property Horizontal Alignment Information Collection");
   get(f, 23, L"VertAlignInfo", {ret(L"pVal", VT_DISPATCH)}, L"property Vertical Alignment Information Collection");
   return f;
@@ -114,15 +122,26 @@ Funcs qvAlignFuncs() {
   prop(f, 3, L"DrawingObject", VT_BSTR, L"Drawing Object");
   method(f, 4, L"SetSectionData", {ret(L"pVal", VT_I4)}, L"method SetSectionData", kHidden);
   get(f, 5, L"SectionCount", {ret(L"pVal", VT_I4)}, L"property SectionCount", kHidden);
-  get(f, 6, L"SectionPoints", {bare(L"index", VT_I4), bare(L"Scale", VT_I4), ret(L"pVal", VT_VARIANT)}, L"property SectionPoints", kHidden);
-  get(f, 7, L"SectionType", {bare(L"index", VT_I4), ret(L"pVal", kEnum, L"tagGeomPointsType")}, L"property SectionType", kHidden);
-  method(f, 8, L"GetSectionAtPoint", {bare(L"point", VT_VARIANT | VT_BYREF), ret(L"pVal", VT_I4)}, L"method GetSectionAtPoint", kHidden);
-  struct { DISPID id; const wchar_t* name; VARTYPE vt; const wchar_t* type; } sections[] = {
-      {9, L"SectionStartChainage", VT_R8, nullptr}, {10, L"SectionEndChainage", VT_R8, nullptr},
-      {11, L"SectionStartRadius", VT_R8, nullptr},  {12, L"SectionEndRadius", VT_R8, nullptr},
-      {13, L"SectionStartTPC", VT_BSTR, nullptr},   {14, L"SectionEndTPC", VT_BSTR, nullptr},
-      {15, L"SectionCurveType", kEnum, L"tagVerticalCurveType"},
-      {16, L"SectionStartGradient", VT_R8, nullptr}, {17, L"SectionEndGradient", VT_R8, nullptr}};
+  get(f, 6, L"SectionPoints", {bare(L"index", VT_I4), bare(L"Scale", VT_I4), ret(L"pVal", VT_VARIANT)},
+      L"property SectionPoints", kHidden);
+  get(f, 7, L"SectionType", {bare(L"index", VT_I4), ret(L"pVal", kEnum, L"tagGeomPointsType")}, L"property SectionType",
+      kHidden);
+  method(f, 8, L"GetSectionAtPoint", {bare(L"point", VT_VARIANT | VT_BYREF), ret(L"pVal", VT_I4)},
+         L"method GetSectionAtPoint", kHidden);
+  struct {
+    DISPID id;
+    const wchar_t* name;
+    VARTYPE vt;
+    const wchar_t* type;
+  } sections[] = {{9, L"SectionStartChainage", VT_R8, nullptr},
+                  {10, L"SectionEndChainage", VT_R8, nullptr},
+                  {11, L"SectionStartRadius", VT_R8, nullptr},
+                  {12, L"SectionEndRadius", VT_R8, nullptr},
+                  {13, L"SectionStartTPC", VT_BSTR, nullptr},
+                  {14, L"SectionEndTPC", VT_BSTR, nullptr},
+                  {15, L"SectionCurveType", kEnum, L"tagVerticalCurveType"},
+                  {16, L"SectionStartGradient", VT_R8, nullptr},
+                  {17, L"SectionEndGradient", VT_R8, nullptr}};
   static std::wstring helps[9];
   for (int i = 0; i < 9; ++i) {
     helps[i] = std::wstring(L"property ") + sections[i].name;
@@ -143,7 +162,8 @@ Funcs qvAlignFuncs() {
   prop(f, 28, L"MarkerColor", kEnum, L"property MarkerColor", nullptr, kColor);
   get(f, 29, L"ReversedProfile", {ret(L"pVal", VT_BOOL)}, L"ReversedProfile");
   method(f, 30, L"WorldToScreen", {bare(L"point", VT_VARIANT), ret(L"pVal", VT_VARIANT)}, L"method WorldToScreen");
-  method(f, 31, L"ScreenToWorld", {bare(L"screenPoint", VT_VARIANT), ret(L"pVal", VT_VARIANT)}, L"method ScreenToWorld");
+  method(f, 31, L"ScreenToWorld", {bare(L"screenPoint", VT_VARIANT), ret(L"pVal", VT_VARIANT)},
+         L"method ScreenToWorld");
   get(f, 32, L"BaseLineProfile", {ret(L"pVal", VT_BOOL)}, L"property BaseLineProfile");
   get(f, 33, L"BaseLineProfileID", {ret(L"pVal", VT_DISPATCH)}, L"property BaseLineProfileID");
   return f;
@@ -162,8 +182,10 @@ Funcs xSectionFuncs() {
   prop(f, 9, L"RefModelName", VT_BSTR, L"property RefModelName");
   get(f, 10, L"Surfaces", {ret(L"pVal", VT_DISPATCH)}, L"property Surfaces");
   get(f, 11, L"XSectionData", {ret(L"pVal", VT_DISPATCH)}, L"property XSectionData");
-  method(f, 12, L"WorldToScreen", {bare(L"elevation", VT_R8), bare(L"offset", VT_R8), ret(L"pVal", VT_VARIANT)}, L"method WorldToScreen");
-  method(f, 13, L"ScreenToWorld", {bare(L"screenPoint", VT_VARIANT), ret(L"pVal", VT_VARIANT)}, L"method ScreenToWorld");
+  method(f, 12, L"WorldToScreen", {bare(L"elevation", VT_R8), bare(L"offset", VT_R8), ret(L"pVal", VT_VARIANT)},
+         L"method WorldToScreen");
+  method(f, 13, L"ScreenToWorld", {bare(L"screenPoint", VT_VARIANT), ret(L"pVal", VT_VARIANT)},
+         L"method ScreenToWorld");
   get(f, 14, L"Master", {ret(L"pVal", VT_BOOL)}, L"Master XSection.");
   return f;
 }
@@ -175,9 +197,11 @@ Funcs xSectionDataFuncs() {
   prop(f, 3, L"RefStringName", VT_BSTR, L"property RefStringName");
   prop(f, 4, L"RefModelName", VT_BSTR, L"property RefModelName");
   get(f, 5, L"ItemAtStation", {bare(L"Station", VT_R8), ret(L"pVal", VT_VARIANT)}, L"property  ItemAtStation");
-  Params volume = {bare(L"station1", VT_R8), bare(L"station2", VT_R8),
+  Params volume = {bare(L"station1", VT_R8),
+                   bare(L"station2", VT_R8),
                    {L"existing", VT_BSTR, kIn | kOptional | kHasDefault, nullptr, L"E"},
-                   {L"proposed", VT_BSTR, kIn | kOptional | kHasDefault, nullptr, L"D"}, ret(L"pVal", VT_R8)};
+                   {L"proposed", VT_BSTR, kIn | kOptional | kHasDefault, nullptr, L"D"},
+                   ret(L"pVal", VT_R8)};
   get(f, 6, L"CutVolume", volume, L"method CutVolume");
   get(f, 7, L"FillVolume", volume, L"method FillVolume");
   get(f, 0x6003000A, L"Count", {ret(L"pVal", VT_I4)}, L"Returns number of items in collection.");
@@ -213,10 +237,14 @@ Funcs qvExistFuncs() {
   put(f, 5, L"Origin", {in(L"newVal", VT_VARIANT | VT_BYREF)}, L"Origin");
   prop(f, 6, L"Datum", VT_R8, L"Datum");
   prop(f, 7, L"Scale", VT_R8, L"Scale");
-  get(f, 8, L"PointAtStation", {in(L"dStation", VT_R8), ret(L"pVal", VT_VARIANT)}, L"Given a station, returns a point on the string");
-  get(f, 9, L"ElevationAtStation", {in(L"dStation", VT_R8), ret(L"pVal", VT_R8)}, L"Given a station, returns an elevation on the string");
-  get(f, 10, L"StationAtPoint", {in(L"vPoint", VT_VARIANT), ret(L"pVal", VT_R8)}, L"Given a point, returns the nearest station on the string");
-  get(f, 11, L"ElevationAtPoint", {in(L"vPoint", VT_VARIANT), ret(L"pVal", VT_R8)}, L"Given a point, returns the nearest elevation on the string");
+  get(f, 8, L"PointAtStation", {in(L"dStation", VT_R8), ret(L"pVal", VT_VARIANT)},
+      L"Given a station, returns a point on the string");
+  get(f, 9, L"ElevationAtStation", {in(L"dStation", VT_R8), ret(L"pVal", VT_R8)},
+      L"Given a station, returns an elevation on the string");
+  get(f, 10, L"StationAtPoint", {in(L"vPoint", VT_VARIANT), ret(L"pVal", VT_R8)},
+      L"Given a point, returns the nearest station on the string");
+  get(f, 11, L"ElevationAtPoint", {in(L"vPoint", VT_VARIANT), ret(L"pVal", VT_R8)},
+      L"Given a point, returns the nearest elevation on the string");
   get(f, 12, L"WorldToScreen", {bare(L"point", VT_VARIANT), ret(L"pVal", VT_VARIANT)}, L"method WorldToScreen");
   get(f, 13, L"ScreenToWorld", {bare(L"screenPoint", VT_VARIANT), ret(L"pVal", VT_VARIANT)}, L"method ScreenToWorld");
   prop(f, 14, L"SurfaceModel", VT_BSTR, L"property SurfaceModel");
@@ -233,20 +261,39 @@ Funcs qvExistFuncs() {
 
 TypeLibDesc build() {
   const unsigned dual = kDual | kOleAutomation;
-  TypeLibDesc d{LIBID_ZQACCustCom17, L"ZQACCustCom17", 1, 0, 0x409, L"Quarvane CADHost R17 Type Library",
+  TypeLibDesc d{LIBID_ZQACCustCom17,
+                L"ZQACCustCom17",
+                1,
+                0,
+                0x409,
+                L"Quarvane CADHost R17 Type Library",
                 {{L"stdole2.tlb", makeGuid("{00020430-0000-0000-C000-000000000046}"), 2, 0},
                  {L"axdb17enu.tlb", LIBID_AXDBLib, 1, 0}},
-                {}, {}, {}};
+                {},
+                {},
+                {}};
   d.interfaces = {
       {IID_IZQACString, L"IZQACString", IID_IAcadEntity, L"IAcadEntity", dual, L"IZQACString Interface", stringFuncs()},
-      {IID_IZQACTriangle, L"IZQACTriangle", IID_IAcadEntity, L"IAcadEntity", dual, L"IZQACTriangle Interface", triangleFuncs()},
-      {IID_IZQACStringStyle, L"IZQACStringStyle", IID_IDispatch, L"IDispatch", dual, L"IZQACStringStyle Interface", stringStyleFuncs()},
-      {IID_IZQACQVAlign, L"IZQACQVAlign", IID_IAcadEntity, L"IAcadEntity", dual, L"IZQACQVAlign Interface", qvAlignFuncs()},
-      {IID_IZQACXSection, L"IZQACXSection", IID_IAcadEntity, L"IAcadEntity", dual, L"IZQACXSection Interface", xSectionFuncs()},
-      {IID_IZQACXSectionData, L"IZQACXSectionData", IID_IAcadObject, L"IAcadObject", dual, L"IZQACXSectionData Interface", xSectionDataFuncs()},
-      {IID_IZQACXSectionStyle, L"IZQACXSectionStyle", IID_IAcadObject, L"IAcadObject", dual, L"IZQACXSectionStyle Interface", {}},
+      {IID_IZQACTriangle, L"IZQACTriangle", IID_IAcadEntity, L"IAcadEntity", dual, L"IZQACTriangle Interface",
+       triangleFuncs()},
+      {IID_IZQACStringStyle, L"IZQACStringStyle", IID_IDispatch, L"IDispatch", dual, L"IZQACStringStyle Interface",
+       stringStyleFuncs()},
+      {IID_IZQACQVAlign, L"IZQACQVAlign", IID_IAcadEntity, L"IAcadEntity", dual, L"IZQACQVAlign Interface",
+       qvAlignFuncs()},
+      {IID_IZQACXSection, L"IZQACXSection", IID_IAcadEntity, L"IAcadEntity", dual, L"IZQACXSection Interface",
+       xSectionFuncs()},
+      {IID_IZQACXSectionData, L"IZQACXSectionData", IID_IAcadObject, L"IAcadObject", dual,
+       L"IZQACXSectionData Interface", xSectionDataFuncs()},
+      {IID_IZQACXSectionStyle,
+       L"IZQACXSectionStyle",
+       IID_IAcadObject,
+       L"IAcadObject",
+       dual,
+       L"IZQACXSectionStyle Interface",
+       {}},
       {IID_IZQACCustApp, L"IZQACCustApp", IID_IDispatch, L"IDispatch", dual, L"IZQACCustApp Interface", custAppFuncs()},
-      {IID_IZQACQVExist, L"IZQACQVExist", IID_IAcadEntity, L"IAcadEntity", dual, L"IZQACQVExist Interface", qvExistFuncs()},
+      {IID_IZQACQVExist, L"IZQACQVExist", IID_IAcadEntity, L"IAcadEntity", dual, L"IZQACQVExist Interface",
+       qvExistFuncs()},
   };
   d.coclasses = {
       {CLSID_ZQACCustApp, L"ZQACCustApp", L"ZQACCustApp Class", IID_IZQACCustApp, GUID_NULL},
@@ -256,11 +303,14 @@ TypeLibDesc build() {
       {CLSID_ZQACStringStyle, L"ZQACStringStyle", L"ZQACStringStyle Class", IID_IZQACStringStyle, GUID_NULL},
       {CLSID_ZQACTriangle, L"ZQACTriangle", L"ZQACTriangle Class", IID_IZQACTriangle, IID_IAcadObjectEvents},
       {CLSID_ZQACXSection, L"ZQACXSection", L"ZQACXSection Class", IID_IZQACXSection, IID_IAcadObjectEvents},
-      {CLSID_ZQACXSectionData, L"ZQACXSectionData", L"ZQACXSectionData Class", IID_IZQACXSectionData, IID_IAcadObjectEvents},
-      {CLSID_ZQACXSectionStyle, L"ZQACXSectionStyle", L"ZQACXSectionStyle Class", IID_IZQACXSectionStyle, IID_IAcadObjectEvents},
+      {CLSID_ZQACXSectionData, L"ZQACXSectionData", L"ZQACXSectionData Class", IID_IZQACXSectionData,
+       IID_IAcadObjectEvents},
+      {CLSID_ZQACXSectionStyle, L"ZQACXSectionStyle", L"ZQACXSectionStyle Class", IID_IZQACXSectionStyle,
+       IID_IAcadObjectEvents},
   };
   d.enums = {
-      {L"tagGeomPointsType", {{L"eTangent", 0}, {L"eSpiral", 1}, {L"eArcCurve", 2}, {L"eGradient", 3}, {L"eVerticalCurve", 4}}},
+      {L"tagGeomPointsType",
+       {{L"eTangent", 0}, {L"eSpiral", 1}, {L"eArcCurve", 2}, {L"eGradient", 3}, {L"eVerticalCurve", 4}}},
       {L"tagVerticalCurveType", {{L"eSag", 0}, {L"eCrest", 1}}},
   };
   return d;

@@ -180,7 +180,7 @@ class ObjectFrame : public IAcadBaseObject,
  private:
   IUnknown* identity() { return static_cast<T*>(this)->GetUnknown(); }
   AcDbObjectId id_;
-  IUnknown* linked_ = nullptr;  // the identity the link names
+  IUnknown* linked_ = nullptr;    // the identity the link names
   DbClass* newObject_ = nullptr;  // made by CreateObject, not yet in a drawing
   IDispatch* application_ = nullptr;
 };

@@ -22,8 +22,8 @@ using zqfiling::IdKind;
 using zqfiling::kNoGroup;
 using zqfiling::W;
 
-ZQ_DEFINE_TWO_NAME_MEMBERS(TELKQVAlign, L"ZQACQVAlign", L"ZQACQVALIGN", L"TELKQVAlign", L"TELKQVALIGN",
-                           L"AcDbCurve", L"AcDbCurve", 895)
+ZQ_DEFINE_TWO_NAME_MEMBERS(TELKQVAlign, L"ZQACQVAlign", L"ZQACQVALIGN", L"TELKQVAlign", L"TELKQVALIGN", L"AcDbCurve",
+                           L"AcDbCurve", 895)
 
 namespace {
 // {7A3BBB58-6171-4C94-BB0A-CD277B5EC959}: the design profile's automation wrapper.
@@ -96,9 +96,17 @@ struct QVAlignFiling {
   ArrayClass<TELKQVAlign::ChainageTable> table;
 
   explicit QVAlignFiling(const TELKQVAlign& p)
-      : scale(p.scale_), datm(p.datm_), summit(p.summit_), sag(p.sag_), origin(p.origin_),
-        drawMarkers(p.drawMarkers_), curveColour(p.curveColour_), markerColour(p.markerColour_),
-        reverseProfile(p.reverseProfile_), isBaseline(p.isBaseline_), baseline(p.baselineProfileID_),
+      : scale(p.scale_),
+        datm(p.datm_),
+        summit(p.summit_),
+        sag(p.sag_),
+        origin(p.origin_),
+        drawMarkers(p.drawMarkers_),
+        curveColour(p.curveColour_),
+        markerColour(p.markerColour_),
+        reverseProfile(p.reverseProfile_),
+        isBaseline(p.isBaseline_),
+        baseline(p.baselineProfileID_),
         table(p.chainageTable_) {
     // A curve-length list shorter than the VIPs files 0 for the missing lengths.
     for (int i = 0; i < p.vips_.length(); ++i) vips.append(Vip{p.vips_[i], p.curveLength(i)});
@@ -131,10 +139,8 @@ struct QVAlignFiling {
   template <class F, class Self>
   static void fields(F& f, Self& r) {
     Adesk::UInt16 version = TELKQVAlign::kVersion;
-    if (!F::kReading || TELKBase::baseVersion > 7)
-      f.version(version, W::kUInt16, kNoGroup, int(TELKQVAlign::kVersion));
-    else
-      version = 0;
+    if (!F::kReading || TELKBase::baseVersion > 7) f.version(version, W::kUInt16, kNoGroup, int(TELKQVAlign::kVersion));
+    else version = 0;
     f.num(r.scale, W::kDouble);
     f.num(r.datm, W::kDouble);
     f.num(r.summit, W::kDouble);
@@ -201,8 +207,9 @@ Acad::ErrorStatus TELKQVAlign::dwgInFields(AcDbDwgFiler* filer) {
   }
   if (type == AcDb::kPurgeFiler) return Acad::eOk;
   QVAlignFiling record(*this);
-  return zqfiling::readThenAdopt(in, record, [](auto& f, auto& r) { QVAlignFiling::fields(f, r); },
-                                 [this](const QVAlignFiling& r) { r.adoptInto(*this); });
+  return zqfiling::readThenAdopt(
+      in, record, [](auto& f, auto& r) { QVAlignFiling::fields(f, r); },
+      [this](const QVAlignFiling& r) { r.adoptInto(*this); });
 }
 
 // ---- the TELKBase forwarding ----

@@ -37,9 +37,9 @@ Acad::ErrorStatus TELKQVAlign::getOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::
                               geomIds);
 }
 
-Acad::ErrorStatus TELKQVAlign::intersectWith(const AcDbEntity* ent, AcDb::Intersect intType,
-                                             const AcGePlane& projPlane, AcGePoint3dArray& points,
-                                             Adesk::GsMarker thisGsMarker, Adesk::GsMarker otherGsMarker) const {
+Acad::ErrorStatus TELKQVAlign::intersectWith(const AcDbEntity* ent, AcDb::Intersect intType, const AcGePlane& projPlane,
+                                             AcGePoint3dArray& points, Adesk::GsMarker thisGsMarker,
+                                             Adesk::GsMarker otherGsMarker) const {
   assertReadEnabled();
   if (editorBusy()) return Acad::eOk;
   AcDbPolyline pl;

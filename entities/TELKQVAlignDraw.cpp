@@ -162,14 +162,10 @@ bool TELKQVAlign::snapSegment(Adesk::GsMarker marker, AcGePoint3d& start, AcGePo
   if (r == 0) {
     if (i > n - 2) return false;
     AcGePoint3d unused;
-    if (i == 0)
-      start = WorldToScreen(flat(vips_[0]));
-    else
-      curveEnds(static_cast<int>(i), unused, start);
-    if (i == n - 2)
-      end = WorldToScreen(flat(vips_[n - 1]));
-    else
-      curveEnds(static_cast<int>(i) + 1, end, unused);
+    if (i == 0) start = WorldToScreen(flat(vips_[0]));
+    else curveEnds(static_cast<int>(i), unused, start);
+    if (i == n - 2) end = WorldToScreen(flat(vips_[n - 1]));
+    else curveEnds(static_cast<int>(i) + 1, end, unused);
     return true;
   }
   // A chord of the curve at inner VIP i + 1; a VIP without a curve has no chords.
@@ -238,10 +234,8 @@ void TELKQVAlign::list() const {
   acutPrintf(L"Datum = %-9.16q0\nVertical Scale = %f\n", datm_, scale_);
   for (int i = 0; i < vips_.length(); ++i) {
     const double len = curveLength(i);
-    if (len != 0.0)
-      acutPrintf(L"Station = %-9.16q0, Z = %-9.16q0 Len = %-9.16q0\n", vips_[i].x, vips_[i].y, len);
-    else
-      acutPrintf(L"Station = %-9.16q0, Z = %-9.16q0\n", vips_[i].x, vips_[i].y);
+    if (len != 0.0) acutPrintf(L"Station = %-9.16q0, Z = %-9.16q0 Len = %-9.16q0\n", vips_[i].x, vips_[i].y, len);
+    else acutPrintf(L"Station = %-9.16q0, Z = %-9.16q0\n", vips_[i].x, vips_[i].y);
   }
 }
 

@@ -30,8 +30,8 @@
 using zqfiling::kNoGroup;
 using zqfiling::W;
 
-ZQ_DEFINE_TWO_NAME_MEMBERS(TELKQVExist, L"ZQACQVExist", L"ZQACQVEXIST", L"TELKQVExist", L"TELKQVExist",
-                           L"AcDbCurve", L"AcDbCurve", 895)
+ZQ_DEFINE_TWO_NAME_MEMBERS(TELKQVExist, L"ZQACQVExist", L"ZQACQVEXIST", L"TELKQVExist", L"TELKQVExist", L"AcDbCurve",
+                           L"AcDbCurve", 895)
 
 namespace {
 // {DD54B33F-5D4A-4013-A1B8-ADDEB04B5014}: the existing-ground profile's automation wrapper.
@@ -101,10 +101,18 @@ struct QVExistFiling {
   double drainageGap, drainageGapVert;
 
   explicit QVExistFiling(const TELKQVExist& p)
-      : scale(p.scale_), datm(p.datm_), origin(p.origin_), points(p.points_), sectionNumber(p.sectionNumber_),
+      : scale(p.scale_),
+        datm(p.datm_),
+        origin(p.origin_),
+        points(p.points_),
+        sectionNumber(p.sectionNumber_),
         sectionModel(p.sectionModel_, strnlen(p.sectionModel_, sizeof p.sectionModel_)),
-        sintTolerance(p.sintTolerance_), sintOffset(p.sintOffset_), reverseProfile(p.reverseProfile_),
-        isDrainage(p.isDrainage_), isBaselineProfile(p.isBaselineProfile_), drainageGap(p.drainageGap_),
+        sintTolerance(p.sintTolerance_),
+        sintOffset(p.sintOffset_),
+        reverseProfile(p.reverseProfile_),
+        isDrainage(p.isDrainage_),
+        isBaselineProfile(p.isBaselineProfile_),
+        drainageGap(p.drainageGap_),
         drainageGapVert(p.drainageGapVert_) {}
 
   void adoptInto(TELKQVExist& p) const {
@@ -155,10 +163,8 @@ struct QVExistFiling {
   template <class F, class Self>
   static void fields(F& f, Self& r) {
     Adesk::UInt16 version = TELKQVExist::kVersion;
-    if (!F::kReading || TELKBase::baseVersion > 7)
-      f.version(version, W::kUInt16, kNoGroup, int(TELKQVExist::kVersion));
-    else
-      version = 0;
+    if (!F::kReading || TELKBase::baseVersion > 7) f.version(version, W::kUInt16, kNoGroup, int(TELKQVExist::kVersion));
+    else version = 0;
     f.num(r.scale, W::kDouble);
     f.num(r.datm, W::kDouble);
     f.point(r.origin);
@@ -225,8 +231,9 @@ Acad::ErrorStatus TELKQVExist::dwgInFields(AcDbDwgFiler* filer) {
   }
   if (type == AcDb::kPurgeFiler) return Acad::eOk;
   QVExistFiling record(*this);
-  return zqfiling::readThenAdopt(in, record, [](auto& f, auto& r) { QVExistFiling::fields(f, r); },
-                                 [this](const QVExistFiling& r) { r.adoptInto(*this); });
+  return zqfiling::readThenAdopt(
+      in, record, [](auto& f, auto& r) { QVExistFiling::fields(f, r); },
+      [this](const QVExistFiling& r) { r.adoptInto(*this); });
 }
 
 // ---- the TELKBase forwarding ----
@@ -357,7 +364,9 @@ Acad::ErrorStatus TELKQVExist::getGeomExtents(AcDbExtents& extents) const {
   return Acad::eOk;
 }
 
-Acad::ErrorStatus TELKQVExist::getGripPoints(AcGePoint3dArray&, AcDbIntArray&, AcDbIntArray&) const { return Acad::eOk; }
+Acad::ErrorStatus TELKQVExist::getGripPoints(AcGePoint3dArray&, AcDbIntArray&, AcDbIntArray&) const {
+  return Acad::eOk;
+}
 Acad::ErrorStatus TELKQVExist::moveGripPointsAt(const AcDbIntArray&, const AcGeVector3d&) { return Acad::eOk; }
 
 // The frame follows the design profile: a move of this profile alone changes nothing.

@@ -57,9 +57,9 @@ Acad::ErrorStatus TELKQVExist::intersectRuns(const AcDbEntity* ent, AcDb::Inters
   return Acad::eOk;
 }
 
-Acad::ErrorStatus TELKQVExist::intersectWith(const AcDbEntity* ent, AcDb::Intersect intType,
-                                             const AcGePlane& projPlane, AcGePoint3dArray& points,
-                                             Adesk::GsMarker thisGsMarker, Adesk::GsMarker otherGsMarker) const {
+Acad::ErrorStatus TELKQVExist::intersectWith(const AcDbEntity* ent, AcDb::Intersect intType, const AcGePlane& projPlane,
+                                             AcGePoint3dArray& points, Adesk::GsMarker thisGsMarker,
+                                             Adesk::GsMarker otherGsMarker) const {
   return intersectRuns(ent, intType, thisGsMarker, otherGsMarker,
                        [&](const AcDbPolyline* pl, AcDb::Intersect type, Adesk::GsMarker a, Adesk::GsMarker b) {
                          ent->intersectWith(pl, type, projPlane, points, a, b);

@@ -15,8 +15,8 @@
 using zqfiling::kNoGroup;
 using zqfiling::W;
 
-ZQ_DEFINE_TWO_NAME_MEMBERS(TELKRaster, L"ZQACRaster", L"ZQACRASTER", L"TELKRaster", L"TELKRaster",
-                           L"AcDbRasterImage", L"AcDbRasterImage", 895)
+ZQ_DEFINE_TWO_NAME_MEMBERS(TELKRaster, L"ZQACRaster", L"ZQACRASTER", L"TELKRaster", L"TELKRaster", L"AcDbRasterImage",
+                           L"AcDbRasterImage", 895)
 
 TELKRaster::TELKRaster() { notifyEnabled = 1; }
 TELKRaster::~TELKRaster() = default;

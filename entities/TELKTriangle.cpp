@@ -28,16 +28,16 @@
 #include "StringConv.h"
 #include "SuiteLink.h"
 #include "ZQClassIds.h"
-#include "db/acutPrintf.h"
 #include "db/AcDbDxfValue.h"
+#include "db/acutPrintf.h"
 #include "filing/Layout.h"
 #include "win/wintypes.h"
 
 using zqfiling::Take;
 using zqfiling::W;
 
-ZQ_DEFINE_TWO_NAME_MEMBERS(TELKTriangle, L"ZQACTriangle", L"ZQACTRIANGLE", L"TELKTriangle", L"TELKTRIA",
-                           L"ZQACString", L"TELKString", 895)
+ZQ_DEFINE_TWO_NAME_MEMBERS(TELKTriangle, L"ZQACTriangle", L"ZQACTRIANGLE", L"TELKTriangle", L"TELKTRIA", L"ZQACString",
+                           L"TELKString", 895)
 
 // ---- construction ----
 
@@ -195,14 +195,14 @@ void TELKTriangle::list() const {
   acutPrintf(L"\n%s", wide(link.getTextArgs(kMaximumHeight, number("%f", hi).c_str())).c_str());
   if (flags & kFlowArrows)
     acutPrintf(L"\n\n%s", wide(link.getTextArgs(kFlowArrowsLine, number(flowArrowColour).c_str(),
-                                                 number("%f", flowArrowSize).c_str()))
+                                                number("%f", flowArrowSize).c_str()))
                               .c_str());
   if ((flags & kLevelBanding) && telktriangle::bandingUsable(bandLow, bandHigh, bandHeight)) {
     acutPrintf(L"\n\n%s", wide(link.getText(kBandingHeading)).c_str());
     const long long bands = telktriangle::bandCount(bandLow, bandHigh, bandHeight);
     acutPrintf(L"\n\n%s", wide(link.getTextArgs(kBandCount, std::to_string(bands).c_str())).c_str());
-    acutPrintf(L"\n%s", wide(link.getTextArgs(kBandRange, number("%f", bandLow).c_str(),
-                                              number("%f", bandHigh).c_str(), number("%f", bandHeight).c_str()))
+    acutPrintf(L"\n%s", wide(link.getTextArgs(kBandRange, number("%f", bandLow).c_str(), number("%f", bandHigh).c_str(),
+                                              number("%f", bandHeight).c_str()))
                             .c_str());
   }
   acutPrintf(L"\n");

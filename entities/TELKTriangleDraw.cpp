@@ -99,8 +99,8 @@ int TELKTriangle::drawTriangle(AcGiCommonDraw* draw, AcGiViewportDraw* viewport)
       if (isNullLevel(points[k].z)) points[k].z = nullLevel;
     }
     std::vector<Adesk::Int32> faceList(static_cast<std::size_t>(4) * n);
-    std::vector<Adesk::UInt8> faceVisible(n, kAcGiInvisible), edgeVisible(static_cast<std::size_t>(3) * n,
-                                                                          kAcGiInvisible);
+    std::vector<Adesk::UInt8> faceVisible(n, kAcGiInvisible),
+        edgeVisible(static_cast<std::size_t>(3) * n, kAcGiInvisible);
     std::vector<short> faceColour(n, 0), edgeColour(static_cast<std::size_t>(3) * n, 0);
     bool anyFilled = false;
     auto show = [&](int i, bool face, bool edges, short colour) {
@@ -148,8 +148,7 @@ int TELKTriangle::drawTriangle(AcGiCommonDraw* draw, AcGiViewportDraw* viewport)
         if (mean < bandLow || mean > bandHigh) {
           show(i, false, false, c);
         } else {
-          const short colour = bandColour(bandIndex(mean, bandLow, bandHeight), bandColours.data,
-                                          bandColours.length());
+          const short colour = bandColour(bandIndex(mean, bandLow, bandHeight), bandColours.data, bandColours.length());
           show(i, true, true, colour);
           anyFilled = true;
         }
@@ -181,7 +180,8 @@ int TELKTriangle::drawTriangle(AcGiCommonDraw* draw, AcGiViewportDraw* viewport)
 // One six-point polyline per sloping face: a shaft of 0.8 and a head pointing down the slope, all scaled by
 // twice the arrow size, centred on the face's centroid in its plane.
 void TELKTriangle::drawFlowArrows(AcGiCommonDraw* draw) const {
-  if (flowArrowColour != kArrowKeepsColour) draw->subEntityTraits().setColor(static_cast<Adesk::UInt16>(flowArrowColour));
+  if (flowArrowColour != kArrowKeepsColour)
+    draw->subEntityTraits().setColor(static_cast<Adesk::UInt16>(flowArrowColour));
   static const double kTemplate[6][2] = {{0, -0.4}, {0, 0}, {0.1, -0.1}, {0, 0.4}, {-0.1, -0.1}, {0, 0}};
   const int n = std::min(faceColours.length(), vertices.length() / 3);
   const double scale = 2.0 * flowArrowSize;

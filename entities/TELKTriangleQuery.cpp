@@ -13,8 +13,8 @@
 #include "db/AcDbExtents.h"
 #include "db/AcDbFace.h"
 #include "db/AcDbLine.h"
-#include "ge/AcGePlane.h"
 #include "ge/AcGeMatrix3d.h"
+#include "ge/AcGePlane.h"
 #include "ge/AcGeVector2d.h"
 
 using namespace telktriangle;
@@ -29,7 +29,8 @@ constexpr Adesk::GsMarker kSnapMarker = 5;
 
 // angle(p - start) - angle(end - start), reduced to (-pi, pi].
 double turn(const AcGePoint3d& p, const AcGePoint3d& start, const AcGePoint3d& end) {
-  double d = AcGeVector2d(p.x - start.x, p.y - start.y).angle() - AcGeVector2d(end.x - start.x, end.y - start.y).angle();
+  double d =
+      AcGeVector2d(p.x - start.x, p.y - start.y).angle() - AcGeVector2d(end.x - start.x, end.y - start.y).angle();
   while (d > kTwoPi) d -= kTwoPi;
   while (d < 0.0) d += kTwoPi;
   if (d > kPi) d -= kTwoPi;

@@ -6,8 +6,8 @@
 #include "ZQTriangle.h"
 #include "gi/AcGiGeometry.h"
 
-Acad::ErrorStatus TELKTriangle::insertWeldedShell(AcGiGeometry& geometry, int count, const float* xyz,
-                                                  int faceListSize, Adesk::Int32* faceList, const AcGiEdgeData* edges,
+Acad::ErrorStatus TELKTriangle::insertWeldedShell(AcGiGeometry& geometry, int count, const float* xyz, int faceListSize,
+                                                  Adesk::Int32* faceList, const AcGiEdgeData* edges,
                                                   const AcGiFaceData* faces) const {
   if (count < 0) return Acad::eInvalidInput;
   try {

@@ -39,8 +39,7 @@ AcDbObject* openForRead(AcDbObjectId id) {
 
 }  // namespace
 
-Acad::ErrorStatus addToTelkDictionary(AcDbObject* object, const wchar_t* dictName, const char* name,
-                                      AcDbDatabase* db) {
+Acad::ErrorStatus addToTelkDictionary(AcDbObject* object, const wchar_t* dictName, const char* name, AcDbDatabase* db) {
   if (object == nullptr || name == nullptr) return Acad::eInvalidInput;
   if (db == nullptr) db = acdbHostApplicationServices()->workingDatabase();
   AcDbDictionary* nod = nullptr;
@@ -143,17 +142,13 @@ void cloneIntoOwnerDictionary(const AcDbObject* object, AcDbObject*& destination
     if (AcDbDictionary::cast(object)) {
       AcDbObject* entry = nullptr;
       if (!key.empty() && target->getAt(wideKey.wideText(), entry, AcDb::kForRead) == Acad::eOk) {
-        if (AcDbDictionary::cast(entry))
-          destination = entry;
-        else
-          entry->close();  // the key names something else: nothing is filed beneath it
+        if (AcDbDictionary::cast(entry)) destination = entry;
+        else entry->close();  // the key names something else: nothing is filed beneath it
       } else if (!key.empty() && target->upgradeOpen() == Acad::eOk) {
         auto* made = new AcDbDictionary();
         AcDbObjectId id;
-        if (target->setAt(wideKey.wideText(), made, id) == Acad::eOk)
-          destination = made;
-        else
-          delete made;
+        if (target->setAt(wideKey.wideText(), made, id) == Acad::eOk) destination = made;
+        else delete made;
       }
     } else {
       AcDbObject* clone = nullptr;

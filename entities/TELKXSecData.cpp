@@ -112,10 +112,8 @@ const ArrayPtrClass<TELKXSecData::XSec>* TELKXSecData::getChainage(double chaina
   return c ? &c->models : nullptr;
 }
 void TELKXSecData::getChainage(double chainage, ArrayPtrClass<XSec>& copy) const {
-  if (const Chainages* c = findChainage(chainage))
-    copy = c->models;
-  else
-    copy.clear();
+  if (const Chainages* c = findChainage(chainage)) copy = c->models;
+  else copy.clear();
 }
 
 int TELKXSecData::chainageVersion(double chainage) const {

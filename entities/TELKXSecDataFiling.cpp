@@ -95,8 +95,7 @@ Acad::ErrorStatus TELKXSecData::dwgInFields(AcDbDwgFiler* filer) {
         std::memcpy(refString, r.refString, sizeof refString);
         if (keepRegistrations) {
           for (int i = 0; i < r.chainages.length(); ++i)
-            if (const Chainages* was = findChainage(r.chainages.data[i]->chainage))
-              r.chainages.data[i]->ids = was->ids;
+            if (const Chainages* was = findChainage(r.chainages.data[i]->chainage)) r.chainages.data[i]->ids = was->ids;
         }
         models = r.models;
         chainages = r.chainages;

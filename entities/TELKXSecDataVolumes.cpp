@@ -27,8 +27,8 @@ void centreLineLevel(const TELKXSecData::XSec& list, double& level) {
 
 }  // namespace
 
-int TELKXSecData::getVolumes(double chainage1, double chainage2, char existingPrefix, char proposedPrefix,
-                             double& r1, double& r2, double& r3, double& r4, double& r5, double& r6) const {
+int TELKXSecData::getVolumes(double chainage1, double chainage2, char existingPrefix, char proposedPrefix, double& r1,
+                             double& r2, double& r3, double& r4, double& r5, double& r6) const {
   if (chainage2 < chainage1) std::swap(chainage1, chainage2);
   int status = 1;
   double level1 = kNoLevel;
@@ -72,9 +72,9 @@ int TELKXSecData::getVolumes(double chainage1, double chainage2, char existingPr
     r1 = r2 = r3 = r4 = r5 = r6 = 0.0;
     return 0;
   }
-  calculator->computeVolumes(existing1.data(), &existingCount1, proposed1.data(), &proposedCount1, &chainage1,
-                             &level1, existing2.data(), &existingCount2, proposed2.data(), &proposedCount2,
-                             &chainage2, &level2, &r1, &r2, &r3, &r4, &r5, &r6, &status);
+  calculator->computeVolumes(existing1.data(), &existingCount1, proposed1.data(), &proposedCount1, &chainage1, &level1,
+                             existing2.data(), &existingCount2, proposed2.data(), &proposedCount2, &chainage2, &level2,
+                             &r1, &r2, &r3, &r4, &r5, &r6, &status);
   calculator->Release();
   return status == 0 ? 1 : 0;
 }

@@ -116,10 +116,8 @@ int TELKXSection::graphicsIndex() const {
 }
 
 Acad::ErrorStatus TELKXSection::subClose() {
-  if (isNewObject() && !objectId().isNull())
-    doRegisterWithDataObject(Registration::kAdd);
-  else if (isEraseStatusToggled())
-    doRegisterWithDataObject(isErased() ? Registration::kErased : Registration::kAdd);
+  if (isNewObject() && !objectId().isNull()) doRegisterWithDataObject(Registration::kAdd);
+  else if (isEraseStatusToggled()) doRegisterWithDataObject(isErased() ? Registration::kErased : Registration::kAdd);
   return AcDbCurve::subClose();
 }
 
@@ -132,8 +130,14 @@ struct XSectionFiling {
   AcGePoint3d origin;
 
   explicit XSectionFiling(const TELKXSection& s)
-      : data(s.crossObjectId_), style(s.styleId_), chainage(s.chainage_), datm(s.datm_), vertE(s.vertE_),
-        scale(s.scale_), normal(s.normal_), origin(s.origin_) {}
+      : data(s.crossObjectId_),
+        style(s.styleId_),
+        chainage(s.chainage_),
+        datm(s.datm_),
+        vertE(s.vertE_),
+        scale(s.scale_),
+        normal(s.normal_),
+        origin(s.origin_) {}
 
   void adoptInto(TELKXSection& s) const {
     s.crossObjectId_ = data;
@@ -160,10 +164,8 @@ struct XSectionFiling {
     f.num(r.chainage, W::kDouble);
     f.num(r.datm, W::kDouble);
     f.num(r.vertE, W::kDouble);
-    if (version >= 2)
-      f.num(r.scale, W::kDouble);
-    else if constexpr (F::kReading)
-      r.scale = 1.0;
+    if (version >= 2) f.num(r.scale, W::kDouble);
+    else if constexpr (F::kReading) r.scale = 1.0;
     f.vector(r.normal);
     f.point(r.origin);
   }
@@ -209,7 +211,8 @@ Acad::ErrorStatus TELKXSection::dwgInFields(AcDbDwgFiler* filer) {
       AcDbObject* opened = nullptr;
       const TELKXSection* source = nullptr;
       if (!sourceId.isNull()) {
-        if (acdbOpenAcDbObject(opened, sourceId, AcDb::kForRead, true) == Acad::eOk) source = TELKXSection::cast(opened);
+        if (acdbOpenAcDbObject(opened, sourceId, AcDb::kForRead, true) == Acad::eOk)
+          source = TELKXSection::cast(opened);
       } else {
         source = static_cast<const TELKXSection*>(address);
       }
@@ -228,23 +231,26 @@ Acad::ErrorStatus TELKXSection::dwgInFields(AcDbDwgFiler* filer) {
     }
     if (type != AcDb::kCopyFiler) {
       XSectionFiling record(*this);
-      es = zqfiling::readThenAdopt(in, record, [](auto& f, auto& r) { XSectionFiling::pointers(f, r); },
-                                   [this](const XSectionFiling& r) {
-                                     crossObjectId_ = r.data;
-                                     styleId_ = r.style;
-                                   });
+      es = zqfiling::readThenAdopt(
+          in, record, [](auto& f, auto& r) { XSectionFiling::pointers(f, r); },
+          [this](const XSectionFiling& r) {
+            crossObjectId_ = r.data;
+            styleId_ = r.style;
+          });
     }
   } else if (type == AcDb::kPurgeFiler) {
     XSectionFiling record(*this);
-    es = zqfiling::readThenAdopt(in, record, [](auto& f, auto& r) { XSectionFiling::pointers(f, r); },
-                                 [this](const XSectionFiling& r) {
-                                   crossObjectId_ = r.data;
-                                   styleId_ = r.style;
-                                 });
+    es = zqfiling::readThenAdopt(
+        in, record, [](auto& f, auto& r) { XSectionFiling::pointers(f, r); },
+        [this](const XSectionFiling& r) {
+          crossObjectId_ = r.data;
+          styleId_ = r.style;
+        });
   } else {
     XSectionFiling record(*this);
-    es = zqfiling::readThenAdopt(in, record, [](auto& f, auto& r) { XSectionFiling::fields(f, r); },
-                                 [this](const XSectionFiling& r) { r.adoptInto(*this); });
+    es = zqfiling::readThenAdopt(
+        in, record, [](auto& f, auto& r) { XSectionFiling::fields(f, r); },
+        [this](const XSectionFiling& r) { r.adoptInto(*this); });
   }
   if (es != Acad::eOk) return es;
   // An undo that puts the section back at another chainage or data object leaves the one it had.

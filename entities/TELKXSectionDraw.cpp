@@ -11,8 +11,8 @@
 #include "TELKXSectionStyle.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbExtents.h"
-#include "db/AcDbPolyline.h"
 #include "db/AcDbLinetypeTable.h"
+#include "db/AcDbPolyline.h"
 #include "db/acutPrintf.h"
 #include "gi/AcGiCommonDraw.h"
 #include "gi/AcGiGeometry.h"
@@ -137,10 +137,8 @@ Adesk::Boolean TELKXSection::worldDraw(AcGiWorldDraw* mode) {
     traits.setSelectionMarker(static_cast<Adesk::LongPtr>(b + 1));
     if (dragging && line.drawWhileDragging == 0) continue;
     traits.setColor(line.colour != 0 && ownColour == 256 ? static_cast<Adesk::UInt16>(line.colour) : ownColour);
-    if (!line.linetype.isNull() && line.linetype == byLayer)
-      traits.setLineType(line.linetype);
-    else
-      traits.setLineType(ownLinetype);
+    if (!line.linetype.isNull() && line.linetype == byLayer) traits.setLineType(line.linetype);
+    else traits.setLineType(ownLinetype);
     AcGePoint3dArray run;
     int depth = 0;
     for (std::size_t k = 0; k < line.vertices.size(); ++k) {
@@ -219,9 +217,8 @@ Acad::ErrorStatus TELKXSection::intersectWith(const AcDbEntity* ent, AcDb::Inter
   return es;
 }
 
-Acad::ErrorStatus TELKXSection::intersectWith(const AcDbEntity* ent, AcDb::Intersect intType,
-                                              AcGePoint3dArray& points, Adesk::GsMarker thisGsMarker,
-                                              Adesk::GsMarker otherGsMarker) const {
+Acad::ErrorStatus TELKXSection::intersectWith(const AcDbEntity* ent, AcDb::Intersect intType, AcGePoint3dArray& points,
+                                              Adesk::GsMarker thisGsMarker, Adesk::GsMarker otherGsMarker) const {
   Acad::ErrorStatus es = Acad::eOk;
   for (int i = 0; i < static_cast<int>(lines_.size()); ++i) {
     if (thisGsMarker != 0 && thisGsMarker != i + 1) continue;
@@ -279,8 +276,7 @@ Acad::ErrorStatus TELKXSection::moveVertices(const AcDbIntArray& indices, const 
   ArrayPtrClass<TELKXSecData::XSec> copy;
   if (!objectId().isNull() && acdbOpenObject(data, crossObjectId_, AcDb::kForRead) == Acad::eOk && data != nullptr)
     data->getChainage(chainage_, copy);
-  else
-    data = nullptr;
+  else data = nullptr;
   const AcGeMatrix3d m = sectionMatrix();
   const AcGeMatrix3d inverse = m.inverse();
   bool changed = false;

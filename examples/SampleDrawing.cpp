@@ -136,7 +136,7 @@ bool addGeometryStrings(AcDbDatabase& db) {
   };
   auto wide = [](const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); };
   auto add = [&db, &wide](const char* model, const char* name, const std::vector<AcGePoint3d>& points,
-                   const char* header, const std::vector<Record>& records) {
+                          const char* header, const std::vector<Record>& records) {
     auto* str = new TELKString;
     str->setModel(model);
     str->setStringName(name);
@@ -154,8 +154,8 @@ bool addGeometryStrings(AcDbDatabase& db) {
     resbuf* tail = chain;
     for (const Record& r : records) {
       char item[160];
-      std::snprintf(item, sizeof item, ")%.3f,%.3f,%.3f,%.3f,%.9f,%.1f,0.000,0,%s,,(", r.x, r.y, 12.0 + r.chainage / 100,
-                    r.chainage, r.bearing, r.radius, r.code);
+      std::snprintf(item, sizeof item, ")%.3f,%.3f,%.3f,%.3f,%.9f,%.1f,0.000,0,%s,,(", r.x, r.y,
+                    12.0 + r.chainage / 100, r.chainage, r.bearing, r.radius, r.code);
       tail->rbnext = acutBuildList(1000, wide(item).c_str(), 0);
       tail = tail->rbnext;
     }
@@ -164,10 +164,8 @@ bool addGeometryStrings(AcDbDatabase& db) {
     acutRelRb(chain);
     AcDbObjectId xid;
     const bool stored = dict->setAt(L"ZQACGEOM", xrec, xid) == Acad::eOk;
-    if (stored)
-      xrec->close();
-    else
-      delete xrec;
+    if (stored) xrec->close();
+    else delete xrec;
     dict->close();
     return stored;
   };
@@ -200,8 +198,8 @@ bool addLinetypeDefinitions(AcDbDatabase& db) {
   const struct {
     const char* name;
     TELKMacro* macro;
-  } definitions[] = {{"KERB", new TELKMacro(kerb, 1)}, {"DASHED", new TELKMacro(plain, 0)},
-                     {"TICKED", new TELKMacro(ticked, 0)}};
+  } definitions[] = {
+      {"KERB", new TELKMacro(kerb, 1)}, {"DASHED", new TELKMacro(plain, 0)}, {"TICKED", new TELKMacro(ticked, 0)}};
   bool stored = true;
   for (const auto& d : definitions) {
     TELKMacro* macro = d.macro;

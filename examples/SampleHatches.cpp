@@ -81,7 +81,7 @@ bool addHatchedStrings(AcDbDatabase& db) {
 
   // Line scale x is the hatch scale; y the fill's colour, or (below 0) an outline drawn too and colour -y - 1.
   TELKString* strings[] = {
-      hatchedString("HA01", 100, 330, ids[0], 1, 5, 5),  hatchedString("HA02", 130, 330, ids[1], 1, 3, 3),
+      hatchedString("HA01", 100, 330, ids[0], 1, 5, 5),   hatchedString("HA02", 130, 330, ids[1], 1, 3, 3),
       hatchedString("HA03", 160, 330, ids[2], 1, 30, 30), hatchedString("HA04", 190, 330, ids[3], 1, 8, 8),
       hatchedString("HA05", 220, 330, ids[4], 1, -1, 1),
   };

@@ -66,9 +66,9 @@ bool addSampleProfiles(AcDbDatabase& db) {
   // The surface has a gap between chainages 70 and 80 (a culvert).
   auto* ground = new TELKQVExist;
   AcGePoint2dArray pts;
-  for (const AcGePoint2d& q : {AcGePoint2d(0, 10.4), AcGePoint2d(30, 10.9), AcGePoint2d(30, 10.9),
-                               AcGePoint2d(70, 10.6), AcGePoint2d(80, 10.2), AcGePoint2d(120, 10.8),
-                               AcGePoint2d(120, 10.8), AcGePoint2d(160, 10.7)})
+  for (const AcGePoint2d& q :
+       {AcGePoint2d(0, 10.4), AcGePoint2d(30, 10.9), AcGePoint2d(30, 10.9), AcGePoint2d(70, 10.6),
+        AcGePoint2d(80, 10.2), AcGePoint2d(120, 10.8), AcGePoint2d(120, 10.8), AcGePoint2d(160, 10.7)})
     pts.append(q);
   ground->setPoints(pts);
   ground->setOrigin(kOrigin);

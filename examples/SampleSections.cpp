@@ -56,8 +56,15 @@ bool addSampleSections(AcDbDatabase& db) {
     addModel(*data, 'E', {{-12, g + 0.3}, {-4, g + 0.1}, {0, g}, {5, g - 0.1}, {12, g - 0.3}}, "EG");
     const double edge = c - 0.07, kerb = edge + 0.15;
     addModel(*data, 'D',
-             {{-12, g + 0.3}, {-5.5, kerb}, {-3.5, kerb}, {-3.5, edge}, {0, c}, {3.5, edge}, {3.5, kerb},
-              {5.5, kerb}, {12, g - 0.3}},
+             {{-12, g + 0.3},
+              {-5.5, kerb},
+              {-3.5, kerb},
+              {-3.5, edge},
+              {0, c},
+              {3.5, edge},
+              {3.5, kerb},
+              {5.5, kerb},
+              {12, g - 0.3}},
              "CL01");
   }
   if (TELKXSecData::addData(data, "CL01 SECTIONS", &db) != Acad::eOk) {

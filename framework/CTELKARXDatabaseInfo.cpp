@@ -109,9 +109,9 @@ void CTELKARXDatabaseInfo::drop(AcDbDatabase* db, bool keepCommandFlags) {
   if (i < 0) return;
   databaseData_s* rec = records.data[i];
   if (keepCommandFlags) {
-    keptFlags_[db] = CommandFlags{{rec->offsetActive, rec->bhatchActive, rec->trimActive, rec->extendBreakActive,
-                                   rec->updateActive, rec->explodeActive, rec->adeCommandCount, rec->savedSnap2d,
-                                   rec->savedGeomSnap}};
+    keptFlags_[db] =
+        CommandFlags{{rec->offsetActive, rec->bhatchActive, rec->trimActive, rec->extendBreakActive, rec->updateActive,
+                      rec->explodeActive, rec->adeCommandCount, rec->savedSnap2d, rec->savedGeomSnap}};
   } else {
     keptFlags_.erase(db);
   }

@@ -37,9 +37,7 @@ void CustomEdReactor::beginWblock(AcDbDatabase*, AcDbDatabase* from) {
   clonedStyleIds.setLogicalLength(0);
 }
 void CustomEdReactor::beginWblock(AcDbDatabase* to, AcDbDatabase* from, AcDbObjectId) { beginWblock(to, from); }
-void CustomEdReactor::beginWblock(AcDbDatabase* to, AcDbDatabase* from, const AcGePoint3d*&) {
-  beginWblock(to, from);
-}
+void CustomEdReactor::beginWblock(AcDbDatabase* to, AcDbDatabase* from, const AcGePoint3d*&) { beginWblock(to, from); }
 void CustomEdReactor::beginDeepClone(AcDbDatabase*, AcDbIdMapping& mapping) {
   AcDbDatabase* to = nullptr;
   AcDbDatabase* from = nullptr;

@@ -67,10 +67,8 @@ void applyCommandFlags(const ACHAR* cmd, bool starting) {
   const int value = starting ? 1 : 0;
   const bool trim = std::wcscmp(cmd, L"TRIM") == 0;
   if (trim || std::wcscmp(cmd, L"EXTEND") == 0 || std::wcscmp(cmd, L"BREAK") == 0) {
-    if (starting)
-      startSnapCommand(*rec, trim);
-    else
-      endSnapCommand(*rec, trim);
+    if (starting) startSnapCommand(*rec, trim);
+    else endSnapCommand(*rec, trim);
     // The trim merge and a refused BREAK's protection last no longer than the command.
     if (!starting && std::wcscmp(cmd, L"EXTEND") != 0) TELKString::endTrimCommand();
   } else if (std::wcscmp(cmd, L"OFFSET") == 0) {
@@ -83,10 +81,8 @@ void applyCommandFlags(const ACHAR* cmd, bool starting) {
     rec->bhatchActive = value;
   } else if (std::wcsncmp(cmd, L"ADE", 3) == 0) {
     // An end heard without its start (a command begun before the module loaded) leaves the count at 0.
-    if (starting)
-      ++rec->adeCommandCount;
-    else if (rec->adeCommandCount > 0)
-      --rec->adeCommandCount;
+    if (starting) ++rec->adeCommandCount;
+    else if (rec->adeCommandCount > 0) --rec->adeCommandCount;
   }
 }
 }  // namespace

@@ -71,7 +71,8 @@ TELKBase& TELKBase::operator=(const TELKBase& other) {
   modified = other.modified;
   stateFlags = other.stateFlags;
   replacePending(pendingModel, other.pendingModel ? duplicateCut(other.pendingModel, kModelChars) : nullptr);
-  replacePending(pendingStringName, other.pendingStringName ? duplicateCut(other.pendingStringName, kNameChars) : nullptr);
+  replacePending(pendingStringName,
+                 other.pendingStringName ? duplicateCut(other.pendingStringName, kNameChars) : nullptr);
   replacePending(pendingDrawingObject,
                  other.pendingDrawingObject ? duplicateCut(other.pendingDrawingObject, kNameChars) : nullptr);
   notifyEnabled = other.notifyEnabled;
@@ -237,10 +238,9 @@ int featureTypeText(unsigned long type) {
   static const struct {
     unsigned long type;
     int text;
-  } kTexts[] = {{0, 4148},     {1, 2704},      {2, 3753},     {4, 3218},     {8, 3207},    {16, 6478},
-                {32, 2950},    {64, 10084},    {128, 2639},   {256, 2672},   {512, 3040},  {1024, 3038},
-                {2048, 10085}, {4096, 2777},   {8192, 5909},  {16384, 3754}, {32768, 3027}, {65536, 3193},
-                {131072, 15684}};
+  } kTexts[] = {{0, 4148},    {1, 2704},     {2, 3753},     {4, 3218},     {8, 3207},      {16, 6478},    {32, 2950},
+                {64, 10084},  {128, 2639},   {256, 2672},   {512, 3040},   {1024, 3038},   {2048, 10085}, {4096, 2777},
+                {8192, 5909}, {16384, 3754}, {32768, 3027}, {65536, 3193}, {131072, 15684}};
   for (const auto& t : kTexts)
     if (t.type == type) return t.text;
   return 13763;

@@ -14,10 +14,10 @@
 
 #include "CTELKARXDatabaseInfo.h"
 #include "TELKBase.h"
+#include "TELKBaseNames.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbEntity.h"
 #include "db/clone/AcDbIdMapping.h"
-#include "TELKBaseNames.h"
 #include "filing/Layout.h"
 
 using telkbase::duplicateCut;
@@ -47,7 +47,8 @@ BaseRecord recordOf(const TELKBase& b) {
   std::memcpy(r.drawingObject, b.drawingObject, TELKBase::kNameSize);
   std::memcpy(r.stringName, b.stringName, TELKBase::kNameSize);
   r.modified = b.modified;
-  r.mark = (b.stateFlags & (TELKBase::kCreatedPending | TELKBase::kCreatedRestored)) == TELKBase::kCreatedPending ? 2 : 0;
+  r.mark =
+      (b.stateFlags & (TELKBase::kCreatedPending | TELKBase::kCreatedRestored)) == TELKBase::kCreatedPending ? 2 : 0;
   r.suspend = TELKBase::noUndoNotify;
   r.window = static_cast<Adesk::UInt8>(b.windowNumber_);
   r.feature = b.featureType_;
@@ -120,24 +121,25 @@ Acad::ErrorStatus TELKBase::dwgInFields(AcDbDwgFiler* filer) {
   zqfiling::DwgIn in(filer);
   BaseRecord read = recordOf(*this);
   read.source = nullptr;
-  Acad::ErrorStatus es = zqfiling::readThenAdopt(in, read, [](zqfiling::DwgIn& f, BaseRecord& r) { fields(f, r); },
-                                                 [&](BaseRecord& r) {
-    if (in.carriesAddress()) return adoptSource(static_cast<const TELKBase*>(r.source));
-    modelIndex = r.modelIndex;
-    std::memcpy(drawingObject, r.drawingObject, kNameSize);
-    std::memcpy(stringName, r.stringName, kNameSize);
-    if (in.undo()) {
-      // An undo or a cancel gives back the object as it was recorded, whole: no pending name survives,
-      // and nothing is asked of or announced to the reactors (a veto must not keep a name undone).
-      replacePending(pendingModel, nullptr);
-      replacePending(pendingDrawingObject, nullptr);
-      replacePending(pendingStringName, nullptr);
-    }
-    modified = r.modified;
-    if (in.undo()) adoptUndoMarks(r.mark, r.suspend);
-    if (r.version > 4) windowNumber_ = static_cast<char>(r.window);
-    featureType_ = r.version >= 6 ? r.feature : 0;
-  });
+  Acad::ErrorStatus es = zqfiling::readThenAdopt(
+      in, read, [](zqfiling::DwgIn& f, BaseRecord& r) { fields(f, r); },
+      [&](BaseRecord& r) {
+        if (in.carriesAddress()) return adoptSource(static_cast<const TELKBase*>(r.source));
+        modelIndex = r.modelIndex;
+        std::memcpy(drawingObject, r.drawingObject, kNameSize);
+        std::memcpy(stringName, r.stringName, kNameSize);
+        if (in.undo()) {
+          // An undo or a cancel gives back the object as it was recorded, whole: no pending name survives,
+          // and nothing is asked of or announced to the reactors (a veto must not keep a name undone).
+          replacePending(pendingModel, nullptr);
+          replacePending(pendingDrawingObject, nullptr);
+          replacePending(pendingStringName, nullptr);
+        }
+        modified = r.modified;
+        if (in.undo()) adoptUndoMarks(r.mark, r.suspend);
+        if (r.version > 4) windowNumber_ = static_cast<char>(r.window);
+        featureType_ = r.version >= 6 ? r.feature : 0;
+      });
   if (es != Acad::eOk) return es;
 
   if (type != AcDb::kUndoFiler) {
@@ -199,15 +201,16 @@ Acad::ErrorStatus TELKBase::dxfInFields(AcDbDxfFiler* filer) {
   zqfiling::DxfIn in(filer);
   BaseRecord read = recordOf(*this);
   read.version = baseVersion;  // a record without the version group is of the version read last
-  return zqfiling::readThenAdopt(in, read, [](zqfiling::DxfIn& f, BaseRecord& r) { fields(f, r); },
-                                 [&](BaseRecord& r) {
-    modelIndex = r.modelIndex;
-    std::memcpy(drawingObject, r.drawingObject, kNameSize);
-    std::memcpy(stringName, r.stringName, kNameSize);
-    modified = r.modified;
-    if (r.version > 4) windowNumber_ = static_cast<char>(r.window);
-    featureType_ = r.version >= 6 ? r.feature : 0;
-  });
+  return zqfiling::readThenAdopt(
+      in, read, [](zqfiling::DxfIn& f, BaseRecord& r) { fields(f, r); },
+      [&](BaseRecord& r) {
+        modelIndex = r.modelIndex;
+        std::memcpy(drawingObject, r.drawingObject, kNameSize);
+        std::memcpy(stringName, r.stringName, kNameSize);
+        modified = r.modified;
+        if (r.version > 4) windowNumber_ = static_cast<char>(r.window);
+        featureType_ = r.version >= 6 ? r.feature : 0;
+      });
 }
 
 namespace {

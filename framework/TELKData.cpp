@@ -9,8 +9,8 @@ using zqfiling::IdKind;
 using zqfiling::Take;
 using zqfiling::W;
 
-ZQ_DEFINE_TWO_NAME_MEMBERS(TELKData, L"ZQACData", L"ZQACDATA", L"TELKData", L"TELKDATA", L"AcDbObject", L"AcDbObject", 0)
-
+ZQ_DEFINE_TWO_NAME_MEMBERS(TELKData, L"ZQACData", L"ZQACDATA", L"TELKData", L"TELKDATA", L"AcDbObject", L"AcDbObject",
+                           0)
 
 void copyCut(char* field, std::size_t fieldSize, const char* text) {
   if (fieldSize == 0) return;
@@ -151,7 +151,8 @@ Acad::ErrorStatus TELKData::getTELKVPort(int i, AcDbObjectId& id, AcGeMatrix3d& 
   return Acad::eOk;
 }
 
-Acad::ErrorStatus TELKData::setTELKVPort(int i, const AcDbObjectId& id, const AcGeMatrix3d& matrix, unsigned char flag) {
+Acad::ErrorStatus TELKData::setTELKVPort(int i, const AcDbObjectId& id, const AcGeMatrix3d& matrix,
+                                         unsigned char flag) {
   if (i < 0) return Acad::eInvalidIndex;
   if (i >= vports.length()) vports.setLength(i + 1);
   vports.data[i].id = id;

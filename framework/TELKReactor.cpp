@@ -39,10 +39,18 @@ void TELKReactor::forward(const AcDbEntity* ent, F call) {
   }
 }
 
-void TELKReactor::colourChanged(AcDbEntity* ent) { forward(ent, [&](auto* r) { r->colourChanged(ent); }); }
-void TELKReactor::linetypeChanged(AcDbEntity* ent) { forward(ent, [&](auto* r) { r->linetypeChanged(ent); }); }
-void TELKReactor::linetypeScaleChanged(AcDbEntity* ent) { forward(ent, [&](auto* r) { r->linetypeScaleChanged(ent); }); }
-void TELKReactor::layerChanged(AcDbEntity* ent) { forward(ent, [&](auto* r) { r->layerChanged(ent); }); }
+void TELKReactor::colourChanged(AcDbEntity* ent) {
+  forward(ent, [&](auto* r) { r->colourChanged(ent); });
+}
+void TELKReactor::linetypeChanged(AcDbEntity* ent) {
+  forward(ent, [&](auto* r) { r->linetypeChanged(ent); });
+}
+void TELKReactor::linetypeScaleChanged(AcDbEntity* ent) {
+  forward(ent, [&](auto* r) { r->linetypeScaleChanged(ent); });
+}
+void TELKReactor::layerChanged(AcDbEntity* ent) {
+  forward(ent, [&](auto* r) { r->layerChanged(ent); });
+}
 void TELKReactor::gripEdited(AcDbEntity* ent, const AcArray<int>& indices, const AcGeVector3d& offset) {
   forward(ent, [&](auto* r) { r->gripEdited(ent, indices, offset); });
 }
@@ -52,12 +60,24 @@ void TELKReactor::stretched(AcDbEntity* ent, const AcArray<int>& indices, const 
 void TELKReactor::transformedBy(AcDbEntity* ent, const AcGeMatrix3d& xform) {
   forward(ent, [&](auto* r) { r->transformedBy(ent, xform); });
 }
-void TELKReactor::erased(AcDbEntity* ent, int erasing) { forward(ent, [&](auto* r) { r->erased(ent, erasing); }); }
-void TELKReactor::added(AcDbEntity* ent) { forward(ent, [&](auto* r) { r->added(ent); }); }
-void TELKReactor::loaded(AcDbEntity* ent) { forward(ent, [&](auto* r) { r->loaded(ent); }); }
-void TELKReactor::removed(AcDbEntity* ent) { forward(ent, [&](auto* r) { r->removed(ent); }); }
-void TELKReactor::modified(AcDbEntity* ent) { forward(ent, [&](auto* r) { r->modified(ent); }); }
-void TELKReactor::exploding(const AcDbEntity* ent) { forward(ent, [&](auto* r) { r->exploding(ent); }); }
+void TELKReactor::erased(AcDbEntity* ent, int erasing) {
+  forward(ent, [&](auto* r) { r->erased(ent, erasing); });
+}
+void TELKReactor::added(AcDbEntity* ent) {
+  forward(ent, [&](auto* r) { r->added(ent); });
+}
+void TELKReactor::loaded(AcDbEntity* ent) {
+  forward(ent, [&](auto* r) { r->loaded(ent); });
+}
+void TELKReactor::removed(AcDbEntity* ent) {
+  forward(ent, [&](auto* r) { r->removed(ent); });
+}
+void TELKReactor::modified(AcDbEntity* ent) {
+  forward(ent, [&](auto* r) { r->modified(ent); });
+}
+void TELKReactor::exploding(const AcDbEntity* ent) {
+  forward(ent, [&](auto* r) { r->exploding(ent); });
+}
 void TELKReactor::modelChanging(TELKBase* base, const char* model) {
   forward(entityOf(base), [&](auto* r) { r->modelChanging(base, model); });
 }

@@ -4,7 +4,8 @@
 
 using zqfiling::W;
 
-ZQ_DEFINE_TWO_NAME_MEMBERS(TELKUndo, L"ZQACUndo", L"ZQACUNDO", L"TELKUndo", L"TELKUNDO", L"AcDbObject", L"AcDbObject", 0)
+ZQ_DEFINE_TWO_NAME_MEMBERS(TELKUndo, L"ZQACUndo", L"ZQACUNDO", L"TELKUndo", L"TELKUNDO", L"AcDbObject", L"AcDbObject",
+                           0)
 
 int TELKUndo::UndoIt = 1;
 
@@ -36,8 +37,8 @@ template <class In>
 Acad::ErrorStatus readUndo(TELKUndo& undo, In in) {
   TELKUndo read;
   read.undone = undo.undone;
-  return zqfiling::readThenAdopt(in, read, [](In& f, TELKUndo& r) { TELKUndo::fields(f, r); },
-                                 [&](TELKUndo& r) { undo.undone = r.undone; });
+  return zqfiling::readThenAdopt(
+      in, read, [](In& f, TELKUndo& r) { TELKUndo::fields(f, r); }, [&](TELKUndo& r) { undo.undone = r.undone; });
 }
 }  // namespace
 

@@ -19,19 +19,20 @@ const ACHAR* const kObjectEnablerMessage =
 AcRxClass* twoNameDesc(AcRxClass*& gpDesc, AcRxClass*& gpDescOld, const TwoNameInfo& info) {
   AcRxClass*& slot = useOldClassNames ? gpDescOld : gpDesc;
   if (slot == nullptr)
-    slot = dynamic_cast<AcRxClass*>(acrxGetClassDictionary()->at(useOldClassNames ? info.legacyName : info.currentName));
+    slot =
+        dynamic_cast<AcRxClass*>(acrxGetClassDictionary()->at(useOldClassNames ? info.legacyName : info.currentName));
   return slot;
 }
 
 void twoNameRxInit(AcRxClass*& gpDesc, AcRxClass*& gpDescOld, const TwoNameInfo& info) {
   if (gpDesc == nullptr) {
     std::wstring app = std::wstring(L"ZQACCUST|") + kObjectEnablerMessage;
-    gpDesc = newAcRxClass(info.currentName, info.currentParent, 27, 1, info.proxyFlags, info.ctor,
-                          info.currentDxfName, app.c_str());
+    gpDesc = newAcRxClass(info.currentName, info.currentParent, 27, 1, info.proxyFlags, info.ctor, info.currentDxfName,
+                          app.c_str());
   }
   if (gpDescOld == nullptr) {
     std::wstring app = std::wstring(L"TELKCUST|") + kObjectEnablerMessage;
-    gpDescOld = newAcRxClass(info.legacyName, info.legacyParent, 27, 1, info.proxyFlags, info.ctor,
-                             info.legacyDxfName, app.c_str());
+    gpDescOld = newAcRxClass(info.legacyName, info.legacyParent, 27, 1, info.proxyFlags, info.ctor, info.legacyDxfName,
+                             app.c_str());
   }
 }

@@ -62,13 +62,15 @@ Acad::ErrorStatus writeDpf(const ZQAcDpfData& dpf, Out out) {
 template <class In>
 Acad::ErrorStatus ZQAcDpfData::readFrom(In in) {
   ZQAcDpfData read;
-  return zqfiling::readThenAdopt(in, read, [](In& f, ZQAcDpfData& r) { fields(f, r); }, [&](ZQAcDpfData& r) {
-    release();
-    data = r.data;
-    length = r.length;
-    r.data = nullptr;
-    r.length = 0;
-  });
+  return zqfiling::readThenAdopt(
+      in, read, [](In& f, ZQAcDpfData& r) { fields(f, r); },
+      [&](ZQAcDpfData& r) {
+        release();
+        data = r.data;
+        length = r.length;
+        r.data = nullptr;
+        r.length = 0;
+      });
 }
 
 Acad::ErrorStatus ZQAcDpfData::dwgOutFields(AcDbDwgFiler* filer) const {

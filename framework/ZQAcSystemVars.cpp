@@ -126,8 +126,9 @@ Acad::ErrorStatus writeVars(const ZQAcSystemVars& vars, Out out) {
 template <class In>
 Acad::ErrorStatus readVars(ZQAcSystemVars& vars, In in) {
   ZQAcSystemVars read;
-  return zqfiling::readThenAdopt(in, read, [](In& f, ZQAcSystemVars& r) { ZQAcSystemVars::fields(f, r); },
-                                 [&](ZQAcSystemVars& r) { vars.table = r.table; });
+  return zqfiling::readThenAdopt(
+      in, read, [](In& f, ZQAcSystemVars& r) { ZQAcSystemVars::fields(f, r); },
+      [&](ZQAcSystemVars& r) { vars.table = r.table; });
 }
 }  // namespace
 

@@ -136,8 +136,8 @@ struct AlignInfoCollection : AlignInfoCollectionHead, AlignInfoBuild {
   double datum = 0.0;
   double verticalScale = 0.0;
   std::byte suiteFields2[8] = {};
-  AcGePoint2d* vips = nullptr;      // (chainage, level) of each VIP
-  double* curveLengths = nullptr;   // one per VIP
+  AcGePoint2d* vips = nullptr;     // (chainage, level) of each VIP
+  double* curveLengths = nullptr;  // one per VIP
   std::int32_t vipCount = 0;
   CConversionClass* conversion = nullptr;
 

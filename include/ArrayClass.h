@@ -31,10 +31,8 @@ inline void assign(T& dst, const T& src) {
 
 inline std::int32_t grownSize(std::int32_t i, std::int32_t growBy) {
   std::int64_t need = static_cast<std::int64_t>(i) + 1;
-  if (growBy == 0)
-    need += (static_cast<std::int64_t>(i) + 41) / 4;
-  else if (growBy > 1)
-    need = static_cast<std::int64_t>(growBy) * (need / growBy + 1);
+  if (growBy == 0) need += (static_cast<std::int64_t>(i) + 41) / 4;
+  else if (growBy > 1) need = static_cast<std::int64_t>(growBy) * (need / growBy + 1);
   if (need > INT32_MAX) need = INT32_MAX;
   return static_cast<std::int32_t>(need);
 }

@@ -8,9 +8,9 @@
 
 class AcDbDxfFiler;
 
-Acad::ErrorStatus readDxfShort(AcDbDxfFiler* filer, short& out);             // group 70
-Acad::ErrorStatus readDxfLong(AcDbDxfFiler* filer, long& out);               // group 90, 32-bit
-Acad::ErrorStatus readDxfReal(AcDbDxfFiler* filer, double& out);             // group 40
-Acad::ErrorStatus readDxfObjectId(AcDbDxfFiler* filer, AcDbObjectId& out);   // group 340
+Acad::ErrorStatus readDxfShort(AcDbDxfFiler* filer, short& out);            // group 70
+Acad::ErrorStatus readDxfLong(AcDbDxfFiler* filer, long& out);              // group 90, 32-bit
+Acad::ErrorStatus readDxfReal(AcDbDxfFiler* filer, double& out);            // group 40
+Acad::ErrorStatus readDxfObjectId(AcDbDxfFiler* filer, AcDbObjectId& out);  // group 340
 // Group 1 with a text: converted to the ANSI code page and cut to the buffer (always terminated).
 Acad::ErrorStatus readDxfString(AcDbDxfFiler* filer, char* out, unsigned size);

@@ -25,11 +25,10 @@ struct ISectionVolumeCalculator : IUnknown {
   STDMETHOD(reserved17)() PURE;
   STDMETHOD(reserved18)() PURE;
   // Member 19.
-  STDMETHOD(computeVolumes)(double* existing1, int* existingCount1, double* proposed1, int* proposedCount1,
-                            double* chainage1, double* level1, double* existing2, int* existingCount2,
-                            double* proposed2, int* proposedCount2, double* chainage2, double* level2,
-                            double* r1, double* r2, double* r3, double* r4, double* r5, double* r6,
-                            int* status) PURE;
+  STDMETHOD(computeVolumes)
+  (double* existing1, int* existingCount1, double* proposed1, int* proposedCount1, double* chainage1, double* level1,
+   double* existing2, int* existingCount2, double* proposed2, int* proposedCount2, double* chainage2, double* level2,
+   double* r1, double* r2, double* r3, double* r4, double* r5, double* r6, int* status) PURE;
 };
 COM_DECLARE_IID(ISectionVolumeCalculator, "{DF677C32-03B9-11D3-BD94-00A0247A7DB2}")
 inline constexpr CLSID CLSID_SectionVolumeCalculator = makeGuid("{DF677C33-03B9-11D3-BD94-00A0247A7DB2}");

@@ -12,7 +12,7 @@ class AcDbEntity;
 // child list by pointer and the index frees the lists explicitly.
 struct NameIndexNode {
   char character = 0;
-  AcDbObjectId id;                              // null in a node that only leads on to longer names
+  AcDbObjectId id;                                // null in a node that only leads on to longer names
   ArrayClass<NameIndexNode>* children = nullptr;  // null while the node has no children
 
   // The child with that character, searched from the last child to the first (-1: none).

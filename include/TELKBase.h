@@ -28,17 +28,17 @@ class TELKBase {
  public:
   // The bits of stateFlags.
   enum StateBits : Adesk::UInt32 {
-    kAnnounced = 0x1,         // announced as added or loaded
-    kAnnouncedMore = 0x2,     // tested together with kAnnounced
-    kLoading = 0x4,           // read from a file and not yet closed
-    kChanged = 0x8,           // the entity's data changed since its last close
-    kCopied = 0x10,           // a copy: gets fresh names
-    kIgnoreModified = 0x40,   // the last grip or stretch edit changed no string geometry
-    kPropertyChanged = 0x80,  // a name or a host property changed since the last close
-    kCreatedPending = 0x100,  // created by the suite; the next undo record carries the mark
-    kCreatedRestored = 0x200, // the mark came back from an undo record
-    kNotifySuspended = 0x400, // notifyEnabled held at 0 until the next close
-    kSavedNotify = 0x800,     // notifyEnabled before the suspension
+    kAnnounced = 0x1,          // announced as added or loaded
+    kAnnouncedMore = 0x2,      // tested together with kAnnounced
+    kLoading = 0x4,            // read from a file and not yet closed
+    kChanged = 0x8,            // the entity's data changed since its last close
+    kCopied = 0x10,            // a copy: gets fresh names
+    kIgnoreModified = 0x40,    // the last grip or stretch edit changed no string geometry
+    kPropertyChanged = 0x80,   // a name or a host property changed since the last close
+    kCreatedPending = 0x100,   // created by the suite; the next undo record carries the mark
+    kCreatedRestored = 0x200,  // the mark came back from an undo record
+    kNotifySuspended = 0x400,  // notifyEnabled held at 0 until the next close
+    kSavedNotify = 0x800,      // notifyEnabled before the suspension
   };
   enum { kNoModel = 255, kFilingVersion = 8, kModelNameSize = 33, kNameSize = 5 };
 
@@ -119,8 +119,8 @@ class TELKBase {
   int notifyEnabled;
 
   // Process-wide statics.
-  static Adesk::UInt16 baseVersion;   // the filing version of the TELKBase part read last
-  static Adesk::UInt8 noUndoNotify;   // written into every undo record
+  static Adesk::UInt16 baseVersion;  // the filing version of the TELKBase part read last
+  static Adesk::UInt8 noUndoNotify;  // written into every undo record
   static ArrayClass<baseClassEntry_s> baseClasses;
   static AcDbObjectId lastBagObject;  // the last object whose TELKBase part went to a bag filer
 

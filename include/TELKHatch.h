@@ -27,9 +27,9 @@ int pointInPolygon(const AcGePoint3d& p, const AcGePoint3d* polygon, int count);
 
 // The settings a hatched segment's line scale carries.
 struct TelkHatchSettings {
-  int color = 0;         // 0: the entity's colour
-  double scale = 1.0;    // x when 0.00001 < x < 100, else the packed low word / 10000
-  double rotation = 0.0; // 0, or the packed high word / 10000 (radians)
+  int color = 0;          // 0: the entity's colour
+  double scale = 1.0;     // x when 0.00001 < x < 100, else the packed low word / 10000
+  double rotation = 0.0;  // 0, or the packed high word / 10000 (radians)
 };
 TelkHatchSettings telkHatchSettings(const TELKString* string, int styleIndex);
 
@@ -37,13 +37,13 @@ TelkHatchSettings telkHatchSettings(const TELKString* string, int styleIndex);
 constexpr long long kMaxHatchSymbols = 1000000;
 
 struct TelkHatchStyle {
-  AcDbObjectId symbolId;   // null: line hatching or solid fill; else the symbol block
-  double spacing1 = 0.0;   // first family / rows (0: random scatter); below 0.0011 a solid fill
-  double spacing2 = 0.0;   // second family (none below 1e-8) / symbols along a row, scatter cell (x 10)
-  double width = 0.0;      // symbol width at scale 1
-  double height = 0.0;     // symbol height at scale 1
-  double angle1 = 0.0;     // first family / rows (radians)
-  double angle2 = 0.0;     // second family / symbol rotation (both 0: random per symbol)
+  AcDbObjectId symbolId;  // null: line hatching or solid fill; else the symbol block
+  double spacing1 = 0.0;  // first family / rows (0: random scatter); below 0.0011 a solid fill
+  double spacing2 = 0.0;  // second family (none below 1e-8) / symbols along a row, scatter cell (x 10)
+  double width = 0.0;     // symbol width at scale 1
+  double height = 0.0;    // symbol height at scale 1
+  double angle1 = 0.0;    // first family / rows (radians)
+  double angle2 = 0.0;    // second family / symbol rotation (both 0: random per symbol)
 };
 
 class TELKHatch : public AcDbObject {
@@ -106,10 +106,10 @@ class TELKHatch : public AcDbObject {
   // evaluation fails is not added and its status is answered (the first such).
   Acad::ErrorStatus explodeHatching(AcArray<void*>& entities, AcGePoint3dArray& boundary, const TELKString* string,
                                     int styleIndex) const;
-  Acad::ErrorStatus explodeCrossHatching(AcArray<void*>& entities, AcGePoint3dArray& boundary,
-                                         const TELKString* string, int styleIndex) const;
-  Acad::ErrorStatus explodePlainHatching(AcArray<void*>& entities, AcGePoint3dArray& boundary,
-                                         const TELKString* string, int styleIndex) const;
+  Acad::ErrorStatus explodeCrossHatching(AcArray<void*>& entities, AcGePoint3dArray& boundary, const TELKString* string,
+                                         int styleIndex) const;
+  Acad::ErrorStatus explodePlainHatching(AcArray<void*>& entities, AcGePoint3dArray& boundary, const TELKString* string,
+                                         int styleIndex) const;
   // Block references of the symbol placed along the lines of one (grid) or four (random scatter) line
   // families at scale (x, x, 1), rotated by the family's angle. A step of 0 or less places nothing and
   // answers eInvalidInput; more than kMaxHatchSymbols placements answer eGeneralModelingFailure.

@@ -74,9 +74,8 @@ class TELKMacro : public AcDbObject {
   Acad::ErrorStatus drawMacroline(AcGiCommonDraw* draw, int plan, const AcGePoint3d* points, int count,
                                   const TELKString* string, int& styleIndex, int markerBase,
                                   const AcArray<int>& elementStarts) const;
-  Acad::ErrorStatus drawDashline(AcGiCommonDraw* draw, const AcGePoint3d* points, int count,
-                                 const TELKString* string, int& styleIndex, int markerBase,
-                                 const AcArray<int>& elementStarts) const;
+  Acad::ErrorStatus drawDashline(AcGiCommonDraw* draw, const AcGePoint3d* points, int count, const TELKString* string,
+                                 int& styleIndex, int markerBase, const AcArray<int>& elementStarts) const;
 
   Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;

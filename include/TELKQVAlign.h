@@ -44,32 +44,101 @@ class TELKQVAlign : public AcDbCurve, public TELKBase {
   ~TELKQVAlign() override;
 
   // ---- data ----
-  AcGePoint2dArray vips() const { assertReadEnabled(); return vips_; }
-  void setVips(const AcGePoint2dArray& v) { assertWriteEnabled(); vips_ = v; }
-  AcGeDoubleArray vcls() const { assertReadEnabled(); return vcls_; }
-  void setVcls(const AcGeDoubleArray& v) { assertWriteEnabled(); vcls_ = v; }
-  void setHiLowPoints(const AcGePoint2dArray& v) { assertWriteEnabled(); hiLowPoints_ = v; }
-  AcGePoint2dArray hiLowPoints() const { assertReadEnabled(); return hiLowPoints_; }
-  double datm() const { assertReadEnabled(); return datm_; }
-  void setDatm(double v) { assertWriteEnabled(); datm_ = v; }
-  double scale() const { assertReadEnabled(); return scale_; }
-  void setScale(double v) { assertWriteEnabled(); scale_ = v; }
-  double chainage() const { assertReadEnabled(); return chainage_; }
-  void setChainage(double v) { assertWriteEnabled(); chainage_ = v; }
-  AcGePoint2d origin() const { assertReadEnabled(); return origin_; }
-  void setOrigin(const AcGePoint2d& v) { assertWriteEnabled(); origin_ = v; }
+  AcGePoint2dArray vips() const {
+    assertReadEnabled();
+    return vips_;
+  }
+  void setVips(const AcGePoint2dArray& v) {
+    assertWriteEnabled();
+    vips_ = v;
+  }
+  AcGeDoubleArray vcls() const {
+    assertReadEnabled();
+    return vcls_;
+  }
+  void setVcls(const AcGeDoubleArray& v) {
+    assertWriteEnabled();
+    vcls_ = v;
+  }
+  void setHiLowPoints(const AcGePoint2dArray& v) {
+    assertWriteEnabled();
+    hiLowPoints_ = v;
+  }
+  AcGePoint2dArray hiLowPoints() const {
+    assertReadEnabled();
+    return hiLowPoints_;
+  }
+  double datm() const {
+    assertReadEnabled();
+    return datm_;
+  }
+  void setDatm(double v) {
+    assertWriteEnabled();
+    datm_ = v;
+  }
+  double scale() const {
+    assertReadEnabled();
+    return scale_;
+  }
+  void setScale(double v) {
+    assertWriteEnabled();
+    scale_ = v;
+  }
+  double chainage() const {
+    assertReadEnabled();
+    return chainage_;
+  }
+  void setChainage(double v) {
+    assertWriteEnabled();
+    chainage_ = v;
+  }
+  AcGePoint2d origin() const {
+    assertReadEnabled();
+    return origin_;
+  }
+  void setOrigin(const AcGePoint2d& v) {
+    assertWriteEnabled();
+    origin_ = v;
+  }
   double summit() const { return summit_; }
   double sag() const { return sag_; }
-  void setSummit(double v) { assertWriteEnabled(); summit_ = v; }
-  void setSag(double v) { assertWriteEnabled(); sag_ = v; }
+  void setSummit(double v) {
+    assertWriteEnabled();
+    summit_ = v;
+  }
+  void setSag(double v) {
+    assertWriteEnabled();
+    sag_ = v;
+  }
   int QVARunning() const { return qvaRunning_; }
-  void setQVARunning(int v) { assertWriteEnabled(); qvaRunning_ = v; }
-  int drawMarkers() const { assertReadEnabled(); return drawMarkers_; }
-  void setDrawMarkers(int v) { assertWriteEnabled(); drawMarkers_ = v; }
-  short curveColour() const { assertReadEnabled(); return curveColour_; }
-  void setCurveColour(short v) { assertWriteEnabled(); curveColour_ = v; }
-  short markerColour() const { assertReadEnabled(); return markerColour_; }
-  void setMarkerColour(short v) { assertWriteEnabled(); markerColour_ = v; }
+  void setQVARunning(int v) {
+    assertWriteEnabled();
+    qvaRunning_ = v;
+  }
+  int drawMarkers() const {
+    assertReadEnabled();
+    return drawMarkers_;
+  }
+  void setDrawMarkers(int v) {
+    assertWriteEnabled();
+    drawMarkers_ = v;
+  }
+  short curveColour() const {
+    assertReadEnabled();
+    return curveColour_;
+  }
+  void setCurveColour(short v) {
+    assertWriteEnabled();
+    curveColour_ = v;
+  }
+  short markerColour() const {
+    assertReadEnabled();
+    return markerColour_;
+  }
+  void setMarkerColour(short v) {
+    assertWriteEnabled();
+    markerColour_ = v;
+  }
   // The setters below assert nothing: a change through them is neither recorded for undo nor announced.
   int reverseProfile() const { return reverseProfile_; }
   void setReverseProfile(int v) { reverseProfile_ = v; }
@@ -170,11 +239,10 @@ class TELKQVAlign : public AcDbCurve, public TELKBase {
   Acad::ErrorStatus getSecondDeriv(const AcGePoint3d& point, AcGeVector3d& d) const override;
   Acad::ErrorStatus getClosestPointTo(const AcGePoint3d& given, AcGePoint3d& onCurve,
                                       Adesk::Boolean extend = false) const override;
-  Acad::ErrorStatus getClosestPointTo(const AcGePoint3d& given, const AcGeVector3d& direction,
-                                      AcGePoint3d& onCurve, Adesk::Boolean extend = false) const override;
+  Acad::ErrorStatus getClosestPointTo(const AcGePoint3d& given, const AcGeVector3d& direction, AcGePoint3d& onCurve,
+                                      Adesk::Boolean extend = false) const override;
   Acad::ErrorStatus getOrthoProjectedCurve(const AcGePlane& plane, AcDbCurve*& c) const override;
-  Acad::ErrorStatus getProjectedCurve(const AcGePlane& plane, const AcGeVector3d& dir, AcDbCurve*& c)
-      const override;
+  Acad::ErrorStatus getProjectedCurve(const AcGePlane& plane, const AcGeVector3d& dir, AcDbCurve*& c) const override;
   Acad::ErrorStatus getOffsetCurves(double dist, AcDbVoidPtrArray& curves) const override;
   Acad::ErrorStatus getArea(double& area) const override;
   Acad::ErrorStatus getStartParam(double& param) const override;

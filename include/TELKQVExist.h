@@ -33,23 +33,68 @@ class TELKQVExist : public AcDbCurve, public TELKBase {
   ~TELKQVExist() override;
 
   // ---- data ----
-  AcGePoint2dArray points() const { assertReadEnabled(); return points_; }
-  void setPoints(const AcGePoint2dArray& v) { assertWriteEnabled(); points_ = v; }
-  AcGePoint2d origin() const { assertReadEnabled(); return origin_; }
-  void setOrigin(const AcGePoint2d& v) { assertWriteEnabled(); origin_ = v; }
-  double datm() const { assertReadEnabled(); return datm_; }
-  void setDatm(double v) { assertWriteEnabled(); datm_ = v; }
-  double scale() const { assertReadEnabled(); return scale_; }
-  void setScale(double v) { assertWriteEnabled(); scale_ = v; }
-  short SectionNumber() const { assertReadEnabled(); return sectionNumber_; }
-  void setSectionNumber(short v) { assertWriteEnabled(); sectionNumber_ = v; }
-  const char* sectionModel() const { assertReadEnabled(); return sectionModel_; }
+  AcGePoint2dArray points() const {
+    assertReadEnabled();
+    return points_;
+  }
+  void setPoints(const AcGePoint2dArray& v) {
+    assertWriteEnabled();
+    points_ = v;
+  }
+  AcGePoint2d origin() const {
+    assertReadEnabled();
+    return origin_;
+  }
+  void setOrigin(const AcGePoint2d& v) {
+    assertWriteEnabled();
+    origin_ = v;
+  }
+  double datm() const {
+    assertReadEnabled();
+    return datm_;
+  }
+  void setDatm(double v) {
+    assertWriteEnabled();
+    datm_ = v;
+  }
+  double scale() const {
+    assertReadEnabled();
+    return scale_;
+  }
+  void setScale(double v) {
+    assertWriteEnabled();
+    scale_ = v;
+  }
+  short SectionNumber() const {
+    assertReadEnabled();
+    return sectionNumber_;
+  }
+  void setSectionNumber(short v) {
+    assertWriteEnabled();
+    sectionNumber_ = v;
+  }
+  const char* sectionModel() const {
+    assertReadEnabled();
+    return sectionModel_;
+  }
   // Keeps at most 31 characters of the name (the field's 32 bytes hold its terminator).
   void setSectionModel(const char* name);
-  double sintTolerance() const { assertReadEnabled(); return sintTolerance_; }
-  void setSintTolerance(double v) { assertWriteEnabled(); sintTolerance_ = v; }
-  double sintOffset() const { assertReadEnabled(); return sintOffset_; }
-  void setSintOffset(double v) { assertWriteEnabled(); sintOffset_ = v; }
+  double sintTolerance() const {
+    assertReadEnabled();
+    return sintTolerance_;
+  }
+  void setSintTolerance(double v) {
+    assertWriteEnabled();
+    sintTolerance_ = v;
+  }
+  double sintOffset() const {
+    assertReadEnabled();
+    return sintOffset_;
+  }
+  void setSintOffset(double v) {
+    assertWriteEnabled();
+    sintOffset_ = v;
+  }
   // The setters below assert nothing.
   int reverseProfile() const { return reverseProfile_; }
   void setReverseProfile(int v) { reverseProfile_ = v; }
@@ -140,11 +185,10 @@ class TELKQVExist : public AcDbCurve, public TELKBase {
   Acad::ErrorStatus getSecondDeriv(const AcGePoint3d& point, AcGeVector3d& d) const override;
   Acad::ErrorStatus getClosestPointTo(const AcGePoint3d& given, AcGePoint3d& onCurve,
                                       Adesk::Boolean extend = false) const override;
-  Acad::ErrorStatus getClosestPointTo(const AcGePoint3d& given, const AcGeVector3d& direction,
-                                      AcGePoint3d& onCurve, Adesk::Boolean extend = false) const override;
+  Acad::ErrorStatus getClosestPointTo(const AcGePoint3d& given, const AcGeVector3d& direction, AcGePoint3d& onCurve,
+                                      Adesk::Boolean extend = false) const override;
   Acad::ErrorStatus getOrthoProjectedCurve(const AcGePlane& plane, AcDbCurve*& c) const override;
-  Acad::ErrorStatus getProjectedCurve(const AcGePlane& plane, const AcGeVector3d& dir, AcDbCurve*& c)
-      const override;
+  Acad::ErrorStatus getProjectedCurve(const AcGePlane& plane, const AcGeVector3d& dir, AcDbCurve*& c) const override;
   Acad::ErrorStatus getOffsetCurves(double dist, AcDbVoidPtrArray& curves) const override;
   Acad::ErrorStatus getArea(double& area) const override;
   Acad::ErrorStatus getStartParam(double& param) const override;

@@ -79,7 +79,8 @@ class TELKReactor {
   ArrayClass<reactorEntry_s> entries;
 
  private:
-  template <class F> void forward(const AcDbEntity* ent, F call);
+  template <class F>
+  void forward(const AcDbEntity* ent, F call);
 };
 
 extern TELKReactor TELKreact;

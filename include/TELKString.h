@@ -193,8 +193,8 @@ class TELKString : public AcDbCurve, public TELKBase {
                                    const AcGeMatrix3d& viewXform, AcGePoint3dArray& snapPoints,
                                    AcDbIntArray& geomIds) const override;
   Acad::ErrorStatus getSubentPathsAtGsMarker(AcDb::SubentType type, Adesk::GsMarker gsMark,
-                                             const AcGePoint3d& pickPoint, const AcGeMatrix3d& viewXform,
-                                             int& numPaths, AcDbFullSubentPath*& subentPaths, int numInserts = 0,
+                                             const AcGePoint3d& pickPoint, const AcGeMatrix3d& viewXform, int& numPaths,
+                                             AcDbFullSubentPath*& subentPaths, int numInserts = 0,
                                              AcDbObjectId* entAndInsertStack = nullptr) const override;
   Acad::ErrorStatus getGsMarkersAtSubentPath(const AcDbFullSubentPath& subPath,
                                              AcArray<Adesk::GsMarker>& gsMarkers) const override;
@@ -275,8 +275,8 @@ class TELKString : public AcDbCurve, public TELKBase {
   int drawSymbol(const DrawCall& call, int plan, drawType kind, int hasViewport) const;
   Acad::ErrorStatus drawPips(const DrawCall& call) const;
   // One piece of a segment that is not hatched; 137 (nothing drawn) when its linetype does not open.
-  Acad::ErrorStatus drawMacroLine(const DrawCall& call, int plan, const AcGePoint3d* points, int count,
-                                  int styleIndex, int markerBase, const AcArray<int>& elementStarts) const;
+  Acad::ErrorStatus drawMacroLine(const DrawCall& call, int plan, const AcGePoint3d* points, int count, int styleIndex,
+                                  int markerBase, const AcArray<int>& elementStarts) const;
   // One piece of a hatched segment's outline, in the entity's effective linetype.
   Acad::ErrorStatus drawLine(const DrawCall& call, int plan, const AcGePoint3d* points, int count, int markerBase,
                              const AcArray<int>& elementStarts) const;

@@ -12,9 +12,9 @@ class AcDbEntity;
 class TELKString;
 
 struct StringReaderCell {
-  double value = 0.0;    // numeric field (cells 0 to 7)
-  char code[5] = {};     // code field (cells 8 to 14): up to 4 letters or digits, terminated
-  int isText = 0;        // 1 for a code cell
+  double value = 0.0;  // numeric field (cells 0 to 7)
+  char code[5] = {};   // code field (cells 8 to 14): up to 4 letters or digits, terminated
+  int isText = 0;      // 1 for a code cell
 };
 
 // Cells: 0-2 x y z, 3 chainage, 4 bearing, 5 radius (999999.9 = straight), 6 grade or "DS" value,

@@ -21,7 +21,6 @@ void deepCloneWithOwnerDictionaries(const AcDbObjectId& id, AcDbIdMapping& idMap
 
 // Adds object under "TELKDict"/<dictName>/<name> of db (null: the working drawing), creating the two
 // dictionaries when missing. eOk only when the object was stored; otherwise it stays the caller's.
-Acad::ErrorStatus addToTelkDictionary(AcDbObject* object, const wchar_t* dictName, const char* name,
-                                      AcDbDatabase* db);
+Acad::ErrorStatus addToTelkDictionary(AcDbObject* object, const wchar_t* dictName, const char* name, AcDbDatabase* db);
 // The id under "TELKDict"/<dictName>/<name>, null when any level is missing.
 AcDbObjectId telkDictionaryEntry(const wchar_t* dictName, const char* name, AcDbDatabase* db);

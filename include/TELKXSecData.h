@@ -21,9 +21,9 @@
 class AcDbDatabase;
 
 struct XSecPoint {
-  AcGePoint3d point;       // z is the level
-  double offset = 0.0;     // across the section, 0 on the centre line
-  char label[5] = {};      // up to four characters of a string name; the fifth byte stays 0
+  AcGePoint3d point;    // z is the level
+  double offset = 0.0;  // across the section, 0 on the centre line
+  char label[5] = {};   // up to four characters of a string name; the fifth byte stays 0
 };
 
 class TELKXSecData : public AcDbObject {
@@ -42,8 +42,8 @@ class TELKXSecData : public AcDbObject {
   using XSec = ArrayPtrClass<XSecPoint>;
   struct Chainages {
     double chainage = 0.0;
-    int version = 0;                 // raised each time the points are replaced as a whole; not filed
-    ArrayPtrClass<XSec> models;      // entry i: the points of model i (may be shorter than the model list)
+    int version = 0;                  // raised each time the points are replaced as a whole; not filed
+    ArrayPtrClass<XSec> models;       // entry i: the points of model i (may be shorter than the model list)
     AcArray<AcDbObjectId> ids{0, 8};  // registered sections, the first the master; not filed
     double deflection = 0.0;
   };
@@ -106,8 +106,8 @@ class TELKXSecData : public AcDbObject {
   // Cut (r5) and fill (r6) between two chainages through the outside volume calculator; 1 when it reports
   // success. An absent chainage answers 0 and leaves the results alone; an absent calculator or an empty
   // point set sets all six to 0 and answers 0.
-  int getVolumes(double chainage1, double chainage2, char existingPrefix, char proposedPrefix, double& r1,
-                 double& r2, double& r3, double& r4, double& r5, double& r6) const;
+  int getVolumes(double chainage1, double chainage2, char existingPrefix, char proposedPrefix, double& r1, double& r2,
+                 double& r3, double& r4, double& r5, double& r6) const;
 
   // ---- host protocol ----
   Acad::ErrorStatus getClassID(_GUID* pClsid) const override;

@@ -43,21 +43,63 @@ class TELKXSection : public AcDbCurve {
 
   // ---- data ----
   void setChainage(double chainage);
-  double getChainage() const { assertReadEnabled(); return chainage_; }
+  double getChainage() const {
+    assertReadEnabled();
+    return chainage_;
+  }
   void setCrossObjectId(const AcDbObjectId& id);
-  AcDbObjectId getCrossObjectId() const { assertReadEnabled(); return crossObjectId_; }
-  void setStyleId(const AcDbObjectId& id) { assertWriteEnabled(); styleId_ = id; }
-  void getStyleId(AcDbObjectId& id) const { assertReadEnabled(); id = styleId_; }
-  AcGeVector3d getNormal() const { assertReadEnabled(); return normal_; }
-  void setNormal(const AcGeVector3d& v) { assertWriteEnabled(); normal_ = v; }
-  AcGePoint3d getOrigin() const { assertReadEnabled(); return origin_; }
-  void setOrigin(const AcGePoint3d& p) { assertWriteEnabled(); origin_ = p; }
-  double getDatm() const { assertReadEnabled(); return datm_; }
-  void setDatm(double v) { assertWriteEnabled(); datm_ = v; }
-  double getScale() const { assertReadEnabled(); return scale_; }
-  void setScale(double v) { assertWriteEnabled(); scale_ = v; }
-  double getVertE() const { assertReadEnabled(); return vertE_; }
-  void setVertE(double v) { assertWriteEnabled(); vertE_ = v; }
+  AcDbObjectId getCrossObjectId() const {
+    assertReadEnabled();
+    return crossObjectId_;
+  }
+  void setStyleId(const AcDbObjectId& id) {
+    assertWriteEnabled();
+    styleId_ = id;
+  }
+  void getStyleId(AcDbObjectId& id) const {
+    assertReadEnabled();
+    id = styleId_;
+  }
+  AcGeVector3d getNormal() const {
+    assertReadEnabled();
+    return normal_;
+  }
+  void setNormal(const AcGeVector3d& v) {
+    assertWriteEnabled();
+    normal_ = v;
+  }
+  AcGePoint3d getOrigin() const {
+    assertReadEnabled();
+    return origin_;
+  }
+  void setOrigin(const AcGePoint3d& p) {
+    assertWriteEnabled();
+    origin_ = p;
+  }
+  double getDatm() const {
+    assertReadEnabled();
+    return datm_;
+  }
+  void setDatm(double v) {
+    assertWriteEnabled();
+    datm_ = v;
+  }
+  double getScale() const {
+    assertReadEnabled();
+    return scale_;
+  }
+  void setScale(double v) {
+    assertWriteEnabled();
+    scale_ = v;
+  }
+  double getVertE() const {
+    assertReadEnabled();
+    return vertE_;
+  }
+  void setVertE(double v) {
+    assertWriteEnabled();
+    vertE_ = v;
+  }
   void setIgnoreDragging() { ignoreDragging_ = 1; }
   void resetIgnoreDragging() { ignoreDragging_ = 0; }
 

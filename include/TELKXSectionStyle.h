@@ -17,11 +17,11 @@ class TELKXSectionStyle : public AcDbObject {
   enum { kVersion = 3 };
 
   struct line {
-    short colour = 0;          // colour index; 0: the section's own colour
-    AcDbObjectId linetype;     // a linetype table record, possibly "BYLAYER" or "BYBLOCK"
-    double scale = 1.0;        // linetype scale
-    int flag = 0;              // non-zero: drawn while dragged, and its vertices are grip points
-    char prefix = 0;           // the model prefix it applies to
+    short colour = 0;       // colour index; 0: the section's own colour
+    AcDbObjectId linetype;  // a linetype table record, possibly "BYLAYER" or "BYBLOCK"
+    double scale = 1.0;     // linetype scale
+    int flag = 0;           // non-zero: drawn while dragged, and its vertices are grip points
+    char prefix = 0;        // the model prefix it applies to
   };
 
   TELKXSectionStyle();

@@ -26,28 +26,28 @@ AcRxClass* twoNameDesc(AcRxClass*& gpDesc, AcRxClass*& gpDescOld, const TwoNameI
 // Registers whichever of the two names is not registered yet (drawing version 27, maintenance version 1).
 void twoNameRxInit(AcRxClass*& gpDesc, AcRxClass*& gpDescOld, const TwoNameInfo& info);
 
-#define ZQ_DECLARE_TWO_NAME_MEMBERS(CLASS)                                                   \
- public:                                                                                     \
-  static AcRxClass* gpDesc;                                                                  \
-  static AcRxClass* gpDescOld;                                                               \
-  static const TwoNameInfo& classNames();                                                    \
-  static AcRxClass* desc();                                                                  \
-  static CLASS* cast(const AcRxObject* p) {                                                  \
+#define ZQ_DECLARE_TWO_NAME_MEMBERS(CLASS)                                                                \
+ public:                                                                                                  \
+  static AcRxClass* gpDesc;                                                                               \
+  static AcRxClass* gpDescOld;                                                                            \
+  static const TwoNameInfo& classNames();                                                                 \
+  static AcRxClass* desc();                                                                               \
+  static CLASS* cast(const AcRxObject* p) {                                                               \
     return (p && p->isKindOf(CLASS::desc())) ? static_cast<CLASS*>(const_cast<AcRxObject*>(p)) : nullptr; \
-  }                                                                                          \
-  AcRxClass* isA() const override;                                                           \
-  static void rxInit();                                                                      \
+  }                                                                                                       \
+  AcRxClass* isA() const override;                                                                        \
+  static void rxInit();                                                                                   \
   static void resetClassPointers() { gpDesc = gpDescOld = nullptr; }
 
 // CUR/CURDXF/OLD/OLDDXF are wide literals; PARENT and OLDPARENT name the parents of the two registrations.
-#define ZQ_DEFINE_TWO_NAME_MEMBERS(CLASS, CUR, CURDXF, OLD, OLDDXF, PARENT, OLDPARENT, FLAGS)           \
-  AcRxClass* CLASS::gpDesc = nullptr;                                                                  \
-  AcRxClass* CLASS::gpDescOld = nullptr;                                                               \
-  static AcRxObject* zq_make_##CLASS() { return new CLASS(); }                                         \
-  const TwoNameInfo& CLASS::classNames() {                                                             \
+#define ZQ_DEFINE_TWO_NAME_MEMBERS(CLASS, CUR, CURDXF, OLD, OLDDXF, PARENT, OLDPARENT, FLAGS)            \
+  AcRxClass* CLASS::gpDesc = nullptr;                                                                    \
+  AcRxClass* CLASS::gpDescOld = nullptr;                                                                 \
+  static AcRxObject* zq_make_##CLASS() { return new CLASS(); }                                           \
+  const TwoNameInfo& CLASS::classNames() {                                                               \
     static const TwoNameInfo info{CUR, CURDXF, OLD, OLDDXF, PARENT, OLDPARENT, FLAGS, &zq_make_##CLASS}; \
-    return info;                                                                                       \
-  }                                                                                                    \
-  AcRxClass* CLASS::desc() { return twoNameDesc(gpDesc, gpDescOld, classNames()); }                    \
-  AcRxClass* CLASS::isA() const { return CLASS::desc(); }                                              \
+    return info;                                                                                         \
+  }                                                                                                      \
+  AcRxClass* CLASS::desc() { return twoNameDesc(gpDesc, gpDescOld, classNames()); }                      \
+  AcRxClass* CLASS::isA() const { return CLASS::desc(); }                                                \
   void CLASS::rxInit() { twoNameRxInit(gpDesc, gpDescOld, classNames()); }

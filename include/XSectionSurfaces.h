@@ -18,8 +18,8 @@
 // with no reference on whatever stands behind it.
 class CCrossVolumeCalculator {
  public:
-  virtual void calcVolumes(double station1, double station2, char existing, char proposed, double& r1,
-                           double& r2, double& r3, double& r4) = 0;
+  virtual void calcVolumes(double station1, double station2, char existing, char proposed, double& r1, double& r2,
+                           double& r3, double& r4) = 0;
 
  protected:
   CCrossVolumeCalculator() = default;

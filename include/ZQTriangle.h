@@ -54,7 +54,7 @@ struct TinTriangle {
 static_assert(sizeof(TinTriangle) == 40);
 
 template <class T>
-class GlobalList;         // zqtriangle/TinTables.h
+class GlobalList;  // zqtriangle/TinTables.h
 template <class T>
 class GlobalRecordTable;  // zqtriangle/TinTables.h
 struct TinKernel;         // zqtriangle/TinKernel.h
@@ -70,14 +70,14 @@ class ZQ_EXPORT ZQTriangle {
   static constexpr int kPoints = 1;      // any other value: independent points
   static constexpr int kEvery17th = -3;  // independent points, input positions 1, 18, 35 ...
 
-  TinPoint lastPoint;          // start of the next breakline segment
-  TinPoint currentPoint;       // the point being inserted (after snapping, the vertex it became)
+  TinPoint lastPoint;     // start of the next breakline segment
+  TinPoint currentPoint;  // the point being inserted (after snapping, the vertex it became)
   const TinPoint* inputPoints = nullptr;
   int inputCount = 0;
   double currentXY[2] = {0, 0};  // the current input point before any snapping
   int lastTriangle = -1;
-  int flipCount = 0;           // (triangle, edge) pairs on flipStack
-  int channelCount = -1;       // -1: no breakline segment in progress; else entries in channel
+  int flipCount = 0;      // (triangle, edge) pairs on flipStack
+  int channelCount = -1;  // -1: no breakline segment in progress; else entries in channel
   int flatRuleOff = 0;
   int stringId = 0;
   int baseIndex = 0;
@@ -89,7 +89,7 @@ class ZQ_EXPORT ZQTriangle {
   TinPoint** pointRecords = nullptr;
   TinTriangle** triangleRecords = nullptr;
   int currentVertex = -1;
-  int inputIndex = 0;          // 1-based position of the input point being inserted
+  int inputIndex = 0;  // 1-based position of the input point being inserted
 
   // Consecutive failed locations, shared by every kernel.
   static int locateFailures;
@@ -134,8 +134,7 @@ class ZQ_EXPORT ZQTriangle {
   // status out: 1 degenerate or parallel, 2 lines meet outside a segment, 3 within both; negative (left as
   // it came) when the point lies outside segment 1.
   static void intersectSegments(const TinPoint& p1, const TinPoint& p2, const TinPoint& p3, const TinPoint& p4,
-                                double* x, double* y, double* level1, double* level2, double* distance,
-                                int* status);
+                                double* x, double* y, double* level1, double* level2, double* distance, int* status);
   // The flip rule for edge e of triangle t (what restoreDelaunay decides for that pair).
   bool wantsFlip(int t, int e) const;
   void restoreDelaunay();

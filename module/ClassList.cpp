@@ -16,24 +16,18 @@
 #include "ZQAcDpfData.h"
 #include "ZQAcSystemVars.h"
 
-#define ZQ_ONE_NAME(CLASS) ModuleClass{#CLASS, &CLASS::rxInit, &CLASS::desc, nullptr}
-#define ZQ_TWO_NAMES(CLASS) ModuleClass{#CLASS, &CLASS::rxInit, &CLASS::desc, &CLASS::resetClassPointers}
+#define ZQ_ONE_NAME(CLASS) \
+  ModuleClass { #CLASS, &CLASS::rxInit, &CLASS::desc, nullptr }
+#define ZQ_TWO_NAMES(CLASS) \
+  ModuleClass { #CLASS, &CLASS::rxInit, &CLASS::desc, &CLASS::resetClassPointers }
 
 // One row per class, in registration order.
 const std::vector<ModuleClass>& moduleClasses() {
   static const std::vector<ModuleClass> classes = {
-      ZQ_TWO_NAMES(TELKMacro),
-      ZQ_ONE_NAME(ZQAcSystemVars),
-      ZQ_ONE_NAME(ZQAcDpfData),
-      ZQ_TWO_NAMES(TELKData),
-      ZQ_TWO_NAMES(TELKHatch),
-      ZQ_TWO_NAMES(TELKUndo),
-      ZQ_TWO_NAMES(TELKString),
-      ZQ_TWO_NAMES(TELKTriangle),
-      ZQ_TWO_NAMES(TELKQVAlign),
-      ZQ_TWO_NAMES(TELKQVExist),
-      ZQ_TWO_NAMES(TELKXSecData),
-      ZQ_TWO_NAMES(TELKXSectionStyle),
+      ZQ_TWO_NAMES(TELKMacro),    ZQ_ONE_NAME(ZQAcSystemVars), ZQ_ONE_NAME(ZQAcDpfData),
+      ZQ_TWO_NAMES(TELKData),     ZQ_TWO_NAMES(TELKHatch),     ZQ_TWO_NAMES(TELKUndo),
+      ZQ_TWO_NAMES(TELKString),   ZQ_TWO_NAMES(TELKTriangle),  ZQ_TWO_NAMES(TELKQVAlign),
+      ZQ_TWO_NAMES(TELKQVExist),  ZQ_TWO_NAMES(TELKXSecData),  ZQ_TWO_NAMES(TELKXSectionStyle),
       ZQ_TWO_NAMES(TELKXSection),
   };
   return classes;
@@ -41,9 +35,8 @@ const std::vector<ModuleClass>& moduleClasses() {
 
 const std::vector<const char*>& moduleClassDeleteOrder() {
   static const std::vector<const char*> order = {
-      "TELKXSection", "TELKXSectionStyle", "TELKXSecData", "TELKMacro", "ZQAcSystemVars",
-      "ZQAcDpfData", "TELKData", "TELKHatch", "TELKUndo", "TELKQVAlign", "TELKQVExist",
-      "TELKTriangle", "TELKString"};
+      "TELKXSection", "TELKXSectionStyle", "TELKXSecData", "TELKMacro",   "ZQAcSystemVars", "ZQAcDpfData", "TELKData",
+      "TELKHatch",    "TELKUndo",          "TELKQVAlign",  "TELKQVExist", "TELKTriangle",   "TELKString"};
   return order;
 }
 

@@ -5,7 +5,7 @@
 #include "rx/AcRxClass.h"
 
 struct ModuleClass {
-  const char* name;              // the C++ class name, as the orders below name it
+  const char* name;  // the C++ class name, as the orders below name it
   void (*rxInit)();
   AcRxClass* (*desc)();          // follows useOldClassNames for two-name classes
   void (*resetClassPointers)();  // null for classes with one name

@@ -23,9 +23,7 @@ void removeEditorReactor(AcEditor* editor) {
   gEditorReactor = nullptr;
 }
 
-std::vector<AcRxObjectMapEntry> objectMapClasses() {
-  return {{&ZQACEntityReactor::rxInit, &ZQACEntityReactor::desc}};
-}
+std::vector<AcRxObjectMapEntry> objectMapClasses() { return {{&ZQACEntityReactor::rxInit, &ZQACEntityReactor::desc}}; }
 // The classes entered in TELKBase's class list, kept so that the unload removes the very entries it made
 // (the class pointers are reset before the list is cleared).
 static AcRxClass* gStringBaseClass = nullptr;

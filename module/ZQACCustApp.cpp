@@ -33,16 +33,16 @@ CZQACCustApp::CZQACCustApp() {
 
 AcRx::AppRetCode CZQACCustApp::On_kInitAppMsg(void* pkt) {
   appId = pkt;
-  AcRxDbxApp::On_kInitAppMsg(pkt);  // S1
-  initModule();                      // S2
+  AcRxDbxApp::On_kInitAppMsg(pkt);                  // S1
+  initModule();                                     // S2
   gZqacService = acrxRegisterService(L"ZQACCUST");  // S3
   return AcRx::kRetOK;
 }
 
 AcRx::AppRetCode CZQACCustApp::On_kUnloadAppMsg(void* pkt) {
   AcRxDbxApp::On_kUnloadAppMsg(pkt);  // U1
-  unloadModule();                      // U2
-  if (gZqacService) {                  // U3
+  unloadModule();                     // U2
+  if (gZqacService) {                 // U3
     acrxGetServiceDictionary()->remove(L"ZQACCUST");
     delete gZqacService;
     gZqacService = nullptr;
@@ -83,10 +83,10 @@ void initModule() {
   for (const ModuleClass& c : moduleClasses()) c.rxInit();  // S2.1
   for (const wchar_t* name : moduleClassesWithoutDxfData()) AcDbDxfText::setBaseDataOnlyInDxf(name);
   acrxBuildClassHierarchy();
-  registerTELKBaseClasses();  // S2.2
-  registerDemandLoading();    // S2.3
+  registerTELKBaseClasses();                                            // S2.2
+  registerDemandLoading();                                              // S2.3
   if (AcEditor* editor = acedEditorOrNull()) addEditorReactor(editor);  // S2.4
-  gAppEventCatcher = new AppEventCatcher();  // S2.5
+  gAppEventCatcher = new AppEventCatcher();                             // S2.5
   acrxGetDynamicLinker()->addReactor(gAppEventCatcher);
   loadPreferences();  // S2.6
 
@@ -102,7 +102,7 @@ void initModule() {
 }
 
 void unloadModule() {
-  if (AcEditor* editor = acedEditorOrNull()) removeEditorReactor(editor);  // U2.1
+  if (AcEditor* editor = acedEditorOrNull()) removeEditorReactor(editor);      // U2.1
   if (acrxGetClassDictionary()->has(L"TELKRaster")) removeRasterClassNames();  // U2.2
   dropRasterServiceDependency();
   if (gAppEventCatcher) gAppEventCatcher->detachMatchProperties();

@@ -318,10 +318,8 @@ int TELKString::checkLine() {
   for (int i = styles.length() - 1; i >= 0; --i) {
     TelkStyleIndex& seg = styles.data[i];
     const int n = seg.points.length();
-    if (n >= 2 && seg.discontinuities.length() != n)
-      seg.points.setPhysicalLength(n);
-    else
-      styles.removeAtKeepOrder(i);
+    if (n >= 2 && seg.discontinuities.length() != n) seg.points.setPhysicalLength(n);
+    else styles.removeAtKeepOrder(i);
   }
   const bool noPoints = styles.length() == 0 || styles.data[0].points.length() == 0;
   return (noPoints && numText() == 0 && numSymbols() == 0 && pips.length() == 0) ? 0 : 1;

@@ -370,8 +370,7 @@ Acad::ErrorStatus TELKString::getClosestPointTo(const AcGePoint3d& givenPoint, c
 // Spans are compared as seen along direction: projected onto the plane through the origin normal to it, and
 // measured in that plane. The result is the span's point seen nearest, on the span itself.
 Acad::ErrorStatus TELKString::getClosestPointTo(const AcGePoint3d& givenPoint, const AcGeVector3d& direction,
-                                                AcGePoint3d& pointOnCurve, Adesk::Boolean extend,
-                                                int segment) const {
+                                                AcGePoint3d& pointOnCurve, Adesk::Boolean extend, int segment) const {
   AcGePoint3dArray p;
   if (getViewPoints(p, segment) != Acad::eOk || p.isEmpty()) return kNotOnString;
   if (direction.isZeroLength()) return kNotOnString;

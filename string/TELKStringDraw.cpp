@@ -11,10 +11,10 @@
 
 #include "Preferences.h"
 #include "TELKString.h"
+#include "TELKStringSmoothing.h"
 #include "db/AcDbLayerTable.h"
 #include "db/AcDbLinetypeTable.h"
 #include "gi/AcGiCommonDraw.h"
-#include "TELKStringSmoothing.h"
 
 namespace {
 
@@ -179,7 +179,6 @@ Acad::ErrorStatus TELKString::getGeomExtents(AcDbExtents& extents) const {
   for (int g = 0; g < text.length(); ++g)
     for (int e = 0; e < text.data[g].elements.length(); ++e) extents.addPoint(text.data[g].elements[e].position);
   for (int g = 0; g < symbols.length(); ++g)
-    for (int e = 0; e < symbols.data[g].elements.length(); ++e)
-      extents.addPoint(symbols.data[g].elements[e].position);
+    for (int e = 0; e < symbols.data[g].elements.length(); ++e) extents.addPoint(symbols.data[g].elements[e].position);
   return Acad::eOk;
 }

@@ -84,7 +84,7 @@ Acad::ErrorStatus TELKString::drawLine(const DrawCall& call, int plan, const AcG
 }
 
 Acad::ErrorStatus TELKString::drawHatching(const DrawCall& call, const AcGePoint3d* points, int count,
-                                          int styleIndex) const {
+                                           int styleIndex) const {
   const AcDbObjectId id = styleIndex >= 0 && styleIndex < styles.length() ? styles[styleIndex].macroId : AcDbObjectId();
   const Adesk::UInt16 colour = call.traits.color();  // the outline keeps the segment's colour
   Acad::ErrorStatus es = Acad::eStyleOpenFailed;

@@ -8,10 +8,10 @@
 
 #include "Preferences.h"
 #include "TELKString.h"
+#include "TELKStringSmoothing.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbExtents.h"
 #include "gi/AcGiCommonDraw.h"
-#include "TELKStringSmoothing.h"
 
 namespace {
 

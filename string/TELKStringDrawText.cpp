@@ -10,9 +10,9 @@
 #include "CTELKARXDatabaseInfo.h"
 #include "Preferences.h"
 #include "TELKString.h"
+#include "TELKStringSmoothing.h"
 #include "gi/AcGiCommonDraw.h"
 #include "gi/AcGiTextStyle.h"
-#include "TELKStringSmoothing.h"
 #include "win/CodePage.h"
 
 namespace {
@@ -55,12 +55,11 @@ int TELKString::drawText(const DrawCall& call, int plan, drawType kind, int hasV
       const bool drawn = planOnly ? (plan != 0 || kind == kProxyPass) : (kind & 2) != 0;
       if (!drawn) continue;
       if (telkstring::isNullLevel(position.z)) position.z = nullLevel;
-      const AcGeVector3d direction = AcGeVector3d(AcGeVector3d::kXAxis).rotateBy(item.rotation + kHalfPi, AcGeVector3d::kZAxis);
+      const AcGeVector3d direction =
+          AcGeVector3d(AcGeVector3d::kXAxis).rotateBy(item.rotation + kHalfPi, AcGeVector3d::kZAxis);
       const std::wstring wide = winstub::acpToWide(item.text != nullptr ? item.text : "");
-      if (style != nullptr)
-        call.draw->geometry().text(position, normal, direction, wide.c_str(), -1, true, *style);
-      else
-        call.draw->geometry().text(position, normal, direction, group.height, group.widthFactor, 0.0, wide.c_str());
+      if (style != nullptr) call.draw->geometry().text(position, normal, direction, wide.c_str(), -1, true, *style);
+      else call.draw->geometry().text(position, normal, direction, group.height, group.widthFactor, 0.0, wide.c_str());
     }
   }
   return result;

@@ -34,10 +34,8 @@ Acad::ErrorStatus TELKString::dwgInFields(AcDbDwgFiler* filer) {
     empty();
     if (type == AcDb::kFileFiler || (type == AcDb::kUndoFiler && isSaveInProgress()))
       stateFlags &= ~static_cast<Adesk::UInt32>(kChanged);
-    if (TELKBase::baseVersion > 7)
-      fields(in, *this);
-    else
-      TELKStringLegacyDwg::read(*this, in, TELKBase::baseVersion);
+    if (TELKBase::baseVersion > 7) fields(in, *this);
+    else TELKStringLegacyDwg::read(*this, in, TELKBase::baseVersion);
     if (in.ok()) tidyAfterRead(type == AcDb::kFileFiler);
   }
   currentStyle = styles.length();
@@ -45,8 +43,7 @@ Acad::ErrorStatus TELKString::dwgInFields(AcDbDwgFiler* filer) {
 }
 
 void TELKString::tidyAfterRead(bool fileRead) {
-  for (int i = 0; i < styles.length(); ++i)
-    tidyBreaks(styles.data[i].discontinuities, styles.data[i].points.length());
+  for (int i = 0; i < styles.length(); ++i) tidyBreaks(styles.data[i].discontinuities, styles.data[i].points.length());
   if (fileRead) checkLine();
 }
 

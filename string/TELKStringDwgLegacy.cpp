@@ -55,10 +55,8 @@ AcDbObjectId blockByName(AcDbDatabase* db, const char* name) {
 }  // namespace telkstring
 
 void TELKStringLegacyDwg::read(TELKString& str, DwgIn& in, int baseVersion) {
-  if (baseVersion >= 4)
-    segments(in, str);
-  else
-    readSharedSegments(str, in, baseVersion);
+  if (baseVersion >= 4) segments(in, str);
+  else readSharedSegments(str, in, baseVersion);
   if (baseVersion <= 5) readFeatureType(str, in, baseVersion);
   if (baseVersion == 0) {
     textGroups(in, str.text, [](DwgIn& f, TelkTextElement& item) {
@@ -69,10 +67,8 @@ void TELKStringLegacyDwg::read(TELKString& str, DwgIn& in, int baseVersion) {
   } else {
     textGroups(in, str.text);
   }
-  if (baseVersion > 2)
-    symbolGroups(in, str);
-  else
-    readNamedSymbolGroups(str, in, baseVersion);
+  if (baseVersion > 2) symbolGroups(in, str);
+  else readNamedSymbolGroups(str, in, baseVersion);
   pointList(in, str.pips);
 }
 

@@ -52,10 +52,8 @@ Acad::ErrorStatus TELKString::dxfInFields(AcDbDxfFiler* filer) {
   empty();
   // A file read is no change: the bit stays clear although the symbol groups are rebuilt by appendSymbol.
   const Adesk::UInt32 changedBefore = fileRead ? 0 : (stateFlags & kChanged);
-  if (TELKBase::baseVersion > 5)
-    fields(in, *this);
-  else
-    TELKStringLegacyDxf::read(*this, in, TELKBase::baseVersion);
+  if (TELKBase::baseVersion > 5) fields(in, *this);
+  else TELKStringLegacyDxf::read(*this, in, TELKBase::baseVersion);
   stateFlags = (stateFlags & ~static_cast<Adesk::UInt32>(kChanged)) | changedBefore;
   if (in.ok()) tidyAfterRead(fileRead);
   currentStyle = styles.length();

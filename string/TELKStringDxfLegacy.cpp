@@ -28,17 +28,13 @@ void skipGroup(DxfIn& in) {
 }  // namespace
 
 void TELKStringLegacyDxf::read(TELKString& str, DxfIn& in, int baseVersion) {
-  if (baseVersion >= 4)
-    segments(in, str);
-  else
-    readSharedSegments(str, in, baseVersion);
+  if (baseVersion >= 4) segments(in, str);
+  else readSharedSegments(str, in, baseVersion);
   skipGroup(in);
   if (baseVersion == 0) skipGroup(in);
   textGroups(in, str.text);
-  if (baseVersion > 2)
-    symbolGroups(in, str);
-  else
-    readNamedSymbolGroups(str, in);
+  if (baseVersion > 2) symbolGroups(in, str);
+  else readNamedSymbolGroups(str, in);
   pointList(in, str.pips);
 }
 

@@ -50,8 +50,7 @@ int TELKString::getElement(const AcGePoint3dArray& points, AcDbEntity*& entity, 
     bool flat = true;
     for (int k = 1; k < n && flat; ++k) flat = std::fabs(points[k].z - level) < 1e-5;
     if (flat)
-      pl->setElevation(nearLevel(level, -999.0) || nearLevel(level, -998.0) ? getGeompreferences()->nullLevel
-                                                                             : level);
+      pl->setElevation(nearLevel(level, -999.0) || nearLevel(level, -998.0) ? getGeompreferences()->nullLevel : level);
   }
 
   ArrayClass<TelkGeometry> stream;

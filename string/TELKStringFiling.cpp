@@ -16,12 +16,8 @@ bool fitsIn(Adesk::Int64 left, long long count, int perEntry) {
 }
 }  // namespace
 
-bool fits(AcDbDwgFiler* filer, long long count, int perEntry) {
-  return fitsIn(filer->itemsLeft(), count, perEntry);
-}
-bool fits(AcDbDxfFiler* filer, long long count, int perEntry) {
-  return fitsIn(filer->itemsLeft(), count, perEntry);
-}
+bool fits(AcDbDwgFiler* filer, long long count, int perEntry) { return fitsIn(filer->itemsLeft(), count, perEntry); }
+bool fits(AcDbDxfFiler* filer, long long count, int perEntry) { return fitsIn(filer->itemsLeft(), count, perEntry); }
 
 void tidyBreaks(AcArray<int>& breaks, int numPoints) {
   std::vector<int> kept;
@@ -34,8 +30,7 @@ void tidyBreaks(AcArray<int>& breaks, int numPoints) {
   std::stable_sort(kept.begin(), kept.end(), [](int a, int b) { return std::abs(a) < std::abs(b); });
   kept.erase(std::unique(kept.begin(), kept.end(), [](int a, int b) { return std::abs(a) == std::abs(b); }),
              kept.end());
-  if (static_cast<int>(kept.size()) == breaks.length() && std::equal(kept.begin(), kept.end(), breaks.begin()))
-    return;
+  if (static_cast<int>(kept.size()) == breaks.length() && std::equal(kept.begin(), kept.end(), breaks.begin())) return;
   breaks.setLogicalLength(0);
   for (int v : kept) breaks.append(v);
 }

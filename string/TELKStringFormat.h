@@ -19,7 +19,6 @@ constexpr Adesk::UInt16 kStringVersion = 1;
 // Colour 0 ("the entity's") in drawings of the old format.
 constexpr int kOldFormatByEntity = 257;
 
-
 inline int colourOut(int colour, bool oldFormat) { return (oldFormat && colour == 0) ? kOldFormatByEntity : colour; }
 inline int colourIn(int colour, bool oldFormat) { return (oldFormat && colour == kOldFormatByEntity) ? 0 : colour; }
 

@@ -124,10 +124,8 @@ void arcRecord(Stream& out, const AcGePoint3d& start, double a, const AcGePoint3
   AcGeLine3d l2(p, AcGeVector3d(0, 1, 0).rotateBy(b + kPi / 2, AcGeVector3d::kZAxis));
   AcGePoint3d centre;
   if (!l1.intersectWith(l2, centre)) return;
-  if (r <= 0)
-    out.arc(centre.x, centre.y, -r, a - kTwoPi, b - kTwoPi);
-  else
-    out.arc(centre.x, centre.y, -r, b - kTwoPi, a - kTwoPi);
+  if (r <= 0) out.arc(centre.x, centre.y, -r, a - kTwoPi, b - kTwoPi);
+  else out.arc(centre.x, centre.y, -r, b - kTwoPi, a - kTwoPi);
 }
 
 // The stream of the geometry text's horizontal codes.
@@ -224,13 +222,13 @@ void fitRun(Stream& out, const AcGePoint3d* points, int n, const preferences& pr
     return;
   }
   std::vector<FitElement> elements(static_cast<std::size_t>(m));
-  const int count = do_geom(3, prefs.straightTolerance, prefs.arcCentrePercent, prefs.arcAngle, 0.0, pts.data(), m,
-                            elements.data());
+  const int count =
+      do_geom(3, prefs.straightTolerance, prefs.arcCentrePercent, prefs.arcAngle, 0.0, pts.data(), m, elements.data());
 
   // Points no fit covers (single-point elements, or a gap between elements) make one run of their own that
   // ends at the first point of the element after them.
-  int cursor = 0;       // the last point covered so far
-  int uncovered = -1;   // first point of an uncovered stretch
+  int cursor = 0;      // the last point covered so far
+  int uncovered = -1;  // first point of an uncovered stretch
   auto closeStretch = [&](int upTo) {
     int from = uncovered >= 0 ? uncovered : cursor;
     if (upTo - from >= 1) out.run(pts.data(), from, upTo);
@@ -253,10 +251,8 @@ void fitRun(Stream& out, const AcGePoint3d* points, int n, const preferences& pr
       out.run2(e.x1, e.y1, e.x2, e.y2);
     } else if (isArcElement(e, prefs.arcCentrePercent)) {
       const double ang1 = angleAbout(e.x1, e.y1, e.cx, e.cy), ang2 = angleAbout(e.x2, e.y2, e.cx, e.cy);
-      if (e.k < 0)
-        out.arc(e.cx, e.cy, -e.k, ang1, ang2);
-      else
-        out.arc(e.cx, e.cy, -e.k, ang2, ang1);
+      if (e.k < 0) out.arc(e.cx, e.cy, -e.k, ang1, ang2);
+      else out.arc(e.cx, e.cy, -e.k, ang2, ang1);
     } else if (t >= 0) {
       out.run(pts.data(), s, t);  // a parabola: the points it covers
     } else {

@@ -24,10 +24,10 @@ struct GripItem {
 };
 
 struct GripConditions {
-  bool vertices;  // V: segment 0 has vertices
-  bool withheld;  // F: no vertex grips
-  bool ade;       // A: an ADE command runs in the drawing
-  bool longModel; // M: no text and symbol grips
+  bool vertices;   // V: segment 0 has vertices
+  bool withheld;   // F: no vertex grips
+  bool ade;        // A: an ADE command runs in the drawing
+  bool longModel;  // M: no text and symbol grips
 };
 
 GripConditions conditionsOf(const TELKString& s) {
@@ -90,12 +90,9 @@ AcGeVector3d textEndVector(const TelkText& group, const TelkTextElement& e) {
 
 AcGePoint3d pointOf(const TELKString& s, const GripItem& g) {
   switch (g.kind) {
-    case GripItem::kVertex:
-      return s.styles.data[0].points[g.element];
-    case GripItem::kSymbol:
-      return s.symbols.data[g.group].elements[g.element].position;
-    case GripItem::kTextPosition:
-      return s.text.data[g.group].elements[g.element].position;
+    case GripItem::kVertex: return s.styles.data[0].points[g.element];
+    case GripItem::kSymbol: return s.symbols.data[g.group].elements[g.element].position;
+    case GripItem::kTextPosition: return s.text.data[g.group].elements[g.element].position;
     case GripItem::kTextEnd: {
       const TelkText& t = s.text.data[g.group];
       return t.elements[g.element].position + textEndVector(t, t.elements[g.element]);

@@ -27,7 +27,8 @@ Acad::ErrorStatus ask(const AcDbEntity& probe, const AcDbEntity* other, AcDb::In
 // A polyline through a segment's own vertices (no bulges), for segments the true geometry does not cover.
 AcDbPolyline* straightPolyline(const AcGePoint3dArray& vertices) {
   auto* pl = new AcDbPolyline();
-  for (int i = 0; i < vertices.length(); ++i) pl->addVertexAt(pl->numVerts(), AcGePoint2d(vertices[i].x, vertices[i].y));
+  for (int i = 0; i < vertices.length(); ++i)
+    pl->addVertexAt(pl->numVerts(), AcGePoint2d(vertices[i].x, vertices[i].y));
   return pl;
 }
 
@@ -115,7 +116,8 @@ Acad::ErrorStatus TELKString::intersectString(const AcDbEntity* ent, AcDb::Inter
     const bool boxed = plane == nullptr && probeType == AcDb::kOnBothOperands && !ent->isKindOf(TELKString::desc()) &&
                        ent->getGeomExtents(box) == Acad::eOk && box.minPoint().x <= box.maxPoint().x &&
                        box.minPoint().y <= box.maxPoint().y;
-    const double pad = boxed ? 1e-9 * (1.0 + box.maxPoint().asVector().length() + box.minPoint().asVector().length()) : 0;
+    const double pad =
+        boxed ? 1e-9 * (1.0 + box.maxPoint().asVector().length() + box.minPoint().asVector().length()) : 0;
     auto missesBox = [&](const AcGePoint3d& a, const AcGePoint3d& b) {
       return boxed && (std::fmax(a.x, b.x) < box.minPoint().x - pad || std::fmin(a.x, b.x) > box.maxPoint().x + pad ||
                        std::fmax(a.y, b.y) < box.minPoint().y - pad || std::fmin(a.y, b.y) > box.maxPoint().y + pad);

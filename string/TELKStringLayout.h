@@ -99,10 +99,8 @@ template <class F, class List, class Entry>
 void entries(F& f, List& list, W w, int code, int perEntry, Entry entry) {
   const long long n = count(f, list.length(), w, code, perEntry);
   for (long long i = 0; i < n && f.ok(); ++i) {
-    if constexpr (F::kReading)
-      entry(f, list.at(static_cast<int>(i)));
-    else
-      entry(f, list[static_cast<int>(i)]);
+    if constexpr (F::kReading) entry(f, list.at(static_cast<int>(i)));
+    else entry(f, list[static_cast<int>(i)]);
   }
 }
 

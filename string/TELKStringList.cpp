@@ -39,12 +39,9 @@ std::wstring wide(const char* text) {
 bool levelIs(double z, double marker) { return std::fabs(z - marker) <= 1e-5; }
 
 void listPoint(const AcGePoint3d& p) {
-  if (levelIs(p.z, -998.0))
-    acutPrintf(L"X = %-9.16q0, Y = %-9.16q0", p.x, p.y);
-  else if (levelIs(p.z, -999.0))
-    acutPrintf(L"X = %-9.16q0, Y = %-9.16q0, Z = NULL", p.x, p.y);
-  else
-    acutPrintf(L"X = %-9.16q0, Y = %-9.16q0, Z = %-9.16q0", p.x, p.y, p.z);
+  if (levelIs(p.z, -998.0)) acutPrintf(L"X = %-9.16q0, Y = %-9.16q0", p.x, p.y);
+  else if (levelIs(p.z, -999.0)) acutPrintf(L"X = %-9.16q0, Y = %-9.16q0, Z = NULL", p.x, p.y);
+  else acutPrintf(L"X = %-9.16q0, Y = %-9.16q0, Z = %-9.16q0", p.x, p.y, p.z);
 }
 
 std::wstring blockName(const AcDbObjectId& id) {
@@ -73,12 +70,9 @@ void TELKString::list() const {
   for (int s = 0; s < styles.length(); ++s) {
     const TelkStyleIndex& seg = styles.data[s];
     if (s > 0) acutPrintf(L"\n");
-    if (seg.lineScale.sx == -1.0)
-      acutPrintf(L"%s\n", label(kScaledBetweenPoints).c_str());
-    else if (seg.lineScale.sx == -2.0)
-      acutPrintf(L"%s\n", label(kScaledBetweenAlternatePoints).c_str());
-    else
-      acutPrintf(L"%s %f\n", label(kXScale).c_str(), seg.lineScale.sx);
+    if (seg.lineScale.sx == -1.0) acutPrintf(L"%s\n", label(kScaledBetweenPoints).c_str());
+    else if (seg.lineScale.sx == -2.0) acutPrintf(L"%s\n", label(kScaledBetweenAlternatePoints).c_str());
+    else acutPrintf(L"%s %f\n", label(kXScale).c_str(), seg.lineScale.sx);
     if (seg.lineScale.sy != 0.0) acutPrintf(L"%s %f\n", label(kYScale).c_str(), seg.lineScale.sy);
 
     const int count = seg.points.length();
@@ -92,10 +86,8 @@ void TELKString::list() const {
       for (int b = 0; b < seg.discontinuities.length(); ++b) {
         const int entry = seg.discontinuities[b];
         if (entry != number && entry != -number) continue;
-        if (entry < 0)
-          acutPrintf(L" %s", label(kRestart).c_str());
-        else
-          acutPrintf(L"\n\t   ----------%s----------", label(kGap).c_str());
+        if (entry < 0) acutPrintf(L" %s", label(kRestart).c_str());
+        else acutPrintf(L"\n\t   ----------%s----------", label(kGap).c_str());
       }
     }
   }

@@ -19,10 +19,8 @@ const AcGePoint3d* segmentViewPoints(const TelkStyleIndex& seg, double nullLevel
 bool smoothSegmentPiece(const TelkStyleIndex& seg, const AcGePoint3d* points, int count, AcGePoint3dArray& out,
                         AcArray<int>* elementStarts) {
   if (seg.curveFit == 0.0 || count <= 2 || points == nullptr) return false;
-  if (elementStarts != nullptr)
-    smoothStringMapped(points, count, out, *elementStarts, seg.curveFit);
-  else
-    smoothString(points, count, out, seg.curveFit);
+  if (elementStarts != nullptr) smoothStringMapped(points, count, out, *elementStarts, seg.curveFit);
+  else smoothString(points, count, out, seg.curveFit);
   return true;
 }
 

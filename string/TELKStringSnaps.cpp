@@ -38,8 +38,7 @@ Acad::ErrorStatus TELKString::getOsnapPoints(AcDb::OsnapMode mode, Adesk::GsMark
         int j = 0;
         const int seg = segmentOfSpan(*this, static_cast<int>(marker - 1), j);
         if (seg >= 0)
-          for (int i = first; i < snaps.length(); ++i)
-            snaps[i].z = levelAt(styles.data[seg].points, snaps[i], true);
+          for (int i = first; i < snaps.length(); ++i) snaps[i].z = levelAt(styles.data[seg].points, snaps[i], true);
       }
     } else {
       delete raw;

@@ -30,9 +30,7 @@ AcDbObjectId telkNoSymbolId() {
 
 TELKHatch::TELKHatch() = default;
 
-TELKHatch::TELKHatch(const char* hatchName, TelkHatchStyle hatchStyle) : style(hatchStyle) {
-  setName(hatchName);
-}
+TELKHatch::TELKHatch(const char* hatchName, TelkHatchStyle hatchStyle) : style(hatchStyle) { setName(hatchName); }
 
 TELKHatch::TELKHatch(const TELKHatch& other) : AcDbObject() {
   std::memcpy(name, other.name, sizeof name);
@@ -124,9 +122,7 @@ Acad::ErrorStatus subDictionary(AcDbDictionary* parent, const ACHAR* key, AcDbOb
 
 }  // namespace
 
-Acad::ErrorStatus TELKHatch::addToDictionary(TELKHatch*& hatch, AcDbDatabase* db) {
-  return store(hatch, db, nullptr);
-}
+Acad::ErrorStatus TELKHatch::addToDictionary(TELKHatch*& hatch, AcDbDatabase* db) { return store(hatch, db, nullptr); }
 
 Acad::ErrorStatus TELKHatch::store(TELKHatch* hatch, AcDbDatabase* db, AcDbObject* held) {
   if (db == nullptr) db = acdbHostApplicationServices()->workingDatabase();
@@ -165,8 +161,7 @@ Acad::ErrorStatus TELKHatch::store(TELKHatch* hatch, AcDbDatabase* db, AcDbObjec
 
 // ---- Cloning ----
 
-Acad::ErrorStatus TELKHatch::cloneInto(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
-                                       bool wblock) const {
+Acad::ErrorStatus TELKHatch::cloneInto(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap, bool wblock) const {
   AcDbIdPair known(objectId(), AcDbObjectId::kNull, false);
   if (idMap.compute(known) && known.isCloned()) return Acad::eOk;
   AcDbDatabase* dest = nullptr;

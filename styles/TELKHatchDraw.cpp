@@ -12,11 +12,11 @@
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbExtents.h"
 #include "db/AcDbHatch.h"
+#include "ge/AcGeMatrix3d.h"
 #include "gi/AcGi.h"
 #include "gi/AcGiCommonDraw.h"
 #include "gi/AcGiGeometry.h"
 #include "gi/AcGiSubEntityTraits.h"
-#include "ge/AcGeMatrix3d.h"
 
 namespace {
 constexpr double kTwoPi = 6.28318530717958;
@@ -146,7 +146,7 @@ std::vector<AcGePoint3d> gridPoints(const AcGePoint3d* points, int count, double
                                     double pointSpacing) {
   std::vector<AcGePoint3d> out;
   const double ux = std::cos(rowAngle), uy = std::sin(rowAngle);  // along a row
-  const double nx = uy, ny = -ux;                                  // from row to row, clockwise
+  const double nx = uy, ny = -ux;                                 // from row to row, clockwise
   double amin = INFINITY, amax = -INFINITY, dmin = INFINITY, dmax = -INFINITY;
   for (int i = 0; i < count; ++i) {
     const double a = points[i].x * ux + points[i].y * uy, d = points[i].x * nx + points[i].y * ny;
@@ -187,7 +187,8 @@ Acad::ErrorStatus TELKHatch::drawSymbolHatching(AcGiCommonDraw* draw, const AcGe
     const EvenOddIndex polygon(points, count);
     for (long long i = 0; i < n; ++i) {
       const double r1 = std::rand() % 10000, r2 = std::rand() % 10000;
-      const AcGePoint3d p(box.xmin + r1 / 10000 * (box.xmax - box.xmin), box.ymin + r2 / 10000 * (box.ymax - box.ymin), 0);
+      const AcGePoint3d p(box.xmin + r1 / 10000 * (box.xmax - box.xmin), box.ymin + r2 / 10000 * (box.ymax - box.ymin),
+                          0);
       if (polygon.inside(p)) kept.push_back(p);
     }
   } else {
@@ -209,8 +210,8 @@ Acad::ErrorStatus TELKHatch::drawSymbolHatching(AcGiCommonDraw* draw, const AcGe
   setColor(traits, set.color, string);
   const AcDbObjectId layer = traits.layerId();
   for (const AcGePoint3d& p : kept) {
-    const double rotation = style.angle1 != 0 || style.angle2 != 0 ? style.angle2 + set.rotation
-                                                                   : (std::rand() % 10000) / 10000.0 * kTwoPi;
+    const double rotation =
+        style.angle1 != 0 || style.angle2 != 0 ? style.angle2 + set.rotation : (std::rand() % 10000) / 10000.0 * kTwoPi;
     AcGeMatrix3d m = AcGeMatrix3d::rotation(rotation, AcGeVector3d::kZAxis, AcGePoint3d::kOrigin);
     AcGeMatrix3d sc;
     sc.setToScaling(1.0);

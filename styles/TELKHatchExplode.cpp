@@ -118,15 +118,15 @@ Acad::ErrorStatus TELKHatch::explodeSymbolHatching(AcArray<void*>& entities, AcG
     // mirrored angle above it gives, where a negative space would give none. A spacing2 of 0 or less
     // still gives none, as in the drawing.
     const double spacing = s2 * std::fabs(std::sin(style.angle2 - style.angle1));
-    families = {{style.angle1, 0, shift == 0 ? s2 : shift, spacing == 0 ? s2 : spacing,
-                 {0.1, style.spacing1 - 0.1, 0.1}}};
+    families = {
+        {style.angle1, 0, shift == 0 ? s2 : shift, spacing == 0 ? s2 : spacing, {0.1, style.spacing1 - 0.1, 0.1}}};
   }
   std::unique_ptr<AcDbHatch> hatch = hatchWithLoops(*this, boundary);
   if (hatch == nullptr) return Acad::eOk;
 
   AcDbBlockTableRecord* block = nullptr;
-  const bool opened = !telkIsNoSymbol(style.symbolId) &&
-                      acdbOpenObject(block, style.symbolId, AcDb::kForRead) == Acad::eOk;
+  const bool opened =
+      !telkIsNoSymbol(style.symbolId) && acdbOpenObject(block, style.symbolId, AcDb::kForRead) == Acad::eOk;
   Acad::ErrorStatus answer = Acad::eOk;
   long long placed = 0;
   for (const Family& fam : families) {

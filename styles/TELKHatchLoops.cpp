@@ -154,8 +154,12 @@ class Tracer {
     std::vector<std::vector<double>> ts(n, std::vector<double>{0.0, 1.0});
     std::vector<std::size_t> order(n);
     for (std::size_t i = 0; i < n; ++i) order[i] = i;
-    auto lo = [this](std::size_t i, bool x) { return x ? std::min(segs_[i].a.x, segs_[i].b.x) : std::min(segs_[i].a.y, segs_[i].b.y); };
-    auto hi = [this](std::size_t i, bool x) { return x ? std::max(segs_[i].a.x, segs_[i].b.x) : std::max(segs_[i].a.y, segs_[i].b.y); };
+    auto lo = [this](std::size_t i, bool x) {
+      return x ? std::min(segs_[i].a.x, segs_[i].b.x) : std::min(segs_[i].a.y, segs_[i].b.y);
+    };
+    auto hi = [this](std::size_t i, bool x) {
+      return x ? std::max(segs_[i].a.x, segs_[i].b.x) : std::max(segs_[i].a.y, segs_[i].b.y);
+    };
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lo(a, true) < lo(b, true); });
     for (std::size_t k = 0; k < n; ++k) {
       const std::size_t i = order[k];
@@ -173,7 +177,8 @@ class Tracer {
       int prev = vertexOf(s.a);
       for (std::size_t k = 1; k < ts[i].size(); ++k) {
         const double t = ts[i][k];
-        const int v = k + 1 == ts[i].size() ? vertexOf(s.b) : vertexOf({s.a.x + t * (s.b.x - s.a.x), s.a.y + t * (s.b.y - s.a.y)});
+        const int v = k + 1 == ts[i].size() ? vertexOf(s.b)
+                                            : vertexOf({s.a.x + t * (s.b.x - s.a.x), s.a.y + t * (s.b.y - s.a.y)});
         if (v != prev) pieces.emplace_back(std::min(prev, v), std::max(prev, v));
         prev = v;
       }
@@ -233,7 +238,8 @@ class Tracer {
     while (dropped && run.size() >= 3) {
       dropped = false;
       for (std::size_t i = 0; i < run.size() && run.size() >= 3; ++i) {
-        const P2 p = vert_[run[(i + run.size() - 1) % run.size()]], v = vert_[run[i]], n = vert_[run[(i + 1) % run.size()]];
+        const P2 p = vert_[run[(i + run.size() - 1) % run.size()]], v = vert_[run[i]],
+                 n = vert_[run[(i + 1) % run.size()]];
         const double cross = (v.x - p.x) * (n.y - v.y) - (v.y - p.y) * (n.x - v.x);
         if (std::fabs(cross) <= tol_ * (std::hypot(v.x - p.x, v.y - p.y) + std::hypot(n.x - v.x, n.y - v.y))) {
           run.erase(run.begin() + static_cast<std::ptrdiff_t>(i));

@@ -319,14 +319,18 @@ void TELKMacro::fields(F& f, Self& self, Adesk::UInt16& version, bool legacy) {
   else f.num(flag, W::kUInt8, 90, Take::kAny);
   if constexpr (F::kReading) self.isMacro = flag != 0 ? 1 : 0;
   if (self.isMacro) {
-    f.counted(self.macroDefinition, W::kInt32, 90, 1, [](auto& f, auto& v) {
-      Adesk::Int16 value = static_cast<Adesk::Int16>(v);
-      f.num(value, W::kInt16, 70, Take::kAny);
-      if constexpr (std::remove_reference_t<decltype(f)>::kReading) v = value;
-    }, Take::kAny);
+    f.counted(
+        self.macroDefinition, W::kInt32, 90, 1,
+        [](auto& f, auto& v) {
+          Adesk::Int16 value = static_cast<Adesk::Int16>(v);
+          f.num(value, W::kInt16, 70, Take::kAny);
+          if constexpr (std::remove_reference_t<decltype(f)>::kReading) v = value;
+        },
+        Take::kAny);
   } else {
-    f.counted(self.dashDefinition, W::kInt32, 90, 1, [](auto& f, auto& v) { f.num(v, W::kDouble, 40, Take::kAny); },
-              Take::kAny);
+    f.counted(
+        self.dashDefinition, W::kInt32, 90, 1, [](auto& f, auto& v) { f.num(v, W::kDouble, 40, Take::kAny); },
+        Take::kAny);
   }
 }
 

@@ -11,8 +11,8 @@
 //
 // Every loop is bounded: a zero or negative scale or pattern length draws nothing, repeats per piece stop at
 // kMaxMacroRepeatsPerPiece, and degenerate segments (zero-length, vertical) give no inf or NaN.
-#include <cmath>
 #include <climits>
+#include <cmath>
 
 #include "CTELKARXDatabaseInfo.h"
 #include "TELKMacro.h"
@@ -49,8 +49,15 @@ class Walker {
  public:
   Walker(AcGiCommonDraw* draw, const AcGePoint3d* points, int count, const AcGeScale2d& scale, int patternLength,
          const int* values, int triples, int markerBase, const AcArray<int>& elementStarts)
-      : draw_(draw), pts_(points), count_(count), scale_(scale), pattern_(patternLength), v_(values),
-        triples_(triples), markerBase_(markerBase), starts_(elementStarts) {
+      : draw_(draw),
+        pts_(points),
+        count_(count),
+        scale_(scale),
+        pattern_(patternLength),
+        v_(values),
+        triples_(triples),
+        markerBase_(markerBase),
+        starts_(elementStarts) {
     line_.setGrowLength(8);
   }
 
@@ -323,8 +330,7 @@ Acad::ErrorStatus TELKMacro::drawMacroline(AcGiCommonDraw* draw, int plan, const
     const AcGeVector3d seg = points[o + 1] - points[o];
     const double alongFactor = seg.length() / dim.maxAlong;
     const double planLen = std::sqrt(seg.x * seg.x + seg.y * seg.y);
-    const double acrossFactor =
-        scale.sy != 0.0 ? (width != 0.0 ? scale.sy / width : scale.sy) : planLen / dim.maxAlong;
+    const double acrossFactor = scale.sy != 0.0 ? (width != 0.0 ? scale.sy / width : scale.sy) : planLen / dim.maxAlong;
     const AcGeVector3d d = unit(seg);
     const AcGeVector3d nrm = planNormal(seg);
     line.setLogicalLength(0);
@@ -346,7 +352,8 @@ Acad::ErrorStatus TELKMacro::drawDashline(AcGiCommonDraw* draw, const AcGePoint3
                                           const TELKString* string, int& styleIndex, int markerBase,
                                           const AcArray<int>& elementStarts) const {
   AcGeScale2d scale(1.0, 1.0);
-  if (string != nullptr && styleIndex >= 0 && styleIndex < string->numStyles()) scale = string->getLineScale(styleIndex);
+  if (string != nullptr && styleIndex >= 0 && styleIndex < string->numStyles())
+    scale = string->getLineScale(styleIndex);
   scale *= string != nullptr ? string->linetypeScale() : 1.0;
   scale.sx = std::fabs(scale.sx);
 

@@ -19,8 +19,8 @@ namespace {
 constexpr size_t kModelChars = 28;
 
 bool validInName(wchar_t c) {
-  return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'_' ||
-         c == L'-' || c == L'$';
+  return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'_' || c == L'-' ||
+         c == L'$';
 }
 
 void appendCleaned(std::wstring& out, const std::string& text) {
@@ -75,8 +75,7 @@ std::wstring blockName(const char* model, const char* stringName) {
 }
 
 long long bandCount(double low, double high, double height) {
-  if (!std::isfinite(low) || !std::isfinite(high) || !std::isfinite(height) || height <= 0.0 || high <= low)
-    return 0;
+  if (!std::isfinite(low) || !std::isfinite(high) || !std::isfinite(height) || height <= 0.0 || high <= low) return 0;
   const double q = (high - low) / height;
   const double whole = std::round(q);
   // A quotient within a few ulps of a whole number is that number (the surface's own banding rule).

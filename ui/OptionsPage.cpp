@@ -11,11 +11,11 @@
 #include "SuiteLink.h"
 #include "UiModule.h"
 #include "ed/AcApDocManager.h"
+#include "ui/TabExtension.h"
 #include "win/CodePage.h"
 #include "win/Help.h"
 #include "win/Keyboard.h"
 #include "win/Modules.h"
-#include "ui/TabExtension.h"
 
 namespace {
 
@@ -88,13 +88,13 @@ double tolerancePower(int n) {
 }
 
 BEGIN_MESSAGE_MAP(CTELKPrefPane, CAcUiTabChildDialog)
-  ON_WM_HSCROLL()
-  ON_BN_CLICKED(kDefaultButton, OnDefault)
-  ON_EN_CHANGE(kNullLevelEdit, OnChanged)
-  ON_BN_CLICKED(kSnapGeometryCheck, OnChanged)
-  ON_BN_CLICKED(kExplodeGeometryCheck, OnChanged)
-  ON_BN_CLICKED(kSnap2dCheck, OnChanged)
-  ON_WM_HELPINFO()
+ON_WM_HSCROLL()
+ON_BN_CLICKED(kDefaultButton, OnDefault)
+ON_EN_CHANGE(kNullLevelEdit, OnChanged)
+ON_BN_CLICKED(kSnapGeometryCheck, OnChanged)
+ON_BN_CLICKED(kExplodeGeometryCheck, OnChanged)
+ON_BN_CLICKED(kSnap2dCheck, OnChanged)
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 void CTELKPrefPane::DoDataExchange(CDataExchange* dx) {
@@ -202,8 +202,8 @@ BOOL CTELKPrefPane::OnHelpInfo(HELPINFO* info) {
   link.getSysDir(sysFolder);
   sysFolder[sizeof sysFolder - 1] = 0;
   const std::wstring file = wide(std::string(sysFolder) + "\\ponq.hlp");
-  static const DWORD kSliderHelp[] = {kArcAngleSlider, 800125146, kArcCentreSlider, 800125147,
-                                      kStraightSlider, 800126125, 0, 0};
+  static const DWORD kSliderHelp[] = {
+      kArcAngleSlider, 800125146, kArcCentreSlider, 800125147, kStraightSlider, 800126125, 0, 0};
   const int id = info->iCtrlId;
   if (id == kArcAngleSlider || id == kArcCentreSlider || id == kStraightSlider) {
     WinHelpW(static_cast<HWND>(info->hItemHandle), file.c_str(), HELP_WM_HELP,

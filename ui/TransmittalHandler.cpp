@@ -74,8 +74,7 @@ STDMETHODIMP CZQTransmittalAddFileNotificationHandler::addFileNotificationHandle
   const DWORD length = GetModuleFileNameW(uiModuleInstance(), path, kModulePathSize);
   if (length == 0 || length >= kModulePathSize) return S_OK;
   wchar_t drive[kModulePathSize] = {}, folder[kModulePathSize] = {};
-  if (_wsplitpath_s(path, drive, kModulePathSize, folder, kModulePathSize, nullptr, 0, nullptr, 0) != 0)
-    return S_OK;
+  if (_wsplitpath_s(path, drive, kModulePathSize, folder, kModulePathSize, nullptr, 0, nullptr, 0) != 0) return S_OK;
 
   static const wchar_t* const kModules[] = {L"zqaccust17.dbx", L"zqaccustcom17.dbx", L"zqaccustui17.arx"};
   for (int i = 0; i < 3; ++i) {
@@ -108,8 +107,8 @@ void registerTransmittalHandler() {
   handler->AddRef();
   gHandler = handler;
   void* operation = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_TransmittalOperation, nullptr, CLSCTX_ALL, IID_ITransmittalOperation,
-                              &operation)) ||
+  if (FAILED(
+          CoCreateInstance(CLSID_TransmittalOperation, nullptr, CLSCTX_ALL, IID_ITransmittalOperation, &operation)) ||
       !operation)
     return;
   gOperation = static_cast<ITransmittalOperation*>(operation);

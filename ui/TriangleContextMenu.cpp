@@ -47,8 +47,7 @@ void localiseMenu(SuiteLink& link, CMenu* menu) {
     if (sub != nullptr)
       menu->ModifyMenu(static_cast<UINT>(pos), MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(sub->m_hMenu),
                        wide);
-    else
-      menu->ModifyMenu(static_cast<UINT>(pos), MF_BYPOSITION | MF_STRING, menu->GetMenuItemID(pos), wide);
+    else menu->ModifyMenu(static_cast<UINT>(pos), MF_BYPOSITION | MF_STRING, menu->GetMenuItemID(pos), wide);
   }
 }
 
@@ -85,8 +84,7 @@ void* TriangleContext::getMenuContext(const AcRxClass*, const AcDbObjectIdArray&
   }
   CheckMenuItem(popup_, kFlowArrows, MF_BYCOMMAND | (flowState_ != kOff ? MF_CHECKED : MF_UNCHECKED));
   CheckMenuItem(popup_, kLevelBanding, MF_BYCOMMAND | (bandState_ != kOff ? MF_CHECKED : MF_UNCHECKED));
-  EnableMenuItem(popup_, kLevelKey,
-                 MF_BYCOMMAND | (ids.length() == 1 && bandState_ != kOff ? MF_ENABLED : MF_GRAYED));
+  EnableMenuItem(popup_, kLevelKey, MF_BYCOMMAND | (ids.length() == 1 && bandState_ != kOff ? MF_ENABLED : MF_GRAYED));
   ids_ = ids;
   return popup_;
 }

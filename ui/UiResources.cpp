@@ -2,8 +2,8 @@
 // the options page's dialog 201 (a child dialog of 217 x 196 dialog units in "MS Sans Serif" 8) and the
 // surfaces' context menu 200.
 #include "OptionsPage.h"
-#include "UiModule.h"
 #include "TriangleContext.h"
+#include "UiModule.h"
 #include "ui/DialogTemplate.h"
 #include "win/Resources.h"
 

@@ -33,16 +33,16 @@ struct TinKernel {
   GlobalRecordTable<TinTriangle> triangles;
 
   bool outOfMemory = false;
-  bool aborted = false;       // a neighbour that does not name its triangle back was met while tying an edge
-  bool pointsMode = true;     // the position being inserted is an independent point
-  bool sortedInput = false;   // the points go in along a space-filling curve
+  bool aborted = false;                // a neighbour that does not name its triangle back was met while tying an edge
+  bool pointsMode = true;              // the position being inserted is an independent point
+  bool sortedInput = false;            // the points go in along a space-filling curve
   std::vector<TinPoint> sortedPoints;  // the input in that order, during the insertion
-  TinPoint target;            // the target of the position being inserted
-  int lastVertex = -1;        // index of lastPoint's vertex, -1 while not known
-  int pieceVertex = -1;       // end vertex of the breakline piece being enforced through the channel
-  int newVertex = -1;         // the point this insertion made, until the flips around it are done
-  int lastVisited = -1;       // last triangle a location visited
-  long flipBudget = 0;        // bound on the flips of one insertion, so degenerate input cannot cycle
+  TinPoint target;                     // the target of the position being inserted
+  int lastVertex = -1;                 // index of lastPoint's vertex, -1 while not known
+  int pieceVertex = -1;                // end vertex of the breakline piece being enforced through the channel
+  int newVertex = -1;                  // the point this insertion made, until the flips around it are done
+  int lastVisited = -1;                // last triangle a location visited
+  long flipBudget = 0;                 // bound on the flips of one insertion, so degenerate input cannot cycle
 
   // The records straight from the storage when a table is one contiguous region, else null.
   TinTriangle* flatTriangles = nullptr;

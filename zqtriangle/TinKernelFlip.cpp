@@ -107,7 +107,10 @@ void TinKernel::enforceChannel() {
       if (--flipsLeft < 0) return notEnforced();
       int prevLive = -1;
       for (int k = p - 1; k >= 1; --k)
-        if (ch[k] >= 0) { prevLive = k; break; }
+        if (ch[k] >= 0) {
+          prevLive = k;
+          break;
+        }
       flip(c, ec, d, jd);
       flipped = true;
       // Keep the chain: the entry at p must neighbour the live entry before it (or q the one after it).
@@ -198,8 +201,8 @@ void TinKernel::flip(int t, int e, int n, int j) {
   TinTriangle& nt = tri(n);
   const int e1 = next3(e), e2 = prev3(e), j1 = next3(j), j2 = prev3(j);
   const int s0 = tt.vertex[e], s1 = tt.vertex[e1], pT = tt.vertex[e2], pN = nt.vertex[j2];
-  const int tA = tt.neighbour[e1], cA = tt.constraint[e1];  // S1 -> PT, stays with t
-  const int tB = tt.neighbour[e2], cB = tt.constraint[e2];  // PT -> S0, moves to n
+  const int tA = tt.neighbour[e1], cA = tt.constraint[e1];   // S1 -> PT, stays with t
+  const int tB = tt.neighbour[e2], cB = tt.constraint[e2];   // PT -> S0, moves to n
   const int nA = nt.neighbour[j1], cnA = nt.constraint[j1];  // S0 -> PN, stays with n
   const int nB = nt.neighbour[j2], cnB = nt.constraint[j2];  // PN -> S1, moves to t
   tt = TinTriangle{{pT, pN, s1}, {n, nB, tA}, {0, cnB, cA}, tt.spare};
@@ -212,11 +215,17 @@ void TinKernel::flip(int t, int e, int n, int j) {
     if (pt_ == t) {
       if (pe == e) pe = 0;
       else if (pe == e1) pe = 2;
-      else { pt_ = n; pe = 1; }
+      else {
+        pt_ = n;
+        pe = 1;
+      }
     } else if (pt_ == n) {
       if (pe == j) pe = 0;
       else if (pe == j1) pe = 2;
-      else { pt_ = t; pe = 1; }
+      else {
+        pt_ = t;
+        pe = 1;
+      }
     }
   }
   if (zq.flatRuleOff && pT == newVertex) {

@@ -22,7 +22,8 @@ std::size_t TinKernel::memoryBytes() const {
            static_cast<std::size_t>(t.blocks.allocated) * sizeof(BlockEntry);
   };
   return table(points, sizeof(TinPoint)) + table(triangles, sizeof(TinTriangle)) +
-         static_cast<std::size_t>(flipStack.allocated + channel.allocated) * sizeof(int) + startCells.capacity() * sizeof(int);
+         static_cast<std::size_t>(flipStack.allocated + channel.allocated) * sizeof(int) +
+         startCells.capacity() * sizeof(int);
 }
 
 void TinKernel::reserve(int n) {
@@ -30,8 +31,9 @@ void TinKernel::reserve(int n) {
   const bool wasEmpty = points.length() == 0;
   auto clampIndex = [](std::int64_t i) { return static_cast<int>(i > INT32_MAX - 1 ? INT32_MAX - 1 : i); };
   int pointIndex = clampIndex(wasEmpty ? static_cast<std::int64_t>(n) + 3 : static_cast<std::int64_t>(points.last) + n);
-  int triangleIndex = wasEmpty ? clampIndex(-1 - static_cast<std::int64_t>(std::trunc(n * -2.3)))
-                               : clampIndex(static_cast<std::int64_t>(triangles.last) + 2 * static_cast<std::int64_t>(n));
+  int triangleIndex = wasEmpty
+                          ? clampIndex(-1 - static_cast<std::int64_t>(std::trunc(n * -2.3)))
+                          : clampIndex(static_cast<std::int64_t>(triangles.last) + 2 * static_cast<std::int64_t>(n));
   // Exact growth for the reservation; a table that already has the room keeps its size.
   auto exact = [this](auto& table, int index) {
     if (index < table.allocated) return;
@@ -133,4 +135,3 @@ void TinKernel::setExtents(const double* xmin, const double* ymin, const double*
   if (nx0 == pt(0).x && ny0 == pt(0).y && nx1 == pt(2).x && ny1 == pt(2).y) return;
   rebuild(nx0, ny0, nx1, ny1);
 }
-

@@ -18,9 +18,9 @@ using tin::near;
 using tin::side;
 
 namespace {
-constexpr double kVertexSnap = 0.001;    // a new point this close to a vertex becomes that vertex
-constexpr double kLocateSnap = 0.0005;   // location of a known vertex
-constexpr int kWalkSteps = 5000;         // steps of the walk before an exhaustive search
+constexpr double kVertexSnap = 0.001;   // a new point this close to a vertex becomes that vertex
+constexpr double kLocateSnap = 0.0005;  // location of a known vertex
+constexpr int kWalkSteps = 5000;        // steps of the walk before an exhaustive search
 inline int next3(int i) { return i == 2 ? 0 : i + 1; }
 inline int prev3(int i) { return i == 0 ? 2 : i - 1; }
 }  // namespace
@@ -150,7 +150,8 @@ bool TinKernel::walkAndInsert() {
         break;
       }
       const double ab2 = dist2(a, b);
-      if (s * s < 2.5e-7 * ab2 && std::fabs(s) < best && dist2(zq.currentPoint, a) <= ab2 && dist2(zq.currentPoint, b) <= ab2) {
+      if (s * s < 2.5e-7 * ab2 && std::fabs(s) < best && dist2(zq.currentPoint, a) <= ab2 &&
+          dist2(zq.currentPoint, b) <= ab2) {
         best = std::fabs(s);
         candidate = e;
       }
@@ -175,7 +176,8 @@ bool TinKernel::walkAndInsert() {
     // flat triangle), except on the frame's edge, where nothing could flip the flat triangle away and a
     // breakline from the point would find no way out of it: that edge is split, as a breakline's edge is.
     const bool onFrame = candidate >= 0 && tr.neighbour[candidate] < 0;
-    if (candidate < 0 || (zq.channelCount != 0 && tr.constraint[candidate] == 0 && !onFrame)) return insertInTriangle(r);
+    if (candidate < 0 || (zq.channelCount != 0 && tr.constraint[candidate] == 0 && !onFrame))
+      return insertInTriangle(r);
     // On the candidate edge: move to the foot of the perpendicular, unless the point lies exactly on the edge's
     // line already (the foot's rounding would move a point given on the edge).
     const TinPoint& a = pt(tr.vertex[candidate]);
@@ -221,7 +223,8 @@ int TinKernel::crossEdge(int r, int e) {
   // A crossing that would come within the snap distance of another vertex passes through that vertex instead,
   // so that no two vertices end up closer than points are merged.
   // (The piece's own start is not one: a crossing next to it is taken as it comes.)
-  if (kv < 0 && tr.vertex[prev3(e)] != lastVertex && near(crossing, pt(tr.vertex[prev3(e)]), kVertexSnap)) kv = prev3(e);
+  if (kv < 0 && tr.vertex[prev3(e)] != lastVertex && near(crossing, pt(tr.vertex[prev3(e)]), kVertexSnap))
+    kv = prev3(e);
   const int across = tr.neighbour[e];
   if (kv < 0 && across >= 0) {
     const TinTriangle& nt = tri(across);
@@ -300,8 +303,8 @@ bool TinKernel::throughVertex(int r, int k) {
 bool TinKernel::insertOnVertex(int r, int k) {
   const int v = tri(r).vertex[k];
   if (std::fabs(zq.currentPoint.z - pt(v).z) >= kVertexSnap) {
-    zq.onLevelConflict(&zq.currentPoint.x, &zq.currentPoint.y, &zq.currentPoint.z, zq.stringId, &pt(v).x, &pt(v).y, &pt(v).z,
-                    tri(r).constraint[k]);
+    zq.onLevelConflict(&zq.currentPoint.x, &zq.currentPoint.y, &zq.currentPoint.z, zq.stringId, &pt(v).x, &pt(v).y,
+                       &pt(v).z, tri(r).constraint[k]);
   }
   zq.currentPoint = pt(v);
   zq.currentVertex = v;

@@ -62,7 +62,8 @@ void TinKernel::noteInserted(const TinPoint& p, int t) {
     int side = gridSide * 2;
     std::vector<int> cells(static_cast<std::size_t>(side) * side);
     for (int r = 0; r < side; ++r)
-      for (int c = 0; c < side; ++c) cells[static_cast<std::size_t>(r) * side + c] = startCells[(r / 2) * gridSide + c / 2];
+      for (int c = 0; c < side; ++c)
+        cells[static_cast<std::size_t>(r) * side + c] = startCells[(r / 2) * gridSide + c / 2];
     startCells.swap(cells);
     gridSide = side;
   }

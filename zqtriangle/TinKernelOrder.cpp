@@ -68,4 +68,3 @@ std::vector<int> TinKernel::spatialOrder(int step) {
   sortedInput = true;
   return order;
 }
-

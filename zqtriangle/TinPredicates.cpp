@@ -117,7 +117,7 @@ int inCircle(const TinPoint& a, const TinPoint& b, const TinPoint& c, const TinP
 bool convexTurn(const TinPoint& prev, const TinPoint& s, const TinPoint& next) {
   const double ux = s.x - prev.x, uy = s.y - prev.y;
   const double vx = next.x - s.x, vy = next.y - s.y;
-  const double turn = uy * vx - ux * vy;  // sine of the clockwise turn, times |u| |v|
+  const double turn = uy * vx - ux * vy;   // sine of the clockwise turn, times |u| |v|
   const double along = ux * vx + uy * vy;  // its cosine, times |u| |v|
   if (!(turn > 0)) return false;           // no turn, straight back, or an anticlockwise turn
   // Clear cases without the angle; near the two limits the bearing change itself decides.

@@ -35,10 +35,10 @@ static_assert(sizeof(BlockEntry) == 12);
 template <class T>
 class GlobalList {
  public:
-  T* items = nullptr;    // the locked block, null while nothing is allocated
-  int last = -1;         // index of the last element in use
-  int allocated = 0;     // elements the block holds
-  int growBy = 0;        // growth step
+  T* items = nullptr;  // the locked block, null while nothing is allocated
+  int last = -1;       // index of the last element in use
+  int allocated = 0;   // elements the block holds
+  int growBy = 0;      // growth step
   HGLOBAL handle = nullptr;
 
   GlobalList() = default;

@@ -70,8 +70,8 @@ int main() {  // NOLINT(bugprone-exception-escape): an exception ends the progra
     }
     std::printf("%-30s %8s %12s %12s %14s\n", "points of a 10^6-point string", "reads", "total ms", "ms per read",
                 "ours / copy");
-    std::printf("%-30s %8d %12.2f %12.3f %14.2f\n", "vertex copy (direct)", kReads, copied * 1e3,
-                copied * 1e3 / kReads, 1.0);
+    std::printf("%-30s %8d %12.2f %12.3f %14.2f\n", "vertex copy (direct)", kReads, copied * 1e3, copied * 1e3 / kReads,
+                1.0);
     std::printf("%-30s %8d %12.2f %12.3f %14.2f\n", "Points through the wrapper", kReads, wrapped * 1e3,
                 wrapped * 1e3 / kReads, wrapped / copied);
     wrapper->Release();

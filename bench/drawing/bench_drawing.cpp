@@ -85,7 +85,8 @@ std::unique_ptr<AcDbDatabase> build(int n, int v, bool openPerString) {
   for (int i = 0; i < n; ++i) {
     auto* s = new TELKString;
     AcGePoint3dArray pts(v, 1);
-    for (int k = 0; k < v; ++k) pts.append(AcGePoint3d(1000 + i * 0.37 + k * 2.5, 5000 + (i % 97) * 1.25 + k, 10 + (k % 5) * 0.125));
+    for (int k = 0; k < v; ++k)
+      pts.append(AcGePoint3d(1000 + i * 0.37 + k * 2.5, 5000 + (i % 97) * 1.25 + k, 10 + (k % 5) * 0.125));
     s->setPoints(pts);
     if (openPerString) acdbOpenObject(ms, db->modelSpaceId(), AcDb::kForWrite);
     ms->appendAcDbEntity(s);
@@ -263,40 +264,59 @@ void fileRows(int n, int v) {
   makeFiles(n, v);
   const std::string dxf = fileOf(n, v, ".dxf"), sdwg = fileOf(n, v, ".sdwg");
   const std::string tag = std::to_string(n) + "x" + std::to_string(v);
-  measure("DXF read " + tag, [&] { if (!readDxf(dxf)) std::printf("  (DXF read failed)\n"); },
-          [&] { benchmark::DoNotOptimize(dxfReadBound(dxf)); }, kDxfReadTarget);
+  measure(
+      "DXF read " + tag,
+      [&] {
+        if (!readDxf(dxf)) std::printf("  (DXF read failed)\n");
+      },
+      [&] { benchmark::DoNotOptimize(dxfReadBound(dxf)); }, kDxfReadTarget);
   {
     AcDbDatabase db(false, true);
     db.dxfIn(wide(dxf).c_str());
     Groups g = loadGroups(dxf);
     const std::string out = dir + "/out.dxf", outBound = dir + "/bound.dxf";
-    measure("DXF write " + tag, [&] { db.dxfOut(wide(out).c_str()); }, [&] { dxfWriteBound(g, outBound); },
-            kDxfWriteTarget);
+    measure(
+        "DXF write " + tag, [&] { db.dxfOut(wide(out).c_str()); }, [&] { dxfWriteBound(g, outBound); },
+        kDxfWriteTarget);
   }
-  measure("sdwg read " + tag, [&] { if (!readSdwg(sdwg)) std::printf("  (.sdwg read failed)\n"); },
-          [&] {
-            std::string bytes;
-            readFile(sdwg, bytes);
-            benchmark::DoNotOptimize(crc32(bytes.data(), bytes.size()));
-          }, kSdwgReadTarget);
+  measure(
+      "sdwg read " + tag,
+      [&] {
+        if (!readSdwg(sdwg)) std::printf("  (.sdwg read failed)\n");
+      },
+      [&] {
+        std::string bytes;
+        readFile(sdwg, bytes);
+        benchmark::DoNotOptimize(crc32(bytes.data(), bytes.size()));
+      },
+      kSdwgReadTarget);
   {
     AcDbDatabase db(false, true);
     db.readDwgFile(wide(sdwg).c_str());
     std::string bytes;
     readFile(sdwg, bytes);
     const std::string out = dir + "/out.sdwg", outBound = dir + "/bound.sdwg";
-    measure("sdwg write " + tag, [&] { db.saveAs(wide(out).c_str()); },
-            [&] {
-              benchmark::DoNotOptimize(crc32(bytes.data(), bytes.size()));
-              writeBytes(outBound, bytes);
-            }, kSdwgWriteTarget);
+    measure(
+        "sdwg write " + tag, [&] { db.saveAs(wide(out).c_str()); },
+        [&] {
+          benchmark::DoNotOptimize(crc32(bytes.data(), bytes.size()));
+          writeBytes(outBound, bytes);
+        },
+        kSdwgWriteTarget);
   }
 }
 
 void buildRow(int n, int v) {
-  measure("build " + std::to_string(n) + "x" + std::to_string(v) + " open/string : once",
-          [&] { auto db = build(n, v, true); dropDrawing(db); },
-          [&] { auto db = build(n, v, false); dropDrawing(db); });
+  measure(
+      "build " + std::to_string(n) + "x" + std::to_string(v) + " open/string : once",
+      [&] {
+        auto db = build(n, v, true);
+        dropDrawing(db);
+      },
+      [&] {
+        auto db = build(n, v, false);
+        dropDrawing(db);
+      });
 }
 
 // Each side of a growth row is its own measure at the small size (ours) and the large one (bound column).
@@ -304,20 +324,31 @@ void growthRows(int small, int large) {
   makeFiles(small, 2);
   makeFiles(large, 2);
   auto tag = "growth " + std::to_string(small) + ":" + std::to_string(large) + " x2 ";
-  measure(tag + "DXF read", [&] { readDxf(fileOf(large, 2, ".dxf")); }, [&] { readDxf(fileOf(small, 2, ".dxf")); });
-  measure(tag + "sdwg read", [&] { readSdwg(fileOf(large, 2, ".sdwg")); },
-          [&] { readSdwg(fileOf(small, 2, ".sdwg")); });
+  measure(
+      tag + "DXF read", [&] { readDxf(fileOf(large, 2, ".dxf")); }, [&] { readDxf(fileOf(small, 2, ".dxf")); });
+  measure(
+      tag + "sdwg read", [&] { readSdwg(fileOf(large, 2, ".sdwg")); }, [&] { readSdwg(fileOf(small, 2, ".sdwg")); });
   {
     AcDbDatabase a(false, true), b(false, true);
     a.readDwgFile(wide(fileOf(small, 2, ".sdwg")).c_str());
     b.readDwgFile(wide(fileOf(large, 2, ".sdwg")).c_str());
     const std::string out = dir + "/out.dxf", outs = dir + "/out.sdwg";
-    measure(tag + "DXF write", [&] { b.dxfOut(wide(out).c_str()); }, [&] { a.dxfOut(wide(out).c_str()); });
-    measure(tag + "sdwg write", [&] { b.saveAs(wide(outs).c_str()); }, [&] { a.saveAs(wide(outs).c_str()); });
+    measure(
+        tag + "DXF write", [&] { b.dxfOut(wide(out).c_str()); }, [&] { a.dxfOut(wide(out).c_str()); });
+    measure(
+        tag + "sdwg write", [&] { b.saveAs(wide(outs).c_str()); }, [&] { a.saveAs(wide(outs).c_str()); });
   }
   if (!skipGrowthBuild)
-    measure(tag + "build open/string", [&] { auto db = build(large, 2, true); dropDrawing(db); },
-          [&] { auto db = build(small, 2, true); dropDrawing(db); });
+    measure(
+        tag + "build open/string",
+        [&] {
+          auto db = build(large, 2, true);
+          dropDrawing(db);
+        },
+        [&] {
+          auto db = build(small, 2, true);
+          dropDrawing(db);
+        });
 }
 
 long peakChild(const std::string& kind, const std::string& path);
@@ -362,36 +393,48 @@ std::string foreignFile(int n, const std::string& type) {
 void foreignRows(int n, const std::string& type) {
   const std::string dxf = foreignFile(n, type), sdwg = dir + "/foreign-" + type + ".sdwg";
   const std::string tag = "foreign " + std::to_string(n) + " " + type + " ";
-  measure(tag + "DXF read", [&] { if (!readDxf(dxf)) std::printf("  (DXF read failed)\n"); },
-          [&] { benchmark::DoNotOptimize(dxfReadBound(dxf)); }, kDxfReadTarget);
+  measure(
+      tag + "DXF read",
+      [&] {
+        if (!readDxf(dxf)) std::printf("  (DXF read failed)\n");
+      },
+      [&] { benchmark::DoNotOptimize(dxfReadBound(dxf)); }, kDxfReadTarget);
   AcDbDatabase db(false, true);
   db.dxfIn(wide(dxf).c_str());
   Groups g = loadGroups(dxf);
   const std::string out = dir + "/out.dxf", outBound = dir + "/bound.dxf";
-  measure(tag + "DXF write", [&] { db.dxfOut(wide(out).c_str()); }, [&] { dxfWriteBound(g, outBound); },
-          kDxfWriteTarget);
+  measure(
+      tag + "DXF write", [&] { db.dxfOut(wide(out).c_str()); }, [&] { dxfWriteBound(g, outBound); }, kDxfWriteTarget);
   db.saveAs(wide(sdwg).c_str());
   std::string bytes;
   readFile(sdwg, bytes);
-  measure(tag + "sdwg write", [&] { db.saveAs(wide(sdwg).c_str()); },
-          [&] {
-            benchmark::DoNotOptimize(crc32(bytes.data(), bytes.size()));
-            writeBytes(dir + "/bound.sdwg", bytes);
-          }, kSdwgWriteTarget);
-  measure(tag + "sdwg read", [&] { if (!readSdwg(sdwg)) std::printf("  (.sdwg read failed)\n"); },
-          [&] {
-            std::string b;
-            readFile(sdwg, b);
-            benchmark::DoNotOptimize(crc32(b.data(), b.size()));
-          }, kSdwgReadTarget);
+  measure(
+      tag + "sdwg write", [&] { db.saveAs(wide(sdwg).c_str()); },
+      [&] {
+        benchmark::DoNotOptimize(crc32(bytes.data(), bytes.size()));
+        writeBytes(dir + "/bound.sdwg", bytes);
+      },
+      kSdwgWriteTarget);
+  measure(
+      tag + "sdwg read",
+      [&] {
+        if (!readSdwg(sdwg)) std::printf("  (.sdwg read failed)\n");
+      },
+      [&] {
+        std::string b;
+        readFile(sdwg, b);
+        benchmark::DoNotOptimize(crc32(b.data(), b.size()));
+      },
+      kSdwgReadTarget);
   // Peak memory: reading the DXF may take at most the file's size plus what the same drawing takes read
   // from .sdwg (each read in a process of its own).
   const long pd = peakChild("dxf", dxf), ps = peakChild("sdwg", sdwg);
   const double file = double(std::filesystem::file_size(dxf));
-  std::printf("peak %s: DXF read %.0f B/record, .sdwg read %.0f B/record (DXF file %.0f B/record, .sdwg file %.0f "
-              "B/record); DXF peak / (file + .sdwg peak) %.2f  (target <= 1: %s)\n",
-              tag.c_str(), pd / double(n), ps / double(n), file / n, double(std::filesystem::file_size(sdwg)) / n,
-              pd / (file + ps), pd <= file + ps ? "met" : "missed");
+  std::printf(
+      "peak %s: DXF read %.0f B/record, .sdwg read %.0f B/record (DXF file %.0f B/record, .sdwg file %.0f "
+      "B/record); DXF peak / (file + .sdwg peak) %.2f  (target <= 1: %s)\n",
+      tag.c_str(), pd / double(n), ps / double(n), file / n, double(std::filesystem::file_size(sdwg)) / n,
+      pd / (file + ps), pd <= file + ps ? "met" : "missed");
   std::fflush(stdout);
 }
 
@@ -411,10 +454,10 @@ void peakRows(int n, int v) {
   const std::string dxf = fileOf(n, v, ".dxf"), sdwg = fileOf(n, v, ".sdwg");
   long pd = peakChild("dxf", dxf), ps = peakChild("sdwg", sdwg);
   auto size = [](const std::string& f) { return double(std::filesystem::file_size(f)); };
-  std::printf("peak %dx%d: DXF read %.0f B/vertex (file %.0f B/vertex), .sdwg read %.0f B/vertex (file %.0f B/vertex)"
-              "; DXF peak / (file + sdwg peak) %.2f\n",
-              n, v, pd / vertices, size(dxf) / vertices, ps / vertices, size(sdwg) / vertices,
-              pd / (size(dxf) + ps));
+  std::printf(
+      "peak %dx%d: DXF read %.0f B/vertex (file %.0f B/vertex), .sdwg read %.0f B/vertex (file %.0f B/vertex)"
+      "; DXF peak / (file + sdwg peak) %.2f\n",
+      n, v, pd / vertices, size(dxf) / vertices, ps / vertices, size(sdwg) / vertices, pd / (size(dxf) + ps));
   std::fflush(stdout);
 }
 

@@ -71,9 +71,7 @@ void BM_GeometryCached(benchmark::State& state) {
   s->close();
 }
 
-void BM_CopyVertices(benchmark::State& state) {
-  zqbench::copyVertices(state, world().strings[int(state.range(0))]);
-}
+void BM_CopyVertices(benchmark::State& state) { zqbench::copyVertices(state, world().strings[int(state.range(0))]); }
 
 BENCHMARK(BM_GeometryCold)->Arg(10000)->Arg(100000)->ArgName("vertices")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeometryCached)->Arg(100000)->ArgName("vertices")->Unit(benchmark::kMillisecond);

@@ -135,9 +135,11 @@ int main(int argc, char** argv) {
   zqbench::printRatioRow(reporter, w, "getLoops growth, 10^4 / 10^3", "BM_GetLoops/10000", "BM_GetLoops/1000");
   zqbench::printRatioRow(reporter, w, "getLoops growth, 10^5 / 10^4", "BM_GetLoops/100000", "BM_GetLoops/10000");
   const auto perPoint = reporter.ms.find("BM_GetLoops/100000");
-  if (perPoint != reporter.ms.end()) std::printf("getLoops, 10^5 points: %.3f us per point\n", perPoint->second * 1e3 / 1e5);
-  std::printf("peers: CGAL's constrained Delaunay triangulation with inside faces marked; a copy of the boundary;\n"
-              "growth rows: the larger boundary against the smaller\n");
+  if (perPoint != reporter.ms.end())
+    std::printf("getLoops, 10^5 points: %.3f us per point\n", perPoint->second * 1e3 / 1e5);
+  std::printf(
+      "peers: CGAL's constrained Delaunay triangulation with inside faces marked; a copy of the boundary;\n"
+      "growth rows: the larger boundary against the smaller\n");
   benchmark::Shutdown();
   return 0;
 }

@@ -82,10 +82,8 @@ inline void printRatioHeader(int width, const char* title, const char* ours, con
 // One row of the closing table: both times and a ratio worked out by the caller (a median of ratios).
 inline void printRatioLine(int width, const char* label, double ours, double peer, double ratio,
                            RatioForm form = RatioForm::fixed2) {
-  if (form == RatioForm::general4)
-    std::printf("%-*s %12.3f %12.3f %12.4g\n", width, label, ours, peer, ratio);
-  else
-    std::printf("%-*s %12.3f %12.3f %12.2f\n", width, label, ours, peer, ratio);
+  if (form == RatioForm::general4) std::printf("%-*s %12.3f %12.3f %12.4g\n", width, label, ours, peer, ratio);
+  else std::printf("%-*s %12.3f %12.3f %12.2f\n", width, label, ours, peer, ratio);
 }
 
 // One row of the closing table: both times and ours / peer (0 when the peer took no time).
@@ -99,10 +97,8 @@ inline void printRatioRow(const TableReporter& reporter, int width, const char* 
                           const std::string& peer, RatioForm form = RatioForm::fixed2) {
   RatioOf r;
   if (!ratioOf(reporter, ours, peer, r)) return;
-  if (form == RatioForm::general4)
-    std::printf("%-*s %12.3f %12.3f %12.4g\n", width, label, r.ours, r.peer, r.ratio);
-  else
-    std::printf("%-*s %12.3f %12.3f %12.2f\n", width, label, r.ours, r.peer, r.ratio);
+  if (form == RatioForm::general4) std::printf("%-*s %12.3f %12.3f %12.4g\n", width, label, r.ours, r.peer, r.ratio);
+  else std::printf("%-*s %12.3f %12.3f %12.2f\n", width, label, r.ours, r.peer, r.ratio);
 }
 
 }  // namespace zqbench

@@ -35,8 +35,7 @@ struct RoundRow {
   bool ran() const { return !oursTimes.empty() && !peerTimes.empty(); }
 };
 
-inline void registerTimedRun(const std::string& name, const std::function<double()>& run,
-                             std::vector<double>* times) {
+inline void registerTimedRun(const std::string& name, const std::function<double()>& run, std::vector<double>* times) {
   benchmark::RegisterBenchmark(name.c_str(),
                                [run, times](benchmark::State& state) {
                                  for (auto _ : state) {
@@ -57,10 +56,8 @@ inline void registerRounds(std::vector<RoundRow>& rows, const char* peerName) {
       const std::string prefix = row.name + "/round " + std::to_string(round);
       const bool oursFirst = round % 2 == 1;
       for (int side = 0; side < 2; ++side) {
-        if ((side == 0) == oursFirst)
-          registerTimedRun(prefix + "/ours", row.ours, &row.oursTimes);
-        else
-          registerTimedRun(prefix + "/" + peerName, row.peer, &row.peerTimes);
+        if ((side == 0) == oursFirst) registerTimedRun(prefix + "/ours", row.ours, &row.oursTimes);
+        else registerTimedRun(prefix + "/" + peerName, row.peer, &row.peerTimes);
       }
     }
   }

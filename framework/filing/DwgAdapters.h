@@ -6,9 +6,9 @@
 #include <string>
 #include <type_traits>
 
-#include "db/AcDbDwgFiler.h"
 #include "Containers.h"
 #include "Filing.h"
+#include "db/AcDbDwgFiler.h"
 #include "ge/AcGeDwgIO.h"
 
 namespace zqfiling {
@@ -20,7 +20,9 @@ class DwgWalk {
   explicit DwgWalk(AcDbDwgFiler* filer) : filer_(filer), old_(isOldFormat(filer)) {}
 
   template <class T>
-  static T pick(T dwg, T) { return dwg; }
+  static T pick(T dwg, T) {
+    return dwg;
+  }
   AcDbDwgFiler* filer() const { return filer_; }
   AcDb::FilerType filerType() const { return filer_->filerType(); }
   bool oldFormat() const { return old_; }
@@ -68,13 +70,17 @@ class DwgOut : public DwgWalk {
     }
   }
   template <class V>
-  void version(const V& v, W w, int code, int, Take take = Take::kExact) { num(v, w, code, take); }
+  void version(const V& v, W w, int code, int, Take take = Take::kExact) {
+    num(v, w, code, take);
+  }
 
   void fixedText(const char* buf, std::size_t size, int = kNoGroup, Take = Take::kExact) {
     filer_->writeBytes(buf, size);
   }
   template <std::size_t N>
-  void fixedText(const char (&buf)[N], int code = kNoGroup, Take take = Take::kExact) { fixedText(buf, N, code, take); }
+  void fixedText(const char (&buf)[N], int code = kNoGroup, Take take = Take::kExact) {
+    fixedText(buf, N, code, take);
+  }
 
   void text(const std::string& s, int = kNoGroup, TextForm form = TextForm::kString, Take = Take::kExact) {
     if (form == TextForm::kShortInOldFormat && old_) {
@@ -137,15 +143,60 @@ class DwgIn : public DwgWalk {
     Acad::ErrorStatus es = Acad::eOk;
     switch (w) {
       case W::kNone: break;
-      case W::kBool: { bool x = false; es = filer_->readBool(&x); set(es, v, x); break; }
-      case W::kInt8: { Adesk::Int8 x = 0; es = filer_->readInt8(&x); set(es, v, x); break; }
-      case W::kUInt8: { Adesk::UInt8 x = 0; es = filer_->readUInt8(&x); set(es, v, x); break; }
-      case W::kInt16: { Adesk::Int16 x = 0; es = filer_->readInt16(&x); set(es, v, x); break; }
-      case W::kUInt16: { Adesk::UInt16 x = 0; es = filer_->readUInt16(&x); set(es, v, x); break; }
-      case W::kInt32: { Adesk::Int32 x = 0; es = filer_->readInt32(&x); set(es, v, x); break; }
-      case W::kUInt32: { Adesk::UInt32 x = 0; es = filer_->readUInt32(&x); set(es, v, x); break; }
-      case W::kInt64: { Adesk::Int64 x = 0; es = filer_->readInt64(&x); set(es, v, x); break; }
-      case W::kDouble: { double x = 0; es = filer_->readDouble(&x); set(es, v, x); break; }
+      case W::kBool: {
+        bool x = false;
+        es = filer_->readBool(&x);
+        set(es, v, x);
+        break;
+      }
+      case W::kInt8: {
+        Adesk::Int8 x = 0;
+        es = filer_->readInt8(&x);
+        set(es, v, x);
+        break;
+      }
+      case W::kUInt8: {
+        Adesk::UInt8 x = 0;
+        es = filer_->readUInt8(&x);
+        set(es, v, x);
+        break;
+      }
+      case W::kInt16: {
+        Adesk::Int16 x = 0;
+        es = filer_->readInt16(&x);
+        set(es, v, x);
+        break;
+      }
+      case W::kUInt16: {
+        Adesk::UInt16 x = 0;
+        es = filer_->readUInt16(&x);
+        set(es, v, x);
+        break;
+      }
+      case W::kInt32: {
+        Adesk::Int32 x = 0;
+        es = filer_->readInt32(&x);
+        set(es, v, x);
+        break;
+      }
+      case W::kUInt32: {
+        Adesk::UInt32 x = 0;
+        es = filer_->readUInt32(&x);
+        set(es, v, x);
+        break;
+      }
+      case W::kInt64: {
+        Adesk::Int64 x = 0;
+        es = filer_->readInt64(&x);
+        set(es, v, x);
+        break;
+      }
+      case W::kDouble: {
+        double x = 0;
+        es = filer_->readDouble(&x);
+        set(es, v, x);
+        break;
+      }
     }
   }
   template <class V>
@@ -160,7 +211,9 @@ class DwgIn : public DwgWalk {
     buf[size - 1] = '\0';
   }
   template <std::size_t N>
-  void fixedText(char (&buf)[N], int code = kNoGroup, Take take = Take::kExact) { fixedText(buf, N, code, take); }
+  void fixedText(char (&buf)[N], int code = kNoGroup, Take take = Take::kExact) {
+    fixedText(buf, N, code, take);
+  }
 
   void text(std::string& s, int = kNoGroup, TextForm form = TextForm::kString, Take = Take::kExact) {
     if (!ok()) return;
@@ -179,17 +232,41 @@ class DwgIn : public DwgWalk {
   void id(AcDbObjectId& v, IdKind kind, int = kNoGroup, Take = Take::kExact) {
     if (!ok()) return;
     switch (kind) {
-      case IdKind::kHardOwner: { AcDbHardOwnershipId x; if (check(filer_->readHardOwnershipId(&x))) v = x; break; }
-      case IdKind::kSoftOwner: { AcDbSoftOwnershipId x; if (check(filer_->readSoftOwnershipId(&x))) v = x; break; }
-      case IdKind::kHardPointer: { AcDbHardPointerId x; if (check(filer_->readHardPointerId(&x))) v = x; break; }
-      case IdKind::kSoftPointer: { AcDbSoftPointerId x; if (check(filer_->readSoftPointerId(&x))) v = x; break; }
+      case IdKind::kHardOwner: {
+        AcDbHardOwnershipId x;
+        if (check(filer_->readHardOwnershipId(&x))) v = x;
+        break;
+      }
+      case IdKind::kSoftOwner: {
+        AcDbSoftOwnershipId x;
+        if (check(filer_->readSoftOwnershipId(&x))) v = x;
+        break;
+      }
+      case IdKind::kHardPointer: {
+        AcDbHardPointerId x;
+        if (check(filer_->readHardPointerId(&x))) v = x;
+        break;
+      }
+      case IdKind::kSoftPointer: {
+        AcDbSoftPointerId x;
+        if (check(filer_->readSoftPointerId(&x))) v = x;
+        break;
+      }
     }
   }
 
-  void point(AcGePoint3d& p, int = kNoGroup, Take = Take::kExact) { if (ok()) read(p, &AcDbDwgFiler::readPoint3d); }
-  void point(AcGePoint2d& p, int = kNoGroup, Take = Take::kExact) { if (ok()) read(p, &AcDbDwgFiler::readPoint2d); }
-  void vector(AcGeVector3d& v, int = kNoGroup, Take = Take::kExact) { if (ok()) read(v, &AcDbDwgFiler::readVector3d); }
-  void scale(AcGeScale3d& s, int = kNoGroup, Take = Take::kExact) { if (ok()) read(s, &AcDbDwgFiler::readScale3d); }
+  void point(AcGePoint3d& p, int = kNoGroup, Take = Take::kExact) {
+    if (ok()) read(p, &AcDbDwgFiler::readPoint3d);
+  }
+  void point(AcGePoint2d& p, int = kNoGroup, Take = Take::kExact) {
+    if (ok()) read(p, &AcDbDwgFiler::readPoint2d);
+  }
+  void vector(AcGeVector3d& v, int = kNoGroup, Take = Take::kExact) {
+    if (ok()) read(v, &AcDbDwgFiler::readVector3d);
+  }
+  void scale(AcGeScale3d& s, int = kNoGroup, Take = Take::kExact) {
+    if (ok()) read(s, &AcDbDwgFiler::readScale3d);
+  }
 
   void points(AcGePoint3dArray& pts, int = kNoGroup, int = kNoGroup) {
     if (!ok()) return;

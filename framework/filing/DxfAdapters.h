@@ -6,9 +6,9 @@
 #include <string>
 #include <type_traits>
 
-#include "db/AcDbDxfFiler.h"
 #include "Containers.h"
 #include "Filing.h"
+#include "db/AcDbDxfFiler.h"
 
 namespace zqfiling {
 
@@ -18,7 +18,9 @@ class DxfWalk {
   explicit DxfWalk(AcDbDxfFiler* filer) : filer_(filer), old_(isOldFormat(filer)) {}
 
   template <class T>
-  static T pick(T, T dxf) { return dxf; }
+  static T pick(T, T dxf) {
+    return dxf;
+  }
   AcDbDxfFiler* filer() const { return filer_; }
   AcDb::FilerType filerType() const { return filer_->filerType(); }
   bool oldFormat() const { return old_; }
@@ -60,7 +62,9 @@ class DxfOut : public DxfWalk {
     else filer_->writeInt64(code, static_cast<Adesk::Int64>(v));
   }
   template <class V>
-  void version(const V& v, W w, int code, int, Take take = Take::kExact) { num(v, w, code, take); }
+  void version(const V& v, W w, int code, int, Take take = Take::kExact) {
+    num(v, w, code, take);
+  }
 
   void fixedText(const char* buf, std::size_t size, int code, Take = Take::kExact) {
     if (code == kNoGroup) return;
@@ -68,7 +72,9 @@ class DxfOut : public DxfWalk {
     filer_->writeString(code, wideOf(cut.c_str()).c_str());
   }
   template <std::size_t N>
-  void fixedText(const char (&buf)[N], int code, Take take = Take::kExact) { fixedText(buf, N, code, take); }
+  void fixedText(const char (&buf)[N], int code, Take take = Take::kExact) {
+    fixedText(buf, N, code, take);
+  }
 
   void text(const std::string& s, int code, TextForm = TextForm::kString, Take = Take::kExact) {
     if (code != kNoGroup) filer_->writeString(code, wideOf(s.c_str()).c_str());
@@ -144,7 +150,9 @@ class DxfIn : public DxfWalk {
     std::memset(buf + n, 0, size - n);
   }
   template <std::size_t N>
-  void fixedText(char (&buf)[N], int code, Take take = Take::kExact) { fixedText(buf, N, code, take); }
+  void fixedText(char (&buf)[N], int code, Take take = Take::kExact) {
+    fixedText(buf, N, code, take);
+  }
 
   void text(std::string& s, int code, TextForm = TextForm::kString, Take take = Take::kExact) {
     if (next(code, take)) s = narrowOf(value_.s.c_str());

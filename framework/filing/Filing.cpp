@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 
-#include "StringConv.h"
 #include "DwgAdapters.h"
 #include "DxfAdapters.h"
+#include "StringConv.h"
 
 namespace zqfiling {
 

@@ -54,7 +54,7 @@ enum class TextForm : Adesk::UInt8 {
   kShortInOldFormat,  // old format: UInt8 length + that many bytes (cut to 255); new format: string item
 };
 
-constexpr int kNoGroup = -1;           // the field is not in DXF
+constexpr int kNoGroup = -1;  // the field is not in DXF
 constexpr std::size_t kShortTextMax = 255;
 
 // Drawings before the 2000 format.

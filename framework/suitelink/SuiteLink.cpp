@@ -9,7 +9,7 @@
 
 namespace suitelink {
 
-const char* const kLibraryNames[kLibraryCount] = {"telkinp.dll", "kordll.dll",  "ostrel.dll", "zqcommon.dll",
+const char* const kLibraryNames[kLibraryCount] = {"telkinp.dll",  "kordll.dll", "ostrel.dll", "zqcommon.dll",
                                                   "telklang.dll", "wexbin.dll", "pulmet.dll", nullptr};
 
 State& state() {

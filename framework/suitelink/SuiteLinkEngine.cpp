@@ -121,15 +121,15 @@ int SuiteLink::startSuiteProgram(const char* text, int kind) {
       break;
     case 1:
     case 2:
-      command = suiteFolder(s.programFolder, kind == 1 ? "\\dax" : "\\dex") + (kind == 1 ? "\\daxlo.EXE" : "\\dexlo.EXE");
+      command =
+          suiteFolder(s.programFolder, kind == 1 ? "\\dax" : "\\dex") + (kind == 1 ? "\\daxlo.EXE" : "\\dexlo.EXE");
       if (hasText(text)) command += std::string(" /project=\"") + text + "\"";
       break;
     case kMissing:
       if (!hasText(text)) return 0;
       command = text;
       break;
-    default:
-      return 0;
+    default: return 0;
   }
   std::vector<char> commandLine(command.begin(), command.end());
   commandLine.push_back(0);

@@ -46,8 +46,8 @@ BOOL CALLBACK localiseChild(HWND child, LPARAM lParam) {
   GetWindowTextA(child, caption, sizeof caption);
   const int k = leadingNumber(caption);
   if (k <= 1000) return TRUE;
-  SetWindowContextHelpId(child, keepsItsOwnHelpId(k) ? static_cast<DWORD>(k % 10000)
-                                                     : helpId(state().helpContextBase, k));
+  SetWindowContextHelpId(child,
+                         keepsItsOwnHelpId(k) ? static_cast<DWORD>(k % 10000) : helpId(state().helpContextBase, k));
   char text[kCaptionSize];
   if (ctx->link->getText(k, text, sizeof text)) SetWindowTextA(child, text);
   return TRUE;

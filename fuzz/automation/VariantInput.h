@@ -20,8 +20,8 @@ inline constexpr std::size_t kMaxElements = 4096;
 
 // A VARIANT that owns its array (and the VT_BYREF slot that points at it).
 struct Input {
-  VARIANT value;   // what the caller passes
-  VARIANT owner;   // holds the array
+  VARIANT value;  // what the caller passes
+  VARIANT owner;  // holds the array
   SAFEARRAY* slot = nullptr;
   Input() { VariantInit(&value), VariantInit(&owner); }
   ~Input() { VariantClear(&owner); }

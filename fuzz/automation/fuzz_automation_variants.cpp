@@ -51,7 +51,8 @@ void points(const VARIANT& value) {
     Owned back;
     acax::variantOfDoubles(back.v, d.data(), d.size());
     const std::vector<double> again = acax::doublesOfVariant(back.v);
-    check(again.size() == d.size() && (d.empty() || std::memcmp(again.data(), d.data(), d.size() * sizeof(double)) == 0));
+    check(again.size() == d.size() &&
+          (d.empty() || std::memcmp(again.data(), d.data(), d.size() * sizeof(double)) == 0));
   } catch (HRESULT) {
   }
   try {

@@ -2,8 +2,8 @@
 // again.
 #include <string>
 
-#include "db/AcDbDatabase.h"
 #include "RegisterModuleClasses.h"
+#include "db/AcDbDatabase.h"
 #include "db/files/DxfText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {

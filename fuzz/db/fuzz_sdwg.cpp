@@ -2,8 +2,8 @@
 // reads must write again. The checksum is not verified, so damaged structure reaches the parser.
 #include <string>
 
-#include "db/AcDbDatabase.h"
 #include "RegisterModuleClasses.h"
+#include "db/AcDbDatabase.h"
 #include "db/files/DwgContainer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {

@@ -21,21 +21,38 @@ enum : unsigned char { kClassMask = 0x1f, kDxf = 0x20, kUndo = 0x40, kOld = 0x80
 // The classes of the object module's records (fuzz_module_records), by index.
 inline const std::vector<const wchar_t*>& moduleClasses() {
   static const std::vector<const wchar_t*> names = {
-      L"ZQAcDpfData", L"ZQAcSystemVars", L"TELKData",   L"TELKUndo",          L"TELKMacro",    L"TELKHatch",
-      L"TELKTriangle", L"TELKQVAlign",   L"TELKQVExist", L"TELKXSecData",     L"TELKXSectionStyle",
-      L"TELKXSection", L"TELKRaster"};
+      L"ZQAcDpfData",       L"ZQAcSystemVars", L"TELKData",    L"TELKUndo",    L"TELKMacro",
+      L"TELKHatch",         L"TELKTriangle",   L"TELKQVAlign", L"TELKQVExist", L"TELKXSecData",
+      L"TELKXSectionStyle", L"TELKXSection",   L"TELKRaster"};
   return names;
 }
 // The classes of the stand-in's host records (fuzz_host_records), by index.
 inline const std::vector<const wchar_t*>& hostClasses() {
-  static const std::vector<const wchar_t*> names = {
-      L"AcDbLine",          L"AcDbArc",           L"AcDbCircle",           L"AcDbPolyline",
-      L"AcDb3dPolyline",    L"AcDbSpline",        L"AcDbHatch",            L"AcDbBlockReference",
-      L"AcDbText",          L"AcDbSolid",         L"AcDbFace",             L"AcDbRasterImage",
-      L"AcDbDictionary",    L"AcDbXrecord",       L"AcDbProxyEntity",      L"AcDbProxyObject",
-      L"AcDbRay",           L"AcDbBlockTableRecord", L"AcDbLayerTableRecord", L"AcDbLinetypeTableRecord",
-      L"AcDbTextStyleTableRecord", L"AcDbBlockTable", L"AcDbLayerTable",   L"AcDbLinetypeTable",
-      L"AcDbTextStyleTable"};
+  static const std::vector<const wchar_t*> names = {L"AcDbLine",
+                                                    L"AcDbArc",
+                                                    L"AcDbCircle",
+                                                    L"AcDbPolyline",
+                                                    L"AcDb3dPolyline",
+                                                    L"AcDbSpline",
+                                                    L"AcDbHatch",
+                                                    L"AcDbBlockReference",
+                                                    L"AcDbText",
+                                                    L"AcDbSolid",
+                                                    L"AcDbFace",
+                                                    L"AcDbRasterImage",
+                                                    L"AcDbDictionary",
+                                                    L"AcDbXrecord",
+                                                    L"AcDbProxyEntity",
+                                                    L"AcDbProxyObject",
+                                                    L"AcDbRay",
+                                                    L"AcDbBlockTableRecord",
+                                                    L"AcDbLayerTableRecord",
+                                                    L"AcDbLinetypeTableRecord",
+                                                    L"AcDbTextStyleTableRecord",
+                                                    L"AcDbBlockTable",
+                                                    L"AcDbLayerTable",
+                                                    L"AcDbLinetypeTable",
+                                                    L"AcDbTextStyleTable"};
   return names;
 }
 // The index of a class name in names, or -1.
@@ -102,12 +119,14 @@ inline bool writeRecord(const AcDbObject* obj, unsigned char mode, AcDbDatabase*
   if (mode & kDxf) {
     AcDbMemoryDxfFiler filer(AcDb::kFileFiler, versionOf(mode));
     filer.setDatabase(db);
-    if (obj->dxfOutFields(&filer) != Acad::eOk || filer.filerStatus() != Acad::eOk) return why = "dxfOutFields failed", false;
+    if (obj->dxfOutFields(&filer) != Acad::eOk || filer.filerStatus() != Acad::eOk)
+      return why = "dxfOutFields failed", false;
     return encodeGroups(filer.items(), db, out, why);
   }
   AcDbTapeDwgFiler tape(filerTypeOf(mode), versionOf(mode));
   if (filerTypeOf(mode) == AcDb::kFileFiler) tape.setHandleDatabase(db);
-  if (obj->dwgOutFields(&tape) != Acad::eOk || tape.filerStatus() != Acad::eOk) return why = "dwgOutFields failed", false;
+  if (obj->dwgOutFields(&tape) != Acad::eOk || tape.filerStatus() != Acad::eOk)
+    return why = "dwgOutFields failed", false;
   return AcDbTapeBytes::appendCompact(tape.items(), out, why);
 }
 

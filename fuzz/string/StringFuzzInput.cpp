@@ -50,8 +50,7 @@ bool parseGroups(const unsigned char* data, std::size_t size, std::vector<AcDbDx
         pos += n;
         break;
       }
-      case AcDbGroupKind::kId:
-        break;  // a null reference
+      case AcDbGroupKind::kId: break;  // a null reference
       default:
         if (size - pos < 8) return false;
         v.i = static_cast<Adesk::Int64>(readU64(data + pos));

@@ -8,12 +8,12 @@ enum ErrorStatus : int {
   eNotApplicable = 2,
   eInvalidInput = 3,
   eOutOfMemory = 6,
-  eNullEntityPointer = 20,       // a null entity given to an intersection
-  eLinetypeOpenFailed = 22,      // a linetype that cannot be opened while its style is looked up
+  eNullEntityPointer = 20,          // a null entity given to an intersection
+  eLinetypeOpenFailed = 22,         // a linetype that cannot be opened while its style is looked up
   eGeometryNotTransformable = 136,  // geometry text that cannot follow a transform
-  eStyleOpenFailed = 137,        // a linetype or hatch style that cannot be opened while drawing
-  eSplitRefused = 150,           // a split refused during TRIM or BREAK
-  eMakeMeProxy = 301,            // a filed version newer than the class knows
+  eStyleOpenFailed = 137,           // a linetype or hatch style that cannot be opened while drawing
+  eSplitRefused = 150,              // a split refused during TRIM or BREAK
+  eMakeMeProxy = 301,               // a filed version newer than the class knows
 
   // The stand-in's own statuses.
   eNotImplementedYet = 1001,

@@ -1,8 +1,8 @@
 #pragma once
 // Integer and character types of the host SDK.
 // Wide host text (ACHAR, OLECHAR, WCHAR, TCHAR) is wchar_t; narrow text is always explicit char.
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 
 namespace Adesk {
 using Int8 = std::int8_t;

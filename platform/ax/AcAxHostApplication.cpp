@@ -44,8 +44,8 @@ std::wstring progIdKey() { return std::wstring(kHostApplicationProgId) + L"\\CLS
 HRESULT acaxRegisterHostApplication(bool giveDispatch) {
   acaxRevokeHostApplication();
   HKEY key = nullptr;
-  if (RegCreateKeyExW(HKEY_CLASSES_ROOT, progIdKey().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyExW(HKEY_CLASSES_ROOT, progIdKey().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
     return E_FAIL;
   wchar_t text[40] = {};
   StringFromGUID2(kHostApplicationClsid, text, 40);

@@ -81,6 +81,7 @@ void AcAxObjectEventsSource::fireModified() {
     static_cast<IAcadObjectEvents*>(sink)->Invoke(kDispObjectEventsModified, IID_NULL, LOCALE_USER_DEFAULT,
                                                   DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
   });
-  propertyNotify_.forEachSink([](IUnknown* sink) { static_cast<IPropertyNotifySink*>(sink)->OnChanged(DISPID_UNKNOWN); });
+  propertyNotify_.forEachSink(
+      [](IUnknown* sink) { static_cast<IPropertyNotifySink*>(sink)->OnChanged(DISPID_UNKNOWN); });
   if (self) self->Release();
 }

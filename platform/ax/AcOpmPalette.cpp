@@ -67,8 +67,8 @@ HRESULT AcOpmGetPredefinedValue(const ACAD_OPMPROPMAP_ENTRY* map, DISPID dispid,
   return S_OK;
 }
 
-HRESULT acopmFillStrings(std::span<const std::wstring> names, std::span<const DWORD> cookieValues,
-                         CALPOLESTR* strings, CADWORD* cookies) {
+HRESULT acopmFillStrings(std::span<const std::wstring> names, std::span<const DWORD> cookieValues, CALPOLESTR* strings,
+                         CADWORD* cookies) {
   if (strings == nullptr || cookies == nullptr) return E_POINTER;
   *strings = {};
   *cookies = {};

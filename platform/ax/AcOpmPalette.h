@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "adesk/adesk.h"
 #include "com/Dispatch.h"
 #include "com/TaskMem.h"
 #include "com/Unknown.h"
-#include "adesk/adesk.h"
 
 using PROPCAT = int;
 inline constexpr PROPCAT PROPCAT_Misc = -15;  // the host palette's standard categories named by the classes

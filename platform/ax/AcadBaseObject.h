@@ -7,8 +7,8 @@
 class AcDbObject;
 
 struct IAcadBaseObject : IUnknown {
-  STDMETHOD(SetObjectId)(AcDbObjectId& objectId, AcDbObjectId ownerId = AcDbObjectId::kNull,
-                         TCHAR* keyName = nullptr) PURE;
+  STDMETHOD(SetObjectId)
+  (AcDbObjectId& objectId, AcDbObjectId ownerId = AcDbObjectId::kNull, TCHAR* keyName = nullptr) PURE;
   STDMETHOD(GetObjectId)(AcDbObjectId* objectId) PURE;
   STDMETHOD(Clone)(AcDbObjectId ownerId, LPUNKNOWN* clone) PURE;
   STDMETHOD(GetClassID)(CLSID& clsid) PURE;
@@ -19,8 +19,7 @@ COM_DECLARE_IID(IAcadBaseObject, "{5F3C54C0-49E1-11CF-93D5-0800099B3F5D}")
 
 struct IAcadBaseObject2 : IUnknown {
   STDMETHOD(ForceDbResident)(VARIANT_BOOL* forceDbResident) PURE;
-  STDMETHOD(AddToDb)(AcDbObjectId& objectId, AcDbObjectId ownerId = AcDbObjectId::kNull,
-                     TCHAR* keyName = nullptr) PURE;
+  STDMETHOD(AddToDb)(AcDbObjectId& objectId, AcDbObjectId ownerId = AcDbObjectId::kNull, TCHAR* keyName = nullptr) PURE;
   STDMETHOD(CreateObject)(AcDbObjectId ownerId = AcDbObjectId::kNull, TCHAR* keyName = nullptr) PURE;
   STDMETHOD(ObjectExists)(VARIANT_BOOL* objectExists) PURE;
   STDMETHOD(SetObject)(AcDbObject*& object) PURE;

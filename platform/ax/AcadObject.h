@@ -4,9 +4,9 @@
 //
 // Host members keep DISPIDs of their own range (0x400 for objects, 0x500 for entities), apart from every
 // member DISPID the system's interfaces use; an interface derived from these has them ahead of its own.
+#include "adesk/adesk.h"
 #include "com/Dispatch.h"
 #include "com/TypeLib.h"
-#include "adesk/adesk.h"
 
 struct IAcadObject : IDispatch {
   STDMETHOD(get_Handle)(BSTR* handle) PURE;
@@ -41,8 +41,13 @@ inline constexpr DISPID kDispObjectEventsModified = 1;
 inline constexpr GUID LIBID_AXDBLib = makeGuid("{11A32D00-9E89-4C16-82CB-629DEBA56AE2}");
 
 enum : DISPID {
-  kDispHandle = 0x400, kDispObjectName = 0x401, kDispObjectID = 0x402, kDispOwnerID = 0x403, kDispErase = 0x404,
-  kDispLayer = 0x500, kDispVisible = 0x501,
+  kDispHandle = 0x400,
+  kDispObjectName = 0x401,
+  kDispObjectID = 0x402,
+  kDispOwnerID = 0x403,
+  kDispErase = 0x404,
+  kDispLayer = 0x500,
+  kDispVisible = 0x501,
 };
 
 // The host product's language (English, 0x409).

@@ -134,8 +134,7 @@ bool classesRootText(const std::wstring& path, std::wstring& out) {
   if (ok) {
     std::vector<wchar_t> buf(size / sizeof(wchar_t) + 1, 0);
     DWORD bytes = static_cast<DWORD>(buf.size() * sizeof(wchar_t));
-    ok = RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &bytes) ==
-         ERROR_SUCCESS;
+    ok = RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &bytes) == ERROR_SUCCESS;
     buf.back() = 0;
     if (ok) out = buf.data();
   }

@@ -5,7 +5,7 @@
 struct ITypeInfo;
 
 struct DISPPARAMS {
-  VARIANTARG* rgvarg;        // arguments, last first
+  VARIANTARG* rgvarg;         // arguments, last first
   DISPID* rgdispidNamedArgs;  // DISPID_PROPERTYPUT for the value of a put
   UINT cArgs;
   UINT cNamedArgs;
@@ -40,8 +40,9 @@ struct IDispatch : IUnknown {
   STDMETHOD(GetTypeInfoCount)(UINT* count) PURE;
   STDMETHOD(GetTypeInfo)(UINT index, LCID lcid, ITypeInfo** info) PURE;
   STDMETHOD(GetIDsOfNames)(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) PURE;
-  STDMETHOD(Invoke)(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
-                    EXCEPINFO* excepInfo, UINT* argErr) PURE;
+  STDMETHOD(Invoke)
+  (DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
+   UINT* argErr) PURE;
 };
 using LPDISPATCH = IDispatch*;
 COM_DECLARE_IID(IDispatch, "{00020400-0000-0000-C000-000000000046}")

@@ -15,4 +15,4 @@ COM_DECLARE_IID(IEnumVARIANT, "{00020404-0000-0000-C000-000000000046}")
 namespace comstub {
 // A new enumerator (one reference) holding copies of [begin, end); null when a copy fails.
 IEnumVARIANT* newVariantEnumerator(const VARIANT* begin, const VARIANT* end);
-}
+}  // namespace comstub

@@ -35,4 +35,4 @@ HRESULT GetErrorInfo(DWORD reserved, IErrorInfo** info);
 namespace comstub {
 // The description of the thread's error object, without taking it ("" when there is none).
 std::wstring currentErrorDescription();
-}
+}  // namespace comstub

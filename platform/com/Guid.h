@@ -2,8 +2,8 @@
 // Class and interface ids: comparison, compile-time parsing of "{...}" text, and the text forms.
 #include <string>
 
-#include "win/wintypes.h"
 #include "win/winerror.h"
+#include "win/wintypes.h"
 
 using REFIID = const IID&;
 using REFCLSID = const CLSID&;
@@ -23,7 +23,7 @@ inline bool operator==(const GUID& a, const GUID& b) { return IsEqualGUID(a, b);
 
 namespace comstub {
 constexpr unsigned hexDigit(char c) {
-  return c >= '0' && c <= '9' ? unsigned(c - '0')
+  return c >= '0' && c <= '9'   ? unsigned(c - '0')
          : c >= 'a' && c <= 'f' ? unsigned(c - 'a' + 10)
          : c >= 'A' && c <= 'F' ? unsigned(c - 'A' + 10)
                                 : throw "not a hexadecimal digit";

@@ -18,8 +18,8 @@ HRESULT defaultArgument(const ParamDesc& p, VARIANT* out) {
   VariantInit(&text);
   text.vt = VT_BSTR;
   text.bstrVal = SysAllocString(p.defaultValue);
-  HRESULT hr = declaredType(p) == VT_VARIANT ? VariantCopy(out, &text)
-                                              : VariantChangeType(out, &text, 0, declaredType(p));
+  HRESULT hr =
+      declaredType(p) == VT_VARIANT ? VariantCopy(out, &text) : VariantChangeType(out, &text, 0, declaredType(p));
   VariantClear(&text);
   return hr;
 }
@@ -75,7 +75,8 @@ HRESULT invokeFunction(const FuncDesc& f, void* self, HRESULT (*call)(void*, VAR
     for (const ParamDesc& p : f.params)
       if ((p.flags & kRetval) && SUCCEEDED(hr)) {
         VARTYPE want = declaredType(p);
-        if (want != VT_VARIANT && out->vt != want && (out->vt & VT_ARRAY) == 0) hr = VariantChangeType(out, out, 0, want);
+        if (want != VT_VARIANT && out->vt != want && (out->vt & VT_ARRAY) == 0)
+          hr = VariantChangeType(out, out, 0, want);
       }
     VariantClear(&local);
   }

@@ -66,10 +66,8 @@ BSTR SysAllocStringLen(const OLECHAR* text, UINT len) {
   if (block == nullptr) return nullptr;
   BSTR s = reinterpret_cast<BSTR>(block + kBstrHeader);
   *bstrLength(s) = static_cast<std::uint32_t>(len * sizeof(OLECHAR));
-  if (text != nullptr)
-    std::memcpy(s, text, len * sizeof(OLECHAR));
-  else
-    std::memset(s, 0, len * sizeof(OLECHAR));
+  if (text != nullptr) std::memcpy(s, text, len * sizeof(OLECHAR));
+  else std::memset(s, 0, len * sizeof(OLECHAR));
   s[len] = 0;
   return s;
 }
@@ -104,11 +102,24 @@ ArrayBlock* blockOf(SAFEARRAY* psa) {
 
 ULONG elementSize(VARTYPE vt) {
   switch (vt) {
-    case VT_I1: case VT_UI1: return 1;
-    case VT_I2: case VT_UI2: case VT_BOOL: return 2;
-    case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: case VT_R4: case VT_ERROR: return 4;
-    case VT_R8: case VT_I8: case VT_UI8: case VT_DATE: return 8;
-    case VT_BSTR: case VT_UNKNOWN: case VT_DISPATCH: return sizeof(void*);
+    case VT_I1:
+    case VT_UI1: return 1;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL: return 2;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_R4:
+    case VT_ERROR: return 4;
+    case VT_R8:
+    case VT_I8:
+    case VT_UI8:
+    case VT_DATE: return 8;
+    case VT_BSTR:
+    case VT_UNKNOWN:
+    case VT_DISPATCH: return sizeof(void*);
     case VT_VARIANT: return sizeof(VARIANT);
     default: return 0;
   }
@@ -194,9 +205,11 @@ SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* bounds) {
   SAFEARRAY* psa = &block->sa;
   psa->cDims = static_cast<USHORT>(cDims);
   psa->cbElements = size;
-  psa->fFeatures = FADF_HAVEVARTYPE | (vt == VT_BSTR ? FADF_BSTR : vt == VT_VARIANT ? FADF_VARIANT
-                                                     : vt == VT_UNKNOWN ? FADF_UNKNOWN
-                                                     : vt == VT_DISPATCH ? FADF_DISPATCH : 0);
+  psa->fFeatures = FADF_HAVEVARTYPE | (vt == VT_BSTR       ? FADF_BSTR
+                                       : vt == VT_VARIANT  ? FADF_VARIANT
+                                       : vt == VT_UNKNOWN  ? FADF_UNKNOWN
+                                       : vt == VT_DISPATCH ? FADF_DISPATCH
+                                                           : 0);
   // Windows keeps the bounds in reverse order of the dimensions.
   for (UINT d = 0; d < cDims; ++d) psa->rgsabound[d] = bounds[cDims - 1 - d];
   psa->pvData = std::calloc(count == 0 ? 1 : count, size);
@@ -371,12 +384,24 @@ HRESULT VariantCopyInd(VARIANT* dst, const VARIANT* src) {
   } else {
     switch (base) {
       case VT_VARIANT: return VariantCopyInd(dst, src->pvarVal);
-      case VT_I2: case VT_BOOL: case VT_UI2: value.iVal = *src->piVal; break;
-      case VT_I4: case VT_ERROR: case VT_INT: case VT_UINT: case VT_UI4: case VT_R4: value.lVal = *src->plVal; break;
-      case VT_R8: case VT_DATE: case VT_I8: case VT_UI8: value.dblVal = *src->pdblVal; break;
-      case VT_UI1: case VT_I1: value.bVal = *src->pbVal; break;
+      case VT_I2:
+      case VT_BOOL:
+      case VT_UI2: value.iVal = *src->piVal; break;
+      case VT_I4:
+      case VT_ERROR:
+      case VT_INT:
+      case VT_UINT:
+      case VT_UI4:
+      case VT_R4: value.lVal = *src->plVal; break;
+      case VT_R8:
+      case VT_DATE:
+      case VT_I8:
+      case VT_UI8: value.dblVal = *src->pdblVal; break;
+      case VT_UI1:
+      case VT_I1: value.bVal = *src->pbVal; break;
       case VT_BSTR: value.bstrVal = *src->pbstrVal; break;
-      case VT_UNKNOWN: case VT_DISPATCH: value.punkVal = *src->ppunkVal; break;
+      case VT_UNKNOWN:
+      case VT_DISPATCH: value.punkVal = *src->ppunkVal; break;
       default: return DISP_E_BADVARTYPE;
     }
     value.vt = base;
@@ -391,13 +416,17 @@ bool toDouble(const VARIANT& v, double* out) {
     case VT_EMPTY: *out = 0; return true;
     case VT_I1: *out = static_cast<signed char>(v.bVal); return true;
     case VT_UI1: *out = v.bVal; return true;
-    case VT_I2: case VT_BOOL: *out = v.iVal; return true;
+    case VT_I2:
+    case VT_BOOL: *out = v.iVal; return true;
     case VT_UI2: *out = static_cast<USHORT>(v.iVal); return true;
-    case VT_I4: case VT_INT: *out = v.lVal; return true;
-    case VT_UI4: case VT_UINT: *out = v.uintVal; return true;
+    case VT_I4:
+    case VT_INT: *out = v.lVal; return true;
+    case VT_UI4:
+    case VT_UINT: *out = v.uintVal; return true;
     case VT_I8: *out = static_cast<double>(v.llVal); return true;
     case VT_R4: *out = v.fltVal; return true;
-    case VT_R8: case VT_DATE: *out = v.dblVal; return true;
+    case VT_R8:
+    case VT_DATE: *out = v.dblVal; return true;
     case VT_BSTR: {
       if (v.bstrVal == nullptr) return false;
       std::string narrow;
@@ -446,10 +475,19 @@ HRESULT VariantChangeType(VARIANT* dst, const VARIANT* src, unsigned short, VART
       auto rounded = [&] { return std::nearbyint(d); };  // banker's rounding, as OLE automation does
       out.vt = vt;
       switch (vt) {
-        case VT_I2: if (!fits(-32768.5, 32767.5)) hr = DISP_E_OVERFLOW; else out.iVal = SHORT(rounded()); break;
-        case VT_I4: case VT_INT:
-          if (!fits(-2147483648.5, 2147483647.5)) hr = DISP_E_OVERFLOW; else out.lVal = LONG(rounded()); break;
-        case VT_UI1: if (!fits(-0.5, 255.5)) hr = DISP_E_OVERFLOW; else out.bVal = BYTE(rounded()); break;
+        case VT_I2:
+          if (!fits(-32768.5, 32767.5)) hr = DISP_E_OVERFLOW;
+          else out.iVal = SHORT(rounded());
+          break;
+        case VT_I4:
+        case VT_INT:
+          if (!fits(-2147483648.5, 2147483647.5)) hr = DISP_E_OVERFLOW;
+          else out.lVal = LONG(rounded());
+          break;
+        case VT_UI1:
+          if (!fits(-0.5, 255.5)) hr = DISP_E_OVERFLOW;
+          else out.bVal = BYTE(rounded());
+          break;
         case VT_R4: out.fltVal = static_cast<float>(d); break;
         case VT_R8: out.dblVal = d; break;
         case VT_BOOL: out.boolVal = d != 0 ? VARIANT_TRUE : VARIANT_FALSE; break;

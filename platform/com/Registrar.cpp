@@ -31,8 +31,8 @@ LSTATUS regDeleteTree(HKEY parent, const std::wstring& subKey) {
 
 LSTATUS regSetText(HKEY parent, const std::wstring& subKey, const wchar_t* valueName, const std::wstring& text) {
   HKEY key = nullptr;
-  LSTATUS rc = RegCreateKeyExW(parent, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                               nullptr, &key, nullptr);
+  LSTATUS rc = RegCreateKeyExW(parent, subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                               &key, nullptr);
   if (rc != ERROR_SUCCESS) return rc;
   rc = RegSetValueExW(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                       static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));

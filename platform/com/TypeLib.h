@@ -28,7 +28,7 @@ enum : unsigned { kDual = 0x40, kOleAutomation = 0x100 };
 
 struct ParamDesc {
   const wchar_t* name;
-  VARTYPE type;                 // VT_BYREF marks a pointer; VT_USERDEFINED with typeName for enumerations
+  VARTYPE type;  // VT_BYREF marks a pointer; VT_USERDEFINED with typeName for enumerations
   unsigned flags = 0;
   const wchar_t* typeName = nullptr;
   const wchar_t* defaultValue = nullptr;  // text of the default of an optional parameter
@@ -49,7 +49,7 @@ struct FuncDesc {
 struct InterfaceDesc {
   IID iid;
   const wchar_t* name;
-  IID base;                 // IID_IDispatch for a plain dispatch interface
+  IID base;  // IID_IDispatch for a plain dispatch interface
   const wchar_t* baseName;
   unsigned flags;
   const wchar_t* help;

@@ -12,11 +12,11 @@
 
 template <class I>
 const IID& iidOf();
-#define COM_DECLARE_IID(I, text)               \
+#define COM_DECLARE_IID(I, text)                 \
   inline constexpr IID IID_##I = makeGuid(text); \
-  template <>                                  \
-  inline const IID& iidOf<I>() {               \
-    return IID_##I;                            \
+  template <>                                    \
+  inline const IID& iidOf<I>() {                 \
+    return IID_##I;                              \
   }
 
 struct IUnknown {

@@ -111,22 +111,66 @@ enum Visibility { kVisible = 0, kInvisible = 1 };
 // Lineweights in hundredths of a millimetre; the three negative values refer to the layer, the block or
 // the default.
 enum LineWeight {
-  kLnWt000 = 0, kLnWt005 = 5, kLnWt009 = 9, kLnWt013 = 13, kLnWt015 = 15, kLnWt018 = 18, kLnWt020 = 20,
-  kLnWt025 = 25, kLnWt030 = 30, kLnWt035 = 35, kLnWt040 = 40, kLnWt050 = 50, kLnWt053 = 53, kLnWt060 = 60,
-  kLnWt070 = 70, kLnWt080 = 80, kLnWt090 = 90, kLnWt100 = 100, kLnWt106 = 106, kLnWt120 = 120,
-  kLnWt140 = 140, kLnWt158 = 158, kLnWt200 = 200, kLnWt211 = 211,
-  kLnWtByLayer = -1, kLnWtByBlock = -2, kLnWtByLwDefault = -3,
+  kLnWt000 = 0,
+  kLnWt005 = 5,
+  kLnWt009 = 9,
+  kLnWt013 = 13,
+  kLnWt015 = 15,
+  kLnWt018 = 18,
+  kLnWt020 = 20,
+  kLnWt025 = 25,
+  kLnWt030 = 30,
+  kLnWt035 = 35,
+  kLnWt040 = 40,
+  kLnWt050 = 50,
+  kLnWt053 = 53,
+  kLnWt060 = 60,
+  kLnWt070 = 70,
+  kLnWt080 = 80,
+  kLnWt090 = 90,
+  kLnWt100 = 100,
+  kLnWt106 = 106,
+  kLnWt120 = 120,
+  kLnWt140 = 140,
+  kLnWt158 = 158,
+  kLnWt200 = 200,
+  kLnWt211 = 211,
+  kLnWtByLayer = -1,
+  kLnWtByBlock = -2,
+  kLnWtByLwDefault = -3,
 };
 
 // A lineweight value as filed: one of the values above, else "by layer".
 constexpr LineWeight lineWeightOf(int v) {
   switch (v) {
-    case 0: case 5: case 9: case 13: case 15: case 18: case 20: case 25: case 30: case 35: case 40: case 50:
-    case 53: case 60: case 70: case 80: case 90: case 100: case 106: case 120: case 140: case 158: case 200:
-    case 211: case -1: case -2: case -3:
-      return static_cast<LineWeight>(v);
-    default:
-      return kLnWtByLayer;
+    case 0:
+    case 5:
+    case 9:
+    case 13:
+    case 15:
+    case 18:
+    case 20:
+    case 25:
+    case 30:
+    case 35:
+    case 40:
+    case 50:
+    case 53:
+    case 60:
+    case 70:
+    case 80:
+    case 90:
+    case 100:
+    case 106:
+    case 120:
+    case 140:
+    case 158:
+    case 200:
+    case 211:
+    case -1:
+    case -2:
+    case -3: return static_cast<LineWeight>(v);
+    default: return kLnWtByLayer;
   }
 }
 

@@ -170,8 +170,7 @@ Acad::ErrorStatus AcDb3dPolyline::dxfInFields(AcDbDxfFiler* filer) {
           handles.emplace_back(v.handle);
           haveHandle = true;
           break;
-        case 330:
-          break;
+        case 330: break;
         case 100: {
           static const wchar_t* const kVertex[] = {L"AcDbEntity", L"AcDbVertex", L"AcDb3dPolylineVertex"};
           if (markers >= (vertex ? 3 : 1) || v.s != kVertex[markers]) return Acad::eMakeMeProxy;
@@ -189,8 +188,7 @@ Acad::ErrorStatus AcDb3dPolyline::dxfInFields(AcDbDxfFiler* filer) {
         case 70:
           if (!vertex || v.i != 32) return Acad::eMakeMeProxy;
           break;
-        default:
-          return Acad::eMakeMeProxy;
+        default: return Acad::eMakeMeProxy;
       }
     }
     if (vertex && !havePoint) return Acad::eMakeMeProxy;

@@ -27,8 +27,12 @@ Acad::ErrorStatus AcDb3dPolyline::getPointAtParam(double param, AcGePoint3d& poi
 Acad::ErrorStatus AcDb3dPolyline::getParamAtPoint(const AcGePoint3d& point, double& param) const {
   return AcDbCurve::getParamAtPoint(point, param);
 }
-Acad::ErrorStatus AcDb3dPolyline::getDistAtParam(double param, double& dist) const { return AcDbCurve::getDistAtParam(param, dist); }
-Acad::ErrorStatus AcDb3dPolyline::getParamAtDist(double dist, double& param) const { return AcDbCurve::getParamAtDist(dist, param); }
+Acad::ErrorStatus AcDb3dPolyline::getDistAtParam(double param, double& dist) const {
+  return AcDbCurve::getDistAtParam(param, dist);
+}
+Acad::ErrorStatus AcDb3dPolyline::getParamAtDist(double dist, double& param) const {
+  return AcDbCurve::getParamAtDist(dist, param);
+}
 Acad::ErrorStatus AcDb3dPolyline::getDistAtPoint(const AcGePoint3d& point, double& dist) const {
   return AcDbCurve::getDistAtPoint(point, dist);
 }
@@ -48,32 +52,33 @@ Acad::ErrorStatus AcDb3dPolyline::getSecondDeriv(const AcGePoint3d& point, AcGeV
   return AcDbCurve::getSecondDeriv(point, secDeriv);
 }
 Acad::ErrorStatus AcDb3dPolyline::getClosestPointTo(const AcGePoint3d& givenPoint, AcGePoint3d& pointOnCurve,
-                                         Adesk::Boolean extend) const {
+                                                    Adesk::Boolean extend) const {
   return AcDbCurve::getClosestPointTo(givenPoint, pointOnCurve, extend);
 }
 Acad::ErrorStatus AcDb3dPolyline::getClosestPointTo(const AcGePoint3d& givenPoint, const AcGeVector3d& direction,
-                                         AcGePoint3d& pointOnCurve, Adesk::Boolean extend) const {
+                                                    AcGePoint3d& pointOnCurve, Adesk::Boolean extend) const {
   return AcDbCurve::getClosestPointTo(givenPoint, direction, pointOnCurve, extend);
 }
 Acad::ErrorStatus AcDb3dPolyline::getOrthoProjectedCurve(const AcGePlane& plane, AcDbCurve*& projCrv) const {
   return AcDbCurve::getOrthoProjectedCurve(plane, projCrv);
 }
 Acad::ErrorStatus AcDb3dPolyline::getProjectedCurve(const AcGePlane& plane, const AcGeVector3d& projDir,
-                                         AcDbCurve*& projCrv) const {
+                                                    AcDbCurve*& projCrv) const {
   return AcDbCurve::getProjectedCurve(plane, projDir, projCrv);
 }
 Acad::ErrorStatus AcDb3dPolyline::getOffsetCurves(double offsetDist, AcDbVoidPtrArray& offsetCurves) const {
   return AcDbCurve::getOffsetCurves(offsetDist, offsetCurves);
 }
 Acad::ErrorStatus AcDb3dPolyline::getOffsetCurvesGivenPlaneNormal(const AcGeVector3d& normal, double offsetDist,
-                                                       AcDbVoidPtrArray& offsetCurves) const {
+                                                                  AcDbVoidPtrArray& offsetCurves) const {
   return AcDbCurve::getOffsetCurvesGivenPlaneNormal(normal, offsetDist, offsetCurves);
 }
 Acad::ErrorStatus AcDb3dPolyline::getSpline(AcDbSpline*& spline) const { return AcDbCurve::getSpline(spline); }
 Acad::ErrorStatus AcDb3dPolyline::getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curveSegments) const {
   return AcDbCurve::getSplitCurves(params, curveSegments);
 }
-Acad::ErrorStatus AcDb3dPolyline::getSplitCurves(const AcGePoint3dArray& points, AcDbVoidPtrArray& curveSegments) const {
+Acad::ErrorStatus AcDb3dPolyline::getSplitCurves(const AcGePoint3dArray& points,
+                                                 AcDbVoidPtrArray& curveSegments) const {
   return AcDbCurve::getSplitCurves(points, curveSegments);
 }
 Acad::ErrorStatus AcDb3dPolyline::extend(double newParam) { return AcDbCurve::extend(newParam); }

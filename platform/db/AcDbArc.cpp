@@ -166,12 +166,8 @@ Acad::ErrorStatus AcDbArc::getEndParam(double& param) const {
   param = start_ + sweep(start_, end_);
   return Acad::eOk;
 }
-Acad::ErrorStatus AcDbArc::getStartPoint(AcGePoint3d& point) const {
-  return getPointAtParam(start_, point);
-}
-Acad::ErrorStatus AcDbArc::getEndPoint(AcGePoint3d& point) const {
-  return getPointAtParam(end_, point);
-}
+Acad::ErrorStatus AcDbArc::getStartPoint(AcGePoint3d& point) const { return getPointAtParam(start_, point); }
+Acad::ErrorStatus AcDbArc::getEndPoint(AcGePoint3d& point) const { return getPointAtParam(end_, point); }
 Acad::ErrorStatus AcDbArc::getPointAtParam(double param, AcGePoint3d& point) const {
   assertReadEnabled();
   point = AcDbCurvePiece::arc(centre_, radius_, start_, end_).arcPoint(param);

@@ -41,12 +41,16 @@ struct Circle {
          [](R& r, const AcDbDxfValue& v) { r.thickness_ = v.v[0]; }, AcDb::kDHL_Unknown,
          [](const R& r) { return r.thickness_ != 0.0; }},
         {10, [](const R& r, AcDbDxfFiler* f, int c) { f->writePoint3d(c, r.centre_); },
-         [](R& r, const AcDbDxfValue& v) { r.centre_ = {v.v[0], v.v[1], v.v[2]}; }},
+         [](R& r, const AcDbDxfValue& v) {
+           r.centre_ = {v.v[0], v.v[1], v.v[2]};
+         }},
         {40, [](const R& r, AcDbDxfFiler* f, int c) { f->writeDouble(c, r.radius_); },
          [](R& r, const AcDbDxfValue& v) { r.radius_ = v.v[0]; }},
         {210, [](const R& r, AcDbDxfFiler* f, int c) { f->writeVector3d(c, r.normal_); },
-         [](R& r, const AcDbDxfValue& v) { r.normal_ = {v.v[0], v.v[1], v.v[2]}; }, AcDb::kDHL_Unknown,
-         [](const R& r) { return r.normal_ != AcGeVector3d::kZAxis; }},
+         [](R& r, const AcDbDxfValue& v) {
+           r.normal_ = {v.v[0], v.v[1], v.v[2]};
+         },
+         AcDb::kDHL_Unknown, [](const R& r) { return r.normal_ != AcGeVector3d::kZAxis; }},
     };
     return table;
   }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "db/AcDbBlockTable.h"
 #include "db/AcDbDwgFields.h"
 #include "db/AcDbDxfFieldTable.h"
-#include "db/AcDbBlockTable.h"
 #include "db/AcDbHostClass.h"
 #include "ge/AcGeMatrix3d.h"
 #include "gi/AcGiCommonDraw.h"
@@ -68,7 +68,9 @@ struct AcDbBlockReference::Layout {
     static const AcDbDxfField<R> rows[] = {
         F::idByName<&R::block_, acdbBlockByName, kNoBlock>(2),
         {10, [](const R& r, AcDbDxfFiler* f, int c) { f->writePoint3d(c, r.position_); },
-         [](R& r, const AcDbDxfValue& v) { r.position_ = {v.v[0], v.v[1], v.v[2]}; }},
+         [](R& r, const AcDbDxfValue& v) {
+           r.position_ = {v.v[0], v.v[1], v.v[2]};
+         }},
         {41, [](const R& r, AcDbDxfFiler* f, int c) { f->writeDouble(c, r.scale_.sx); },
          [](R& r, const AcDbDxfValue& v) { r.scale_.sx = v.v[0]; }, AcDb::kDHL_Unknown,
          [](const R& r) { return r.scale_.sx != 1.0; }},
@@ -80,8 +82,10 @@ struct AcDbBlockReference::Layout {
          [](const R& r) { return r.scale_.sz != 1.0; }},
         F::template angle<&R::rotation_>(50, [](const R& r) { return r.rotation_ != 0.0; }),
         {210, [](const R& r, AcDbDxfFiler* f, int c) { f->writeVector3d(c, r.normal_); },
-         [](R& r, const AcDbDxfValue& v) { r.normal_ = {v.v[0], v.v[1], v.v[2]}; }, AcDb::kDHL_Unknown,
-         [](const R& r) { return r.normal_.x != 0 || r.normal_.y != 0 || r.normal_.z != 1; }},
+         [](R& r, const AcDbDxfValue& v) {
+           r.normal_ = {v.v[0], v.v[1], v.v[2]};
+         },
+         AcDb::kDHL_Unknown, [](const R& r) { return r.normal_.x != 0 || r.normal_.y != 0 || r.normal_.z != 1; }},
     };
     return rows;
   }
@@ -131,8 +135,7 @@ Adesk::Boolean AcDbBlockReference::worldDraw(AcGiWorldDraw* mode) {
   scale.entry[0][0] = scale_.sx;
   scale.entry[1][1] = scale_.sy;
   scale.entry[2][2] = scale_.sz;
-  const AcGeMatrix3d placed = AcGeMatrix3d::translation(position_.asVector()) *
-                              AcGeMatrix3d::planeToWorld(normal_) *
+  const AcGeMatrix3d placed = AcGeMatrix3d::translation(position_.asVector()) * AcGeMatrix3d::planeToWorld(normal_) *
                               AcGeMatrix3d::rotation(rotation_, AcGeVector3d(0, 0, 1)) * scale *
                               AcGeMatrix3d::translation(-block->origin().asVector());
   mode->geometry().pushModelTransform(placed);

@@ -133,8 +133,7 @@ Acad::ErrorStatus AcDbCircle::getPointAtParam(double param, AcGePoint3d& point) 
   point = AcDbCurvePiece::circle(centre_, radius_).arcPoint(param);
   return Acad::eOk;
 }
-Acad::ErrorStatus AcDbCircle::getClosestPointTo(const AcGePoint3d& given, AcGePoint3d& onCurve,
-                                                Adesk::Boolean) const {
+Acad::ErrorStatus AcDbCircle::getClosestPointTo(const AcGePoint3d& given, AcGePoint3d& onCurve, Adesk::Boolean) const {
   assertReadEnabled();
   AcGePoint3dArray out;
   acdbCurvePieceSnaps({AcDbCurvePiece::circle(centre_, radius_)}, AcDb::kOsModeNear, given, given, out);

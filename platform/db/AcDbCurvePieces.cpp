@@ -234,8 +234,7 @@ void acdbCurvePieceSnaps(const std::vector<AcDbCurvePiece>& pieces, AcDb::OsnapM
         break;
       case AcDb::kOsModeMid:
         if (pc.kind == AcDbCurvePiece::kSegment) out.append(pc.start + (pc.end - pc.start) * 0.5);
-        else if (arc && !pc.full)
-          out.append(pc.arcPoint(pc.startAngle + angleIn(pc.endAngle - pc.startAngle) / 2));
+        else if (arc && !pc.full) out.append(pc.arcPoint(pc.startAngle + angleIn(pc.endAngle - pc.startAngle) / 2));
         break;
       case AcDb::kOsModeCen:
         if (arc) out.append(pc.centre);
@@ -291,8 +290,7 @@ void acdbCurvePieceSnaps(const std::vector<AcDbCurvePiece>& pieces, AcDb::OsnapM
           if (pc.onArc(b)) out.append(pc.arcPoint(b));
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   if (haveNear) out.append(nearPoint);

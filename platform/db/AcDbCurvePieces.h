@@ -41,7 +41,6 @@ ZQ_EXPORT void acdbCurvePieceSnaps(const std::vector<AcDbCurvePiece>& pieces, Ac
                                    const AcGePoint3d& pick, const AcGePoint3d& last, AcGePoint3dArray& out);
 
 // The two intersectWith forms of a host curve (plane null: the plain form).
-ZQ_EXPORT Acad::ErrorStatus acdbCurveIntersect(const AcDbEntity* self, const AcDbEntity* other,
-                                               AcDb::Intersect type, const AcGePlane* plane,
-                                               AcGePoint3dArray& points, Adesk::GsMarker thisMarker,
-                                               Adesk::GsMarker otherMarker);
+ZQ_EXPORT Acad::ErrorStatus acdbCurveIntersect(const AcDbEntity* self, const AcDbEntity* other, AcDb::Intersect type,
+                                               const AcGePlane* plane, AcGePoint3dArray& points,
+                                               Adesk::GsMarker thisMarker, Adesk::GsMarker otherMarker);

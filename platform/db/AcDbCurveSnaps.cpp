@@ -67,16 +67,15 @@ Acad::ErrorStatus AcDbLine::intersectWith(const AcDbEntity* ent, AcDb::Intersect
 }
 
 Acad::ErrorStatus AcDbPolyline::getOsnapPoints(AcDb::OsnapMode mode, Adesk::GsMarker, const AcGePoint3d& pick,
-                                               const AcGePoint3d& last, const AcGeMatrix3d&,
-                                               AcGePoint3dArray& snaps, AcDbIntArray&) const {
+                                               const AcGePoint3d& last, const AcGeMatrix3d&, AcGePoint3dArray& snaps,
+                                               AcDbIntArray&) const {
   assertReadEnabled();
   acdbCurvePieceSnaps(piecesOf(this), mode, pick, last, snaps);
   return Acad::eOk;
 }
 
-Acad::ErrorStatus AcDbPolyline::intersectWith(const AcDbEntity* ent, AcDb::Intersect type,
-                                              AcGePoint3dArray& points, Adesk::GsMarker thisMarker,
-                                              Adesk::GsMarker otherMarker) const {
+Acad::ErrorStatus AcDbPolyline::intersectWith(const AcDbEntity* ent, AcDb::Intersect type, AcGePoint3dArray& points,
+                                              Adesk::GsMarker thisMarker, Adesk::GsMarker otherMarker) const {
   assertReadEnabled();
   return acdbCurveIntersect(this, ent, type, nullptr, points, thisMarker, otherMarker);
 }

@@ -37,7 +37,8 @@ void AcDbDatabase::destroyAll() {
   for (AcDbObject* obj : objects) {
     obj->goodbye(obj);
     for (const AcDbObjectId& rid : obj->persistentReactors_)
-      if (AcDbStub* rs = rid.stub(); rs && rs->database == this && rs->object && rs->object != obj) rs->object->goodbye(obj);
+      if (AcDbStub* rs = rid.stub(); rs && rs->database == this && rs->object && rs->object != obj)
+        rs->object->goodbye(obj);
     obj->forEachTransientReactor([obj](AcDbObjectReactor* r) { r->goodbye(obj); });
   }
   for (AcDbObject* obj : objects) {
@@ -122,8 +123,12 @@ template <class T>
 static Acad::ErrorStatus openRoot(AcDbObjectId id, T*& out, AcDb::OpenMode mode) {
   return acdbOpenObject(out, id, mode);
 }
-Acad::ErrorStatus AcDbDatabase::getBlockTable(AcDbBlockTable*& t, AcDb::OpenMode m) { return openRoot(blockTable_, t, m); }
-Acad::ErrorStatus AcDbDatabase::getLayerTable(AcDbLayerTable*& t, AcDb::OpenMode m) { return openRoot(layerTable_, t, m); }
+Acad::ErrorStatus AcDbDatabase::getBlockTable(AcDbBlockTable*& t, AcDb::OpenMode m) {
+  return openRoot(blockTable_, t, m);
+}
+Acad::ErrorStatus AcDbDatabase::getLayerTable(AcDbLayerTable*& t, AcDb::OpenMode m) {
+  return openRoot(layerTable_, t, m);
+}
 Acad::ErrorStatus AcDbDatabase::getLinetypeTable(AcDbLinetypeTable*& t, AcDb::OpenMode m) {
   return openRoot(linetypeTable_, t, m);
 }

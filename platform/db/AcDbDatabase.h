@@ -66,10 +66,18 @@ class ZQ_EXPORT AcDbDatabase : public AcRxObject {
   Acad::ErrorStatus getLayerTable(AcDbLayerTable*& table, AcDb::OpenMode mode = AcDb::kForRead);
   Acad::ErrorStatus getLinetypeTable(AcDbLinetypeTable*& table, AcDb::OpenMode mode = AcDb::kForRead);
   Acad::ErrorStatus getTextStyleTable(AcDbTextStyleTable*& table, AcDb::OpenMode mode = AcDb::kForRead);
-  Acad::ErrorStatus getSymbolTable(AcDbBlockTable*& t, AcDb::OpenMode m = AcDb::kForRead) { return getBlockTable(t, m); }
-  Acad::ErrorStatus getSymbolTable(AcDbLayerTable*& t, AcDb::OpenMode m = AcDb::kForRead) { return getLayerTable(t, m); }
-  Acad::ErrorStatus getSymbolTable(AcDbLinetypeTable*& t, AcDb::OpenMode m = AcDb::kForRead) { return getLinetypeTable(t, m); }
-  Acad::ErrorStatus getSymbolTable(AcDbTextStyleTable*& t, AcDb::OpenMode m = AcDb::kForRead) { return getTextStyleTable(t, m); }
+  Acad::ErrorStatus getSymbolTable(AcDbBlockTable*& t, AcDb::OpenMode m = AcDb::kForRead) {
+    return getBlockTable(t, m);
+  }
+  Acad::ErrorStatus getSymbolTable(AcDbLayerTable*& t, AcDb::OpenMode m = AcDb::kForRead) {
+    return getLayerTable(t, m);
+  }
+  Acad::ErrorStatus getSymbolTable(AcDbLinetypeTable*& t, AcDb::OpenMode m = AcDb::kForRead) {
+    return getLinetypeTable(t, m);
+  }
+  Acad::ErrorStatus getSymbolTable(AcDbTextStyleTable*& t, AcDb::OpenMode m = AcDb::kForRead) {
+    return getTextStyleTable(t, m);
+  }
   Acad::ErrorStatus getNamedObjectsDictionary(AcDbDictionary*& dict, AcDb::OpenMode mode = AcDb::kForRead);
   AcDbObjectId byLayerLinetype() const { return byLayer_; }
   AcDbObjectId byBlockLinetype() const { return byBlock_; }
@@ -85,9 +93,15 @@ class ZQ_EXPORT AcDbDatabase : public AcRxObject {
   AcDbObjectId textstyle() const { return textstyle_; }
   Acad::ErrorStatus setTextstyle(AcDbObjectId id);
   double elevation() const { return elevation_; }
-  Acad::ErrorStatus setElevation(double v) { elevation_ = v; return Acad::eOk; }
+  Acad::ErrorStatus setElevation(double v) {
+    elevation_ = v;
+    return Acad::eOk;
+  }
   double pdsize() const { return pdsize_; }
-  Acad::ErrorStatus setPdsize(double v) { pdsize_ = v; return Acad::eOk; }
+  Acad::ErrorStatus setPdsize(double v) {
+    pdsize_ = v;
+    return Acad::eOk;
+  }
   Adesk::Int16 lunits() const { return lunits_; }
   Acad::ErrorStatus setLunits(Adesk::Int16 v);
   Adesk::Int16 luprec() const { return luprec_; }

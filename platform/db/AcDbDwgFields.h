@@ -111,8 +111,8 @@ class Steps {
   void* allocate(std::size_t size, std::size_t align) {
     std::size_t at = (used_ + align - 1) & ~(align - 1);
     if (at + size > cap_) {
-      const std::size_t units = (std::max<std::size_t>(size, 4096) + sizeof(std::max_align_t) - 1) /
-                                sizeof(std::max_align_t);
+      const std::size_t units =
+          (std::max<std::size_t>(size, 4096) + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
       blocks_.push_back(std::make_unique<std::max_align_t[]>(units));
       buf_ = reinterpret_cast<std::byte*>(blocks_.back().get());
       cap_ = units * sizeof(std::max_align_t);
@@ -131,11 +131,15 @@ class Steps {
 
 struct Every {
   template <class V>
-  bool operator()(const V&) const { return true; }
+  bool operator()(const V&) const {
+    return true;
+  }
 };
 // Lists kept as std::vector or as AcArray.
 template <class V>
-void assign(std::vector<V>& to, std::vector<V>&& from) { to = std::move(from); }
+void assign(std::vector<V>& to, std::vector<V>&& from) {
+  to = std::move(from);
+}
 template <class C, class V>
 void assign(C& to, std::vector<V>&& from) {
   C list;

@@ -60,8 +60,8 @@ Acad::ErrorStatus AcDbTapeDwgFiler::fail(Acad::ErrorStatus es, const std::string
 const AcDbDwgItem* AcDbTapeDwgFiler::take(AcDbDwgItem::Tag t) {
   if (sink_ != nullptr) stopEncoding();
   if (pos_ >= (source_ != nullptr ? sourceCount_ : items_.size())) {
-    fail(Acad::eEndOfFile, "item " + std::to_string(pos_) + ": read of a " + AcDbDwgItem::tagName(t) +
-                               " past the end of the tape");
+    fail(Acad::eEndOfFile,
+         "item " + std::to_string(pos_) + ": read of a " + AcDbDwgItem::tagName(t) + " past the end of the tape");
     return nullptr;
   }
   if (source_ != nullptr) {
@@ -148,13 +148,13 @@ Acad::ErrorStatus AcDbTapeDwgFiler::writeId(const AcDbObjectId& id, AcDbDwgItem:
   return Acad::eOk;
 }
 
-#define ZQ_TAPE_ID(KIND)                                                                       \
-  Acad::ErrorStatus AcDbTapeDwgFiler::read##KIND(AcDb##KIND* id) {                             \
-    AcDbObjectId v;                                                                            \
-    Acad::ErrorStatus es = readId(&v, AcDbDwgItem::k##KIND);                                   \
-    if (id) *id = v;                                                                           \
-    return es;                                                                                 \
-  }                                                                                            \
+#define ZQ_TAPE_ID(KIND)                                           \
+  Acad::ErrorStatus AcDbTapeDwgFiler::read##KIND(AcDb##KIND* id) { \
+    AcDbObjectId v;                                                \
+    Acad::ErrorStatus es = readId(&v, AcDbDwgItem::k##KIND);       \
+    if (id) *id = v;                                               \
+    return es;                                                     \
+  }                                                                \
   Acad::ErrorStatus AcDbTapeDwgFiler::write##KIND(const AcDb##KIND& id) { return writeId(id, AcDbDwgItem::k##KIND); }
 ZQ_TAPE_ID(HardOwnershipId)
 ZQ_TAPE_ID(SoftOwnershipId)
@@ -206,17 +206,17 @@ Adesk::UInt64 widthMask(AcDbDwgItem::Tag t) {
 }  // namespace
 
 // Integers of one width class: signed and unsigned reads of the same width are both accepted.
-#define ZQ_TAPE_INT(NAME, TYPE, TAG)                                        \
-  Acad::ErrorStatus AcDbTapeDwgFiler::read##NAME(TYPE* v) {                 \
-    Adesk::UInt64 bits;                                                     \
-    Acad::ErrorStatus es = readInteger(AcDbDwgItem::TAG, bits);             \
-    if (v) *v = static_cast<TYPE>(bits);                                    \
-    return es;                                                              \
-  }                                                                         \
-  Acad::ErrorStatus AcDbTapeDwgFiler::write##NAME(TYPE v) {                 \
+#define ZQ_TAPE_INT(NAME, TYPE, TAG)                                                        \
+  Acad::ErrorStatus AcDbTapeDwgFiler::read##NAME(TYPE* v) {                                 \
+    Adesk::UInt64 bits;                                                                     \
+    Acad::ErrorStatus es = readInteger(AcDbDwgItem::TAG, bits);                             \
+    if (v) *v = static_cast<TYPE>(bits);                                                    \
+    return es;                                                                              \
+  }                                                                                         \
+  Acad::ErrorStatus AcDbTapeDwgFiler::write##NAME(TYPE v) {                                 \
     const Adesk::UInt64 bits = static_cast<Adesk::UInt64>(v) & widthMask(AcDbDwgItem::TAG); \
-    if (!encodeInteger(AcDbDwgItem::TAG, bits)) put(AcDbDwgItem::TAG).bits = bits; \
-    return Acad::eOk;                                                       \
+    if (!encodeInteger(AcDbDwgItem::TAG, bits)) put(AcDbDwgItem::TAG).bits = bits;          \
+    return Acad::eOk;                                                                       \
   }
 ZQ_TAPE_INT(Int64, Adesk::Int64, k64)
 ZQ_TAPE_INT(UInt64, Adesk::UInt64, k64)
@@ -283,26 +283,26 @@ Acad::ErrorStatus AcDbTapeDwgFiler::writeDouble(double v) {
   return Acad::eOk;
 }
 
-#define ZQ_TAPE_TRIPLE(NAME, TYPE, TAG, A, B, C, N)                 \
-  Acad::ErrorStatus AcDbTapeDwgFiler::read##NAME(TYPE* p) {         \
-    const AcDbDwgItem* it = take(AcDbDwgItem::TAG);                 \
-    if (p) {                                                        \
-      double z[3] = {0, 0, 0};                                      \
-      const double* v = it ? it->v : z;                             \
-      p->A = v[0];                                                  \
-      p->B = v[1];                                                  \
-      if constexpr (N == 3) p->C = v[2];                            \
-    }                                                               \
-    return it ? Acad::eOk : status_;                                \
-  }                                                                 \
-  Acad::ErrorStatus AcDbTapeDwgFiler::write##NAME(const TYPE& p) {  \
-    const double v[3] = {p.A, p.B, N == 3 ? p.C : 0.0};             \
-    if (encodeDoubles(AcDbDwgItem::TAG, v, N)) return Acad::eOk;    \
-    AcDbDwgItem& it = put(AcDbDwgItem::TAG);                        \
-    it.v[0] = p.A;                                                  \
-    it.v[1] = p.B;                                                  \
-    if constexpr (N == 3) it.v[2] = p.C;                            \
-    return Acad::eOk;                                               \
+#define ZQ_TAPE_TRIPLE(NAME, TYPE, TAG, A, B, C, N)                \
+  Acad::ErrorStatus AcDbTapeDwgFiler::read##NAME(TYPE* p) {        \
+    const AcDbDwgItem* it = take(AcDbDwgItem::TAG);                \
+    if (p) {                                                       \
+      double z[3] = {0, 0, 0};                                     \
+      const double* v = it ? it->v : z;                            \
+      p->A = v[0];                                                 \
+      p->B = v[1];                                                 \
+      if constexpr (N == 3) p->C = v[2];                           \
+    }                                                              \
+    return it ? Acad::eOk : status_;                               \
+  }                                                                \
+  Acad::ErrorStatus AcDbTapeDwgFiler::write##NAME(const TYPE& p) { \
+    const double v[3] = {p.A, p.B, N == 3 ? p.C : 0.0};            \
+    if (encodeDoubles(AcDbDwgItem::TAG, v, N)) return Acad::eOk;   \
+    AcDbDwgItem& it = put(AcDbDwgItem::TAG);                       \
+    it.v[0] = p.A;                                                 \
+    it.v[1] = p.B;                                                 \
+    if constexpr (N == 3) it.v[2] = p.C;                           \
+    return Acad::eOk;                                              \
   }
 ZQ_TAPE_TRIPLE(Point2d, AcGePoint2d, kPoint2d, x, y, x, 2)
 ZQ_TAPE_TRIPLE(Point3d, AcGePoint3d, kPoint3d, x, y, z, 3)
@@ -317,7 +317,8 @@ Acad::ErrorStatus AcDbTapeDwgFiler::seek(Adesk::Int64 offset, int method) {
                       : method == AcDb::kSeekFromEnd   ? static_cast<Adesk::Int64>(items_.size())
                                                        : 0;
   Adesk::Int64 target = base + offset;
-  if (target < 0 || target > static_cast<Adesk::Int64>(items_.size())) return fail(Acad::eInvalidIndex, "seek outside the tape");
+  if (target < 0 || target > static_cast<Adesk::Int64>(items_.size()))
+    return fail(Acad::eInvalidIndex, "seek outside the tape");
   pos_ = static_cast<std::size_t>(target);
   return Acad::eOk;
 }
@@ -417,7 +418,8 @@ bool AcDbTapeBytes::parse(const Adesk::UInt8* data, std::size_t len, std::vector
       if (!need(4)) return why = "tape ends inside item " + std::to_string(k), false;
       Adesk::UInt32 n = u32();
       std::size_t width = it.tag == AcDbDwgItem::kString ? 4 : 1;
-      if (n > (len - pos) / width) return why = "length of item " + std::to_string(k) + " past the end of the record", false;
+      if (n > (len - pos) / width)
+        return why = "length of item " + std::to_string(k) + " past the end of the record", false;
       if (it.tag == AcDbDwgItem::kBytes) {
         it.bytes.assign(data + pos, data + pos + n);
         pos += n;
@@ -524,7 +526,8 @@ bool appendCompactItem(const AcDbDwgItem& it, std::string& out) {
     AcDbTapeBytes::putVarint(out, utf8.size());
     out += utf8;
   } else {
-    AcDbTapeBytes::putVarint(out, AcDbDwgItem::isId(it.tag) ? (it.id.isNull() ? it.bits : it.id.handle().value()) : it.bits);
+    AcDbTapeBytes::putVarint(out,
+                             AcDbDwgItem::isId(it.tag) ? (it.id.isNull() ? it.bits : it.id.handle().value()) : it.bits);
   }
   return true;
 }
@@ -691,7 +694,8 @@ void AcDbTapeDwgFiler::stopEncoding() {
   std::size_t at = sinkStart_ + room_;
   std::string why;
   items_.assign(unencoded ? pos_ - 1 : pos_, AcDbDwgItem());
-  for (std::size_t k = 0; k < items_.size(); ++k) AcDbTapeBytes::parseCompactItem(data, out.size(), at, items_[k], k, why);
+  for (std::size_t k = 0; k < items_.size(); ++k)
+    AcDbTapeBytes::parseCompactItem(data, out.size(), at, items_[k], k, why);
   out.resize(sinkStart_);
   if (unencoded) items_.push_back(scratch_);
 }
@@ -786,7 +790,8 @@ Acad::ErrorStatus AcDbTapeDwgFiler::readPoint3ds(AcGePoint3d* out, std::size_t n
   constexpr std::size_t kItem = 1 + 3 * 8;
   std::size_t k = 0;
   if (source_ != nullptr && status_ == Acad::eOk) {
-    for (; k < n && pos_ < sourceCount_ && sourceLen_ - sourceAt_ >= kItem && source_[sourceAt_] == AcDbDwgItem::kPoint3d;
+    for (;
+         k < n && pos_ < sourceCount_ && sourceLen_ - sourceAt_ >= kItem && source_[sourceAt_] == AcDbDwgItem::kPoint3d;
          ++k, ++pos_, sourceAt_ += kItem) {
       double v[3];
       std::memcpy(v, source_ + sourceAt_ + 1, sizeof v);

@@ -111,8 +111,25 @@ class ZQ_EXPORT AcDbDwgFiler : public AcRxObject {
 // One item of a tape.
 struct ZQ_EXPORT AcDbDwgItem {
   enum Tag : Adesk::UInt8 {
-    kBool = 1, k8, k16, k32, k64, kDouble, kPoint2d, kPoint3d, kVector2d, kVector3d, kScale3d, kBytes,
-    kString, kHandle, kAddress, kHardOwnershipId, kSoftOwnershipId, kHardPointerId, kSoftPointerId,
+    kBool = 1,
+    k8,
+    k16,
+    k32,
+    k64,
+    kDouble,
+    kPoint2d,
+    kPoint3d,
+    kVector2d,
+    kVector3d,
+    kScale3d,
+    kBytes,
+    kString,
+    kHandle,
+    kAddress,
+    kHardOwnershipId,
+    kSoftOwnershipId,
+    kHardPointerId,
+    kSoftPointerId,
   };
   Tag tag = kBool;
   Adesk::UInt64 bits = 0;  // integers (zero-extended from their width), handles, addresses, id handles
@@ -144,7 +161,10 @@ class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
     maint_ = maint;
   }
   // Ids travel as handles of db (the file filer); null db: ids travel as themselves.
-  void setHandleDatabase(AcDbDatabase* db) { database_ = db; handles_ = db != nullptr; }
+  void setHandleDatabase(AcDbDatabase* db) {
+    database_ = db;
+    handles_ = db != nullptr;
+  }
   bool idsAsHandles() const { return handles_; }
 
   Acad::ErrorStatus readHardOwnershipId(AcDbHardOwnershipId* id) override;
@@ -203,13 +223,22 @@ class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
   Adesk::Int64 nextBytesLength() const override;
 
   // The tape itself, for tests, proxies and the drawing container.
-  const std::vector<AcDbDwgItem>& items() const { const_cast<AcDbTapeDwgFiler*>(this)->settle(); return items_; }
-  std::vector<AcDbDwgItem>& items() { settle(); return items_; }
+  const std::vector<AcDbDwgItem>& items() const {
+    const_cast<AcDbTapeDwgFiler*>(this)->settle();
+    return items_;
+  }
+  std::vector<AcDbDwgItem>& items() {
+    settle();
+    return items_;
+  }
   std::size_t remaining() const {
     const std::size_t n = source_ != nullptr ? sourceCount_ : items_.size();
     return pos_ < n ? n - pos_ : 0;
   }
-  void rewind() { settle(); pos_ = 0; }
+  void rewind() {
+    settle();
+    pos_ = 0;
+  }
   void clear() {
     items_.clear();
     pos_ = 0;
@@ -243,7 +272,10 @@ class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
   const std::string& errorText() const { return errorText_; }
 
   // Id translation hook for derived filers (the clone filers): called for every id read.
-  virtual AcDbObjectId translateReadId(const AcDbObjectId& id, AcDbDwgItem::Tag kind) { (void)kind; return id; }
+  virtual AcDbObjectId translateReadId(const AcDbObjectId& id, AcDbDwgItem::Tag kind) {
+    (void)kind;
+    return id;
+  }
 
  protected:
   // The next item when it has tag t; otherwise null with the status set.

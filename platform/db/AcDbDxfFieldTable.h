@@ -12,8 +12,8 @@
 // A record's subclass is written as its rows in table order. Reading takes groups up to the next subclass
 // marker (100) or the end; the first row whose code matches takes a group, and a group no row knows is
 // dropped. Rows for plain members come from the kinds of AcDbDxfFields (string, Int8, Int16, Int32, bool,
-// double, angle, lineweight, id, id by name); a computed group (a colour that is negative when the layer is off, a record
-// referred to by name) is a row with hooks of its own.
+// double, angle, lineweight, id, id by name); a computed group (a colour that is negative when the layer is off, a
+// record referred to by name) is a row with hooks of its own.
 #include <cmath>
 #include <span>
 #include <string>

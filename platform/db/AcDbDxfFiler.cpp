@@ -35,7 +35,9 @@ Acad::ErrorStatus AcDbDxfFiler::writeUInt8(int code, Adesk::UInt8 v) { return wr
 Acad::ErrorStatus AcDbDxfFiler::writeInt16(int code, Adesk::Int16 v) { return writeNumber(code, v); }
 Acad::ErrorStatus AcDbDxfFiler::writeUInt16(int code, Adesk::UInt16 v) { return writeNumber(code, v); }
 Acad::ErrorStatus AcDbDxfFiler::writeInt32(int code, Adesk::Int32 v) { return writeNumber(code, v); }
-Acad::ErrorStatus AcDbDxfFiler::writeUInt32(int code, Adesk::UInt32 v) { return writeNumber(code, static_cast<Adesk::Int32>(v)); }
+Acad::ErrorStatus AcDbDxfFiler::writeUInt32(int code, Adesk::UInt32 v) {
+  return writeNumber(code, static_cast<Adesk::Int32>(v));
+}
 Acad::ErrorStatus AcDbDxfFiler::writeInt64(int code, Adesk::Int64 v) { return writeNumber(code, v); }
 
 Acad::ErrorStatus AcDbDxfFiler::writeString(int code, const ACHAR* s) {
@@ -65,12 +67,11 @@ Acad::ErrorStatus pointValue(int code, double x, double y, double z, int dims, A
 }
 }  // namespace
 
-#define ZQ_DXF_POINT(NAME, TYPE, A, B, C, DIMS)                                          \
-  Acad::ErrorStatus AcDbDxfFiler::write##NAME(int code, const TYPE& p, int) {           \
-    AcDbDxfValue v;                                                                     \
-    if (Acad::ErrorStatus es = pointValue(code, p.A, p.B, C, DIMS, v); es != Acad::eOk) \
-      return es;                                                                        \
-    return writeValue(v);                                                               \
+#define ZQ_DXF_POINT(NAME, TYPE, A, B, C, DIMS)                                                    \
+  Acad::ErrorStatus AcDbDxfFiler::write##NAME(int code, const TYPE& p, int) {                      \
+    AcDbDxfValue v;                                                                                \
+    if (Acad::ErrorStatus es = pointValue(code, p.A, p.B, C, DIMS, v); es != Acad::eOk) return es; \
+    return writeValue(v);                                                                          \
   }
 ZQ_DXF_POINT(Point2d, AcGePoint2d, x, y, 0.0, 2)
 ZQ_DXF_POINT(Point3d, AcGePoint3d, x, y, p.z, 3)

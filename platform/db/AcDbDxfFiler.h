@@ -67,8 +67,12 @@ class ZQ_EXPORT AcDbDxfFiler : public AcRxObject {
   Acad::ErrorStatus writeItem(int code, double v, int prec = kDfltPrec) { return writeDouble(code, v, prec); }
   Acad::ErrorStatus writeItem(int code, int v);
   Acad::ErrorStatus writeItem(int code, Adesk::Int32 v, bool) { return writeInt32(code, v); }
-  Acad::ErrorStatus writeItem(int code, const AcGePoint3d& p, int prec = kDfltPrec) { return writePoint3d(code, p, prec); }
-  Acad::ErrorStatus writeItem(int code, const AcGePoint2d& p, int prec = kDfltPrec) { return writePoint2d(code, p, prec); }
+  Acad::ErrorStatus writeItem(int code, const AcGePoint3d& p, int prec = kDfltPrec) {
+    return writePoint3d(code, p, prec);
+  }
+  Acad::ErrorStatus writeItem(int code, const AcGePoint2d& p, int prec = kDfltPrec) {
+    return writePoint2d(code, p, prec);
+  }
   Acad::ErrorStatus writeItem(int code, const AcDbObjectId& id) { return writeObjectId(code, id); }
   virtual Acad::ErrorStatus writeString(int code, const ACHAR* s);  // a filer may take the text as it is
   Acad::ErrorStatus writeBool(int code, bool v);
@@ -142,7 +146,10 @@ class ZQ_EXPORT AcDbMemoryDxfFiler : public AcDbDxfFiler {
   void note(std::string what) { notes_.push_back(std::move(what)); }
   const std::vector<std::string>& notes() const { return notes_; }
   void skipToEnd() { pos_ = items_.size(); }  // past the items left (a proxy took them whole)
-  void clear() { items_.clear(); rewind(); }
+  void clear() {
+    items_.clear();
+    rewind();
+  }
 
  private:
   AcDb::FilerType type_;

@@ -47,9 +47,7 @@ void AcDbDxfValue::toResbuf(resbuf& rb) const {
 bool AcDbDxfValue::fromResbuf(const resbuf& rb, AcDbDxfValue& out) {
   out = AcDbDxfValue(rb.restype);
   switch (out.kind) {
-    case AcDbGroupKind::kString:
-      out.s = rb.resval.rstring ? rb.resval.rstring : L"";
-      return true;
+    case AcDbGroupKind::kString: out.s = rb.resval.rstring ? rb.resval.rstring : L""; return true;
     case AcDbGroupKind::kHandle: {
       out.s = rb.resval.rstring ? rb.resval.rstring : L"";
       AcDbHandle::parse(out.s, out.handle);
@@ -413,9 +411,7 @@ bool AcDbDxfGroups::frontIs(int code, std::string_view text) const {
 
 AcDbDxfValue AcDbDxfGroups::front() const { return empty() ? AcDbDxfValue() : *begin(); }
 
-bool AcDbDxfGroups::operator==(const AcDbDxfGroups& o) const {
-  return count_ == o.count_ && bytes_ == o.bytes_;
-}
+bool AcDbDxfGroups::operator==(const AcDbDxfGroups& o) const { return count_ == o.count_ && bytes_ == o.bytes_; }
 
 bool AcDbDxfGroups::appendTape(std::string& out, const AcDbDatabase* db, std::string& why) const {
   const auto* d = reinterpret_cast<const Adesk::UInt8*>(bytes_.data());
@@ -427,11 +423,22 @@ bool AcDbDxfGroups::appendTape(std::string& out, const AcDbDatabase* db, std::st
     if (pos + 2 > len || !(++pos, skipVarint()) || pos >= len) return out.resize(start), why = "damaged groups", false;
     const Adesk::UInt8 tag = d[pos++];
     switch (tag) {
-      case AcDbDwgItem::kString: skipVarint(); pos += static_cast<std::size_t>(z); break;
+      case AcDbDwgItem::kString:
+        skipVarint();
+        pos += static_cast<std::size_t>(z);
+        break;
       case AcDbDwgItem::kDouble: pos += 8; break;
-      case AcDbDwgItem::k8: skipVarint(); pos += 25; break;
+      case AcDbDwgItem::k8:
+        skipVarint();
+        pos += 25;
+        break;
       case AcDbDwgItem::k64: skipVarint(); break;
-      case AcDbDwgItem::k32: skipVarint(); ++pos; skipVarint(); pos += static_cast<std::size_t>(z); break;
+      case AcDbDwgItem::k32:
+        skipVarint();
+        ++pos;
+        skipVarint();
+        pos += static_cast<std::size_t>(z);
+        break;
       case AcDbDwgItem::kSoftPointerId: {
         if (len - pos < kStubBytes) return out.resize(start), why = "damaged groups", false;
         out.append(bytes_, from, pos - from);

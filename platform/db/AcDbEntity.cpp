@@ -253,7 +253,8 @@ struct AcDbEntity::Layout {
            AcDbObjectId id = acdbLayerByName(e.database(), v.s.c_str());
            e.layer_ = id.isNull() ? acdbLayerByName(e.database(), L"0") : id;
          }},
-        {6, [](const R& e, AcDbDxfFiler* f, int c) { f->writeString(c, acdbSymbolName(e.linetype_, L"ByLayer").c_str()); },
+        {6,
+         [](const R& e, AcDbDxfFiler* f, int c) { f->writeString(c, acdbSymbolName(e.linetype_, L"ByLayer").c_str()); },
          [](R& e, const AcDbDxfValue& v) {
            if (AcDbObjectId id = acdbLinetypeByName(e.database(), v.s.c_str()); !id.isNull()) e.linetype_ = id;
          },
@@ -268,8 +269,8 @@ struct AcDbEntity::Layout {
            if (v.i >= 0 && v.i <= 257) e.color_.setColorIndex(static_cast<Adesk::UInt16>(v.i));
          },
          AcDb::kDHL_Unknown, [](const R& e) { return !e.color_.isByLayer(); }},
-        F::lineWeight<&R::lineWeight_>(370, [](const R& e) { return e.lineWeight_ != AcDb::kLnWtByLayer; },
-                                        AcDb::kDHL_1015),
+        F::lineWeight<&R::lineWeight_>(
+            370, [](const R& e) { return e.lineWeight_ != AcDb::kLnWtByLayer; }, AcDb::kDHL_1015),
         F::real<&R::linetypeScale_>(48, [](const R& e) { return e.linetypeScale_ != 1.0; }),
         {60, [](const R&, AcDbDxfFiler* f, int c) { f->writeInt16(c, 1); },
          [](R& e, const AcDbDxfValue& v) { e.visibility_ = v.i ? AcDb::kInvisible : AcDb::kVisible; },

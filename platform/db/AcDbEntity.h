@@ -85,7 +85,8 @@ class ZQ_EXPORT AcDbEntity : public AcDbObject, public AcGiDrawable {
   virtual Acad::ErrorStatus getSubentPathsAtGsMarker(AcDb::SubentType type, Adesk::GsMarker gsMark,
                                                      const AcGePoint3d& pickPoint, const AcGeMatrix3d& viewXform,
                                                      int& numPaths, AcDbFullSubentPath*& subentPaths,
-                                                     int numInserts = 0, AcDbObjectId* entAndInsertStack = nullptr) const;
+                                                     int numInserts = 0,
+                                                     AcDbObjectId* entAndInsertStack = nullptr) const;
   virtual Acad::ErrorStatus getGsMarkersAtSubentPath(const AcDbFullSubentPath& subPath,
                                                      AcArray<Adesk::GsMarker>& gsMarkers) const;
   virtual AcDbEntity* subentPtr(const AcDbFullSubentPath& id) const;

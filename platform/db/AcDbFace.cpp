@@ -85,8 +85,8 @@ void AcDbFace::list() const {
   assertReadEnabled();
   AcDbEntity::list();
   for (int i = 0; i < 4; ++i)
-    acutPrintf(L"%18sCorner %d: X = %-9.16q0, Y = %-9.16q0, Z = %-9.16q0%s\n", L"", i + 1, corners_[i].x,
-               corners_[i].y, corners_[i].z, (invisible_ & (1 << i)) ? L" (edge invisible)" : L"");
+    acutPrintf(L"%18sCorner %d: X = %-9.16q0, Y = %-9.16q0, Z = %-9.16q0%s\n", L"", i + 1, corners_[i].x, corners_[i].y,
+               corners_[i].z, (invisible_ & (1 << i)) ? L" (edge invisible)" : L"");
 }
 
 struct AcDbFace::Layout {
@@ -99,7 +99,9 @@ struct AcDbFace::Layout {
   template <int I>
   static AcDbDxfField<R> corner() {
     return {10 + I, [](const R& r, AcDbDxfFiler* f, int c) { f->writePoint3d(c, r.corners_[I]); },
-            [](R& r, const AcDbDxfValue& v) { r.corners_[I] = {v.v[0], v.v[1], v.v[2]}; }};
+            [](R& r, const AcDbDxfValue& v) {
+              r.corners_[I] = {v.v[0], v.v[1], v.v[2]};
+            }};
   }
   static AcDbDxfFieldTable<R> dxf() {
     static const AcDbDxfField<R> rows[] = {corner<0>(), corner<1>(), corner<2>(), corner<3>(),

@@ -4,8 +4,8 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <memory>
+#include <string>
 
 #include "db/AcDbDatabase.h"
 
@@ -50,7 +50,10 @@ void AcDbFileKeep::Digest::add(const AcDbDxfValue& v) {
   switch (v.kind) {
     case AcDbGroupKind::kString: return addText(v.code, v.s);
     case AcDbGroupKind::kReal: f.add(v.v[0]); break;
-    case AcDbGroupKind::kPoint: f.bytes(v.v, sizeof v.v); f.add32(v.dims); break;
+    case AcDbGroupKind::kPoint:
+      f.bytes(v.v, sizeof v.v);
+      f.add32(v.dims);
+      break;
     case AcDbGroupKind::kHandle: f.add64(v.handle); break;
     case AcDbGroupKind::kId: {
       // By handle, so that a digest holds across a save and a read of the drawing.
@@ -58,7 +61,10 @@ void AcDbFileKeep::Digest::add(const AcDbDxfValue& v) {
       f.add64(h);
       break;
     }
-    case AcDbGroupKind::kBinary: f.add(v.bin.size()); f.bytes(v.bin.data(), v.bin.size()); break;
+    case AcDbGroupKind::kBinary:
+      f.add(v.bin.size());
+      f.bytes(v.bin.data(), v.bin.size());
+      break;
     default: f.add64(v.i); break;
   }
   h_ = f.h;
@@ -71,7 +77,8 @@ void AcDbFileKeep::Digest::addText(int code, std::wstring_view text) {
   h_ = f.h;
 }
 
-Acad::ErrorStatus AcDbDigestDxfFiler::dwgVersion(AcDb::AcDbDwgVersion& ver, AcDb::MaintenanceReleaseVersion& maint) const {
+Acad::ErrorStatus AcDbDigestDxfFiler::dwgVersion(AcDb::AcDbDwgVersion& ver,
+                                                 AcDb::MaintenanceReleaseVersion& maint) const {
   ver = ver_;
   maint = AcDb::kMReleaseCurrent;
   return Acad::eOk;
@@ -209,9 +216,8 @@ bool AcDbFileKeep::takeGroups(const std::vector<AcDbDwgItem>& it, std::size_t& k
 namespace {
 // A text a tape item can hold: no NUL (the item would end there) and no character beyond U+10FFFF.
 bool fileable(const std::wstring& s) {
-  return std::none_of(s.begin(), s.end(), [](wchar_t c) {
-    return c == 0 || static_cast<std::uint32_t>(c) > 0x10FFFFu;
-  });
+  return std::none_of(s.begin(), s.end(),
+                      [](wchar_t c) { return c == 0 || static_cast<std::uint32_t>(c) > 0x10FFFFu; });
 }
 // Puts the groups on the tape; false, with the group named in what, at the first text no item can hold.
 template <class Groups>

@@ -17,8 +17,8 @@
 class AcDbStub;
 
 struct ZQ_EXPORT AcDbKeptRecord {
-  AcDbDxfGroups groups;      // after the record's type and handle
-  std::uint64_t written = 0;         // digest of what the object wrote when it was read
+  AcDbDxfGroups groups;       // after the record's type and handle
+  std::uint64_t written = 0;  // digest of what the object wrote when it was read
 };
 
 struct ZQ_EXPORT AcDbFileKeep {

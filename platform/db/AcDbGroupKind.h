@@ -5,17 +5,17 @@
 
 enum class AcDbGroupKind {
   kInvalid,
-  kString,   // 0-9, 100, 102, 300-309, 410-419, 430-439, 470-479, 999, 1000-1003
-  kReal,     // 40-59, 110-149, 210-239 (not the points), 460-469, 1040-1042 ...
-  kPoint,    // 10-18, 110-112, 210, 1010-1013 (followed by the y and z groups in text)
-  kInt8,     // 280-289
-  kInt16,    // 60-79, 170-179, 270-279, 370-389, 400-409, 1060-1070
-  kInt32,    // 90-99, 420-429, 440-459, 1071
-  kInt64,    // 160-169
-  kBool,     // 290-299
-  kHandle,   // 5, 105, 320-329, 1005: a handle as hex text
-  kId,       // 330-369, 390-399, 480-481: a reference to an object
-  kBinary,   // 310-319, 1004
+  kString,  // 0-9, 100, 102, 300-309, 410-419, 430-439, 470-479, 999, 1000-1003
+  kReal,    // 40-59, 110-149, 210-239 (not the points), 460-469, 1040-1042 ...
+  kPoint,   // 10-18, 110-112, 210, 1010-1013 (followed by the y and z groups in text)
+  kInt8,    // 280-289
+  kInt16,   // 60-79, 170-179, 270-279, 370-389, 400-409, 1060-1070
+  kInt32,   // 90-99, 420-429, 440-459, 1071
+  kInt64,   // 160-169
+  kBool,    // 290-299
+  kHandle,  // 5, 105, 320-329, 1005: a handle as hex text
+  kId,      // 330-369, 390-399, 480-481: a reference to an object
+  kBinary,  // 310-319, 1004
 };
 
 namespace acdb_group_kinds {

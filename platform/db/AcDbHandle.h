@@ -16,8 +16,15 @@ class ZQ_EXPORT AcDbHandle {
   Adesk::UInt64 value() const { return value_; }
   Adesk::UInt32 low() const { return static_cast<Adesk::UInt32>(value_); }
   Adesk::UInt32 high() const { return static_cast<Adesk::UInt32>(value_ >> 32); }
-  AcDbHandle& operator++() { ++value_; return *this; }
-  AcDbHandle operator++(int) { AcDbHandle h = *this; ++value_; return h; }
+  AcDbHandle& operator++() {
+    ++value_;
+    return *this;
+  }
+  AcDbHandle operator++(int) {
+    AcDbHandle h = *this;
+    ++value_;
+    return h;
+  }
   auto operator<=>(const AcDbHandle&) const = default;
 
   std::wstring toString() const;  // "1F"; the null handle is "0"

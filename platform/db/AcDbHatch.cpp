@@ -118,7 +118,7 @@ Acad::ErrorStatus AcDbHatch::clippedLines(HatchLines& out) const {
   if (type_ != kUserDefined) return Acad::eOk;
   if (!(space_ > 0) || !std::isfinite(space_) || !std::isfinite(angle_)) return Acad::eInvalidInput;
   const double dx = std::cos(angle_), dy = std::sin(angle_);  // along the lines
-  const double nx = -dy, ny = dx;                              // across
+  const double nx = -dy, ny = dx;                             // across
   std::vector<Piece> pieces;
   for (const Loop& l : loops_) {
     const int n = l.vertices.length();
@@ -225,9 +225,13 @@ AcDbDxfFieldTable<DxfHatch> headDxf() {
   using F = AcDbDxfFields<R>;
   static const AcDbDxfField<R> rows[] = {
       {10, [](const R& h, AcDbDxfFiler* f, int c) { f->writePoint3d(c, h.elevationPoint); },
-       [](R& h, const AcDbDxfValue& v) { h.elevationPoint = {v.v[0], v.v[1], v.v[2]}; }},
+       [](R& h, const AcDbDxfValue& v) {
+         h.elevationPoint = {v.v[0], v.v[1], v.v[2]};
+       }},
       {210, [](const R& h, AcDbDxfFiler* f, int c) { f->writeVector3d(c, h.normal); },
-       [](R& h, const AcDbDxfValue& v) { h.normal = {v.v[0], v.v[1], v.v[2]}; }},
+       [](R& h, const AcDbDxfValue& v) {
+         h.normal = {v.v[0], v.v[1], v.v[2]};
+       }},
       F::string<&R::name>(2),
       F::int16<&R::solid>(70),
       F::int16<&R::associative>(71),
@@ -238,8 +242,8 @@ AcDbDxfFieldTable<DxfHatch> headDxf() {
 AcDbDxfFieldTable<DxfLoop> loopHeadDxf() {
   using R = DxfLoop;
   using F = AcDbDxfFields<R>;
-  static const AcDbDxfField<R> rows[] = {
-      F::int32<&R::type>(92), F::int16<&R::hasBulges>(72), F::int16<&R::closed>(73), F::int32<&R::count>(93)};
+  static const AcDbDxfField<R> rows[] = {F::int32<&R::type>(92), F::int16<&R::hasBulges>(72), F::int16<&R::closed>(73),
+                                         F::int32<&R::count>(93)};
   return rows;
 }
 AcDbDxfFieldTable<DxfLoop> loopTailDxf() {
@@ -260,18 +264,20 @@ AcDbDxfFieldTable<DxfHatch> tailDxf() {
   using R = DxfHatch;
   using F = AcDbDxfFields<R>;
   static const AcDbDxfField<R> rows[] = {
-      F::int16<&R::style>(75),        F::int16<&R::type>(76),
-      F::real<&R::angle>(52, notSolid), F::real<&R::space>(41, notSolid),
-      F::int16<&R::isDouble>(77, notSolid), F::int16<&R::lineCount>(78, notSolid),
+      F::int16<&R::style>(75),
+      F::int16<&R::type>(76),
+      F::real<&R::angle>(52, notSolid),
+      F::real<&R::space>(41, notSolid),
+      F::int16<&R::isDouble>(77, notSolid),
+      F::int16<&R::lineCount>(78, notSolid),
   };
   return rows;
 }
 AcDbDxfFieldTable<DxfLine> lineDxf() {
   using R = DxfLine;
   using F = AcDbDxfFields<R>;
-  static const AcDbDxfField<R> rows[] = {F::real<&R::angle>(53),   F::real<&R::baseX>(43),
-                                         F::real<&R::baseY>(44),   F::real<&R::offsetX>(45),
-                                         F::real<&R::offsetY>(46), F::int16<&R::dashes>(79)};
+  static const AcDbDxfField<R> rows[] = {F::real<&R::angle>(53),   F::real<&R::baseX>(43),   F::real<&R::baseY>(44),
+                                         F::real<&R::offsetX>(45), F::real<&R::offsetY>(46), F::int16<&R::dashes>(79)};
   return rows;
 }
 AcDbDxfFieldTable<DxfHatch> seedHeadDxf() {
@@ -280,9 +286,7 @@ AcDbDxfFieldTable<DxfHatch> seedHeadDxf() {
   return rows;
 }
 
-bool isSolidPattern(int type, const std::wstring& name) {
-  return type == AcDbHatch::kPreDefined && name == L"SOLID";
-}
+bool isSolidPattern(int type, const std::wstring& name) { return type == AcDbHatch::kPreDefined && name == L"SOLID"; }
 
 // The one definition line of a user-defined family: through the origin at the angle (degrees), offset by
 // the space across it.
@@ -313,8 +317,8 @@ struct AcDbHatch::Layout {
     io.template item<Adesk::Int16>(h.style_);
     io.template list<Adesk::Int32>(h.loops_, [](auto& in, auto& l) {
       in.template item<Adesk::Int32>(l.type);
-      in.template list<Adesk::Int32>(l.vertices,
-                                     [](auto& in2, auto& p) { in2.template item<AcGeVector2d>(p, asVector2d, asPoint2d); });
+      in.template list<Adesk::Int32>(
+          l.vertices, [](auto& in2, auto& p) { in2.template item<AcGeVector2d>(p, asVector2d, asPoint2d); });
       in.template list<Adesk::Int32>(l.bulges, [](auto& in2, auto& b) { in2.template item<double>(b); });
     });
     io.template list<Adesk::Int32>(h.seeds_,
@@ -386,19 +390,16 @@ Acad::ErrorStatus AcDbHatch::dxfInFields(AcDbDxfFiler* filer) {
     if (at == kTail && v.code == 53) at = kLines;
     if ((at == kTail || at == kLines) && v.code == 98) at = kSeeds;
     switch (at) {
-      case kHead:
-        unknown = unknown || !acdbDxfReadField(d, headDxf(), v);
-        return;
+      case kHead: unknown = unknown || !acdbDxfReadField(d, headDxf(), v); return;
       case kLoops:
         if (v.code == 92) d.loops.emplace_back();
         if (v.code == 10) d.loops.back().vertices.append(AcGePoint2d(v.v[0], v.v[1]));
         else if (v.code == 42) d.loops.back().bulges.append(v.v[0]);
-        else if (!acdbDxfReadField(d.loops.back(), loopHeadDxf(), v) && !acdbDxfReadField(d.loops.back(), loopTailDxf(), v))
+        else if (!acdbDxfReadField(d.loops.back(), loopHeadDxf(), v) &&
+                 !acdbDxfReadField(d.loops.back(), loopTailDxf(), v))
           unknown = true;
         return;
-      case kTail:
-        unknown = unknown || !acdbDxfReadField(d, tailDxf(), v);
-        return;
+      case kTail: unknown = unknown || !acdbDxfReadField(d, tailDxf(), v); return;
       case kLines:
         if (v.code == 53) d.lines.emplace_back();
         unknown = unknown || !acdbDxfReadField(d.lines.back(), lineDxf(), v);

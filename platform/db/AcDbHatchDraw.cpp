@@ -18,8 +18,8 @@ using Ring = std::vector<AcGePoint2d>;
 // The hatch's plane to world: the plane through the elevation along the normal (+Z when the normal is no
 // direction).
 AcGeMatrix3d planeToWorld(const AcGeVector3d& normal, double elevation) {
-  const bool usable = std::isfinite(normal.x) && std::isfinite(normal.y) && std::isfinite(normal.z) &&
-                      !normal.isZeroLength();
+  const bool usable =
+      std::isfinite(normal.x) && std::isfinite(normal.y) && std::isfinite(normal.z) && !normal.isZeroLength();
   const bool zAxis = !usable || (normal.x == 0 && normal.y == 0 && normal.z > 0);
   AcGeMatrix3d m = zAxis ? AcGeMatrix3d::kIdentity : AcGeMatrix3d::planeToWorld(normal);
   return m * AcGeMatrix3d::translation(AcGeVector3d(0, 0, elevation));

@@ -44,7 +44,13 @@ ZQ_EXPORT void acdbCallDatabaseDestroyHook(AcDbDatabase* db);
 // the operation failed; the wblock forms send kBeginWblock first, then the deep-clone events of their map,
 // then kEndWblock or kAbortWblock. Fields an event does not use are null.
 enum class AcDbCloneEvent {
-  kBeginDeepClone, kBeginDeepCloneXlation, kEndDeepClone, kAbortDeepClone, kBeginWblock, kEndWblock, kAbortWblock
+  kBeginDeepClone,
+  kBeginDeepCloneXlation,
+  kEndDeepClone,
+  kAbortDeepClone,
+  kBeginWblock,
+  kEndWblock,
+  kAbortWblock
 };
 struct AcDbCloneEventInfo {
   AcDbCloneEvent event;

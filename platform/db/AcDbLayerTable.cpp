@@ -132,9 +132,11 @@ Acad::ErrorStatus AcDbLayerTableRecord::dwgInFields(AcDbDwgFiler* filer) {
 }
 
 Acad::ErrorStatus AcDbLayerTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
-  return acdbDxfWriteAfter<AcDbSymbolTableRecord>(*this, filer, L"AcDbLayerTableRecord", commonDxfFields(), Layout::dxf());
+  return acdbDxfWriteAfter<AcDbSymbolTableRecord>(*this, filer, L"AcDbLayerTableRecord", commonDxfFields(),
+                                                  Layout::dxf());
 }
 
 Acad::ErrorStatus AcDbLayerTableRecord::dxfInFields(AcDbDxfFiler* filer) {
-  return acdbDxfReadAfter<AcDbSymbolTableRecord>(*this, filer, L"AcDbLayerTableRecord", commonDxfFields(), Layout::dxf());
+  return acdbDxfReadAfter<AcDbSymbolTableRecord>(*this, filer, L"AcDbLayerTableRecord", commonDxfFields(),
+                                                 Layout::dxf());
 }

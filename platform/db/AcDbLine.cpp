@@ -156,12 +156,18 @@ struct AcDbLine::Layout {
     static const AcDbDxfField<R> rows[] = {
         AcDbDxfFields<R>::real<&R::thickness_>(39, [](const R& r) { return r.thickness_ != 0.0; }),
         {10, [](const R& r, AcDbDxfFiler* f, int c) { f->writePoint3d(c, r.start_); },
-         [](R& r, const AcDbDxfValue& v) { r.start_ = {v.v[0], v.v[1], v.v[2]}; }},
+         [](R& r, const AcDbDxfValue& v) {
+           r.start_ = {v.v[0], v.v[1], v.v[2]};
+         }},
         {11, [](const R& r, AcDbDxfFiler* f, int c) { f->writePoint3d(c, r.end_); },
-         [](R& r, const AcDbDxfValue& v) { r.end_ = {v.v[0], v.v[1], v.v[2]}; }},
+         [](R& r, const AcDbDxfValue& v) {
+           r.end_ = {v.v[0], v.v[1], v.v[2]};
+         }},
         {210, [](const R& r, AcDbDxfFiler* f, int c) { f->writeVector3d(c, r.normal_); },
-         [](R& r, const AcDbDxfValue& v) { r.normal_ = {v.v[0], v.v[1], v.v[2]}; }, AcDb::kDHL_Unknown,
-         [](const R& r) { return !isZAxis(r.normal_); }},
+         [](R& r, const AcDbDxfValue& v) {
+           r.normal_ = {v.v[0], v.v[1], v.v[2]};
+         },
+         AcDb::kDHL_Unknown, [](const R& r) { return !isZAxis(r.normal_); }},
     };
     return rows;
   }

@@ -68,16 +68,16 @@ AcDbLinetypeTableRecord::Dash* AcDbLinetypeTableRecord::dashForWrite(int index) 
   return index >= 0 && index < static_cast<int>(dashes_.size()) ? &dashes_[index] : nullptr;
 }
 
-#define ZQ_DASH_FIELD(GET, SET, TYPE, FIELD, ZERO)                                 \
-  TYPE AcDbLinetypeTableRecord::GET(int index) const {                             \
-    const Dash* d = dash(index);                                                   \
-    return d ? d->FIELD : ZERO;                                                    \
-  }                                                                                \
-  Acad::ErrorStatus AcDbLinetypeTableRecord::SET(int index, TYPE value) {          \
-    Dash* d = dashForWrite(index);                                                 \
-    if (d == nullptr) return Acad::eInvalidIndex;                                  \
-    d->FIELD = value;                                                              \
-    return Acad::eOk;                                                              \
+#define ZQ_DASH_FIELD(GET, SET, TYPE, FIELD, ZERO)                        \
+  TYPE AcDbLinetypeTableRecord::GET(int index) const {                    \
+    const Dash* d = dash(index);                                          \
+    return d ? d->FIELD : ZERO;                                           \
+  }                                                                       \
+  Acad::ErrorStatus AcDbLinetypeTableRecord::SET(int index, TYPE value) { \
+    Dash* d = dashForWrite(index);                                        \
+    if (d == nullptr) return Acad::eInvalidIndex;                         \
+    d->FIELD = value;                                                     \
+    return Acad::eOk;                                                     \
   }
 ZQ_DASH_FIELD(dashLengthAt, setDashLengthAt, double, length, 0.0)
 ZQ_DASH_FIELD(shapeStyleAt, setShapeStyleAt, AcDbObjectId, shapeStyle, AcDbObjectId::kNull)

@@ -36,8 +36,8 @@ class AcDbUndoManager;
 class AcDbIdMapping;
 struct _GUID;
 class AcDbObject;
-ZQ_EXPORT Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
-                                               bool openErased, const AcRxClass* cls);
+ZQ_EXPORT Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased,
+                                               const AcRxClass* cls);
 
 class ZQ_EXPORT AcDbObject : public AcRxObject {
  public:
@@ -186,12 +186,12 @@ class ZQ_EXPORT AcDbObject : public AcRxObject {
   bool cancelling_ = false;
   bool modified_ = false;
   bool notifying_ = false;
-  bool stateTaken_ = false;     // the first write assertion of this write open has happened
-  bool undoRecorded_ = false;   // the snapshot went to the undo list
-  bool inAssertion_ = false;    // a snapshot is being written
+  bool stateTaken_ = false;                 // the first write assertion of this write open has happened
+  bool undoRecorded_ = false;               // the snapshot went to the undo list
+  bool inAssertion_ = false;                // a snapshot is being written
   std::shared_ptr<AcDbDwgFiler> snapshot_;  // full state at the first write assertion (newUndoState)
   bool snapshotErased_ = false;
-  AcDbTapeDwgFiler* partialFiler_ = nullptr;    // owned by the undo record it belongs to
+  AcDbTapeDwgFiler* partialFiler_ = nullptr;  // owned by the undo record it belongs to
 };
 
 // Opening by id. The class check answers eNotThatKindOfClass (and closes nothing: the object is not opened).
@@ -206,8 +206,8 @@ Acad::ErrorStatus acdbOpenObject(T*& obj, AcDbObjectId id, AcDb::OpenMode mode, 
   return es;
 }
 // The form with a class check against cls (null: no check).
-ZQ_EXPORT Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
-                                               bool openErased, const AcRxClass* cls);
+ZQ_EXPORT Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode, bool openErased,
+                                               const AcRxClass* cls);
 template <>
 inline Acad::ErrorStatus acdbOpenObject<AcDbObject>(AcDbObject*& obj, AcDbObjectId id, AcDb::OpenMode mode,
                                                     bool openErased) {

@@ -61,7 +61,10 @@ bool AcDbHandle::parse(const std::wstring& hex, Adesk::UInt64& value) {
   if (hex.empty() || hex.size() > 16) return false;
   Adesk::UInt64 v = 0;
   for (wchar_t c : hex) {
-    int d = c >= L'0' && c <= L'9' ? c - L'0' : c >= L'a' && c <= L'f' ? c - L'a' + 10 : c >= L'A' && c <= L'F' ? c - L'A' + 10 : -1;
+    int d = c >= L'0' && c <= L'9'   ? c - L'0'
+            : c >= L'a' && c <= L'f' ? c - L'a' + 10
+            : c >= L'A' && c <= L'F' ? c - L'A' + 10
+                                     : -1;
     if (d < 0) return false;
     v = (v << 4) | static_cast<Adesk::UInt64>(d);
   }

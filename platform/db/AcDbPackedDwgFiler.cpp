@@ -111,8 +111,8 @@ unsigned char* AcDbPackedDwgFiler::put(Tag t, std::size_t n) {
 
 const unsigned char* AcDbPackedDwgFiler::take(Tag t) {
   if (pos_ >= count_) {
-    fail(Acad::eEndOfFile, "item " + std::to_string(pos_) + ": read of a " + AcDbDwgItem::tagName(t) +
-                               " past the end of the tape");
+    fail(Acad::eEndOfFile,
+         "item " + std::to_string(pos_) + ": read of a " + AcDbDwgItem::tagName(t) + " past the end of the tape");
     return nullptr;
   }
   const auto found = static_cast<Tag>(*here());
@@ -136,7 +136,8 @@ Acad::ErrorStatus AcDbPackedDwgFiler::seek(Adesk::Int64 offset, int method) {
                             : method == AcDb::kSeekFromEnd   ? static_cast<Adesk::Int64>(count_)
                                                              : 0;
   const Adesk::Int64 target = base + offset;
-  if (target < 0 || target > static_cast<Adesk::Int64>(count_)) return fail(Acad::eInvalidIndex, "seek outside the tape");
+  if (target < 0 || target > static_cast<Adesk::Int64>(count_))
+    return fail(Acad::eInvalidIndex, "seek outside the tape");
   const auto to = static_cast<std::size_t>(target);
   if (to == count_ && !blocks_.empty()) {
     pos_ = count_;
@@ -175,13 +176,13 @@ Acad::ErrorStatus AcDbPackedDwgFiler::writeId(const AcDbObjectId& id, Tag t) {
   return writeBits(t, reinterpret_cast<Adesk::ULongPtr>(id.stub()));
 }
 
-#define ZQ_PACKED_ID(KIND)                                                                         \
-  Acad::ErrorStatus AcDbPackedDwgFiler::read##KIND(AcDb##KIND* id) {                               \
-    AcDbObjectId v;                                                                                \
-    const Acad::ErrorStatus es = readId(&v, AcDbDwgItem::k##KIND);                                 \
-    if (id) *id = v;                                                                               \
-    return es;                                                                                     \
-  }                                                                                                \
+#define ZQ_PACKED_ID(KIND)                                           \
+  Acad::ErrorStatus AcDbPackedDwgFiler::read##KIND(AcDb##KIND* id) { \
+    AcDbObjectId v;                                                  \
+    const Acad::ErrorStatus es = readId(&v, AcDbDwgItem::k##KIND);   \
+    if (id) *id = v;                                                 \
+    return es;                                                       \
+  }                                                                  \
   Acad::ErrorStatus AcDbPackedDwgFiler::write##KIND(const AcDb##KIND& id) { return writeId(id, AcDbDwgItem::k##KIND); }
 ZQ_PACKED_ID(HardOwnershipId)
 ZQ_PACKED_ID(SoftOwnershipId)
@@ -189,15 +190,15 @@ ZQ_PACKED_ID(HardPointerId)
 ZQ_PACKED_ID(SoftPointerId)
 #undef ZQ_PACKED_ID
 
-#define ZQ_PACKED_INT(NAME, TYPE, TAG)                                                          \
-  Acad::ErrorStatus AcDbPackedDwgFiler::read##NAME(TYPE* v) {                                   \
-    Adesk::UInt64 bits;                                                                         \
-    const Acad::ErrorStatus es = readBits(AcDbDwgItem::TAG, bits);                              \
-    if (v) *v = static_cast<TYPE>(bits);                                                        \
-    return es;                                                                                  \
-  }                                                                                             \
-  Acad::ErrorStatus AcDbPackedDwgFiler::write##NAME(TYPE v) {                                   \
-    return writeBits(AcDbDwgItem::TAG, static_cast<Adesk::UInt64>(v));                          \
+#define ZQ_PACKED_INT(NAME, TYPE, TAG)                                 \
+  Acad::ErrorStatus AcDbPackedDwgFiler::read##NAME(TYPE* v) {          \
+    Adesk::UInt64 bits;                                                \
+    const Acad::ErrorStatus es = readBits(AcDbDwgItem::TAG, bits);     \
+    if (v) *v = static_cast<TYPE>(bits);                               \
+    return es;                                                         \
+  }                                                                    \
+  Acad::ErrorStatus AcDbPackedDwgFiler::write##NAME(TYPE v) {          \
+    return writeBits(AcDbDwgItem::TAG, static_cast<Adesk::UInt64>(v)); \
   }
 ZQ_PACKED_INT(Int64, Adesk::Int64, k64)
 ZQ_PACKED_INT(UInt64, Adesk::UInt64, k64)

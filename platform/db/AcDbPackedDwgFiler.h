@@ -116,10 +116,10 @@ class ZQ_EXPORT AcDbPackedDwgFiler : public AcDbDwgFiler {
 
   AcDb::FilerType type_;
   AcDb::AcDbDwgVersion ver_;
-  std::vector<Block> blocks_;  // an item never spans two
-  std::size_t size_ = 0;      // bytes used in all blocks
-  std::size_t count_ = 0;     // items held
-  std::size_t pos_ = 0;       // the next item
+  std::vector<Block> blocks_;       // an item never spans two
+  std::size_t size_ = 0;            // bytes used in all blocks
+  std::size_t count_ = 0;           // items held
+  std::size_t pos_ = 0;             // the next item
   std::size_t block_ = 0, at_ = 0;  // where it starts
   Acad::ErrorStatus status_ = Acad::eOk;
   std::string errorText_;

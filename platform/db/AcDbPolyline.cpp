@@ -272,7 +272,8 @@ struct AcDbPolyline::Layout {
   }
   static AcDbDxfFieldTable<R> dxf() {
     static const AcDbDxfField<R> rows[] = {
-        {90, [](const R& r, AcDbDxfFiler* f, int c) { f->writeInt32(c, static_cast<Adesk::Int32>(r.vertices_.size())); },
+        {90,
+         [](const R& r, AcDbDxfFiler* f, int c) { f->writeInt32(c, static_cast<Adesk::Int32>(r.vertices_.size())); },
          nullptr},
         AcDbDxfFields<R>::int16<&R::flags_>(70),
         AcDbDxfFields<R>::real<&R::constantWidth_>(43, [](const R& r) { return r.constantWidth_ != 0.0; }),
@@ -280,20 +281,18 @@ struct AcDbPolyline::Layout {
         AcDbDxfFields<R>::real<&R::thickness_>(39, [](const R& r) { return r.thickness_ != 0.0; }),
         {10, &writeVertices, nullptr},
         {210, [](const R& r, AcDbDxfFiler* f, int c) { f->writeVector3d(c, r.normal_); },
-         [](R& r, const AcDbDxfValue& v) { r.normal_ = {v.v[0], v.v[1], v.v[2]}; }, AcDb::kDHL_Unknown,
-         [](const R& r) { return !isZAxis(r.normal_); }},
+         [](R& r, const AcDbDxfValue& v) {
+           r.normal_ = {v.v[0], v.v[1], v.v[2]};
+         },
+         AcDb::kDHL_Unknown, [](const R& r) { return !isZAxis(r.normal_); }},
     };
     return rows;
   }
   // The groups of the vertices and the count, which the table's rows do not take.
   static bool readVertexGroup(Read& st, const AcDbDxfValue& v) {
     switch (v.code) {
-      case 90:
-        st.count = static_cast<Adesk::Int32>(v.i);
-        return true;
-      case 10:
-        st.r.vertices_.push_back(Vertex{AcGePoint2d(v.v[0], v.v[1]), 0.0, -1.0, -1.0, 0});
-        return true;
+      case 90: st.count = static_cast<Adesk::Int32>(v.i); return true;
+      case 10: st.r.vertices_.push_back(Vertex{AcGePoint2d(v.v[0], v.v[1]), 0.0, -1.0, -1.0, 0}); return true;
       case 40:
         if (Vertex* p = st.last()) p->startWidth = v.v[0];
         return true;
@@ -306,8 +305,7 @@ struct AcDbPolyline::Layout {
       case 91:
         if (Vertex* p = st.last()) p->id = static_cast<Adesk::Int32>(v.i);
         return true;
-      default:
-        return false;
+      default: return false;
     }
   }
 };

@@ -135,7 +135,8 @@ bool joinCarriers(const Carrier& s, const Carrier& t, const AcGePoint2d& near, A
 
 // The bulge of the arc of c from its start to its end in its own sense.
 double bulgeOf(const Carrier& c) {
-  double sweep = std::atan2(c.b.y - c.centre.y, c.b.x - c.centre.x) - std::atan2(c.a.y - c.centre.y, c.a.x - c.centre.x);
+  double sweep =
+      std::atan2(c.b.y - c.centre.y, c.b.x - c.centre.x) - std::atan2(c.a.y - c.centre.y, c.a.x - c.centre.x);
   sweep *= c.sense;
   sweep = std::fmod(sweep, 2 * kPi);
   if (sweep <= 0) sweep += 2 * kPi;
@@ -256,7 +257,9 @@ Acad::ErrorStatus AcDbPolyline::getPointAtDist(double dist, AcGePoint3d& point) 
 }
 
 namespace {
-AcGeVector3d toWorld(const AcGeVector2d& v, const AcGeMatrix3d& m) { return AcGeVector3d(v.x, v.y, 0.0).transformBy(m); }
+AcGeVector3d toWorld(const AcGeVector2d& v, const AcGeMatrix3d& m) {
+  return AcGeVector3d(v.x, v.y, 0.0).transformBy(m);
+}
 }  // namespace
 
 Acad::ErrorStatus AcDbPolyline::getFirstDeriv(double param, AcGeVector3d& firstDeriv) const {
@@ -380,7 +383,8 @@ Acad::ErrorStatus AcDbPolyline::getOffsetCurves(double offsetDist, AcDbVoidPtrAr
 
 Acad::ErrorStatus AcDbPolyline::getOffsetCurvesGivenPlaneNormal(const AcGeVector3d& normal, double offsetDist,
                                                                 AcDbVoidPtrArray& offsetCurves) const {
-  if (!normal.isCodirectionalTo(normal_)) return AcDbCurve::getOffsetCurvesGivenPlaneNormal(normal, offsetDist, offsetCurves);
+  if (!normal.isCodirectionalTo(normal_))
+    return AcDbCurve::getOffsetCurvesGivenPlaneNormal(normal, offsetDist, offsetCurves);
   return getOffsetCurves(offsetDist, offsetCurves);
 }
 

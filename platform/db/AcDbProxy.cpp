@@ -72,7 +72,9 @@ void AcDbProxyData::putItems(AcDbDwgFiler* filer) const {
       case AcDbDwgItem::kBytes: filer->writeBytes(it.bytes.data(), it.bytes.size()); break;
       case AcDbDwgItem::kString: filer->writeString(it.text.c_str()); break;
       case AcDbDwgItem::kHandle: filer->writeAcDbHandle(AcDbHandle(it.bits)); break;
-      case AcDbDwgItem::kAddress: filer->writeAddress(reinterpret_cast<const void*>(static_cast<Adesk::ULongPtr>(it.bits))); break;
+      case AcDbDwgItem::kAddress:
+        filer->writeAddress(reinterpret_cast<const void*>(static_cast<Adesk::ULongPtr>(it.bits)));
+        break;
       case AcDbDwgItem::kHardOwnershipId: filer->writeHardOwnershipId(it.id); break;
       case AcDbDwgItem::kSoftOwnershipId: filer->writeSoftOwnershipId(it.id); break;
       case AcDbDwgItem::kHardPointerId: filer->writeHardPointerId(it.id); break;
@@ -214,7 +216,7 @@ bool AcDbProxyData::putProxyGroups(AcDbDxfFiler* filer) const {
     }
   integer(94, 0);
   integer(95, static_cast<Adesk::Int64>(static_cast<Adesk::UInt32>(info->dwgVersion & 0xFFFF) |
-                                         (static_cast<Adesk::UInt32>(info->maintVersion & 0xFFFF) << 16)));
+                                        (static_cast<Adesk::UInt32>(info->maintVersion & 0xFFFF) << 16)));
   integer(70, 0);
   return true;
 }
@@ -234,7 +236,8 @@ bool AcDbProxyData::takeProxyRecord(const std::vector<AcDbProxyClassInfo>& class
   const bool entity = v->s == L"AcDbProxyEntity";
   if (!entity && v->s != L"AcDbProxyObject") return false;
   if (!(v = next(90)) || v->i != (entity ? kEntityProxyId : kObjectProxyId)) return false;
-  if (!(v = next(91)) || v->i < kFirstClassNumber || v->i - kFirstClassNumber >= static_cast<Adesk::Int64>(classes.size()))
+  if (!(v = next(91)) || v->i < kFirstClassNumber ||
+      v->i - kFirstClassNumber >= static_cast<Adesk::Int64>(classes.size()))
     return false;
   const AcDbProxyClassInfo& cls = classes[static_cast<std::size_t>(v->i - kFirstClassNumber)];
   if (cls.isEntity != entity) return false;
@@ -287,8 +290,10 @@ AcDbProxyData* acdbProxyData(AcDbObject* obj) {
 }
 bool acdbProxyDxfGroupsAsRead(const AcDbObject* obj, const AcDbDxfGroups*& common, const AcDbDxfGroups*& rest) {
   if (obj == nullptr || !obj->isAProxy()) return false;
-  if (obj->isA() == AcDbProxyEntity::desc()) return static_cast<const AcDbProxyEntity*>(obj)->dxfGroupsAsRead(common, rest);
-  if (obj->isA() == AcDbProxyObject::desc()) return static_cast<const AcDbProxyObject*>(obj)->dxfGroupsAsRead(common, rest);
+  if (obj->isA() == AcDbProxyEntity::desc())
+    return static_cast<const AcDbProxyEntity*>(obj)->dxfGroupsAsRead(common, rest);
+  if (obj->isA() == AcDbProxyObject::desc())
+    return static_cast<const AcDbProxyObject*>(obj)->dxfGroupsAsRead(common, rest);
   return false;
 }
 Acad::ErrorStatus acdbProxyDwgOutCommon(const AcDbObject* obj, AcDbDwgFiler* filer) {
@@ -341,8 +346,8 @@ Acad::ErrorStatus AcDbProxyOf<Base>::dxfInFields(AcDbDxfFiler* filer) {
                          mem->items().begin() + static_cast<std::ptrdiff_t>(common));
   data_.dxfCommon.shrink();
   data_.commonKept = true;
-  data_.commonDigest =
-      digestOfBase(this, [](const AcDbObject* o, AcDbDxfFiler* f) { return static_cast<const Base*>(o)->Base::dxfOutFields(f); });
+  data_.commonDigest = digestOfBase(
+      this, [](const AcDbObject* o, AcDbDxfFiler* f) { return static_cast<const Base*>(o)->Base::dxfOutFields(f); });
   data_.takeRest(filer);
   data_.dxfItems.shrink();
   return Acad::eOk;

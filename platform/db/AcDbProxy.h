@@ -51,8 +51,8 @@ class ZQ_EXPORT AcDbProxyClassRef {
 class ZQ_EXPORT AcDbProxyData {
  public:
   AcDbProxyClassRef info;
-  std::vector<AcDbDwgItem> dwgItems;   // after the common part (or all of them when raw)
-  AcDbDxfGroups dxfItems;  // after the common groups (or all of them when raw)
+  std::vector<AcDbDwgItem> dwgItems;  // after the common part (or all of them when raw)
+  AcDbDxfGroups dxfItems;             // after the common groups (or all of them when raw)
   // The common groups as read from DXF, written in place of the base class's own while it writes what it
   // wrote when the record was read (commonDigest, see AcDbFileKeep::digest).
   AcDbDxfGroups dxfCommon;
@@ -162,6 +162,7 @@ class ZQ_EXPORT AcDbProxyEntity : public AcDbProxyOf<AcDbEntity> {
 ZQ_EXPORT const AcDbProxyData* acdbProxyData(const AcDbObject* obj);
 ZQ_EXPORT AcDbProxyData* acdbProxyData(AcDbObject* obj);
 // AcDbProxyOf::dxfGroupsAsRead of obj when it is of one of the two proxy classes themselves; false otherwise.
-ZQ_EXPORT bool acdbProxyDxfGroupsAsRead(const AcDbObject* obj, const AcDbDxfGroups*& common, const AcDbDxfGroups*& rest);
+ZQ_EXPORT bool acdbProxyDxfGroupsAsRead(const AcDbObject* obj, const AcDbDxfGroups*& common,
+                                        const AcDbDxfGroups*& rest);
 // The common part obj writes as a proxy (see dwgOutCommon); eNotApplicable when it is no proxy.
 ZQ_EXPORT Acad::ErrorStatus acdbProxyDwgOutCommon(const AcDbObject* obj, AcDbDwgFiler* filer);

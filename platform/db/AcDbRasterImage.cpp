@@ -137,11 +137,17 @@ struct AcDbRasterImage::Layout {
   static AcDbDxfFieldTable<R> dxf() {
     static const AcDbDxfField<R> rows[] = {
         {10, [](const R& r, AcDbDxfFiler* f, int c) { f->writePoint3d(c, r.origin_); },
-         [](R& r, const AcDbDxfValue& v) { r.origin_ = {v.v[0], v.v[1], v.v[2]}; }},
+         [](R& r, const AcDbDxfValue& v) {
+           r.origin_ = {v.v[0], v.v[1], v.v[2]};
+         }},
         {11, [](const R& r, AcDbDxfFiler* f, int c) { f->writeVector3d(c, r.u_); },
-         [](R& r, const AcDbDxfValue& v) { r.u_ = {v.v[0], v.v[1], v.v[2]}; }},
+         [](R& r, const AcDbDxfValue& v) {
+           r.u_ = {v.v[0], v.v[1], v.v[2]};
+         }},
         {12, [](const R& r, AcDbDxfFiler* f, int c) { f->writeVector3d(c, r.v_); },
-         [](R& r, const AcDbDxfValue& v) { r.v_ = {v.v[0], v.v[1], v.v[2]}; }},
+         [](R& r, const AcDbDxfValue& v) {
+           r.v_ = {v.v[0], v.v[1], v.v[2]};
+         }},
     };
     return rows;
   }

@@ -141,9 +141,13 @@ struct AcDbRay::Layout {
   static AcDbDxfFieldTable<R> dxf() {
     static const AcDbDxfField<R> rows[] = {
         {10, [](const R& r, AcDbDxfFiler* f, int c) { f->writePoint3d(c, r.base_); },
-         [](R& r, const AcDbDxfValue& v) { r.base_ = {v.v[0], v.v[1], v.v[2]}; }},
+         [](R& r, const AcDbDxfValue& v) {
+           r.base_ = {v.v[0], v.v[1], v.v[2]};
+         }},
         {11, [](const R& r, AcDbDxfFiler* f, int c) { f->writeVector3d(c, r.dir_); },
-         [](R& r, const AcDbDxfValue& v) { r.dir_ = {v.v[0], v.v[1], v.v[2]}; }},
+         [](R& r, const AcDbDxfValue& v) {
+           r.dir_ = {v.v[0], v.v[1], v.v[2]};
+         }},
     };
     return rows;
   }

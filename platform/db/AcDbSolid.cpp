@@ -105,7 +105,9 @@ struct AcDbSolid::Layout {
   template <int I>
   static AcDbDxfField<R> corner() {
     return {10 + I, [](const R& r, AcDbDxfFiler* f, int c) { f->writePoint3d(c, r.corners_[I]); },
-            [](R& r, const AcDbDxfValue& v) { r.corners_[I] = {v.v[0], v.v[1], v.v[2]}; }};
+            [](R& r, const AcDbDxfValue& v) {
+              r.corners_[I] = {v.v[0], v.v[1], v.v[2]};
+            }};
   }
   static AcDbDxfFieldTable<R> dxf() {
     static const AcDbDxfField<R> rows[] = {
@@ -115,8 +117,10 @@ struct AcDbSolid::Layout {
         corner<2>(),
         corner<3>(),
         {210, [](const R& r, AcDbDxfFiler* f, int c) { f->writeVector3d(c, r.normal_); },
-         [](R& r, const AcDbDxfValue& v) { r.normal_ = {v.v[0], v.v[1], v.v[2]}; }, AcDb::kDHL_Unknown,
-         [](const R& r) { return !isZAxis(r.normal_); }},
+         [](R& r, const AcDbDxfValue& v) {
+           r.normal_ = {v.v[0], v.v[1], v.v[2]};
+         },
+         AcDb::kDHL_Unknown, [](const R& r) { return !isZAxis(r.normal_); }},
     };
     return rows;
   }

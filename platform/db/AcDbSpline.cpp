@@ -126,8 +126,9 @@ struct AcDbSpline::Layout {
   static void fields(IO& io, Self& r) {
     io.template item<Adesk::Int16>(r.degree_);
     io.template item<Adesk::Int16>(r.flags_);
-    io.template item<AcGePoint3d>(r.normal_, [](const AcGeVector3d& v) { return AcGePoint3d(v.x, v.y, v.z); },
-                                  [](const AcGePoint3d& p) { return p.asVector(); });
+    io.template item<AcGePoint3d>(
+        r.normal_, [](const AcGeVector3d& v) { return AcGePoint3d(v.x, v.y, v.z); },
+        [](const AcGePoint3d& p) { return p.asVector(); });
     io.template item<double>(r.knotTol_);
     io.template item<double>(r.controlTol_);
     io.template item<double>(r.fitTol_);

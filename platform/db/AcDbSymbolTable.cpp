@@ -47,8 +47,7 @@ AcDbObjectId AcDbSymbolTable::find(const std::wstring& name, bool getErased, AcD
     lastFound_.candidates = nullptr;
     nameIndex_.reserve(records_.size());
     for (std::size_t k = 0; k < records_.size(); ++k)
-      if (const AcDbSymbolTableRecord* rec = recordOf(records_[k]))
-        nameIndex_[foldCase(rec->nameText())].push_back(k);
+      if (const AcDbSymbolTableRecord* rec = recordOf(records_[k])) nameIndex_[foldCase(rec->nameText())].push_back(k);
     // Reading pending records above may have counted as renames: the index is of the names as they are now.
     nameIndexEpoch_ = recordNameEpoch;
   }
@@ -183,7 +182,8 @@ struct AcDbSymbolTable::Layout {
   }
   static AcDbDxfFieldTable<AcDbSymbolTable> dxf() {
     static const AcDbDxfField<AcDbSymbolTable> rows[] = {
-        {70, [](const AcDbSymbolTable& t, AcDbDxfFiler* f, int c) {
+        {70,
+         [](const AcDbSymbolTable& t, AcDbDxfFiler* f, int c) {
            Adesk::Int16 n = 0;
            for (const AcDbObjectId& id : t.records_)
              if (!id.isErased()) ++n;
@@ -258,11 +258,12 @@ Acad::ErrorStatus AcDbSymbolTableRecord::setName(const ACHAR* name) {
 struct AcDbSymbolTableRecord::Layout {
   template <class IO, class Self>
   static void fields(IO& io, Self& r) {
-    io.template item<std::wstring>(r.name_, [](const std::wstring& s) { return s; },
-                                   [&io](const std::wstring& s) {
-                                     io.refuseUnless(validName(s.c_str()));
-                                     return s;
-                                   });
+    io.template item<std::wstring>(
+        r.name_, [](const std::wstring& s) { return s; },
+        [&io](const std::wstring& s) {
+          io.refuseUnless(validName(s.c_str()));
+          return s;
+        });
     io.template item<Adesk::Int16>(r.flags_);
   }
   static AcDbDxfFieldTable<AcDbSymbolTableRecord> dxf() {

@@ -150,22 +150,22 @@ class AcDbTypedSymbolTableIterator : public AcDbSymbolTableIterator {
   }
 };
 
-#define ZQ_DB_TYPED_TABLE(RECORD, ITERATOR)                                                             \
- public:                                                                                                \
-  using AcDbSymbolTable::add;                                                                           \
-  using AcDbSymbolTable::getAt;                                                                         \
-  using AcDbSymbolTable::newIterator;                                                                   \
+#define ZQ_DB_TYPED_TABLE(RECORD, ITERATOR)                                                                      \
+ public:                                                                                                         \
+  using AcDbSymbolTable::add;                                                                                    \
+  using AcDbSymbolTable::getAt;                                                                                  \
+  using AcDbSymbolTable::newIterator;                                                                            \
   Acad::ErrorStatus getAt(const ACHAR* name, RECORD*& rec, AcDb::OpenMode mode, bool openErased = false) const { \
-    AcDbSymbolTableRecord* r = nullptr;                                                                 \
-    Acad::ErrorStatus es = AcDbSymbolTable::getAt(name, r, mode, openErased);                           \
-    rec = static_cast<RECORD*>(r);                                                                      \
-    return es;                                                                                          \
-  }                                                                                                     \
-  Acad::ErrorStatus add(RECORD* rec) { return AcDbSymbolTable::add(rec); }                              \
-  Acad::ErrorStatus add(AcDbObjectId& id, RECORD* rec) { return AcDbSymbolTable::add(id, rec); }        \
-  Acad::ErrorStatus newIterator(ITERATOR*& it, bool atBeginning = true, bool skipDeleted = true) const { \
-    assertReadEnabled();                                                                                \
-    it = new ITERATOR(recordIds(), atBeginning, skipDeleted);                                           \
-    return Acad::eOk;                                                                                   \
-  }                                                                                                     \
+    AcDbSymbolTableRecord* r = nullptr;                                                                          \
+    Acad::ErrorStatus es = AcDbSymbolTable::getAt(name, r, mode, openErased);                                    \
+    rec = static_cast<RECORD*>(r);                                                                               \
+    return es;                                                                                                   \
+  }                                                                                                              \
+  Acad::ErrorStatus add(RECORD* rec) { return AcDbSymbolTable::add(rec); }                                       \
+  Acad::ErrorStatus add(AcDbObjectId& id, RECORD* rec) { return AcDbSymbolTable::add(id, rec); }                 \
+  Acad::ErrorStatus newIterator(ITERATOR*& it, bool atBeginning = true, bool skipDeleted = true) const {         \
+    assertReadEnabled();                                                                                         \
+    it = new ITERATOR(recordIds(), atBeginning, skipDeleted);                                                    \
+    return Acad::eOk;                                                                                            \
+  }                                                                                                              \
   AcRxClass* recordClass() const override { return RECORD::desc(); }

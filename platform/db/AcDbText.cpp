@@ -25,7 +25,7 @@ AcDbText::AcDbText(const AcGePoint3d& position, const ACHAR* text, AcDbObjectId 
     : position_(position), text_(text ? text : L""), style_(style), height_(height), rotation_(rotation) {}
 AcDbText::~AcDbText() = default;
 
-#define ZQ_TEXT_SETTER(NAME, TYPE, MEMBER) \
+#define ZQ_TEXT_SETTER(NAME, TYPE, MEMBER)       \
   Acad::ErrorStatus AcDbText::NAME(TYPE value) { \
     assertWriteEnabled();                        \
     MEMBER = value;                              \
@@ -126,7 +126,9 @@ struct AcDbText::Layout {
     static const AcDbDxfField<R> rows[] = {
         F::real<&R::thickness_>(39, [](const R& r) { return r.thickness_ != 0.0; }),
         {10, [](const R& r, AcDbDxfFiler* f, int c) { f->writePoint3d(c, r.position_); },
-         [](R& r, const AcDbDxfValue& v) { r.position_ = {v.v[0], v.v[1], v.v[2]}; }},
+         [](R& r, const AcDbDxfValue& v) {
+           r.position_ = {v.v[0], v.v[1], v.v[2]};
+         }},
         F::real<&R::height_>(40),
         F::string<&R::text_>(1),
         F::angle<&R::rotation_>(50, [](const R& r) { return r.rotation_ != 0.0; }),
@@ -136,11 +138,15 @@ struct AcDbText::Layout {
         F::int16<&R::generation_>(71, [](const R& r) { return r.generation_ != 0; }),
         F::int16<&R::horizontalMode_>(72, [](const R& r) { return r.horizontalMode_ != 0; }),
         {11, [](const R& r, AcDbDxfFiler* f, int c) { f->writePoint3d(c, r.alignment_); },
-         [](R& r, const AcDbDxfValue& v) { r.alignment_ = {v.v[0], v.v[1], v.v[2]}; }, AcDb::kDHL_Unknown,
-         [](const R& r) { return r.horizontalMode_ != 0 || r.verticalMode_ != 0; }},
+         [](R& r, const AcDbDxfValue& v) {
+           r.alignment_ = {v.v[0], v.v[1], v.v[2]};
+         },
+         AcDb::kDHL_Unknown, [](const R& r) { return r.horizontalMode_ != 0 || r.verticalMode_ != 0; }},
         {210, [](const R& r, AcDbDxfFiler* f, int c) { f->writeVector3d(c, r.normal_); },
-         [](R& r, const AcDbDxfValue& v) { r.normal_ = {v.v[0], v.v[1], v.v[2]}; }, AcDb::kDHL_Unknown,
-         [](const R& r) { return !isZAxis(r.normal_); }},
+         [](R& r, const AcDbDxfValue& v) {
+           r.normal_ = {v.v[0], v.v[1], v.v[2]};
+         },
+         AcDb::kDHL_Unknown, [](const R& r) { return !isZAxis(r.normal_); }},
     };
     return rows;
   }

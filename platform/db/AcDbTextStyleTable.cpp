@@ -40,16 +40,16 @@ void AcDbTextStyleTableRecord::setIsVertical(bool vertical) {
   flags_ = vertical ? (flags_ | kVertical) : (flags_ & ~kVertical);
 }
 
-#define ZQ_STYLE_DOUBLE(GET, SET, FIELD, CHECK)              \
-  double AcDbTextStyleTableRecord::GET() const {             \
-    assertReadEnabled();                                     \
-    return FIELD;                                            \
-  }                                                          \
-  Acad::ErrorStatus AcDbTextStyleTableRecord::SET(double v) { \
+#define ZQ_STYLE_DOUBLE(GET, SET, FIELD, CHECK)                    \
+  double AcDbTextStyleTableRecord::GET() const {                   \
+    assertReadEnabled();                                           \
+    return FIELD;                                                  \
+  }                                                                \
+  Acad::ErrorStatus AcDbTextStyleTableRecord::SET(double v) {      \
     if (!std::isfinite(v) || !(CHECK)) return Acad::eInvalidInput; \
-    assertWriteEnabled();                                    \
-    FIELD = v;                                               \
-    return Acad::eOk;                                        \
+    assertWriteEnabled();                                          \
+    FIELD = v;                                                     \
+    return Acad::eOk;                                              \
   }
 ZQ_STYLE_DOUBLE(textSize, setTextSize, size_, v >= 0)
 ZQ_STYLE_DOUBLE(xScale, setXScale, xScale_, v > 0)
@@ -132,9 +132,11 @@ Acad::ErrorStatus AcDbTextStyleTableRecord::dwgInFields(AcDbDwgFiler* filer) {
 }
 
 Acad::ErrorStatus AcDbTextStyleTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
-  return acdbDxfWriteAfter<AcDbSymbolTableRecord>(*this, filer, L"AcDbTextStyleTableRecord", commonDxfFields(), Layout::dxf());
+  return acdbDxfWriteAfter<AcDbSymbolTableRecord>(*this, filer, L"AcDbTextStyleTableRecord", commonDxfFields(),
+                                                  Layout::dxf());
 }
 
 Acad::ErrorStatus AcDbTextStyleTableRecord::dxfInFields(AcDbDxfFiler* filer) {
-  return acdbDxfReadAfter<AcDbSymbolTableRecord>(*this, filer, L"AcDbTextStyleTableRecord", commonDxfFields(), Layout::dxf());
+  return acdbDxfReadAfter<AcDbSymbolTableRecord>(*this, filer, L"AcDbTextStyleTableRecord", commonDxfFields(),
+                                                 Layout::dxf());
 }

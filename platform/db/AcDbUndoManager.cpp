@@ -68,7 +68,8 @@ bool AcDbMemberUndo::apply(AcDbObject* owner, AcRxClass* cls, AcDbDwgFiler* file
     entries.push_back(e);
   }
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    std::size_t at = it->index < 0 ? ids.size() : std::min<std::size_t>(static_cast<std::size_t>(it->index), ids.size());
+    std::size_t at =
+        it->index < 0 ? ids.size() : std::min<std::size_t>(static_cast<std::size_t>(it->index), ids.size());
     if (it->op == kAppended) {
       // The id is normally at its index; a list changed under the record is searched.
       if (at >= ids.size() || ids[at] != it->id) {
@@ -230,7 +231,8 @@ void AcDbUndoManager::replay(Group& group) {
           void* cls = nullptr;
           rec.tape->readAddress(&cls);
           // A record of a class that is no longer registered (its module unloaded) is dropped.
-          if (cls == nullptr || isRegisteredClass(cls)) o->applyPartialUndo(rec.tape.get(), static_cast<AcRxClass*>(cls));
+          if (cls == nullptr || isRegisteredClass(cls))
+            o->applyPartialUndo(rec.tape.get(), static_cast<AcRxClass*>(cls));
         }
         o->close();
         o->undoing_ = false;

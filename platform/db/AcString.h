@@ -7,7 +7,7 @@
 class AcString {
  public:
   AcString() = default;
-  AcString(const ACHAR* s) : s_(s ? s : L"") {}  // NOLINT: converts like the host's class
+  AcString(const ACHAR* s) : s_(s ? s : L"") {}   // NOLINT: converts like the host's class
   AcString(std::wstring s) : s_(std::move(s)) {}  // NOLINT
   const ACHAR* kACharPtr() const { return s_.c_str(); }
   const ACHAR* constPtr() const { return s_.c_str(); }

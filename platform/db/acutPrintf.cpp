@@ -5,8 +5,8 @@
 
 #include "db/AcDbDatabase.h"
 #include "db/AcDbHostApplicationServices.h"
-#include "win/WinFormat.h"
 #include "win/CodePage.h"
+#include "win/WinFormat.h"
 #include "win/WinPath.h"
 
 namespace {

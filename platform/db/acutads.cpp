@@ -56,13 +56,13 @@ resbuf* acutBuildList(int type, ...) {
       head = nullptr;
       break;
     }
-    AcDbGroupKind k = type == RTSTR ? AcDbGroupKind::kString
-                      : type == RTREAL ? AcDbGroupKind::kReal
-                      : type == RTSHORT ? AcDbGroupKind::kInt16
-                      : type == RTLONG ? AcDbGroupKind::kInt32
+    AcDbGroupKind k = type == RTSTR                          ? AcDbGroupKind::kString
+                      : type == RTREAL                       ? AcDbGroupKind::kReal
+                      : type == RTSHORT                      ? AcDbGroupKind::kInt16
+                      : type == RTLONG                       ? AcDbGroupKind::kInt32
                       : type == RTPOINT || type == RT3DPOINT ? AcDbGroupKind::kPoint
-                      : type == RTENAME ? AcDbGroupKind::kId
-                                       : acdbGroupKind(type);
+                      : type == RTENAME                      ? AcDbGroupKind::kId
+                                                             : acdbGroupKind(type);
     switch (k) {
       case AcDbGroupKind::kString:
       case AcDbGroupKind::kHandle: rb->resval.rstring = copyText(va_arg(ap, const ACHAR*)); break;

@@ -58,8 +58,7 @@ class ZQ_EXPORT AcApDocManager {
   int documentCount() const { return static_cast<int>(docs_.size()); }
 
   Acad::ErrorStatus lockDocument(AcApDocument* doc, AcAp::DocLockMode mode = AcAp::kWrite,
-                                 const ACHAR* globalCmd = nullptr, const ACHAR* localCmd = nullptr,
-                                 bool prompt = true);
+                                 const ACHAR* globalCmd = nullptr, const ACHAR* localCmd = nullptr, bool prompt = true);
   Acad::ErrorStatus unlockDocument(AcApDocument* doc);
   Acad::ErrorStatus sendStringToExecute(AcApDocument* doc, const ACHAR* text, bool activate = true,
                                         bool wrapUpInactiveDoc = false, bool echo = true);

@@ -66,37 +66,83 @@ void AcEditor::fire(F f) {
   }
 }
 
-void AcEditor::fireDwgFileOpened(AcDbDatabase* db, const ACHAR* n) { fire([&](auto* r) { r->dwgFileOpened(db, n); }); }
-void AcEditor::fireDxfInComplete(AcDbDatabase* db) { fire([&](auto* r) { r->dxfInComplete(db); }); }
-void AcEditor::fireDatabaseConstructed(AcDbDatabase* db) { fire([&](auto* r) { r->databaseConstructed(db); }); }
-void AcEditor::fireDatabaseToBeDestroyed(AcDbDatabase* db) { fire([&](auto* r) { r->databaseToBeDestroyed(db); }); }
-void AcEditor::fireBeginSave(AcDbDatabase* db, const ACHAR* n) { fire([&](auto* r) { r->beginSave(db, n); }); }
-void AcEditor::fireSaveComplete(AcDbDatabase* db, const ACHAR* n) { fire([&](auto* r) { r->saveComplete(db, n); }); }
-void AcEditor::fireAbortSave(AcDbDatabase* db) { fire([&](auto* r) { r->abortSave(db); }); }
-void AcEditor::fireBeginDxfOut(AcDbDatabase* db) { fire([&](auto* r) { r->beginDxfOut(db); }); }
-void AcEditor::fireEndDxfOut(AcDbDatabase* db) { fire([&](auto* r) { r->endDxfOut(db); }); }
-void AcEditor::fireAbortDxfOut(AcDbDatabase* db) { fire([&](auto* r) { r->abortDxfOut(db); }); }
-void AcEditor::fireBeginDxfIn(AcDbDatabase* db) { fire([&](auto* r) { r->beginDxfIn(db); }); }
-void AcEditor::fireBeginWblock(AcDbDatabase* to, AcDbDatabase* from) { fire([&](auto* r) { r->beginWblock(to, from); }); }
+void AcEditor::fireDwgFileOpened(AcDbDatabase* db, const ACHAR* n) {
+  fire([&](auto* r) { r->dwgFileOpened(db, n); });
+}
+void AcEditor::fireDxfInComplete(AcDbDatabase* db) {
+  fire([&](auto* r) { r->dxfInComplete(db); });
+}
+void AcEditor::fireDatabaseConstructed(AcDbDatabase* db) {
+  fire([&](auto* r) { r->databaseConstructed(db); });
+}
+void AcEditor::fireDatabaseToBeDestroyed(AcDbDatabase* db) {
+  fire([&](auto* r) { r->databaseToBeDestroyed(db); });
+}
+void AcEditor::fireBeginSave(AcDbDatabase* db, const ACHAR* n) {
+  fire([&](auto* r) { r->beginSave(db, n); });
+}
+void AcEditor::fireSaveComplete(AcDbDatabase* db, const ACHAR* n) {
+  fire([&](auto* r) { r->saveComplete(db, n); });
+}
+void AcEditor::fireAbortSave(AcDbDatabase* db) {
+  fire([&](auto* r) { r->abortSave(db); });
+}
+void AcEditor::fireBeginDxfOut(AcDbDatabase* db) {
+  fire([&](auto* r) { r->beginDxfOut(db); });
+}
+void AcEditor::fireEndDxfOut(AcDbDatabase* db) {
+  fire([&](auto* r) { r->endDxfOut(db); });
+}
+void AcEditor::fireAbortDxfOut(AcDbDatabase* db) {
+  fire([&](auto* r) { r->abortDxfOut(db); });
+}
+void AcEditor::fireBeginDxfIn(AcDbDatabase* db) {
+  fire([&](auto* r) { r->beginDxfIn(db); });
+}
+void AcEditor::fireBeginWblock(AcDbDatabase* to, AcDbDatabase* from) {
+  fire([&](auto* r) { r->beginWblock(to, from); });
+}
 void AcEditor::fireBeginWblock(AcDbDatabase* to, AcDbDatabase* from, AcDbObjectId id) {
   fire([&](auto* r) { r->beginWblock(to, from, id); });
 }
 void AcEditor::fireBeginWblock(AcDbDatabase* to, AcDbDatabase* from, const AcGePoint3d*& pt) {
   fire([&](auto* r) { r->beginWblock(to, from, pt); });
 }
-void AcEditor::fireEndWblock(AcDbDatabase* to) { fire([&](auto* r) { r->endWblock(to); }); }
-void AcEditor::fireAbortWblock(AcDbDatabase* to) { fire([&](auto* r) { r->abortWblock(to); }); }
-void AcEditor::fireBeginDeepClone(AcDbDatabase* to, AcDbIdMapping& m) { fire([&](auto* r) { r->beginDeepClone(to, m); }); }
+void AcEditor::fireEndWblock(AcDbDatabase* to) {
+  fire([&](auto* r) { r->endWblock(to); });
+}
+void AcEditor::fireAbortWblock(AcDbDatabase* to) {
+  fire([&](auto* r) { r->abortWblock(to); });
+}
+void AcEditor::fireBeginDeepClone(AcDbDatabase* to, AcDbIdMapping& m) {
+  fire([&](auto* r) { r->beginDeepClone(to, m); });
+}
 void AcEditor::fireBeginDeepCloneXlation(AcDbIdMapping& m, Acad::ErrorStatus* es) {
   fire([&](auto* r) { r->beginDeepCloneXlation(m, es); });
 }
-void AcEditor::fireEndDeepClone(AcDbIdMapping& m) { fire([&](auto* r) { r->endDeepClone(m); }); }
-void AcEditor::fireAbortDeepClone(AcDbIdMapping& m) { fire([&](auto* r) { r->abortDeepClone(m); }); }
-void AcEditor::fireCommandWillStart(const ACHAR* c) { fire([&](auto* r) { r->commandWillStart(c); }); }
-void AcEditor::fireCommandEnded(const ACHAR* c) { fire([&](auto* r) { r->commandEnded(c); }); }
-void AcEditor::fireCommandCancelled(const ACHAR* c) { fire([&](auto* r) { r->commandCancelled(c); }); }
-void AcEditor::fireCommandFailed(const ACHAR* c) { fire([&](auto* r) { r->commandFailed(c); }); }
-void AcEditor::fireModelessOperationWillStart(const ACHAR* c) { fire([&](auto* r) { r->modelessOperationWillStart(c); }); }
-void AcEditor::fireModelessOperationEnded(const ACHAR* c) { fire([&](auto* r) { r->modelessOperationEnded(c); }); }
+void AcEditor::fireEndDeepClone(AcDbIdMapping& m) {
+  fire([&](auto* r) { r->endDeepClone(m); });
+}
+void AcEditor::fireAbortDeepClone(AcDbIdMapping& m) {
+  fire([&](auto* r) { r->abortDeepClone(m); });
+}
+void AcEditor::fireCommandWillStart(const ACHAR* c) {
+  fire([&](auto* r) { r->commandWillStart(c); });
+}
+void AcEditor::fireCommandEnded(const ACHAR* c) {
+  fire([&](auto* r) { r->commandEnded(c); });
+}
+void AcEditor::fireCommandCancelled(const ACHAR* c) {
+  fire([&](auto* r) { r->commandCancelled(c); });
+}
+void AcEditor::fireCommandFailed(const ACHAR* c) {
+  fire([&](auto* r) { r->commandFailed(c); });
+}
+void AcEditor::fireModelessOperationWillStart(const ACHAR* c) {
+  fire([&](auto* r) { r->modelessOperationWillStart(c); });
+}
+void AcEditor::fireModelessOperationEnded(const ACHAR* c) {
+  fire([&](auto* r) { r->modelessOperationEnded(c); });
+}
 
 AcEditor* acedEditorOrNull() { return AcEditor::cast(acrxSysRegistry()->at(ACRX_EDITOR)); }

@@ -80,7 +80,8 @@ class ZQ_EXPORT AcEditor : public AcRxObject {
   void fireModelessOperationEnded(const ACHAR* context);
 
  private:
-  template <class F> void fire(F f);
+  template <class F>
+  void fire(F f);
   std::vector<AcEditorReactor*> reactors_;
 };
 

@@ -32,8 +32,8 @@ AcGeCircArc3d& AcGeCircArc3d::set(const AcGePoint3d& start, const AcGePoint3d& m
     return *this;
   }
   // Centre = start + (|a|^2 (b x n) + |b|^2 (n x a)) / (2 |n|^2).
-  AcGeVector3d toCentre = (b.crossProduct(n) * a.lengthSqrd() + n.crossProduct(a) * b.lengthSqrd()) /
-                          (2.0 * n.lengthSqrd());
+  AcGeVector3d toCentre =
+      (b.crossProduct(n) * a.lengthSqrd() + n.crossProduct(a) * b.lengthSqrd()) / (2.0 * n.lengthSqrd());
   mCentre = start + toCentre;
   mNormal = n.normal();
   mRadius = toCentre.length();

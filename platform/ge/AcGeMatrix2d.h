@@ -22,8 +22,10 @@ class AcGeMatrix2d {
   AcGeMatrix2d& setToRotation(double angle, const AcGePoint2d& centre = AcGePoint2d::kOrigin) {
     double c = std::cos(angle), s = std::sin(angle);
     setToIdentity();
-    entry[0][0] = c; entry[0][1] = -s;
-    entry[1][0] = s; entry[1][1] = c;
+    entry[0][0] = c;
+    entry[0][1] = -s;
+    entry[1][0] = s;
+    entry[1][1] = c;
     entry[0][2] = centre.x - c * centre.x + s * centre.y;
     entry[1][2] = centre.y - s * centre.x - c * centre.y;
     return *this;

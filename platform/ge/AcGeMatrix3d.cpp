@@ -149,8 +149,7 @@ AcGeMatrix3d AcGeMatrix3d::inverse() const {
   if (d == 0.0 || !std::isfinite(d)) return *this;
   AcGeMatrix3d r;
   for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-      r.entry[i][j] = (((i + j) % 2) ? -1.0 : 1.0) * minor3(entry, j, i) / d;
+    for (int j = 0; j < 4; ++j) r.entry[i][j] = (((i + j) % 2) ? -1.0 : 1.0) * minor3(entry, j, i) / d;
   return r;
 }
 

@@ -26,8 +26,7 @@ class AcGeMatrix3d {
 
   AcGeMatrix3d& setToIdentity() { return *this = AcGeMatrix3d(); }
   AcGeMatrix3d& setToTranslation(const AcGeVector3d& v);
-  AcGeMatrix3d& setToRotation(double angle, const AcGeVector3d& axis,
-                              const AcGePoint3d& centre = AcGePoint3d::kOrigin);
+  AcGeMatrix3d& setToRotation(double angle, const AcGeVector3d& axis, const AcGePoint3d& centre = AcGePoint3d::kOrigin);
   AcGeMatrix3d& setToScaling(double s, const AcGePoint3d& centre = AcGePoint3d::kOrigin);
   AcGeMatrix3d& setToMirroring(const AcGePlane& plane);
   AcGeMatrix3d& setToMirroring(const AcGePoint3d& centre);
@@ -37,10 +36,9 @@ class AcGeMatrix3d {
   void getCoordSystem(AcGePoint3d& origin, AcGeVector3d& xAxis, AcGeVector3d& yAxis, AcGeVector3d& zAxis) const;
   // Maps the "from" system onto the "to" system (a point with coordinates c in one gets coordinates c in the
   // other).
-  AcGeMatrix3d& setToAlignCoordSys(const AcGePoint3d& fromOrigin, const AcGeVector3d& fromX,
-                                   const AcGeVector3d& fromY, const AcGeVector3d& fromZ,
-                                   const AcGePoint3d& toOrigin, const AcGeVector3d& toX, const AcGeVector3d& toY,
-                                   const AcGeVector3d& toZ);
+  AcGeMatrix3d& setToAlignCoordSys(const AcGePoint3d& fromOrigin, const AcGeVector3d& fromX, const AcGeVector3d& fromY,
+                                   const AcGeVector3d& fromZ, const AcGePoint3d& toOrigin, const AcGeVector3d& toX,
+                                   const AcGeVector3d& toY, const AcGeVector3d& toZ);
   // From the plane's own system (x along perpVector of the normal, z along the normal) to the world.
   AcGeMatrix3d& setToPlaneToWorld(const AcGeVector3d& normal);
   AcGeMatrix3d& setToPlaneToWorld(const AcGePlane& plane);
@@ -58,10 +56,9 @@ class AcGeMatrix3d {
   }
   static AcGeMatrix3d mirroring(const AcGePlane& plane) { return AcGeMatrix3d().setToMirroring(plane); }
   static AcGeMatrix3d mirroring(const AcGePoint3d& centre) { return AcGeMatrix3d().setToMirroring(centre); }
-  static AcGeMatrix3d alignCoordSys(const AcGePoint3d& fromOrigin, const AcGeVector3d& fromX,
-                                    const AcGeVector3d& fromY, const AcGeVector3d& fromZ,
-                                    const AcGePoint3d& toOrigin, const AcGeVector3d& toX, const AcGeVector3d& toY,
-                                    const AcGeVector3d& toZ) {
+  static AcGeMatrix3d alignCoordSys(const AcGePoint3d& fromOrigin, const AcGeVector3d& fromX, const AcGeVector3d& fromY,
+                                    const AcGeVector3d& fromZ, const AcGePoint3d& toOrigin, const AcGeVector3d& toX,
+                                    const AcGeVector3d& toY, const AcGeVector3d& toZ) {
     return AcGeMatrix3d().setToAlignCoordSys(fromOrigin, fromX, fromY, fromZ, toOrigin, toX, toY, toZ);
   }
   static AcGeMatrix3d planeToWorld(const AcGeVector3d& normal) { return AcGeMatrix3d().setToPlaneToWorld(normal); }
@@ -92,6 +89,4 @@ class AcGeMatrix3d {
 inline const AcGeMatrix3d AcGeMatrix3d::kIdentity{};
 
 inline AcGePoint3d operator*(const AcGeMatrix3d& m, const AcGePoint3d& p) { return AcGePoint3d(p).transformBy(m); }
-inline AcGeVector3d operator*(const AcGeMatrix3d& m, const AcGeVector3d& v) {
-  return AcGeVector3d(v).transformBy(m);
-}
+inline AcGeVector3d operator*(const AcGeMatrix3d& m, const AcGeVector3d& v) { return AcGeVector3d(v).transformBy(m); }

@@ -14,15 +14,27 @@ class AcGePoint2d {
 
   static const AcGePoint2d kOrigin;
 
-  AcGePoint2d& set(double xx, double yy) { x = xx; y = yy; return *this; }
+  AcGePoint2d& set(double xx, double yy) {
+    x = xx;
+    y = yy;
+    return *this;
+  }
   double operator[](unsigned i) const { return i == 0 ? x : y; }
   double& operator[](unsigned i) { return i == 0 ? x : y; }
 
   AcGePoint2d operator+(const AcGeVector2d& v) const { return {x + v.x, y + v.y}; }
   AcGePoint2d operator-(const AcGeVector2d& v) const { return {x - v.x, y - v.y}; }
   AcGeVector2d operator-(const AcGePoint2d& p) const { return {x - p.x, y - p.y}; }
-  AcGePoint2d& operator+=(const AcGeVector2d& v) { x += v.x; y += v.y; return *this; }
-  AcGePoint2d& operator-=(const AcGeVector2d& v) { x -= v.x; y -= v.y; return *this; }
+  AcGePoint2d& operator+=(const AcGeVector2d& v) {
+    x += v.x;
+    y += v.y;
+    return *this;
+  }
+  AcGePoint2d& operator-=(const AcGeVector2d& v) {
+    x -= v.x;
+    y -= v.y;
+    return *this;
+  }
   AcGePoint2d operator*(double s) const { return {x * s, y * s}; }
   bool operator==(const AcGePoint2d& p) const { return isEqualTo(p); }
   bool operator!=(const AcGePoint2d& p) const { return !isEqualTo(p); }

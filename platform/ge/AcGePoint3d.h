@@ -21,15 +21,30 @@ class AcGePoint3d {
 
   static const AcGePoint3d kOrigin;
 
-  AcGePoint3d& set(double xx, double yy, double zz) { x = xx; y = yy; z = zz; return *this; }
+  AcGePoint3d& set(double xx, double yy, double zz) {
+    x = xx;
+    y = yy;
+    z = zz;
+    return *this;
+  }
   double operator[](unsigned i) const { return i == 0 ? x : i == 1 ? y : z; }
   double& operator[](unsigned i) { return i == 0 ? x : i == 1 ? y : z; }
 
   AcGePoint3d operator+(const AcGeVector3d& v) const { return {x + v.x, y + v.y, z + v.z}; }
   AcGePoint3d operator-(const AcGeVector3d& v) const { return {x - v.x, y - v.y, z - v.z}; }
   AcGeVector3d operator-(const AcGePoint3d& p) const { return {x - p.x, y - p.y, z - p.z}; }
-  AcGePoint3d& operator+=(const AcGeVector3d& v) { x += v.x; y += v.y; z += v.z; return *this; }
-  AcGePoint3d& operator-=(const AcGeVector3d& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
+  AcGePoint3d& operator+=(const AcGeVector3d& v) {
+    x += v.x;
+    y += v.y;
+    z += v.z;
+    return *this;
+  }
+  AcGePoint3d& operator-=(const AcGeVector3d& v) {
+    x -= v.x;
+    y -= v.y;
+    z -= v.z;
+    return *this;
+  }
   AcGePoint3d operator*(double s) const { return {x * s, y * s, z * s}; }
   bool operator==(const AcGePoint3d& p) const { return isEqualTo(p); }
   bool operator!=(const AcGePoint3d& p) const { return !isEqualTo(p); }

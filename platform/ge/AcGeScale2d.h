@@ -13,7 +13,11 @@ class AcGeScale2d {
 
   static const AcGeScale2d kIdentity;
 
-  AcGeScale2d& set(double x, double y) { sx = x; sy = y; return *this; }
+  AcGeScale2d& set(double x, double y) {
+    sx = x;
+    sy = y;
+    return *this;
+  }
   double operator[](unsigned i) const { return i == 0 ? sx : sy; }
   double& operator[](unsigned i) { return i == 0 ? sx : sy; }
   AcGeScale2d operator*(const AcGeScale2d& s) const { return {sx * s.sx, sy * s.sy}; }

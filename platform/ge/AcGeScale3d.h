@@ -16,7 +16,12 @@ class AcGeScale3d {
 
   static const AcGeScale3d kIdentity;
 
-  AcGeScale3d& set(double x, double y, double z) { sx = x; sy = y; sz = z; return *this; }
+  AcGeScale3d& set(double x, double y, double z) {
+    sx = x;
+    sy = y;
+    sz = z;
+    return *this;
+  }
   double operator[](unsigned i) const { return i == 0 ? sx : i == 1 ? sy : sz; }
   double& operator[](unsigned i) { return i == 0 ? sx : i == 1 ? sy : sz; }
   AcGeScale3d operator*(const AcGeScale3d& s) const { return {sx * s.sx, sy * s.sy, sz * s.sz}; }
@@ -33,8 +38,7 @@ class AcGeScale3d {
   bool operator!=(const AcGeScale3d& s) const { return !isEqualTo(s); }
 
   AcGeScale3d& extractScale(const AcGeMatrix3d& m) {
-    for (unsigned c = 0; c < 3; ++c)
-      (*this)[c] = AcGeVector3d(m.entry[0][c], m.entry[1][c], m.entry[2][c]).length();
+    for (unsigned c = 0; c < 3; ++c) (*this)[c] = AcGeVector3d(m.entry[0][c], m.entry[1][c], m.entry[2][c]).length();
     return *this;
   }
   void getMatrix(AcGeMatrix3d& m) const {

@@ -23,7 +23,11 @@ class AcGeVector2d {
   static const AcGeVector2d kXAxis;
   static const AcGeVector2d kYAxis;
 
-  AcGeVector2d& set(double xx, double yy) { x = xx; y = yy; return *this; }
+  AcGeVector2d& set(double xx, double yy) {
+    x = xx;
+    y = yy;
+    return *this;
+  }
   double operator[](unsigned i) const { return i == 0 ? x : y; }
   double& operator[](unsigned i) { return i == 0 ? x : y; }
 
@@ -32,10 +36,26 @@ class AcGeVector2d {
   AcGeVector2d operator-() const { return {-x, -y}; }
   AcGeVector2d operator*(double s) const { return {x * s, y * s}; }
   AcGeVector2d operator/(double s) const { return {x / s, y / s}; }
-  AcGeVector2d& operator+=(const AcGeVector2d& v) { x += v.x; y += v.y; return *this; }
-  AcGeVector2d& operator-=(const AcGeVector2d& v) { x -= v.x; y -= v.y; return *this; }
-  AcGeVector2d& operator*=(double s) { x *= s; y *= s; return *this; }
-  AcGeVector2d& operator/=(double s) { x /= s; y /= s; return *this; }
+  AcGeVector2d& operator+=(const AcGeVector2d& v) {
+    x += v.x;
+    y += v.y;
+    return *this;
+  }
+  AcGeVector2d& operator-=(const AcGeVector2d& v) {
+    x -= v.x;
+    y -= v.y;
+    return *this;
+  }
+  AcGeVector2d& operator*=(double s) {
+    x *= s;
+    y *= s;
+    return *this;
+  }
+  AcGeVector2d& operator/=(double s) {
+    x /= s;
+    y /= s;
+    return *this;
+  }
   // Exact comparison with the global tolerance, as the host's operators do.
   bool operator==(const AcGeVector2d& v) const { return isEqualTo(v); }
   bool operator!=(const AcGeVector2d& v) const { return !isEqualTo(v); }
@@ -80,7 +100,11 @@ class AcGeVector2d {
     return std::fabs(normal().dotProduct(v.normal())) <= tol.equalVector();
   }
 
-  AcGeVector2d& negate() { x = -x; y = -y; return *this; }
+  AcGeVector2d& negate() {
+    x = -x;
+    y = -y;
+    return *this;
+  }
   AcGeVector2d& rotateBy(double angle) {
     double c = std::cos(angle), s = std::sin(angle);
     return set(c * x - s * y, s * x + c * y);

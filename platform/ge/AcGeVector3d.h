@@ -29,7 +29,12 @@ class AcGeVector3d {
   static const AcGeVector3d kYAxis;
   static const AcGeVector3d kZAxis;
 
-  AcGeVector3d& set(double xx, double yy, double zz) { x = xx; y = yy; z = zz; return *this; }
+  AcGeVector3d& set(double xx, double yy, double zz) {
+    x = xx;
+    y = yy;
+    z = zz;
+    return *this;
+  }
   double operator[](unsigned i) const { return i == 0 ? x : i == 1 ? y : z; }
   double& operator[](unsigned i) { return i == 0 ? x : i == 1 ? y : z; }
 
@@ -38,10 +43,30 @@ class AcGeVector3d {
   AcGeVector3d operator-() const { return {-x, -y, -z}; }
   AcGeVector3d operator*(double s) const { return {x * s, y * s, z * s}; }
   AcGeVector3d operator/(double s) const { return {x / s, y / s, z / s}; }
-  AcGeVector3d& operator+=(const AcGeVector3d& v) { x += v.x; y += v.y; z += v.z; return *this; }
-  AcGeVector3d& operator-=(const AcGeVector3d& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
-  AcGeVector3d& operator*=(double s) { x *= s; y *= s; z *= s; return *this; }
-  AcGeVector3d& operator/=(double s) { x /= s; y /= s; z /= s; return *this; }
+  AcGeVector3d& operator+=(const AcGeVector3d& v) {
+    x += v.x;
+    y += v.y;
+    z += v.z;
+    return *this;
+  }
+  AcGeVector3d& operator-=(const AcGeVector3d& v) {
+    x -= v.x;
+    y -= v.y;
+    z -= v.z;
+    return *this;
+  }
+  AcGeVector3d& operator*=(double s) {
+    x *= s;
+    y *= s;
+    z *= s;
+    return *this;
+  }
+  AcGeVector3d& operator/=(double s) {
+    x /= s;
+    y /= s;
+    z /= s;
+    return *this;
+  }
   bool operator==(const AcGeVector3d& v) const { return isEqualTo(v); }
   bool operator!=(const AcGeVector3d& v) const { return !isEqualTo(v); }
 
@@ -51,9 +76,7 @@ class AcGeVector3d {
   AcGeVector3d crossProduct(const AcGeVector3d& v) const {
     return {y * v.z - z * v.y, z * v.x - x * v.z, x * v.y - y * v.x};
   }
-  double angleTo(const AcGeVector3d& v) const {
-    return std::atan2(crossProduct(v).length(), dotProduct(v));
-  }
+  double angleTo(const AcGeVector3d& v) const { return std::atan2(crossProduct(v).length(), dotProduct(v)); }
   double angleTo(const AcGeVector3d& v, const AcGeVector3d& ref) const {
     AcGeVector3d c = crossProduct(v);
     double a = std::atan2(c.length(), dotProduct(v));
@@ -86,7 +109,12 @@ class AcGeVector3d {
     return std::fabs(normal().dotProduct(v.normal())) <= tol.equalVector();
   }
 
-  AcGeVector3d& negate() { x = -x; y = -y; z = -z; return *this; }
+  AcGeVector3d& negate() {
+    x = -x;
+    y = -y;
+    z = -z;
+    return *this;
+  }
   // Turns the vector by angle counter-clockwise about axis (Rodrigues); a zero axis leaves it unchanged.
   AcGeVector3d& rotateBy(double angle, const AcGeVector3d& axis) {
     AcGeVector3d k = axis.normal();

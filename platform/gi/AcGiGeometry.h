@@ -23,7 +23,8 @@ class ZQ_EXPORT AcGiGeometry {
   virtual ~AcGiGeometry() = default;
 
   virtual Adesk::Boolean polyline(Adesk::UInt32 nbPoints, const AcGePoint3d* pVertexList,
-                                  const AcGeVector3d* pNormal = nullptr, Adesk::LongPtr lBaseSubEntMarker = -1) const = 0;
+                                  const AcGeVector3d* pNormal = nullptr,
+                                  Adesk::LongPtr lBaseSubEntMarker = -1) const = 0;
   virtual Adesk::Boolean polygon(Adesk::UInt32 nbPoints, const AcGePoint3d* pVertexList) const = 0;
   virtual Adesk::Boolean circle(const AcGePoint3d& center, double radius, const AcGeVector3d& normal) const = 0;
   // Text in the default style: height, width factor and obliquing angle given.

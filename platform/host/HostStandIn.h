@@ -13,10 +13,10 @@ enum class HostService { kAtStart, kAbsent, kLater };
 struct HostOptions {
   AcadApp::ProdIdCode productCode = AcadApp::kProd_ACAD;
   bool editor = true;
-  HostService rasterImage = HostService::kAtStart;     // service "ISM" with class AcDbRasterImage
+  HostService rasterImage = HostService::kAtStart;      // service "ISM" with class AcDbRasterImage
   HostService matchProperties = HostService::kAtStart;  // service "MatchProperties" with AcDbMatchProperties
-  std::vector<std::string> moduleFolders;  // where bare module file names are searched (Linux paths)
-  bool applicationObject = true;  // the application automation object in the running-object table
+  std::vector<std::string> moduleFolders;               // where bare module file names are searched (Linux paths)
+  bool applicationObject = true;                        // the application automation object in the running-object table
 };
 
 ZQ_EXPORT void hostStart(const HostOptions& options);

@@ -57,9 +57,8 @@ bool AcRxClass::linkParent() {
   return parent_ != nullptr;
 }
 
-AcRxClass* newAcRxClass(const ACHAR* className, const ACHAR* parentClassName, int dwgVer, int maintVer,
-                        int proxyFlags, AcRxPseudoConstructor ctor, const ACHAR* dxfName,
-                        const ACHAR* appName, AppNameChangeFuncPtr) {
+AcRxClass* newAcRxClass(const ACHAR* className, const ACHAR* parentClassName, int dwgVer, int maintVer, int proxyFlags,
+                        AcRxPseudoConstructor ctor, const ACHAR* dxfName, const ACHAR* appName, AppNameChangeFuncPtr) {
   auto* cls = new AcRxClass(className, parentClassName, dwgVer, maintVer, proxyFlags, ctor, dxfName, appName);
   cls->linkParent();
   AcRxObject* replaced = acrxGetClassDictionary()->atPut(className, cls);

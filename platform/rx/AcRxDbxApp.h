@@ -50,11 +50,11 @@ class ZQ_EXPORT AcRxDbxApp {
 class ZQ_EXPORT AcRxArxApp : public AcRxDbxApp {};
 
 // Defines the module's exported entry point, forwarding to the one application object.
-#define IMPLEMENT_ARX_ENTRYPOINT(APPCLASS)                                                   \
-  APPCLASS& theApp() {                                                                       \
-    static APPCLASS app;                                                                     \
-    return app;                                                                              \
-  }                                                                                          \
-  extern "C" ZQ_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* pkt) {   \
-    return theApp().dispatch(msg, pkt);                                                      \
+#define IMPLEMENT_ARX_ENTRYPOINT(APPCLASS)                                                \
+  APPCLASS& theApp() {                                                                    \
+    static APPCLASS app;                                                                  \
+    return app;                                                                           \
+  }                                                                                       \
+  extern "C" ZQ_EXPORT AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* pkt) { \
+    return theApp().dispatch(msg, pkt);                                                   \
   }

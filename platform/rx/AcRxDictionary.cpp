@@ -60,9 +60,7 @@ bool AcRxDictionaryIterator::next() {
   return pos_ < keys_.size();
 }
 
-const ACHAR* AcRxDictionaryIterator::key() const {
-  return pos_ < keys_.size() ? keys_[pos_].c_str() : nullptr;
-}
+const ACHAR* AcRxDictionaryIterator::key() const { return pos_ < keys_.size() ? keys_[pos_].c_str() : nullptr; }
 
 AcRxObject* AcRxDictionaryIterator::object() const {
   return pos_ < keys_.size() ? dict_->at(keys_[pos_].c_str()) : nullptr;

@@ -20,11 +20,11 @@ class ZQ_EXPORT AcRxDLinkerReactor : public AcRxObject {
 
 // One loaded application. The pointer is the application id handed with kInitAppMsg.
 struct AcRxAppRecord {
-  std::wstring fileName;  // as the host lists it: the file name of the module, lower case kept as given
-  std::string hostPath;   // the Linux path that was opened
+  std::wstring fileName;   // as the host lists it: the file name of the module, lower case kept as given
+  std::string hostPath;    // the Linux path that was opened
   void* handle = nullptr;  // dlopen handle (null for the host's built-in applications)
   AcRxEntryPointFunc entry = nullptr;
-  bool locked = true;     // applications start locked; the standard start unlocks them
+  bool locked = true;  // applications start locked; the standard start unlocks them
   bool mdiAware = false;
   bool builtIn = false;
 };
@@ -69,7 +69,8 @@ class ZQ_EXPORT AcRxDynamicLinker : public AcRxObject {
 
  private:
   bool unloadRecord(AcRxAppRecord* app, bool force);
-  template <class F> void notify(F f);
+  template <class F>
+  void notify(F f);
   std::vector<AcRxAppRecord*> apps_;
   std::vector<AcRxDLinkerReactor*> reactors_;
   AcRxAppRecord* initialising_ = nullptr;

@@ -47,9 +47,9 @@ AcRxClass* acrxFindClass(const ACHAR* name) {
   return dynamic_cast<AcRxClass*>(acrxGetClassDictionary()->at(name));
 }
 
-AcRxClass* acrxStandardRegister(AcRxClass* current, const ACHAR* name, const ACHAR* parent, int dwgVer,
-                                int maintVer, int proxyFlags, AcRxPseudoConstructor ctor,
-                                const ACHAR* dxfName, const ACHAR* appName) {
+AcRxClass* acrxStandardRegister(AcRxClass* current, const ACHAR* name, const ACHAR* parent, int dwgVer, int maintVer,
+                                int proxyFlags, AcRxPseudoConstructor ctor, const ACHAR* dxfName,
+                                const ACHAR* appName) {
   AcRxObject* existing = acrxGetClassDictionary()->at(name);
   if (existing != nullptr) {
     if (existing == current) return current;

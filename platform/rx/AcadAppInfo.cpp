@@ -13,8 +13,7 @@ bool setString(HKEY key, const wchar_t* name, const std::wstring& value) {
                         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 bool setDword(HKEY key, const wchar_t* name, DWORD value) {
-  return RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) ==
-         ERROR_SUCCESS;
+  return RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value) == ERROR_SUCCESS;
 }
 bool getString(HKEY key, const wchar_t* name, std::wstring& out) {
   DWORD type = 0, size = 0;
@@ -52,8 +51,7 @@ AcadApp::ErrorStatus AcadAppInfo::readFromRegistry() {
   moduleName_ = getString(key, L"LOADER", text) ? text : L"";
   appDesc_ = getString(key, L"DESCRIPTION", text) ? text : L"";
   DWORD reason = 0, type = 0, size = sizeof reason;
-  if (RegQueryValueExW(key, L"LOADCTRLS", nullptr, &type, reinterpret_cast<BYTE*>(&reason), &size) ==
-          ERROR_SUCCESS &&
+  if (RegQueryValueExW(key, L"LOADCTRLS", nullptr, &type, reinterpret_cast<BYTE*>(&reason), &size) == ERROR_SUCCESS &&
       type == REG_DWORD)
     loadReason_ = static_cast<AcadApp::LoadReasons>(reason);
   RegCloseKey(key);
@@ -62,7 +60,7 @@ AcadApp::ErrorStatus AcadAppInfo::readFromRegistry() {
 
 AcadApp::ErrorStatus AcadAppInfo::delFromRegistry() {
   return RegDeleteKeyW(HKEY_LOCAL_MACHINE, entryKey(appName_).c_str()) == ERROR_SUCCESS ? AcadApp::eOk
-                                                                                         : AcadApp::eKeyNotFound;
+                                                                                        : AcadApp::eKeyNotFound;
 }
 
 bool acrxDemandLoadOnProxy(const ACHAR* appName) {

@@ -7,7 +7,7 @@
 
 namespace {
 std::string existing(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? path : std::string();
 }
 }  // namespace

@@ -35,13 +35,28 @@ bool controlMessage(HWND w, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& res
   switch (msg) {
     case WM_DESTROY: controls().erase(it); return false;
     case BM_GETCHECK: result = c.check; return true;
-    case BM_SETCHECK: c.check = static_cast<int>(wParam); result = 0; return true;
+    case BM_SETCHECK:
+      c.check = static_cast<int>(wParam);
+      result = 0;
+      return true;
     case TBM_GETPOS: result = c.pos; return true;
     case TBM_GETRANGEMIN: result = c.rangeMin; return true;
     case TBM_GETRANGEMAX: result = c.rangeMax; return true;
-    case TBM_SETPOS: c.pos = static_cast<int>(lParam); clamp(); result = 0; return true;
-    case TBM_SETRANGEMIN: c.rangeMin = static_cast<int>(lParam); clamp(); result = 0; return true;
-    case TBM_SETRANGEMAX: c.rangeMax = static_cast<int>(lParam); clamp(); result = 0; return true;
+    case TBM_SETPOS:
+      c.pos = static_cast<int>(lParam);
+      clamp();
+      result = 0;
+      return true;
+    case TBM_SETRANGEMIN:
+      c.rangeMin = static_cast<int>(lParam);
+      clamp();
+      result = 0;
+      return true;
+    case TBM_SETRANGEMAX:
+      c.rangeMax = static_cast<int>(lParam);
+      clamp();
+      result = 0;
+      return true;
     default: return false;
   }
 }
@@ -72,9 +87,8 @@ HWND createDialogWindows(HINSTANCE instance, UINT id, HWND parent) {
     ControlState& s = controls()[w];
     s.kind = c.kind;
     s.visible = c.visible;
-    winstub::setWindowHandler(w, [](HWND h, UINT msg, WPARAM wp, LPARAM lp, bool, LRESULT& r) {
-      return controlMessage(h, msg, wp, lp, r);
-    });
+    winstub::setWindowHandler(
+        w, [](HWND h, UINT msg, WPARAM wp, LPARAM lp, bool, LRESULT& r) { return controlMessage(h, msg, wp, lp, r); });
   }
   return dialog;
 }

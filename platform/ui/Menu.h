@@ -1,10 +1,10 @@
 #pragma once
 // Menus: templates as module resources, menu handles over a table of stand-in menus, the MFC CMenu over them.
 //
-// A module registers each menu template (a popup is an item with items of its own) under its HINSTANCE and a resource id at load (beside its dialog
-// templates); LoadMenuW makes a menu tree from it. Items are addressed by position (MF_BYPOSITION) or by
-// command id (MF_BYCOMMAND, the default, searched through submenus); a position or id that names no item
-// answers (UINT)-1 from CheckMenuItem, EnableMenuItem and GetMenuState, 0 from ModifyMenu and GetMenuString.
+// A module registers each menu template (a popup is an item with items of its own) under its HINSTANCE and a resource
+// id at load (beside its dialog templates); LoadMenuW makes a menu tree from it. Items are addressed by position
+// (MF_BYPOSITION) or by command id (MF_BYCOMMAND, the default, searched through submenus); a position or id that names
+// no item answers (UINT)-1 from CheckMenuItem, EnableMenuItem and GetMenuState, 0 from ModifyMenu and GetMenuString.
 #include <memory>
 #include <string>
 #include <vector>

@@ -66,9 +66,8 @@ CAdUiTabChildDialog::~CAdUiTabChildDialog() = default;
 
 void CAdUiTabChildDialog::attach(HWND window) {
   m_hWnd = window;
-  winstub::setWindowHandler(window, [this](HWND, UINT msg, WPARAM wp, LPARAM lp, bool, LRESULT& r) {
-    return route(msg, wp, lp, r);
-  });
+  winstub::setWindowHandler(
+      window, [this](HWND, UINT msg, WPARAM wp, LPARAM lp, bool, LRESULT& r) { return route(msg, wp, lp, r); });
 }
 
 HWND CAdUiTabChildDialog::GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }

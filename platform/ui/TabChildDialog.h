@@ -24,12 +24,12 @@ struct AFX_MSGMAP_ENTRY {
 };
 
 #define DECLARE_MESSAGE_MAP() \
- protected:                    \
+ protected:                   \
   const AFX_MSGMAP_ENTRY* messageEntries() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                     \
-  const AFX_MSGMAP_ENTRY* theClass::messageEntries() const {       \
-    using ThisClass = theClass;                                    \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)               \
+  const AFX_MSGMAP_ENTRY* theClass::messageEntries() const { \
+    using ThisClass = theClass;                              \
     static const AFX_MSGMAP_ENTRY entries[] = {
 #define ON_COMMAND_CODE_(code, id, fn) \
   {WM_COMMAND, static_cast<UINT>(code), id, static_cast<void (CAdUiTabChildDialog::*)()>(&ThisClass::fn)},
@@ -38,7 +38,7 @@ struct AFX_MSGMAP_ENTRY {
 #define ON_WM_HSCROLL() {WM_HSCROLL, 0, 0, nullptr},
 #define ON_WM_HELPINFO() {WM_HELP, 0, 0, nullptr},
 #define END_MESSAGE_MAP() \
-  {0, 0, 0, nullptr}      \
+  { 0, 0, 0, nullptr }    \
   }                       \
   ;                       \
   return entries;         \
@@ -97,7 +97,10 @@ class ZQ_EXPORT CAdUiTabChildDialog {
   virtual void OnMainDialogApply() {}
   virtual void OnMainDialogHelp() {}
   virtual void OnHScroll(UINT code, UINT pos, CScrollBar* bar) { (void)code, (void)pos, (void)bar; }
-  virtual BOOL OnHelpInfo(HELPINFO* info) { (void)info; return FALSE; }
+  virtual BOOL OnHelpInfo(HELPINFO* info) {
+    (void)info;
+    return FALSE;
+  }
   // Called once the page's windows are destroyed; the base deletes the page.
   virtual void PostNcDestroy();
 

@@ -81,8 +81,8 @@ const std::vector<OptionsTab>& openOptionsDialog() {
   for (const auto& [app, name] : registrations()) {
     if (wcscasecmp(name.c_str(), L"OptionsDialog") != 0) continue;
     // Registered by file name; the application is found by the file name the linker lists.
-    const std::wstring file = app.substr(app.find_last_of(L"\\/") == std::wstring::npos
-                                             ? 0 : app.find_last_of(L"\\/") + 1);
+    const std::wstring file =
+        app.substr(app.find_last_of(L"\\/") == std::wstring::npos ? 0 : app.find_last_of(L"\\/") + 1);
     AcRxAppRecord* record = acrxGetDynamicLinker()->findApp(file.c_str());
     if (record && record->entry) record->entry(AcRx::kInitDialogMsg, &manager);
   }
@@ -117,8 +117,7 @@ void clickButton(HWND dialogWindow, int id) {
   HWND c = GetDlgItem(dialogWindow, id);
   if (!c) return;
   if (controlKind(c) == DialogControl::kCheck)
-    SendMessageW(c, BM_SETCHECK, SendMessageW(c, BM_GETCHECK, 0, 0) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED,
-                 0);
+    SendMessageW(c, BM_SETCHECK, SendMessageW(c, BM_GETCHECK, 0, 0) == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED, 0);
   SendMessageW(dialogWindow, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(c));
 }
 

@@ -25,8 +25,8 @@ struct ITransmittalAddFileNotificationHandler;
 struct ITransmittalOperation : IDispatch {
   STDMETHOD(addAddFileNotificationHandler)(ITransmittalAddFileNotificationHandler* handler) PURE;
   STDMETHOD(removeAddFileNotificationHandler)(ITransmittalAddFileNotificationHandler* handler) PURE;
-  STDMETHOD(addFile)(BSTR path, ITransmittalFile* parent, VARIANT_BOOL asDependency, ITransmittalFile** added,
-                     long* result) PURE;
+  STDMETHOD(addFile)
+  (BSTR path, ITransmittalFile* parent, VARIANT_BOOL asDependency, ITransmittalFile** added, long* result) PURE;
   STDMETHOD(addToReport)(BSTR text) PURE;
 };
 COM_DECLARE_IID(ITransmittalOperation, "{984C1D7C-3569-47DB-86D4-79906B872FEB}")

@@ -36,8 +36,6 @@ int compareNoCase(std::wstring_view a, std::wstring_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-bool equalNoCase(std::wstring_view a, std::wstring_view b) {
-  return a.size() == b.size() && compareNoCase(a, b) == 0;
-}
+bool equalNoCase(std::wstring_view a, std::wstring_view b) { return a.size() == b.size() && compareNoCase(a, b) == 0; }
 
 }  // namespace winstub

@@ -109,7 +109,8 @@ std::string wideToAcp(std::wstring_view s, bool* usedDefault) {
 std::wstring utf8ToWide(std::string_view s) {
   std::wstring out;
   out.reserve(s.size());
-  decodeUtf8(reinterpret_cast<const unsigned char*>(s.data()), s.size(), [&](wchar_t c) { out += c; }, nullptr);
+  decodeUtf8(
+      reinterpret_cast<const unsigned char*>(s.data()), s.size(), [&](wchar_t c) { out += c; }, nullptr);
   return out;
 }
 
@@ -159,7 +160,8 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int cbMultiByte,
       return 0;
     }
     bool invalid = false;
-    winstub::decodeUtf8(reinterpret_cast<const unsigned char*>(src), n, [&](wchar_t c) { out += c; }, &invalid);
+    winstub::decodeUtf8(
+        reinterpret_cast<const unsigned char*>(src), n, [&](wchar_t c) { out += c; }, &invalid);
     invalid = invalid && (flags & MB_ERR_INVALID_CHARS);
     if (invalid) {
       SetLastError(ERROR_NO_UNICODE_TRANSLATION);

@@ -49,8 +49,8 @@ int wideToCp1252(wchar_t c);
 }  // namespace winstub
 
 using winstub::acpToWide;
+using winstub::cp1252ToWide;
 using winstub::utf8ToWide;
 using winstub::wideToAcp;
-using winstub::wideToUtf8;
-using winstub::cp1252ToWide;
 using winstub::wideToCp1252;
+using winstub::wideToUtf8;

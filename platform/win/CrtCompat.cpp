@@ -8,9 +8,13 @@
 namespace {
 
 template <class C>
-C lowerAscii(C c) { return (c >= 'A' && c <= 'Z') ? static_cast<C>(c + 32) : c; }
+C lowerAscii(C c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<C>(c + 32) : c;
+}
 template <class C>
-C upperAscii(C c) { return (c >= 'a' && c <= 'z') ? static_cast<C>(c - 32) : c; }
+C upperAscii(C c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<C>(c - 32) : c;
+}
 
 template <class C>
 int compareNoCase(const C* a, const C* b, std::size_t n) {
@@ -171,17 +175,16 @@ void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext
 void _wsplitpath(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* fname, wchar_t* ext) {
   if (path) splitPath(path, drive, _MAX_DRIVE, dir, _MAX_DIR, fname, _MAX_FNAME, ext, _MAX_EXT);
 }
-errno_t _splitpath_s(const char* path, char* drive, std::size_t driveSize, char* dir, std::size_t dirSize,
-                     char* fname, std::size_t fnameSize, char* ext, std::size_t extSize) {
+errno_t _splitpath_s(const char* path, char* drive, std::size_t driveSize, char* dir, std::size_t dirSize, char* fname,
+                     std::size_t fnameSize, char* ext, std::size_t extSize) {
   if (!path) return EINVAL;
   if (splitPath(path, drive, driveSize, dir, dirSize, fname, fnameSize, ext, extSize)) return 0;
   for (char* out : {drive, dir, fname, ext})
     if (out) out[0] = 0;
   return ERANGE;
 }
-errno_t _wsplitpath_s(const wchar_t* path, wchar_t* drive, std::size_t driveSize, wchar_t* dir,
-                      std::size_t dirSize, wchar_t* fname, std::size_t fnameSize, wchar_t* ext,
-                      std::size_t extSize) {
+errno_t _wsplitpath_s(const wchar_t* path, wchar_t* drive, std::size_t driveSize, wchar_t* dir, std::size_t dirSize,
+                      wchar_t* fname, std::size_t fnameSize, wchar_t* ext, std::size_t extSize) {
   if (!path) return EINVAL;
   if (splitPath(path, drive, driveSize, dir, dirSize, fname, fnameSize, ext, extSize)) return 0;
   for (wchar_t* out : {drive, dir, fname, ext})
@@ -211,9 +214,7 @@ errno_t strncpy_s(char* dst, std::size_t size, const char* src, std::size_t coun
   return copyS(dst, size, src, count);
 }
 errno_t strcat_s(char* dst, std::size_t size, const char* src) { return catS(dst, size, src); }
-errno_t wcscpy_s(wchar_t* dst, std::size_t size, const wchar_t* src) {
-  return copyS(dst, size, src, _TRUNCATE - 1);
-}
+errno_t wcscpy_s(wchar_t* dst, std::size_t size, const wchar_t* src) { return copyS(dst, size, src, _TRUNCATE - 1); }
 errno_t wcsncpy_s(wchar_t* dst, std::size_t size, const wchar_t* src, std::size_t count) {
   return copyS(dst, size, src, count);
 }

@@ -42,11 +42,10 @@ wchar_t* _wcslwr(wchar_t* s);
 // Each output may be null. The directory keeps its trailing separator; the extension keeps its dot.
 void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext);
 void _wsplitpath(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* fname, wchar_t* ext);
-errno_t _splitpath_s(const char* path, char* drive, std::size_t driveSize, char* dir, std::size_t dirSize,
-                     char* fname, std::size_t fnameSize, char* ext, std::size_t extSize);
-errno_t _wsplitpath_s(const wchar_t* path, wchar_t* drive, std::size_t driveSize, wchar_t* dir,
-                      std::size_t dirSize, wchar_t* fname, std::size_t fnameSize, wchar_t* ext,
-                      std::size_t extSize);
+errno_t _splitpath_s(const char* path, char* drive, std::size_t driveSize, char* dir, std::size_t dirSize, char* fname,
+                     std::size_t fnameSize, char* ext, std::size_t extSize);
+errno_t _wsplitpath_s(const wchar_t* path, wchar_t* drive, std::size_t driveSize, wchar_t* dir, std::size_t dirSize,
+                      wchar_t* fname, std::size_t fnameSize, wchar_t* ext, std::size_t extSize);
 void _makepath(char* path, const char* drive, const char* dir, const char* fname, const char* ext);
 errno_t _makepath_s(char* path, std::size_t size, const char* drive, const char* dir, const char* fname,
                     const char* ext);
@@ -58,19 +57,29 @@ errno_t wcscpy_s(wchar_t* dst, std::size_t size, const wchar_t* src);
 errno_t wcsncpy_s(wchar_t* dst, std::size_t size, const wchar_t* src, std::size_t count);
 errno_t wcscat_s(wchar_t* dst, std::size_t size, const wchar_t* src);
 template <std::size_t N>
-errno_t strcpy_s(char (&dst)[N], const char* src) { return strcpy_s(dst, N, src); }
+errno_t strcpy_s(char (&dst)[N], const char* src) {
+  return strcpy_s(dst, N, src);
+}
 template <std::size_t N>
-errno_t strncpy_s(char (&dst)[N], const char* src, std::size_t count) { return strncpy_s(dst, N, src, count); }
+errno_t strncpy_s(char (&dst)[N], const char* src, std::size_t count) {
+  return strncpy_s(dst, N, src, count);
+}
 template <std::size_t N>
-errno_t strcat_s(char (&dst)[N], const char* src) { return strcat_s(dst, N, src); }
+errno_t strcat_s(char (&dst)[N], const char* src) {
+  return strcat_s(dst, N, src);
+}
 template <std::size_t N>
-errno_t wcscpy_s(wchar_t (&dst)[N], const wchar_t* src) { return wcscpy_s(dst, N, src); }
+errno_t wcscpy_s(wchar_t (&dst)[N], const wchar_t* src) {
+  return wcscpy_s(dst, N, src);
+}
 template <std::size_t N>
 errno_t wcsncpy_s(wchar_t (&dst)[N], const wchar_t* src, std::size_t count) {
   return wcsncpy_s(dst, N, src, count);
 }
 template <std::size_t N>
-errno_t wcscat_s(wchar_t (&dst)[N], const wchar_t* src) { return wcscat_s(dst, N, src); }
+errno_t wcscat_s(wchar_t (&dst)[N], const wchar_t* src) {
+  return wcscat_s(dst, N, src);
+}
 
 // Narrow formats follow the C library (its %s is narrow there as on Windows). Answer the length, or -1
 // when the text does not fit: sprintf_s then leaves "", _snprintf keeps what fits, terminated.

@@ -36,10 +36,9 @@ FARPROC asProc(F f) {
 }
 
 HMODULE registerShell(bool resident) {
-  return registerBuiltinModule(L"shell32.dll", L"C:\\Windows\\System32\\shell32.dll",
-                               {{"SHGetFolderPathA", asProc(&SHGetFolderPathA)},
-                                {"SHGetFolderPathW", asProc(&SHGetFolderPathW)}},
-                               resident);
+  return registerBuiltinModule(
+      L"shell32.dll", L"C:\\Windows\\System32\\shell32.dll",
+      {{"SHGetFolderPathA", asProc(&SHGetFolderPathA)}, {"SHGetFolderPathW", asProc(&SHGetFolderPathW)}}, resident);
 }
 
 std::string currentDirectory() {
@@ -104,10 +103,6 @@ DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buf) {
   return winstub::deliver(winstub::windowsPathFromLinux(winstub::currentDirectory()), buf, size);
 }
 
-BOOL SetCurrentDirectoryA(LPCSTR path) {
-  return path ? winstub::changeDirectory(winstub::hostPathA(path)) : FALSE;
-}
+BOOL SetCurrentDirectoryA(LPCSTR path) { return path ? winstub::changeDirectory(winstub::hostPathA(path)) : FALSE; }
 
-BOOL SetCurrentDirectoryW(LPCWSTR path) {
-  return path ? winstub::changeDirectory(winstub::hostPath(path)) : FALSE;
-}
+BOOL SetCurrentDirectoryW(LPCWSTR path) { return path ? winstub::changeDirectory(winstub::hostPath(path)) : FALSE; }

@@ -18,8 +18,8 @@
 #include "win/winerror.h"
 
 struct HINSTANCE__ {
-  std::string path;        // Linux path as the loader knows it ("" for a built-in)
-  std::wstring fileName;   // last component, compared without case
+  std::string path;       // Linux path as the loader knows it ("" for a built-in)
+  std::wstring fileName;  // last component, compared without case
   bool mainProgram = false;
   bool builtin = false;
   bool resident = false;
@@ -354,8 +354,7 @@ std::string lastLoadError() { return state().lastError; }
 std::string undecoratedName(const std::string& name) {
   std::string s = name;
   const size_t at = s.rfind('@');
-  if (at != std::string::npos && at + 1 < s.size() &&
-      s.find_first_not_of("0123456789", at + 1) == std::string::npos)
+  if (at != std::string::npos && at + 1 < s.size() && s.find_first_not_of("0123456789", at + 1) == std::string::npos)
     s.erase(at);
   if (s.size() > 1 && s[0] == '_') s.erase(0, 1);
   return s;

@@ -71,8 +71,7 @@ void advanceTo(DWORD to) {
   for (;;) {
     size_t next = s.scheduled.size();
     for (size_t i = 0; i < s.scheduled.size(); ++i)
-      if (s.scheduled[i].at <= to && (next == s.scheduled.size() || s.scheduled[i].at < s.scheduled[next].at))
-        next = i;
+      if (s.scheduled[i].at <= to && (next == s.scheduled.size() || s.scheduled[i].at < s.scheduled[next].at)) next = i;
     if (next == s.scheduled.size()) break;
     Scheduled due = std::move(s.scheduled[next]);
     s.scheduled.erase(s.scheduled.begin() + static_cast<long>(next));
@@ -135,8 +134,8 @@ void resetProcesses() {
 
 using namespace winstub;
 
-BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, SECURITY_ATTRIBUTES*, SECURITY_ATTRIBUTES*, BOOL,
-                    DWORD, LPVOID, LPCSTR currentDirectory, LPSTARTUPINFOA, LPPROCESS_INFORMATION info) {
+BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, SECURITY_ATTRIBUTES*, SECURITY_ATTRIBUTES*, BOOL, DWORD,
+                    LPVOID, LPCSTR currentDirectory, LPSTARTUPINFOA, LPPROCESS_INFORMATION info) {
   if (!applicationName && !commandLine) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

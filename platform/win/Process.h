@@ -35,9 +35,8 @@ using LPPROCESS_INFORMATION = PROCESS_INFORMATION*;
 struct SECURITY_ATTRIBUTES;
 
 BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, SECURITY_ATTRIBUTES* processAttributes,
-                    SECURITY_ATTRIBUTES* threadAttributes, BOOL inheritHandles, DWORD creationFlags,
-                    LPVOID environment, LPCSTR currentDirectory, LPSTARTUPINFOA startupInfo,
-                    LPPROCESS_INFORMATION processInformation);
+                    SECURITY_ATTRIBUTES* threadAttributes, BOOL inheritHandles, DWORD creationFlags, LPVOID environment,
+                    LPCSTR currentDirectory, LPSTARTUPINFOA startupInfo, LPPROCESS_INFORMATION processInformation);
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
 BOOL GetExitCodeProcess(HANDLE process, LPDWORD exitCode);
 HANDLE OpenEventA(DWORD access, BOOL inheritHandle, LPCSTR name);
@@ -50,13 +49,13 @@ DWORD GetTickCount();
 namespace winstub {
 
 struct ProcessScript {
-  bool fails = false;         // CreateProcessA answers FALSE
-  DWORD runsFor = 0;          // fake milliseconds until it ends; INFINITE: it runs until the test ends
+  bool fails = false;  // CreateProcessA answers FALSE
+  DWORD runsFor = 0;   // fake milliseconds until it ends; INFINITE: it runs until the test ends
   DWORD exitCode = 0;
   std::function<void()> onStart;  // e.g. create the engine window and the event
 };
 struct StartedProcess {
-  std::string application;       // as passed (may be empty)
+  std::string application;  // as passed (may be empty)
   std::string commandLine;
   std::string currentDirectory;  // as passed (may be empty)
 };

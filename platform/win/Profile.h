@@ -8,8 +8,7 @@
 // A null section lists the section names, a null key the section's keys, each terminated, the list ending
 // with a second terminator (cut to size - 2 when it does not fit). A missing file, section or key copies
 // the default (null: ""), without its trailing blanks.
-DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buf, DWORD size,
-                               LPCSTR fileName);
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buf, DWORD size, LPCSTR fileName);
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
 // A null value removes the key, a null key the whole section. Creates the file when needed.
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);

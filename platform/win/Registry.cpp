@@ -8,15 +8,13 @@
 
 namespace winstub::reg {
 
-const wchar_t* const kHiveNames[kHiveCount] = {L"HKEY_CLASSES_ROOT", L"HKEY_CURRENT_USER",
-                                               L"HKEY_LOCAL_MACHINE"};
+const wchar_t* const kHiveNames[kHiveCount] = {L"HKEY_CLASSES_ROOT", L"HKEY_CURRENT_USER", L"HKEY_LOCAL_MACHINE"};
 
 namespace {
 
 constexpr size_t kMaxKeyNameLength = 255;
 constexpr size_t kMaxValueNameLength = 16383;
-constexpr REGSAM kWriteAccess =
-    KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | DELETE | WRITE_DAC | WRITE_OWNER;
+constexpr REGSAM kWriteAccess = KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | DELETE | WRITE_DAC | WRITE_OWNER;
 
 struct OpenKey {
   std::shared_ptr<Node> node;
@@ -303,13 +301,13 @@ LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD, REGSAM sam, PHKEY result) 
 LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM sam, PHKEY result) {
   return openKey(key, subKey, sam, result);
 }
-LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM sam, LPSECURITY_ATTRIBUTES,
-                        PHKEY result, LPDWORD disposition) {
+LSTATUS RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM sam, LPSECURITY_ATTRIBUTES, PHKEY result,
+                        LPDWORD disposition) {
   if (!subKey) return ERROR_INVALID_PARAMETER;
   return createKey(key, wideName(subKey).c_str(), sam, result, disposition);
 }
-LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM sam, LPSECURITY_ATTRIBUTES,
-                        PHKEY result, LPDWORD disposition) {
+LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD, LPWSTR, DWORD, REGSAM sam, LPSECURITY_ATTRIBUTES, PHKEY result,
+                        LPDWORD disposition) {
   return createKey(key, subKey, sam, result, disposition);
 }
 
@@ -335,14 +333,12 @@ LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD, DWORD type, const BYT
 LSTATUS RegDeleteKeyA(HKEY key, LPCSTR subKey) {
   return subKey ? deleteKey(key, wideName(subKey)) : ERROR_INVALID_PARAMETER;
 }
-LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
-  return subKey ? deleteKey(key, subKey) : ERROR_INVALID_PARAMETER;
-}
+LSTATUS RegDeleteKeyW(HKEY key, LPCWSTR subKey) { return subKey ? deleteKey(key, subKey) : ERROR_INVALID_PARAMETER; }
 LSTATUS RegDeleteValueA(HKEY key, LPCSTR valueName) { return deleteValue(key, wideName(valueName)); }
 LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName) { return deleteValue(key, wideName(valueName)); }
 
-LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD cchName, LPDWORD, LPWSTR keyClass,
-                      LPDWORD cchClass, PFILETIME lastWriteTime) {
+LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD cchName, LPDWORD, LPWSTR keyClass, LPDWORD cchClass,
+                      PFILETIME lastWriteTime) {
   OpenKey k;
   if (LSTATUS rc = lookup(key, k)) return rc;
   if (!(k.access & KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
@@ -355,8 +351,8 @@ LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD cchName, LPDWO
   return ERROR_SUCCESS;
 }
 
-LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD cchValueName, LPDWORD, LPDWORD type,
-                      LPBYTE data, LPDWORD cbData) {
+LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD cchValueName, LPDWORD, LPDWORD type, LPBYTE data,
+                      LPDWORD cbData) {
   OpenKey k;
   if (LSTATUS rc = lookup(key, k)) return rc;
   if (!(k.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;

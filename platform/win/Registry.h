@@ -12,11 +12,11 @@
 //   asking for write access, answers ERROR_ACCESS_DENIED.
 // - String values read back always end with a terminating zero, whatever the writer passed.
 // - RegDeleteKey refuses a key that has subkeys (ERROR_ACCESS_DENIED), as Windows does.
-#include <string>
 #include <memory>
+#include <string>
 
-#include "win/wintypes.h"
 #include "win/winerror.h"
+#include "win/wintypes.h"
 
 #define HKEY_CLASSES_ROOT ((HKEY)(ULONG_PTR)((LONG)0x80000000))
 #define HKEY_CURRENT_USER ((HKEY)(ULONG_PTR)((LONG)0x80000001))
@@ -64,8 +64,7 @@ LSTATUS RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClas
 LSTATUS RegCloseKey(HKEY key);
 // data may be null to learn the size; *cbData is in bytes and, for strings, counts the terminator.
 LSTATUS RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD cbData);
-LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
-                         LPDWORD cbData);
+LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD cbData);
 LSTATUS RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD cbData);
 LSTATUS RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD cbData);
 LSTATUS RegDeleteKeyA(HKEY key, LPCSTR subKey);
@@ -76,8 +75,8 @@ LSTATUS RegDeleteValueW(HKEY key, LPCWSTR valueName);
 // entry and without it on return.
 LSTATUS RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD cchName, LPDWORD reserved, LPWSTR keyClass,
                       LPDWORD cchClass, PFILETIME lastWriteTime);
-LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD cchValueName, LPDWORD reserved,
-                      LPDWORD type, LPBYTE data, LPDWORD cbData);
+LSTATUS RegEnumValueW(HKEY key, DWORD index, LPWSTR valueName, LPDWORD cchValueName, LPDWORD reserved, LPDWORD type,
+                      LPBYTE data, LPDWORD cbData);
 
 namespace winstub {
 

@@ -281,8 +281,7 @@ Node& keyAt(reg::Hives& hives, const std::vector<std::wstring_view>& parts, size
   Node* node = hives.root[hiveFromName(parts[0])].get();
   for (size_t i = 1; i < count; ++i) {
     const std::wstring name = decodeName(parts[i]);
-    if (name.empty() || name.size() > 255 || name.find(L'\\') != std::wstring::npos)
-      throw ParseError{"bad key name"};
+    if (name.empty() || name.size() > 255 || name.find(L'\\') != std::wstring::npos) throw ParseError{"bad key name"};
     auto& slot = node->children[foldCase(name)];
     if (!slot) {
       slot = std::make_shared<Node>();

@@ -12,8 +12,8 @@ namespace winstub::reg {
 struct Value {
   std::wstring name;
   DWORD type = REG_NONE;
-  std::wstring text;         // REG_SZ and REG_EXPAND_SZ, without the terminator
-  std::vector<BYTE> bytes;   // every other type (REG_DWORD as 4 little-endian bytes)
+  std::wstring text;        // REG_SZ and REG_EXPAND_SZ, without the terminator
+  std::vector<BYTE> bytes;  // every other type (REG_DWORD as 4 little-endian bytes)
   bool isText() const { return type == REG_SZ || type == REG_EXPAND_SZ; }
   bool operator==(const Value&) const = default;
 };

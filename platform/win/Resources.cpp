@@ -63,8 +63,7 @@ Resource* checkedResource(const void* p) {
 
 }  // namespace
 
-void registerResource(HINSTANCE instance, const std::wstring& type, const std::wstring& name,
-                      std::vector<BYTE> bytes) {
+void registerResource(HINSTANCE instance, const std::wstring& type, const std::wstring& name, std::vector<BYTE> bytes) {
   resources()[instance][resourceKey(type, name)].bytes = std::move(bytes);
 }
 
@@ -114,14 +113,16 @@ int LoadStringA(HINSTANCE instance, UINT id, LPSTR buf, int size) {
 
 HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
   if (!name || !type) return nullptr;
-  winstub::Resource* r = winstub::findResource(module, winstub::resourceKey(winstub::idText(type), winstub::idText(name)));
+  winstub::Resource* r =
+      winstub::findResource(module, winstub::resourceKey(winstub::idText(type), winstub::idText(name)));
   if (!r) SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
   return reinterpret_cast<HRSRC>(r);
 }
 
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
   if (!name || !type) return nullptr;
-  winstub::Resource* r = winstub::findResource(module, winstub::resourceKey(winstub::idText(type), winstub::idText(name)));
+  winstub::Resource* r =
+      winstub::findResource(module, winstub::resourceKey(winstub::idText(type), winstub::idText(name)));
   if (!r) SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
   return reinterpret_cast<HRSRC>(r);
 }

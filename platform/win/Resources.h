@@ -36,8 +36,7 @@ DWORD SizeofResource(HMODULE module, HRSRC resource);
 namespace winstub {
 
 // type and name: a text, or "#123" for the number 123. Registering again replaces the bytes.
-void registerResource(HINSTANCE instance, const std::wstring& type, const std::wstring& name,
-                      std::vector<BYTE> bytes);
+void registerResource(HINSTANCE instance, const std::wstring& type, const std::wstring& name, std::vector<BYTE> bytes);
 void unregisterResources(HINSTANCE instance);
 
 void registerStringTable(HINSTANCE instance, std::map<UINT, std::wstring> strings);

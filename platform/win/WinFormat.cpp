@@ -1,7 +1,7 @@
 #include "win/WinFormat.h"
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 
@@ -179,15 +179,28 @@ std::wstring winFormatV(const wchar_t* fmt, va_list args) {
     spec.conversion = *p;
     if (spec.leftAlign) spec.zeroPad = false;
     switch (spec.conversion) {
-      case L'd': case L'i': case L'u': case L'x': case L'X': case L'o':
+      case L'd':
+      case L'i':
+      case L'u':
+      case L'x':
+      case L'X':
+      case L'o':
         out += formatInteger(spec, &ap);
         ++p;
         break;
-      case L'f': case L'F': case L'e': case L'E': case L'g': case L'G': case L'a': case L'A':
+      case L'f':
+      case L'F':
+      case L'e':
+      case L'E':
+      case L'g':
+      case L'G':
+      case L'a':
+      case L'A':
         out += formatFloat(spec, &ap);
         ++p;
         break;
-      case L's': case L'S': {
+      case L's':
+      case L'S': {
         const bool narrow = narrowLength(spec.length) || (spec.conversion == L'S' && !wideLength(spec.length));
         std::wstring text;
         if (narrow) {
@@ -205,7 +218,8 @@ std::wstring winFormatV(const wchar_t* fmt, va_list args) {
         ++p;
         break;
       }
-      case L'c': case L'C': {
+      case L'c':
+      case L'C': {
         const bool narrow = narrowLength(spec.length) || (spec.conversion == L'C' && !wideLength(spec.length));
         const int v = va_arg(ap, int);
         const wchar_t c = narrow ? winstub::cp1252ToWide(static_cast<unsigned char>(v)) : static_cast<wchar_t>(v);
@@ -219,8 +233,8 @@ std::wstring winFormatV(const wchar_t* fmt, va_list args) {
         digits.precision = static_cast<int>(2 * sizeof(void*));
         digits.alternate = false;
         digits.zeroPad = false;
-        out += formatNumber(narrowSpec(digits) + "llX", static_cast<unsigned long long>(
-                                                            reinterpret_cast<std::uintptr_t>(v)));
+        out += formatNumber(narrowSpec(digits) + "llX",
+                            static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(v)));
         ++p;
         break;
       }

@@ -16,16 +16,15 @@
 
 struct WinFormatSpec {
   bool leftAlign = false, plus = false, space = false, alternate = false, zeroPad = false;
-  int width = -1;      // -1: none
-  int precision = -1;  // -1: none
+  int width = -1;       // -1: none
+  int precision = -1;   // -1: none
   std::wstring length;  // "h", "l", "ll", "I64", ...
   wchar_t conversion = 0;
 };
 
 // Called with `at` on the conversion character of an unknown conversion and the arguments not yet read.
 // Appends its text to out and answers how many format characters it used (1 or more), or 0 to decline.
-using WinFormatHook = std::size_t (*)(const wchar_t* at, const WinFormatSpec& spec, va_list* args,
-                                      std::wstring& out);
+using WinFormatHook = std::size_t (*)(const wchar_t* at, const WinFormatSpec& spec, va_list* args, std::wstring& out);
 void setWinFormatHook(WinFormatHook hook);
 WinFormatHook winFormatHook();
 

@@ -70,14 +70,10 @@ LRESULT defaultHandling(HWND w, WindowRecord& r, UINT msg, WPARAM wParam, LPARAM
       if (unicode) return copyOut(r.text, reinterpret_cast<wchar_t*>(lParam), size);
       return copyOut(wideToAcp(r.text), reinterpret_cast<char*>(lParam), size);
     }
-    case WM_GETTEXTLENGTH:
-      return static_cast<LRESULT>(unicode ? r.text.size() : wideToAcp(r.text).size());
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(unicode ? r.text.size() : wideToAcp(r.text).size());
     case WM_DESTROY:
-    case WM_CLOSE:
-      (void)w;
-      return 0;
-    default:
-      return 0;
+    case WM_CLOSE: (void)w; return 0;
+    default: return 0;
   }
 }
 

@@ -67,11 +67,10 @@ BOOL DestroyWindow(HWND window);
 namespace winstub {
 
 // Answers true when it handled the message (result set); unicode tells how text pointers are to be read.
-using WindowHandler = std::function<bool(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, bool unicode,
-                                         LRESULT& result)>;
+using WindowHandler =
+    std::function<bool(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, bool unicode, LRESULT& result)>;
 
-HWND createWindow(const std::wstring& className, const std::wstring& text, HWND parent = nullptr,
-                  int controlId = 0);
+HWND createWindow(const std::wstring& className, const std::wstring& text, HWND parent = nullptr, int controlId = 0);
 void setWindowHandler(HWND window, WindowHandler handler);
 // Every WM_SETTEXT text the window received by default handling, oldest first.
 std::vector<std::wstring> sentTexts(HWND window);

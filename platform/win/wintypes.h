@@ -1,8 +1,8 @@
 #pragma once
 // Windows base types of the stand-in. LP64 note: LONG, DWORD and HRESULT stay 32-bit as on Windows;
 // handles are pointers. Window handles are small integers cast to pointers so they survive "%ld" text.
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 
 using BOOL = int;
 using BYTE = std::uint8_t;
@@ -62,8 +62,12 @@ using FARPROC = void (*)();
 #define APIENTRY
 #define STDMETHODCALLTYPE
 
-struct RECT { LONG left, top, right, bottom; };
-struct POINT { LONG x, y; };
+struct RECT {
+  LONG left, top, right, bottom;
+};
+struct POINT {
+  LONG x, y;
+};
 
 using LSTATUS = LONG;
 using REGSAM = DWORD;
@@ -72,7 +76,9 @@ using LPBOOL = BOOL*;
 using PBYTE = BYTE*;
 using LPLONG = LONG*;
 
-struct FILETIME { DWORD dwLowDateTime, dwHighDateTime; };
+struct FILETIME {
+  DWORD dwLowDateTime, dwHighDateTime;
+};
 using PFILETIME = FILETIME*;
 
 // Standard access rights.

@@ -17,7 +17,7 @@ struct Circle {
 Circle circleThrough(const FitPoint& a, const FitPoint& b, const FitPoint& c) {
   double a1 = b.x - a.x, b1 = b.y - a.y;
   double a2 = c.x - b.x, b2 = c.y - b.y;
-  double c1 = (a1 * a1 + b1 * b1) / 2.0;                         // bisector of (a, b), relative to a
+  double c1 = (a1 * a1 + b1 * b1) / 2.0;                                  // bisector of (a, b), relative to a
   double c2 = (a2 * (a1 + (c.x - a.x)) + b2 * (b1 + (c.y - a.y))) / 2.0;  // bisector of (b, c)
   double det = a1 * b2 - a2 * b1;
   Circle circle;

@@ -90,8 +90,8 @@ bool fitParabola(const FitInput& in, int i, int& end, FitElement& element) {
       Exceeds bounded = Exceeds::kUnknown;
       if (haveRef) {
         newDev = std::max(newDev, residual(ref, x, y));
-        double drift = std::fabs(q.a - ref.a) * maxAbsX * maxAbsX + std::fabs(q.b - ref.b) * maxAbsX +
-                       std::fabs(q.c - ref.c);
+        double drift =
+            std::fabs(q.a - ref.a) * maxAbsX * maxAbsX + std::fabs(q.b - ref.b) * maxAbsX + std::fabs(q.c - ref.c);
         double base = std::max(refDev, newDev);
         bounded = compareBounded(base - drift, base + drift, in.parabolaTol);
       }

@@ -47,8 +47,12 @@ extern "C" int do_geom(int flags, double straightTol, double arcTol, double arcA
                        const FitPoint* points, int count, FitElement* out) {
   if (points == nullptr || out == nullptr || count < 2) return 0;
   const bool suiteMode = (flags & kFitFlagSuiteMode) != 0;
-  fitting::FitInput in{points, count, finiteOrZero(straightTol), finiteOrZero(arcTol),
-                       finiteOrZero(arcAngle) / 180.0 * std::numbers::pi, finiteOrZero(parabolaTol)};
+  fitting::FitInput in{points,
+                       count,
+                       finiteOrZero(straightTol),
+                       finiteOrZero(arcTol),
+                       finiteOrZero(arcAngle) / 180.0 * std::numbers::pi,
+                       finiteOrZero(parabolaTol)};
   ElementWriter writer(out, count);
 
   int pending = -1;  // first point of a stretch that no fit covers (suite mode only)

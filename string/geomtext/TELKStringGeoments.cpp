@@ -73,7 +73,8 @@ void buildWalk(const TELKStringReader& records, bool vertical, ArrayPtrClass<geo
     double bearing = r.cells[vertical ? 6 : 4].value;
     double chainage = r.cells[3].value;
     double radius = r.cells[5].value;
-    AcGePoint3d point = vertical ? AcGePoint3d(chainage, r.cells[2].value, 0) : AcGePoint3d(r.cells[0].value, r.cells[1].value, 0);
+    AcGePoint3d point =
+        vertical ? AcGePoint3d(chainage, r.cells[2].value, 0) : AcGePoint3d(r.cells[0].value, r.cells[1].value, 0);
     if (prev.kind != Kind::none) {
       geoment e;
       e.startPoint = prev.point;
@@ -124,9 +125,7 @@ void buildWalk(const TELKStringReader& records, bool vertical, ArrayPtrClass<geo
             }
           }
           break;
-        case Kind::none:
-          keep = false;
-          break;
+        case Kind::none: keep = false; break;
       }
       if (keep) list.append(e);
     }
@@ -192,10 +191,8 @@ int TELKString::setGeomentList() {
   verticalGeoments.clear();
   TELKStringReader records;
   if (records.ReadXData(this) == 0) return 0;
-  if (records[0].cells[8].code[0] == '\0')
-    buildUncoded(records, horizontalGeoments);
-  else
-    buildWalk(records, false, horizontalGeoments);
+  if (records[0].cells[8].code[0] == '\0') buildUncoded(records, horizontalGeoments);
+  else buildWalk(records, false, horizontalGeoments);
   buildWalk(records, true, verticalGeoments);
   return horizontalGeoments.length();
 }

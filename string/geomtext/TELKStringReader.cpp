@@ -12,9 +12,7 @@
 
 namespace {
 
-bool isAsciiAlnum(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
+bool isAsciiAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 void fillCell(StringReaderCell& cell, int n, const std::string& field) {
   if (n < 8) {

@@ -24,8 +24,8 @@ void appendNumber(std::string& out, double v) {
 
 bool TELKStringReader::classifyTransform(const AcGeMatrix3d& m, double& s, double& r) {
   const double(&e)[4][4] = m.entry;
-  bool offDiagonal = e[1][0] != 0.0 || e[2][0] != 0.0 || e[0][1] != 0.0 || e[2][1] != 0.0 || e[0][2] != 0.0 ||
-                     e[1][2] != 0.0;
+  bool offDiagonal =
+      e[1][0] != 0.0 || e[2][0] != 0.0 || e[0][1] != 0.0 || e[2][1] != 0.0 || e[0][2] != 0.0 || e[1][2] != 0.0;
   if (offDiagonal) {
     if (m.scale() != 1.0) return false;
     double a1 = std::atan2(-e[0][1], e[1][1]);
@@ -35,8 +35,7 @@ bool TELKStringReader::classifyTransform(const AcGeMatrix3d& m, double& s, doubl
     s = 1.0;
     return true;
   }
-  if (!(e[0][0] == 1.0 && e[1][1] == 1.0 && e[2][2] == 1.0) && (e[1][1] != e[0][0] || e[2][2] != e[0][0]))
-    return false;
+  if (!(e[0][0] == 1.0 && e[1][1] == 1.0 && e[2][2] == 1.0) && (e[1][1] != e[0][0] || e[2][2] != e[0][0])) return false;
   s = e[0][0];
   r = 0.0;
   return true;

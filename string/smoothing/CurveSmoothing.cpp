@@ -34,10 +34,8 @@ class Smoother {
     if (mFed == 2) {
       if (mArcMode) arcTangent(mRing[e], mRing[m], mRing[n], 0, mRing[e].tangent, mRing[e].radius);
     }
-    if (mArcMode)
-      arcTangent(mRing[e], mRing[m], mRing[n], 1, mRing[m].tangent, mRing[m].radius);
-    else
-      mRing[m].tangent = cubicTangent(mRing[e], mRing[m], mRing[n]);
+    if (mArcMode) arcTangent(mRing[e], mRing[m], mRing[n], 1, mRing[m].tangent, mRing[m].radius);
+    else mRing[m].tangent = cubicTangent(mRing[e], mRing[m], mRing[n]);
     outputSpan(mRing[e], mRing[m], false);
     mNewest = n;
     ++mFed;
@@ -109,8 +107,7 @@ class Smoother {
 };
 
 // Shared by both entry points; elementStarts is null for the plain form.
-void smooth(const AcGePoint3d* points, int count, AcGePoint3dArray& out, AcArray<int>* elementStarts,
-            double curveFit) {
+void smooth(const AcGePoint3d* points, int count, AcGePoint3dArray& out, AcArray<int>* elementStarts, double curveFit) {
   const int reserve = std::max(count, 0);
   out.setLogicalLength(0);
   out.setPhysicalLength(reserve);

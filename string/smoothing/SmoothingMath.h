@@ -7,7 +7,7 @@ namespace smoothing {
 
 constexpr double kFullTurn = 6.28318530717958;
 constexpr double kHalfTurn = 3.14159265358979323846;
-constexpr double kStraight = 9000000.0;    // signed radius of a straight
+constexpr double kStraight = 9000000.0;       // signed radius of a straight
 constexpr double kStraightLimit = 8999999.0;  // radii beyond this count as straight
 constexpr double kNoBearing = -1.0;
 

@@ -3,7 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "AppEventCatcher.h"
 #include "CTELKARXDatabaseInfo.h"
+#include "ClassList.h"
+#include "EditorHooks.h"
+#include "ModuleClasses.h"
 #include "TELKData.h"
 #include "TELKHatch.h"
 #include "TELKMacro.h"
@@ -41,10 +45,6 @@
 #include "db/AcDbXrecord.h"
 #include "db/acutads.h"
 #include "ed/AcApDocManager.h"
-#include "AppEventCatcher.h"
-#include "ClassList.h"
-#include "EditorHooks.h"
-#include "ModuleClasses.h"
 
 ACRX_DXF_DEFINE_MEMBERS(GoldenTELKEntity, AcDbEntity, 27, 1, 0, GOLDENTELKENTITY, L"GOLDENTEST");
 
@@ -92,20 +92,16 @@ AcDbObjectId addRecord(AcDbDatabase* db, Acad::ErrorStatus (AcDbDatabase::*get)(
   auto* rec = new Record;
   rec->setName(name);
   setup(*rec);
-  if (table->add(id, rec) == Acad::eOk)
-    rec->close();
-  else
-    delete rec;
+  if (table->add(id, rec) == Acad::eOk) rec->close();
+  else delete rec;
   table->close();
   return id;
 }
 
 AcDbObjectId addToDictionary(AcDbDictionary* dict, const ACHAR* key, AcDbObject* obj) {
   AcDbObjectId id;
-  if (dict->setAt(key, obj, id) == Acad::eOk)
-    obj->close();
-  else
-    delete obj;
+  if (dict->setAt(key, obj, id) == Acad::eOk) obj->close();
+  else delete obj;
   return id;
 }
 
@@ -113,10 +109,8 @@ AcDbObjectId appendEntity(AcDbDatabase* db, AcDbObjectId block, AcDbEntity* e) {
   AcDbBlockTableRecord* rec = nullptr;
   AcDbObjectId id;
   if (acdbOpenObject(rec, block, AcDb::kForWrite) != Acad::eOk) return id;
-  if (rec->appendAcDbEntity(id, e) == Acad::eOk)
-    e->close();
-  else
-    delete e;
+  if (rec->appendAcDbEntity(id, e) == Acad::eOk) e->close();
+  else delete e;
   rec->close();
   (void)db;
   return id;
@@ -131,8 +125,8 @@ TELKString* fullString(AcDbObjectId kerb, AcDbObjectId hatch, AcDbObjectId label
   str->setStringName("KB01");
   str->setDrawingObject("KRB");
   str->setFeatureType(16);
-  for (AcGePoint3d p : {AcGePoint3d(0, 0, 10.25), AcGePoint3d(10, 0, -999), AcGePoint3d(20, 5, -998),
-                        AcGePoint3d(30, 5, 11.5)})
+  for (AcGePoint3d p :
+       {AcGePoint3d(0, 0, 10.25), AcGePoint3d(10, 0, -999), AcGePoint3d(20, 5, -998), AcGePoint3d(30, 5, 11.5)})
     str->appendPoint(p);
   str->startNextStyle();
   for (int i = 0; i < 6; ++i) str->appendPoint(AcGePoint3d(40 + i, i * 0.5, 12 + i));
@@ -144,8 +138,8 @@ TELKString* fullString(AcDbObjectId kerb, AcDbObjectId hatch, AcDbObjectId label
   str->setCurveFit(0.05);
   str->setLineScale(AcGeScale2d(2.5, 0.75));
   str->startNextStyle();
-  for (AcGePoint3d p : {AcGePoint3d(100, 100, 5), AcGePoint3d(110, 100, 5), AcGePoint3d(110, 110, 5),
-                        AcGePoint3d(100, 100, 5)})
+  for (AcGePoint3d p :
+       {AcGePoint3d(100, 100, 5), AcGePoint3d(110, 100, 5), AcGePoint3d(110, 110, 5), AcGePoint3d(100, 100, 5)})
     str->appendPoint(p);
   str->styles.data[2].hatching = 1;
   str->styles.data[2].macroId = hatch;
@@ -400,23 +394,23 @@ GoldenDrawing::GoldenDrawing() {
         r.setFileName(L"romans.shx");
         r.setBigFontFileName(L"bigfont.shx");
       });
-  ids_["Layer"] = addRecord<AcDbLayerTable, AcDbLayerTableRecord>(
-      db, &AcDbDatabase::getLayerTable, L"KERBS", [&](AcDbLayerTableRecord& r) {
-        AcCmColor c;
-        c.setColorIndex(3);
-        r.setColor(c);
-        r.setLinetypeObjectId(ids_["Linetype"]);
-        r.setLineWeight(AcDb::kLnWt035);
-        r.setIsOff(true);
-        r.setIsPlottable(false);
-      });
-  const AcDbObjectId tree = addRecord<AcDbBlockTable, AcDbBlockTableRecord>(
-      db, &AcDbDatabase::getBlockTable, L"TREE", [](AcDbBlockTableRecord& r) {
-        r.setOrigin(AcGePoint3d(1, 2, 0));
-        r.setComments(L"A tree symbol");
-      });
-  const AcDbObjectId pit = addRecord<AcDbBlockTable, AcDbBlockTableRecord>(
-      db, &AcDbDatabase::getBlockTable, L"PIT", [](AcDbBlockTableRecord&) {});
+  ids_["Layer"] = addRecord<AcDbLayerTable, AcDbLayerTableRecord>(db, &AcDbDatabase::getLayerTable, L"KERBS",
+                                                                  [&](AcDbLayerTableRecord& r) {
+                                                                    AcCmColor c;
+                                                                    c.setColorIndex(3);
+                                                                    r.setColor(c);
+                                                                    r.setLinetypeObjectId(ids_["Linetype"]);
+                                                                    r.setLineWeight(AcDb::kLnWt035);
+                                                                    r.setIsOff(true);
+                                                                    r.setIsPlottable(false);
+                                                                  });
+  const AcDbObjectId tree = addRecord<AcDbBlockTable, AcDbBlockTableRecord>(db, &AcDbDatabase::getBlockTable, L"TREE",
+                                                                            [](AcDbBlockTableRecord& r) {
+                                                                              r.setOrigin(AcGePoint3d(1, 2, 0));
+                                                                              r.setComments(L"A tree symbol");
+                                                                            });
+  const AcDbObjectId pit = addRecord<AcDbBlockTable, AcDbBlockTableRecord>(db, &AcDbDatabase::getBlockTable, L"PIT",
+                                                                           [](AcDbBlockTableRecord&) {});
   ids_["BlockTableRecord"] = tree;
 
   AcDbDictionary* nod = nullptr;
@@ -514,7 +508,8 @@ GoldenDrawing::GoldenDrawing() {
   ids_["TELKBase"] = appendEntity(db, db->modelSpaceId(), entity);
   ids_["Entity"] = ids_["TELKBase"];
 
-  ids_["TELKString"] = appendEntity(db, db->modelSpaceId(), fullString(ids_["Linetype"], grass, ids_["TextStyle"], tree, pit));
+  ids_["TELKString"] =
+      appendEntity(db, db->modelSpaceId(), fullString(ids_["Linetype"], grass, ids_["TextStyle"], tree, pit));
 
   // Model names are fixed 33-byte fields; the table copies only up to a name's terminator into storage it
   // leaves unset, so the bytes after it are zero-filled here to file the same bytes every run.
@@ -578,7 +573,8 @@ void GoldenDrawing::addLaterClasses(AcDbObjectId pit) {
   ids_["Circle"] = appendEntity(db, ms, circle);
   ids_["Polyline"] = appendEntity(db, ms, polyline());
   AcGePoint3dArray corners;
-  for (const AcGePoint3d& p : {AcGePoint3d(0, 0, 1), AcGePoint3d(10, 0, 2), AcGePoint3d(10, 10, 3.5)}) corners.append(p);
+  for (const AcGePoint3d& p : {AcGePoint3d(0, 0, 1), AcGePoint3d(10, 0, 2), AcGePoint3d(10, 10, 3.5)})
+    corners.append(p);
   ids_["Polyline3d"] = appendEntity(db, ms, new AcDb3dPolyline(AcDb::k3dSimplePoly, corners, Adesk::kTrue));
   ids_["Spline"] = appendEntity(db, ms, spline());
   ids_["Hatch"] = appendEntity(db, ms, hostHatch());
@@ -590,8 +586,9 @@ void GoldenDrawing::addLaterClasses(AcDbObjectId pit) {
   auto* solid = new AcDbSolid(AcGePoint3d(0, 0, 0), AcGePoint3d(4, 0, 0), AcGePoint3d(0, 3, 0), AcGePoint3d(4, 3, 0));
   solid->setThickness(0.25);
   ids_["Solid"] = appendEntity(db, ms, solid);
-  ids_["Face"] = appendEntity(db, ms, new AcDbFace(AcGePoint3d(0, 0, 1), AcGePoint3d(2, 0, 1.5), AcGePoint3d(2, 2, 2),
-                                                  AcGePoint3d(0, 2, 1.5), Adesk::kTrue, Adesk::kFalse));
+  ids_["Face"] = appendEntity(db, ms,
+                              new AcDbFace(AcGePoint3d(0, 0, 1), AcGePoint3d(2, 0, 1.5), AcGePoint3d(2, 2, 2),
+                                           AcGePoint3d(0, 2, 1.5), Adesk::kTrue, Adesk::kFalse));
   ids_["RasterImage"] = appendEntity(db, ms, image());
 }
 

@@ -22,7 +22,8 @@ inline std::string dataFolder() { return ZQ_GOLDEN_DATA; }
 
 // A fresh folder for one case under build/test-output/golden.
 inline std::string outputFolder(const std::string& name) {
-  std::filesystem::path dir = std::filesystem::path(TestHost::binFolder()).parent_path() / "test-output" / "golden" / name;
+  std::filesystem::path dir =
+      std::filesystem::path(TestHost::binFolder()).parent_path() / "test-output" / "golden" / name;
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   std::filesystem::create_directories(dir, ec);

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "ClassList.h"
+#include "EditorHooks.h"
 #include "HostFixture.h"
+#include "ModuleClasses.h"
 #include "TELKData.h"
 #include "TELKString.h"
 #include "db/AcDbBlockTable.h"
@@ -24,9 +27,6 @@
 #include "db/AcDbProxy.h"
 #include "db/AcDbTextStyleTable.h"
 #include "db/files/DrawingFiles.h"
-#include "ClassList.h"
-#include "EditorHooks.h"
-#include "ModuleClasses.h"
 #include "win/WinPath.h"
 
 namespace {
@@ -43,10 +43,8 @@ AcDbObjectId addRecord(AcDbDatabase& db, Acad::ErrorStatus (AcDbDatabase::*get)(
   if ((db.*get)(table, AcDb::kForWrite) != Acad::eOk) return id;
   auto* rec = new Record;
   rec->setName(name);
-  if (table->add(id, rec) == Acad::eOk)
-    rec->close();
-  else
-    delete rec;
+  if (table->add(id, rec) == Acad::eOk) rec->close();
+  else delete rec;
   table->close();
   return id;
 }
@@ -82,8 +80,8 @@ void writeBaseDwg(AcDbDwgFiler& f, int b) {
   writeField(f, "KB01", 5);
   const Adesk::UInt8 modified[4] = {1, 0, 0, 0};
   f.writeBytes(modified, 4);
-  if (b > 4) f.writeUInt8(3);      // window number
-  if (b >= 6) f.writeUInt32(64);   // feature type
+  if (b > 4) f.writeUInt8(3);     // window number
+  if (b >= 6) f.writeUInt32(64);  // feature type
 }
 
 void writePointsOld(AcDbDwgFiler& f, const std::vector<Point>& pts) {
@@ -122,10 +120,8 @@ void writeStringDwg(AcDbDwgFiler& f, int b, const Refs& r) {
       f.writeDouble(s == 0 ? 0.0 : 0.75);
       if (b >= 2) f.writeDouble(s == 0 ? 0.0 : 0.35);
       f.writeHardPointerId(s == 0 ? AcDbObjectId() : r.kerb);
-      if (b == 0)
-        writeField(f, "", 9);
-      else
-        f.writeUInt8(0);
+      if (b == 0) writeField(f, "", 9);
+      else f.writeUInt8(0);
       f.writeInt16(s == 0 ? 257 : 3);
       const Adesk::Int32 last = s == 0 ? 3 : 8;
       f.writeInt32(b < 3 ? last + 1 : last);
@@ -231,10 +227,8 @@ void writeStringDxf(AcDbDxfFiler& f, int b, const Refs& r) {
       f.writeDouble(40, s == 0 ? 0.0 : 0.75);
       if (b > 1) f.writeDouble(40, s == 0 ? 0.0 : 0.35);
       f.writeObjectId(340, s == 0 ? AcDbObjectId() : r.kerb);
-      if (b == 0)
-        f.writeString(1, L"");
-      else
-        f.writeInt16(70, 0);
+      if (b == 0) f.writeString(1, L"");
+      else f.writeInt16(70, 0);
       f.writeInt16(70, s == 0 ? 257 : 3);
       const Adesk::Int32 last = s == 0 ? 3 : 8;
       f.writeInt32(90, b < 3 ? last + 1 : last);
@@ -333,7 +327,8 @@ void fill(AcDbProxyData& data, const std::function<void(AcDbDwgFiler&)>& dwg,
 bool save(AcDbDatabase& db, const std::string& folder, const std::string& name) {
   const std::wstring sdwg = winstub::windowsPathFromLinux(folder + "/" + name + ".sdwg");
   const std::wstring dxf = winstub::windowsPathFromLinux(folder + "/" + name + ".dxf");
-  if (db.saveAs(sdwg.c_str(), AcDb::kDHL_1014) != Acad::eOk || db.dxfOut(dxf.c_str(), 16, AcDb::kDHL_1014) != Acad::eOk) {
+  if (db.saveAs(sdwg.c_str(), AcDb::kDHL_1014) != Acad::eOk ||
+      db.dxfOut(dxf.c_str(), 16, AcDb::kDHL_1014) != Acad::eOk) {
     std::fprintf(stderr, "zq_make_frozen: cannot save %s: %s\n", name.c_str(), db.lastFileError().c_str());
     return false;
   }
@@ -346,8 +341,9 @@ bool stringDrawing(const std::string& folder, int baseVersion) {
   const Refs r = addTables(db);
   auto* proxy = new AcDbProxyEntity;
   proxy->proxyData().info = infoOf<TELKString>();
-  fill(proxy->proxyData(), [&](AcDbDwgFiler& f) { writeStringDwg(f, baseVersion, r); },
-       [&](AcDbDxfFiler& f) { writeStringDxf(f, baseVersion, r); });
+  fill(
+      proxy->proxyData(), [&](AcDbDwgFiler& f) { writeStringDwg(f, baseVersion, r); },
+      [&](AcDbDxfFiler& f) { writeStringDxf(f, baseVersion, r); });
   AcDbBlockTableRecord* ms = nullptr;
   if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite) != Acad::eOk) return false;
   const bool added = ms->appendAcDbEntity(proxy) == Acad::eOk;
@@ -371,8 +367,9 @@ bool telkDataDrawing(const std::string& folder) {
   nod->close();
   auto* proxy = new AcDbProxyObject;
   proxy->proxyData().info = infoOf<TELKData>();
-  fill(proxy->proxyData(), [&](AcDbDwgFiler& f) { writeTELKDataV2Dwg(f, r); },
-       [&](AcDbDxfFiler& f) { writeTELKDataV2Dxf(f); });
+  fill(
+      proxy->proxyData(), [&](AcDbDwgFiler& f) { writeTELKDataV2Dwg(f, r); },
+      [&](AcDbDxfFiler& f) { writeTELKDataV2Dxf(f); });
   telk->setAt(L"TelkData", proxy, dataId);
   proxy->close();
   telk->close();

@@ -64,11 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, Frozen,
     ::testing::Values(
         // Today's layouts (container version 1; the sample also in the old format of version 21).
-        FrozenCase{"sample.sdwg", nullptr}, FrozenCase{"sample-21.sdwg", nullptr},
-        FrozenCase{"settings.sdwg", nullptr}, FrozenCase{"sample-21.dxf", "21"}, FrozenCase{"sample-23.dxf", "23"},
-        FrozenCase{"sample-25.dxf", "25"}, FrozenCase{"sample-27.dxf", "27"}, FrozenCase{"settings-21.dxf", "21"},
-        FrozenCase{"settings-23.dxf", "23"}, FrozenCase{"settings-25.dxf", "25"},
-        FrozenCase{"settings-27.dxf", "27"},
+        FrozenCase{"sample.sdwg", nullptr}, FrozenCase{"sample-21.sdwg", nullptr}, FrozenCase{"settings.sdwg", nullptr},
+        FrozenCase{"sample-21.dxf", "21"}, FrozenCase{"sample-23.dxf", "23"}, FrozenCase{"sample-25.dxf", "25"},
+        FrozenCase{"sample-27.dxf", "27"}, FrozenCase{"settings-21.dxf", "21"}, FrozenCase{"settings-23.dxf", "23"},
+        FrozenCase{"settings-25.dxf", "25"}, FrozenCase{"settings-27.dxf", "27"},
         // The string's older layouts by TELKBase version: 0 (shared points, 9-byte hatch flag, 121-byte
         // texts, 80-byte block names), 2 (lineweights, 10-byte block names), 3 (blocks by id), 5 (own
         // segments, no version word, window number), 7 (feature type in TELKBase, no version word).

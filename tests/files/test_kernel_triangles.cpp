@@ -30,9 +30,9 @@ std::string triangleLine(const ZQTriangle& k, const TinTriangle& t) {
 }
 
 TEST(KernelTriangles, DozenPointsAndABreakline) {
-  const std::vector<TinPoint> points = {
-      {0, 0, 10},   {30, 0, 11},  {60, 2, 12.5}, {5, 25, 10.5}, {28, 22, 11.25}, {55, 30, 13},
-      {2, 50, 9.75}, {31, 48, 10}, {58, 55, 12}, {15, 12, 10.1}, {44, 14, 11.9}, {40, 40, 12.2}};
+  const std::vector<TinPoint> points = {{0, 0, 10},      {30, 0, 11},    {60, 2, 12.5},  {5, 25, 10.5},
+                                        {28, 22, 11.25}, {55, 30, 13},   {2, 50, 9.75},  {31, 48, 10},
+                                        {58, 55, 12},    {15, 12, 10.1}, {44, 14, 11.9}, {40, 40, 12.2}};
   const std::vector<TinPoint> breakline = {{3, 38, 9.5}, {20, 30, 10.8}, {42, 26, 11.6}, {59, 42, 12.4}};
   ZQTriangle k;
   const double x0 = -1, y0 = -1, x1 = 61, y1 = 56;

@@ -2,7 +2,8 @@
 // drawing seeds (fuzz/corpus/sdwg and dxf), which hold every filed class in each layout it reads, current,
 // older and damaged: each object's DWG record as the container holds it, and its DXF record as the file
 // held it (a record its class refused is kept as read by its proxy). WriteWhenAsked rewrites them in the
-// source tree when tools/regenerate.sh runs it, after the drawing seeds; the other cases read them back through the targets' own input readers.
+// source tree when tools/regenerate.sh runs it, after the drawing seeds; the other cases read them back through the
+// targets' own input readers.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,18 +13,18 @@
 #include <map>
 #include <set>
 #include <sstream>
-#include <typeinfo>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "AppEventCatcher.h"
 #include "CaseNames.h"
 #include "ClassList.h"
 #include "FuzzSeeds.h"
-#include "TELKUndo.h"
-#include "ZQAcDpfData.h"
 #include "RecordInput.h"
+#include "TELKUndo.h"
 #include "VariantInput.h"
+#include "ZQAcDpfData.h"
 #include "db/AcDbProxy.h"
 #include "db/AcDbRasterImage.h"
 #include "win/Registry.h"
@@ -84,7 +85,9 @@ std::wstring listedName(const std::wstring& fileName) {
 }
 
 // A target's input: the byte that picks the reader, then the rest.
-std::string prefixed(unsigned char first, const std::string& rest) { return std::string(1, static_cast<char>(first)) + rest; }
+std::string prefixed(unsigned char first, const std::string& rest) {
+  return std::string(1, static_cast<char>(first)) + rest;
+}
 
 // Seed files by folder, each content once.
 class SeedWriter {
@@ -182,9 +185,7 @@ std::vector<TextRecord> moduleRecordsOfText(const std::string& text, AcDbDatabas
             v.v[v.dims++] = std::stod(lines[++j].second);
           break;
         case AcDbGroupKind::kHandle: v.handle = std::stoull(value, nullptr, 16); break;
-        case AcDbGroupKind::kId:
-          db.getAcDbObjectId(v.id, true, AcDbHandle(std::stoull(value, nullptr, 16)));
-          break;
+        case AcDbGroupKind::kId: db.getAcDbObjectId(v.id, true, AcDbHandle(std::stoull(value, nullptr, 16))); break;
         case AcDbGroupKind::kBinary:
           for (std::size_t b = 0; b + 1 < value.size(); b += 2)
             v.bin.push_back(static_cast<Adesk::UInt8>(std::stoul(value.substr(b, 2), nullptr, 16)));
@@ -231,8 +232,8 @@ void addBuiltSeeds(SeedWriter& out) {
     AcDbObjectId id;
     AcDbObject* obj = b.make();
     ASSERT_EQ(db.addAcDbObject(id, obj), Acad::eOk);
-    for (unsigned char mode : {0, +recordfuzz::kOld, +recordfuzz::kUndo, +recordfuzz::kDxf,
-                               recordfuzz::kDxf | recordfuzz::kOld}) {
+    for (unsigned char mode :
+         {0, +recordfuzz::kOld, +recordfuzz::kUndo, +recordfuzz::kDxf, recordfuzz::kDxf | recordfuzz::kOld}) {
       std::string record, why;
       ASSERT_TRUE(recordfuzz::writeRecord(obj, mode, &db, record, why)) << why;
       out.addRecord(b.className, (mode & recordfuzz::kOld) ? "built_v21" : "built", id.handle(), mode, record);
@@ -309,7 +310,7 @@ struct VariantSeed {
   const char* name;
   unsigned char head, named;
   std::vector<std::pair<Adesk::Int32, unsigned char>> bounds;  // lower bound and count per dimension
-  std::vector<double> doubles;                                // elements, as the element type
+  std::vector<double> doubles;                                 // elements, as the element type
 };
 
 std::string encode(const VariantSeed& s) {
@@ -325,10 +326,19 @@ std::string encode(const VariantSeed& s) {
     char b[8] = {};
     std::size_t n = 8;
     if (vt == VT_R8 || vt == VT_VARIANT) std::memcpy(b, &d, 8);
-    else if (vt == VT_R4) { float f = static_cast<float>(d); std::memcpy(b, &f, n = 4); }
-    else if (vt == VT_I4) { Adesk::Int32 v = static_cast<Adesk::Int32>(d); std::memcpy(b, &v, n = 4); }
-    else if (vt == VT_I2 || vt == VT_BOOL) { Adesk::Int16 v = static_cast<Adesk::Int16>(d); std::memcpy(b, &v, n = 2); }
-    else { b[0] = static_cast<char>(d); n = 1; }
+    else if (vt == VT_R4) {
+      float f = static_cast<float>(d);
+      std::memcpy(b, &f, n = 4);
+    } else if (vt == VT_I4) {
+      Adesk::Int32 v = static_cast<Adesk::Int32>(d);
+      std::memcpy(b, &v, n = 4);
+    } else if (vt == VT_I2 || vt == VT_BOOL) {
+      Adesk::Int16 v = static_cast<Adesk::Int16>(d);
+      std::memcpy(b, &v, n = 2);
+    } else {
+      b[0] = static_cast<char>(d);
+      n = 1;
+    }
     out.append(b, n);
   }
   return out;

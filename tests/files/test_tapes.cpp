@@ -27,7 +27,8 @@ std::ostream& operator<<(std::ostream& os, const TapeCase& c) { return os << c.f
 Acad::ErrorStatus dwgOut(const AcDbObject* obj, Part part, AcDbDwgFiler* filer) {
   switch (part) {
     case Part::kWhole: return obj->dwgOutFields(filer);
-    case Part::kTELKBase: return static_cast<const TELKBase*>(static_cast<const GoldenTELKEntity*>(obj))->TELKBase::dwgOutFields(filer);
+    case Part::kTELKBase:
+      return static_cast<const TELKBase*>(static_cast<const GoldenTELKEntity*>(obj))->TELKBase::dwgOutFields(filer);
     case Part::kEntity: return static_cast<const AcDbEntity*>(obj)->AcDbEntity::dwgOutFields(filer);
     case Part::kObject: return obj->AcDbObject::dwgOutFields(filer);
   }
@@ -37,7 +38,8 @@ Acad::ErrorStatus dwgOut(const AcDbObject* obj, Part part, AcDbDwgFiler* filer) 
 Acad::ErrorStatus dxfOut(const AcDbObject* obj, Part part, AcDbDxfFiler* filer) {
   switch (part) {
     case Part::kWhole: return obj->dxfOutFields(filer);
-    case Part::kTELKBase: return static_cast<const TELKBase*>(static_cast<const GoldenTELKEntity*>(obj))->TELKBase::dxfOutFields(filer);
+    case Part::kTELKBase:
+      return static_cast<const TELKBase*>(static_cast<const GoldenTELKEntity*>(obj))->TELKBase::dxfOutFields(filer);
     case Part::kEntity: return static_cast<const AcDbEntity*>(obj)->AcDbEntity::dxfOutFields(filer);
     case Part::kObject: return obj->AcDbObject::dxfOutFields(filer);
   }
@@ -57,7 +59,8 @@ TEST_P(Tapes, MatchTheGoldenFiles) {
   };
   for (AcDb::AcDbDwgVersion ver : {AcDb::kDHL_1014, AcDb::kDHL_1021}) {
     const std::string v = std::to_string(static_cast<int>(ver));
-    for (Filer f : {Filer{"undo", AcDb::kUndoFiler}, Filer{"copy", AcDb::kCopyFiler}, Filer{"file", AcDb::kFileFiler}}) {
+    for (Filer f :
+         {Filer{"undo", AcDb::kUndoFiler}, Filer{"copy", AcDb::kCopyFiler}, Filer{"file", AcDb::kFileFiler}}) {
       AcDbObject* obj = nullptr;
       ASSERT_EQ(acdbOpenAcDbObject(obj, id, AcDb::kForRead), Acad::eOk);
       AcDbTapeDwgFiler tape(f.type, ver);
@@ -82,32 +85,26 @@ TEST_P(Tapes, MatchTheGoldenFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Classes, Tapes,
-    ::testing::Values(TapeCase{"TELKBase", "TELKBase", Part::kTELKBase}, TapeCase{"TELKData", "TELKData", Part::kWhole},
-                      TapeCase{"ZQAcSystemVars", "ZQAcSystemVars", Part::kWhole},
-                      TapeCase{"ZQAcDpfData", "ZQAcDpfData", Part::kWhole},
-                      TapeCase{"TELKUndo", "TELKUndo", Part::kWhole}, TapeCase{"TELKString", "TELKString", Part::kWhole},
-                      TapeCase{"EntityCommon", "Entity", Part::kEntity},
-                      TapeCase{"ObjectCommon", "Xrecord", Part::kObject},
-                      TapeCase{"LayerRecord", "Layer", Part::kWhole},
-                      TapeCase{"LinetypeRecord", "Linetype", Part::kWhole},
-                      TapeCase{"TextStyleRecord", "TextStyle", Part::kWhole},
-                      TapeCase{"BlockTableRecord", "BlockTableRecord", Part::kWhole},
-                      TapeCase{"Xrecord", "Xrecord", Part::kWhole}, TapeCase{"Dictionary", "Dictionary", Part::kWhole},
-                      TapeCase{"TELKTriangle", "TELKTriangle", Part::kWhole},
-                      TapeCase{"TELKHatch", "TELKHatch", Part::kWhole}, TapeCase{"TELKMacro", "TELKMacro", Part::kWhole},
-                      TapeCase{"TELKQVAlign", "TELKQVAlign", Part::kWhole},
-                      TapeCase{"TELKQVExist", "TELKQVExist", Part::kWhole},
-                      TapeCase{"TELKXSecData", "TELKXSecData", Part::kWhole},
-                      TapeCase{"TELKXSectionStyle", "TELKXSectionStyle", Part::kWhole},
-                      TapeCase{"TELKXSection", "TELKXSection", Part::kWhole},
-                      TapeCase{"TELKRaster", "TELKRaster", Part::kWhole}, TapeCase{"Line", "Line", Part::kWhole},
-                      TapeCase{"Arc", "Arc", Part::kWhole}, TapeCase{"Circle", "Circle", Part::kWhole},
-                      TapeCase{"Polyline", "Polyline", Part::kWhole},
-                      TapeCase{"Polyline3d", "Polyline3d", Part::kWhole}, TapeCase{"Spline", "Spline", Part::kWhole},
-                      TapeCase{"Hatch", "Hatch", Part::kWhole},
-                      TapeCase{"BlockReference", "BlockReference", Part::kWhole},
-                      TapeCase{"Text", "Text", Part::kWhole}, TapeCase{"Solid", "Solid", Part::kWhole},
-                      TapeCase{"Face", "Face", Part::kWhole}, TapeCase{"RasterImage", "RasterImage", Part::kWhole}),
+    ::testing::Values(
+        TapeCase{"TELKBase", "TELKBase", Part::kTELKBase}, TapeCase{"TELKData", "TELKData", Part::kWhole},
+        TapeCase{"ZQAcSystemVars", "ZQAcSystemVars", Part::kWhole},
+        TapeCase{"ZQAcDpfData", "ZQAcDpfData", Part::kWhole}, TapeCase{"TELKUndo", "TELKUndo", Part::kWhole},
+        TapeCase{"TELKString", "TELKString", Part::kWhole}, TapeCase{"EntityCommon", "Entity", Part::kEntity},
+        TapeCase{"ObjectCommon", "Xrecord", Part::kObject}, TapeCase{"LayerRecord", "Layer", Part::kWhole},
+        TapeCase{"LinetypeRecord", "Linetype", Part::kWhole}, TapeCase{"TextStyleRecord", "TextStyle", Part::kWhole},
+        TapeCase{"BlockTableRecord", "BlockTableRecord", Part::kWhole}, TapeCase{"Xrecord", "Xrecord", Part::kWhole},
+        TapeCase{"Dictionary", "Dictionary", Part::kWhole}, TapeCase{"TELKTriangle", "TELKTriangle", Part::kWhole},
+        TapeCase{"TELKHatch", "TELKHatch", Part::kWhole}, TapeCase{"TELKMacro", "TELKMacro", Part::kWhole},
+        TapeCase{"TELKQVAlign", "TELKQVAlign", Part::kWhole}, TapeCase{"TELKQVExist", "TELKQVExist", Part::kWhole},
+        TapeCase{"TELKXSecData", "TELKXSecData", Part::kWhole},
+        TapeCase{"TELKXSectionStyle", "TELKXSectionStyle", Part::kWhole},
+        TapeCase{"TELKXSection", "TELKXSection", Part::kWhole}, TapeCase{"TELKRaster", "TELKRaster", Part::kWhole},
+        TapeCase{"Line", "Line", Part::kWhole}, TapeCase{"Arc", "Arc", Part::kWhole},
+        TapeCase{"Circle", "Circle", Part::kWhole}, TapeCase{"Polyline", "Polyline", Part::kWhole},
+        TapeCase{"Polyline3d", "Polyline3d", Part::kWhole}, TapeCase{"Spline", "Spline", Part::kWhole},
+        TapeCase{"Hatch", "Hatch", Part::kWhole}, TapeCase{"BlockReference", "BlockReference", Part::kWhole},
+        TapeCase{"Text", "Text", Part::kWhole}, TapeCase{"Solid", "Solid", Part::kWhole},
+        TapeCase{"Face", "Face", Part::kWhole}, TapeCase{"RasterImage", "RasterImage", Part::kWhole}),
     [](const ::testing::TestParamInfo<TapeCase>& info) { return std::string(info.param.file); });
 
 }  // namespace

@@ -52,19 +52,21 @@ inline std::string uniqueCaseName(std::string name, size_t index) {
 }
 
 template <class T>
-concept HasNameMember = requires(const T& c) { sanitisedCaseName(c.name); };
+concept HasNameMember = requires(const T& c) {
+  sanitisedCaseName(c.name);
+};
 template <class T>
-concept HasCaseName = requires(const T& c) { sanitisedCaseName(caseName(c)); };
+concept HasCaseName = requires(const T& c) {
+  sanitisedCaseName(caseName(c));
+};
 // A case type names itself by a `name` member or by a `caseName(const T&)` beside it.
 template <class T>
 concept NamedCase = HasNameMember<T> || HasCaseName<T>;
 
 template <NamedCase T>
 auto nameOf(const T& c) {
-  if constexpr (HasNameMember<T>)
-    return c.name;
-  else
-    return caseName(c);
+  if constexpr (HasNameMember<T>) return c.name;
+  else return caseName(c);
 }
 
 template <class Label>
@@ -93,10 +95,8 @@ CaseNames<Label> caseNamesBy(Label label) {
 template <class T>
 void printCaseName(const T& c, std::ostream* os) {
   auto name = nameOf(c);
-  if constexpr (std::is_convertible_v<decltype(name), std::string_view>)
-    *os << std::string_view(name);
-  else
-    *os << testing::PrintToString(std::wstring(name));
+  if constexpr (std::is_convertible_v<decltype(name), std::string_view>) *os << std::string_view(name);
+  else *os << testing::PrintToString(std::wstring(name));
 }
 
 }  // namespace zqtest

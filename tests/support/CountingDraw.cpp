@@ -36,11 +36,15 @@ struct CountingDraw::Impl {
     Adesk::Boolean polygon(Adesk::UInt32 k, const AcGePoint3d* p) const override { return count(k, p); }
     Adesk::Boolean circle(const AcGePoint3d& c, double, const AcGeVector3d&) const override { return count(1, &c); }
     Adesk::Boolean text(const AcGePoint3d& p, const AcGeVector3d&, const AcGeVector3d&, double, double, double,
-                        const ACHAR*) const override { return count(1, &p); }
+                        const ACHAR*) const override {
+      return count(1, &p);
+    }
     Adesk::Boolean text(const AcGePoint3d& p, const AcGeVector3d&, const AcGeVector3d&, const ACHAR*, int,
-                        Adesk::Boolean, const AcGiTextStyle&) const override { return count(1, &p); }
-    Adesk::Boolean shell(Adesk::UInt32 k, const AcGePoint3d* p, Adesk::UInt32, const Adesk::Int32*,
-                         const AcGiEdgeData*, const AcGiFaceData*, const AcGiVertexData*) const override {
+                        Adesk::Boolean, const AcGiTextStyle&) const override {
+      return count(1, &p);
+    }
+    Adesk::Boolean shell(Adesk::UInt32 k, const AcGePoint3d* p, Adesk::UInt32, const Adesk::Int32*, const AcGiEdgeData*,
+                         const AcGiFaceData*, const AcGiVertexData*) const override {
       return count(k, p);
     }
     Adesk::Boolean draw(AcGiDrawable*) const override {

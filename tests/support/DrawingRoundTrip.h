@@ -12,9 +12,9 @@ enum class DrawingFormat { kSdwg, kDxf };
 
 struct RoundTrip {
   Acad::ErrorStatus status = Acad::eOk;  // the write's when it failed, else the read's
-  std::string bytes;                      // what was written
-  std::unique_ptr<AcDbDatabase> back;     // the database read into (left unread when the write failed)
-  std::string why;                        // what failed
+  std::string bytes;                     // what was written
+  std::unique_ptr<AcDbDatabase> back;    // the database read into (left unread when the write failed)
+  std::string why;                       // what failed
 };
 
 RoundTrip roundTrip(AcDbDatabase* db, DrawingFormat format, AcDb::AcDbDwgVersion version);

@@ -54,9 +54,8 @@ void FakeAlignInfoCollections::install() {
   const CLSID* classes[2] = {&CLSID_HorizAlignInfoCollection, &CLSID_VertAlignInfoCollection};
   for (int k = 0; k < 2; ++k) {
     const bool vertical = k == 1;
-    cookies_[k] = registerFakeClass(*classes[k], [vertical] {
-      return static_cast<IDispatch*>(new FakeAlignInfoCollection(vertical));
-    });
+    cookies_[k] = registerFakeClass(
+        *classes[k], [vertical] { return static_cast<IDispatch*>(new FakeAlignInfoCollection(vertical)); });
   }
 }
 

@@ -40,9 +40,8 @@ class FakeSectionVolumeCalculator::Calculator final : public HeapObject<0, ISect
 
   STDMETHODIMP computeVolumes(double* existing1, int* existingCount1, double* proposed1, int* proposedCount1,
                               double* chainage1, double* level1, double* existing2, int* existingCount2,
-                              double* proposed2, int* proposedCount2, double* chainage2, double* level2,
-                              double* r1, double* r2, double* r3, double* r4, double* r5, double* r6,
-                              int* status) override {
+                              double* proposed2, int* proposedCount2, double* chainage2, double* level2, double* r1,
+                              double* r2, double* r3, double* r4, double* r5, double* r6, int* status) override {
     Call c;
     c.existingCount1 = *existingCount1;
     c.proposedCount1 = *proposedCount1;

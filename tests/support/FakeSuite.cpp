@@ -1,9 +1,9 @@
 #include "FakeSuite.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "win/win.h"
 
@@ -24,7 +24,7 @@ void setMachineText(const char* keyName, const char* valueName, const std::strin
 }  // namespace
 
 const std::vector<std::string>& FakeSuite::allLibraries() {
-  static const std::vector<std::string> all = {"telkinp.dll", "kordll.dll", "ostrel.dll", "zqcommon.dll",
+  static const std::vector<std::string> all = {"telkinp.dll",  "kordll.dll", "ostrel.dll", "zqcommon.dll",
                                                "telklang.dll", "wexbin.dll", "pulmet.dll"};
   return all;
 }
@@ -38,17 +38,19 @@ std::string FakeSuite::defaultLibraryFolder() {
 FakeSuite::FakeSuite(FakeSuiteOptions options) : FakeSuite(defaultLibraryFolder(), std::move(options)) {}
 
 FakeSuite::FakeSuite(const std::string& libraryFolder, FakeSuiteOptions options) : options_(std::move(options)) {
-  if (options_.useDefaultProgramLibraries && options_.programLibraries.empty()) options_.programLibraries = allLibraries();
+  if (options_.useDefaultProgramLibraries && options_.programLibraries.empty())
+    options_.programLibraries = allLibraries();
   // One root per process: the library keeps the folders it computed for the rest of the process, so every
   // fake installation of a process lies at the same place.
   root_ = (fs::temp_directory_path() / ("zqsuite-" + std::to_string(getpid()))).string();
   std::error_code ec;
   fs::remove_all(root_, ec);
-  for (const char* sub : {"/ProgramData/Corvane/ZQ", "/Telk/Exec", "/Telk/Help", "/Telk/Sys",
-                          "/Common Files/Corvane Shared/ZQ"})
+  for (const char* sub :
+       {"/ProgramData/Corvane/ZQ", "/Telk/Exec", "/Telk/Help", "/Telk/Sys", "/Common Files/Corvane Shared/ZQ"})
     fs::create_directories(root_ + sub);
   auto copy = [&](const std::vector<std::string>& names, const std::string& to) {
-    for (const auto& name : names) fs::copy_file(libraryFolder + "/" + name, to + "/" + name, fs::copy_options::overwrite_existing);
+    for (const auto& name : names)
+      fs::copy_file(libraryFolder + "/" + name, to + "/" + name, fs::copy_options::overwrite_existing);
   };
   copy(options_.programLibraries, programFolderLinux());
   copy(options_.commonLibraries, commonFolderLinux());
@@ -64,7 +66,9 @@ FakeSuite::FakeSuite(const std::string& libraryFolder, FakeSuiteOptions options)
     }
     const std::wstring common = winstub::windowsPathFromLinux(root_ + "/Common Files");
     if (options_.shellFolder) winstub::setShellFolder(CSIDL_PROGRAM_FILES_COMMON, common);
-    else setMachineText("Software\\Microsoft\\Windows\\CurrentVersion", "CommonFilesDir", winstub::wideToAcp(common), REG_SZ);
+    else
+      setMachineText("Software\\Microsoft\\Windows\\CurrentVersion", "CommonFilesDir", winstub::wideToAcp(common),
+                     REG_SZ);
     setDefaultsValue("TelkExec", programFolder());
     setDefaultsValue("TelkHelp", helpFolder());
     setDefaultsValue("TelkSys", sysFolder());

@@ -17,9 +17,9 @@
 #include "win/wintypes.h"
 
 struct FakeSuiteOptions {
-  bool installed = true;        // registry values, shell folder and defaults file
-  bool expandAppData = false;   // "Common AppData" as REG_EXPAND_SZ naming %ZQ_FAKE_DATA%
-  bool shellFolder = true;      // common program files from the shell; otherwise from "CommonFilesDir"
+  bool installed = true;                      // registry values, shell folder and defaults file
+  bool expandAppData = false;                 // "Common AppData" as REG_EXPAND_SZ naming %ZQ_FAKE_DATA%
+  bool shellFolder = true;                    // common program files from the shell; otherwise from "CommonFilesDir"
   std::vector<std::string> programLibraries;  // copied into the program folder (default: all of them)
   std::vector<std::string> commonLibraries;   // copied into the common-files folder
   bool useDefaultProgramLibraries = true;

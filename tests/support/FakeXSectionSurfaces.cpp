@@ -11,8 +11,7 @@ int aliveCount = 0;
 
 }  // namespace
 
-FakeXSectionSurfaces::FakeXSectionSurfaces()
-    : FakeDispatch(IID_XSectionSurfaces, FakeLifetime::kDeletedAtLastRelease) {
+FakeXSectionSurfaces::FakeXSectionSurfaces() : FakeDispatch(IID_XSectionSurfaces, FakeLifetime::kDeletedAtLastRelease) {
   ++aliveCount;
 }
 FakeXSectionSurfaces::~FakeXSectionSurfaces() { --aliveCount; }

@@ -25,10 +25,8 @@ Filed file(const AcDbObject& obj, const FiledItemsRules& rules, const char* side
   out.items = tape.items();
   if (rules.afterHostBase) {
     AcDbTapeDwgFiler base(rules.filer, rules.version);
-    if (const AcDbEntity* e = AcDbEntity::cast(&obj))
-      e->AcDbEntity::dwgOutFields(&base);
-    else
-      obj.AcDbObject::dwgOutFields(&base);
+    if (const AcDbEntity* e = AcDbEntity::cast(&obj)) e->AcDbEntity::dwgOutFields(&base);
+    else obj.AcDbObject::dwgOutFields(&base);
     out.first = base.items().size();
   }
   return out;

@@ -127,9 +127,7 @@ std::string dxfText(const std::vector<AcDbDxfValue>& groups) {
 
 std::string dxfText(const AcDbMemoryDxfFiler& filer) { return dxfText(filer.items()); }
 
-bool regenerating() {
-  return zqtest::regenerating();
-}
+bool regenerating() { return zqtest::regenerating(); }
 
 bool readFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -170,8 +168,8 @@ std::string diffTexts(const std::string& expected, const std::string& actual, co
   std::size_t first = 0;
   while (first < e.size() && first < a.size() && e[first] == a[first]) ++first;
   std::ostringstream r;
-  r << "differs from " << expectedName << " at line " << (first + 1) << " (expected " << e.size()
-    << " lines, got " << a.size() << ")\n";
+  r << "differs from " << expectedName << " at line " << (first + 1) << " (expected " << e.size() << " lines, got "
+    << a.size() << ")\n";
   const std::size_t from = first >= 3 ? first - 3 : 0;
   for (std::size_t i = from; i < first; ++i) r << "  " << e[i] << "\n";
   for (std::size_t i = first; i < e.size() && i < first + 6; ++i) r << "- " << e[i] << "\n";
@@ -184,8 +182,7 @@ std::string diffTexts(const std::string& expected, const std::string& actual, co
 std::string compareWithGolden(const std::string& actual, const std::string& path) {
   if (regenerating()) return writeFile(path, actual) ? "" : "cannot write " + path;
   std::string expected;
-  if (!readFile(path, expected))
-    return "golden file " + path + " is missing (" + zqtest::kRegenerateHint + ")";
+  if (!readFile(path, expected)) return "golden file " + path + " is missing (" + zqtest::kRegenerateHint + ")";
   return diffTexts(expected, actual, path);
 }
 

@@ -17,8 +17,8 @@ AcGePoint3dArray pointsOf(AcDbObjectId id, bool stretch) {
   return out;
 }
 
-Acad::ErrorStatus move(const ACHAR* command, AcDbObjectId id, const AcDbIntArray& indices,
-                       const AcGeVector3d& offset, bool stretch) {
+Acad::ErrorStatus move(const ACHAR* command, AcDbObjectId id, const AcDbIntArray& indices, const AcGeVector3d& offset,
+                       bool stretch) {
   return runCommand(command, id.database(), [&] {
     AcDbEntity* ent = nullptr;
     Acad::ErrorStatus es = acdbOpenObject(ent, id, AcDb::kForWrite);

@@ -5,8 +5,8 @@
 #include "db/acutPrintf.h"
 #include "rx/AcRxDynamicLinker.h"
 #include "rx/acrx_abort.h"
-#include "win/Registry.h"
 #include "win/CodePage.h"
+#include "win/Registry.h"
 #include "win/WinPath.h"
 
 std::string TestHost::binFolder() {
@@ -15,7 +15,9 @@ std::string TestHost::binFolder() {
   return ec ? std::string(".") : exe.parent_path().string();
 }
 
-std::wstring TestHost::modulePath(const std::string& fileName) { return winstub::windowsPathFromLinux(binFolder() + "/" + fileName); }
+std::wstring TestHost::modulePath(const std::string& fileName) {
+  return winstub::windowsPathFromLinux(binFolder() + "/" + fileName);
+}
 
 TestHost::TestHost(HostOptions options) {
   registryReset();

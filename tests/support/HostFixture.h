@@ -19,7 +19,7 @@ class TestHost {
   // Windows-form path of a module in the bin folder.
   static std::wstring modulePath(const std::string& fileName);
 
-  bool load(const std::string& fileName);        // by path in the bin folder
+  bool load(const std::string& fileName);         // by path in the bin folder
   bool loadByName(const std::wstring& fileName);  // bare file name, searched in the module folders
   bool unload(const std::wstring& fileName);
   bool isLoaded(const std::wstring& fileName) const;

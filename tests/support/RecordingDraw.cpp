@@ -138,8 +138,8 @@ struct RecordingDraw::Core {
       p.text = msg ? msg : L"";
       return c.owner.abort;
     }
-    Adesk::Boolean text(const AcGePoint3d& pos, const AcGeVector3d& normal, const AcGeVector3d& dir,
-                        const ACHAR* msg, int length, Adesk::Boolean raw, const AcGiTextStyle& style) const override {
+    Adesk::Boolean text(const AcGePoint3d& pos, const AcGeVector3d& normal, const AcGeVector3d& dir, const ACHAR* msg,
+                        int length, Adesk::Boolean raw, const AcGiTextStyle& style) const override {
       Primitive& p = c.add(Kind::kStyledText, 1, &pos);
       p.hasNormal = true;
       p.normal = normal;
@@ -167,10 +167,12 @@ struct RecordingDraw::Core {
         nEdges += count;
         i += count + 1;
       }
-      if (edges != nullptr && edges->colors() != nullptr) p.edgeColors.assign(edges->colors(), edges->colors() + nEdges);
+      if (edges != nullptr && edges->colors() != nullptr)
+        p.edgeColors.assign(edges->colors(), edges->colors() + nEdges);
       if (edges != nullptr && edges->visibility() != nullptr)
         p.edgeVisibility.assign(edges->visibility(), edges->visibility() + nEdges);
-      if (faces != nullptr && faces->colors() != nullptr) p.faceColors.assign(faces->colors(), faces->colors() + nFaces);
+      if (faces != nullptr && faces->colors() != nullptr)
+        p.faceColors.assign(faces->colors(), faces->colors() + nFaces);
       if (faces != nullptr && faces->visibility() != nullptr)
         p.faceVisibility.assign(faces->visibility(), faces->visibility() + nFaces);
       return c.owner.abort;
@@ -198,13 +200,17 @@ struct RecordingDraw::Core {
     GeometryImpl& g;
     explicit WorldGeometryImpl(GeometryImpl& geometry) : g(geometry) {}
     Adesk::Boolean polyline(Adesk::UInt32 n, const AcGePoint3d* p, const AcGeVector3d* nrm,
-                            Adesk::LongPtr m) const override { return g.polyline(n, p, nrm, m); }
+                            Adesk::LongPtr m) const override {
+      return g.polyline(n, p, nrm, m);
+    }
     Adesk::Boolean polygon(Adesk::UInt32 n, const AcGePoint3d* p) const override { return g.polygon(n, p); }
     Adesk::Boolean circle(const AcGePoint3d& c, double r, const AcGeVector3d& nrm) const override {
       return g.circle(c, r, nrm);
     }
     Adesk::Boolean text(const AcGePoint3d& p, const AcGeVector3d& nrm, const AcGeVector3d& d, double h, double w,
-                        double o, const ACHAR* s) const override { return g.text(p, nrm, d, h, w, o, s); }
+                        double o, const ACHAR* s) const override {
+      return g.text(p, nrm, d, h, w, o, s);
+    }
     Adesk::Boolean text(const AcGePoint3d& p, const AcGeVector3d& nrm, const AcGeVector3d& d, const ACHAR* s, int len,
                         Adesk::Boolean raw, const AcGiTextStyle& st) const override {
       return g.text(p, nrm, d, s, len, raw, st);
@@ -351,10 +357,8 @@ std::string polylinesText(const std::vector<Primitive>& log) {
   char buf[96];
   for (const Primitive& p : log) {
     if (p.kind != Kind::kPolyline) continue;
-    if (p.baseMarker != -1)
-      std::snprintf(buf, sizeof buf, "%ld:", static_cast<long>(p.baseMarker));
-    else
-      std::snprintf(buf, sizeof buf, "@%ld:", static_cast<long>(p.traits.marker));
+    if (p.baseMarker != -1) std::snprintf(buf, sizeof buf, "%ld:", static_cast<long>(p.baseMarker));
+    else std::snprintf(buf, sizeof buf, "@%ld:", static_cast<long>(p.traits.marker));
     out += buf;
     for (const AcGePoint3d& q : p.model) {
       std::snprintf(buf, sizeof buf, " %.10g,%.10g,%.10g", q.x, q.y, q.z);

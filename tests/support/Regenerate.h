@@ -14,6 +14,7 @@ inline bool regenerating() {
 }
 
 // The hint a skipped writer and a failed golden comparison give.
-inline constexpr const char* kRegenerateHint = "tools/regenerate.sh BUILD (ZQ_REGENERATE=1) rewrites it from this build";
+inline constexpr const char* kRegenerateHint =
+    "tools/regenerate.sh BUILD (ZQ_REGENERATE=1) rewrites it from this build";
 
 }  // namespace zqtest

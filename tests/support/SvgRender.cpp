@@ -11,9 +11,8 @@
 namespace svgrender {
 
 void colourOf(int index, int rgb[3]) {
-  static const int kBase[10][3] = {{0, 0, 0},       {255, 0, 0},     {255, 255, 0},   {0, 255, 0},
-                                   {0, 255, 255},   {0, 0, 255},     {255, 0, 255},   {0, 0, 0},
-                                   {128, 128, 128}, {192, 192, 192}};
+  static const int kBase[10][3] = {{0, 0, 0},   {255, 0, 0},   {255, 255, 0}, {0, 255, 0},     {0, 255, 255},
+                                   {0, 0, 255}, {255, 0, 255}, {0, 0, 0},     {128, 128, 128}, {192, 192, 192}};
   static const int kGreys[6] = {51, 91, 132, 173, 214, 255};
   if (index < 1 || index > 255) index = 7;
   if (index < 10) {
@@ -306,8 +305,7 @@ std::string toSvg(const std::vector<gitest::Primitive>& log, const gitest::View&
         }
         continue;
       }
-      case Kind::kDraw:
-        continue;
+      case Kind::kDraw: continue;
     }
     elements.push_back(std::move(el));
   }
@@ -326,8 +324,7 @@ std::string toSvg(const std::vector<gitest::Primitive>& log, const gitest::View&
   std::string out;
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(pixelsWide) + "\" height=\"" +
-         std::to_string(pixelsHigh) + "\" viewBox=\"" + num(x0) + " " + num(y0) + " " + num(w) + " " + num(h) +
-         "\">\n";
+         std::to_string(pixelsHigh) + "\" viewBox=\"" + num(x0) + " " + num(y0) + " " + num(w) + " " + num(h) + "\">\n";
   out += "<rect x=\"" + num(x0) + "\" y=\"" + num(y0) + "\" width=\"" + num(w) + "\" height=\"" + num(h) +
          "\" fill=\"#ffffff\"/>\n";
   out += "<g fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\" stroke-width=\"" + num(stroke) + "\">\n";

@@ -6,8 +6,9 @@
 // expanded under their transforms. Polylines, polygons, shells, circles and texts become SVG elements in
 // drawing order, coloured from the fixed table of the 256 colour indices (by layer and by block resolved;
 // index 7 shows black on the white page); a shell's face with holes is one even-odd path. y points up; the
-// viewBox is the drawn extents with a small margin. Numbers are written with at most four decimals, trailing zeros cut, so renders compare as text.
-// Texts follow the stand-in's text metric: each character advances height x width factor. A line break
+// viewBox is the drawn extents with a small margin. Numbers are written with at most four decimals, trailing zeros cut,
+// so renders compare as text. Texts follow the stand-in's text metric: each character advances height x width factor. A
+// line break
 // ("\r\n", "\n" or "\r") starts a new text element 5/3 of the height further down the text; any other
 // character below 0x20 is shown as '?', so none reaches the SVG.
 #include <string>

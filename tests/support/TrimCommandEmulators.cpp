@@ -70,19 +70,22 @@ void finish(SplitCurve& s) {
 
 Acad::ErrorStatus splitCommand(const ACHAR* name, AcDbObjectId curve, const AcGeDoubleArray& params,
                                const KeepPiece& keep, CommandEnd end, bool eraseOnFailure, bool handOver = true) {
-  return runCommand(name, curve.database(), [&] {
-    SplitCurve s;
-    const Acad::ErrorStatus es = split(curve, params, keep, s, handOver);
-    if (es != Acad::eOk) {
-      if (s.original != nullptr) {
-        if (eraseOnFailure) s.original->erase();
-        s.original->close();
-      }
-      return es;
-    }
-    finish(s);
-    return Acad::eOk;
-  }, end);
+  return runCommand(
+      name, curve.database(),
+      [&] {
+        SplitCurve s;
+        const Acad::ErrorStatus es = split(curve, params, keep, s, handOver);
+        if (es != Acad::eOk) {
+          if (s.original != nullptr) {
+            if (eraseOnFailure) s.original->erase();
+            s.original->close();
+          }
+          return es;
+        }
+        finish(s);
+        return Acad::eOk;
+      },
+      end);
 }
 }  // namespace
 
@@ -95,8 +98,7 @@ Acad::ErrorStatus trimCommand(AcDbObjectId curve, const AcGeDoubleArray& params,
   return splitCommand(L"TRIM", curve, params, keep, end, false);
 }
 
-Acad::ErrorStatus trimWithoutHandOverCommand(AcDbObjectId curve, const AcGeDoubleArray& params,
-                                             const KeepPiece& keep) {
+Acad::ErrorStatus trimWithoutHandOverCommand(AcDbObjectId curve, const AcGeDoubleArray& params, const KeepPiece& keep) {
   return splitCommand(L"TRIM", curve, params, keep, CommandEnd::kEnded, false, false);
 }
 

@@ -28,8 +28,7 @@ KeepPiece dropPiece(int index);
 
 Acad::ErrorStatus trimCommand(AcDbObjectId curve, const AcGeDoubleArray& params, const KeepPiece& keep,
                               CommandEnd end = CommandEnd::kEnded);
-Acad::ErrorStatus trimWithoutHandOverCommand(AcDbObjectId curve, const AcGeDoubleArray& params,
-                                             const KeepPiece& keep);
+Acad::ErrorStatus trimWithoutHandOverCommand(AcDbObjectId curve, const AcGeDoubleArray& params, const KeepPiece& keep);
 // Several curves in one TRIM (a fence): each split and handed over in turn, all kept pieces closed after.
 Acad::ErrorStatus fenceTrimCommand(const AcDbObjectIdArray& curves, const std::vector<AcGeDoubleArray>& params,
                                    const KeepPiece& keep);

@@ -20,5 +20,6 @@ int convert(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
   return 0;
 }
 
-const ZqhostCommand kConvert("convert", "IN OUT [--version 21|23|25|27]: a drawing in another format or version", &convert);
+const ZqhostCommand kConvert("convert", "IN OUT [--version 21|23|25|27]: a drawing in another format or version",
+                             &convert);
 }  // namespace

@@ -31,7 +31,8 @@ bool readDrawing(AcDbDatabase& db, const std::string& path, std::string& why) {
   if (es != Acad::eOk) return why = db.lastFileError().empty() ? path + ": cannot be read" : db.lastFileError(), false;
   // What the read kept as proxies or changed goes to stderr, so the listings stay as they are.
   if (const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(&db))
-    for (const std::string& w : keep->warnings) std::fprintf(stderr, "zqhost: %s: warning: %s\n", path.c_str(), w.c_str());
+    for (const std::string& w : keep->warnings)
+      std::fprintf(stderr, "zqhost: %s: warning: %s\n", path.c_str(), w.c_str());
   return true;
 }
 }  // namespace
@@ -57,8 +58,10 @@ bool zqhostWriteDrawing(AcDbDatabase& db, const std::string& path, int ver, std:
   std::wstring wide = winstub::utf8ToWide(path);
   auto version = static_cast<AcDb::AcDbDwgVersion>(ver);
   Acad::ErrorStatus es = kind == Kind::kDxf ? db.dxfOut(wide.c_str(), 16, version) : db.saveAs(wide.c_str(), version);
-  if (es != Acad::eOk) return why = db.lastFileError().empty() ? path + ": cannot be written" : db.lastFileError(), false;
-  for (const std::string& w : db.lastSaveWarnings()) std::fprintf(stderr, "zqhost: %s: warning: %s\n", path.c_str(), w.c_str());
+  if (es != Acad::eOk)
+    return why = db.lastFileError().empty() ? path + ": cannot be written" : db.lastFileError(), false;
+  for (const std::string& w : db.lastSaveWarnings())
+    std::fprintf(stderr, "zqhost: %s: warning: %s\n", path.c_str(), w.c_str());
   return true;
 }
 

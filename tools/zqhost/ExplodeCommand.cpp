@@ -29,7 +29,8 @@ int explode(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
   // The suite's entities of model space, found first: exploding appends to the block being walked.
   std::vector<AcDbObjectId> targets;
   AcDbBlockTableRecord* ms = nullptr;
-  if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk) return zqhostFail(args[0] + ": no model space");
+  if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk)
+    return zqhostFail(args[0] + ": no model space");
   for (const AcDbObjectId& id : ms->entityIds()) {
     AcDbObject* obj = nullptr;
     if (id.isErased() || acdbOpenAcDbObject(obj, id, AcDb::kForRead) != Acad::eOk) continue;

@@ -7,13 +7,11 @@
 #include "host/HostStandIn.h"
 #include "rx/AcRxDictionary.h"
 #include "rx/AcRxDynamicLinker.h"
-#include "win/Registry.h"
 #include "win/CodePage.h"
+#include "win/Registry.h"
 #include "win/WinPath.h"
 
-HostSession::HostSession(const ZqhostContext& ctx) : ctx_(ctx) {
-  registryFile_ = ctx.homeFolder + "/registry.txt";
-}
+HostSession::HostSession(const ZqhostContext& ctx) : ctx_(ctx) { registryFile_ = ctx.homeFolder + "/registry.txt"; }
 
 bool HostSession::start() {
   std::error_code ec;

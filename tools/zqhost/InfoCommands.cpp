@@ -6,8 +6,8 @@
 #include "rx/AcRxClass.h"
 #include "rx/AcRxDictionary.h"
 #include "rx/AcRxDynamicLinker.h"
-#include "win/Registry.h"
 #include "win/CodePage.h"
+#include "win/Registry.h"
 #include "win/WinPath.h"
 
 namespace {
@@ -35,7 +35,8 @@ int apps(ZqhostContext& ctx, const std::vector<std::string>& args) {
   if (!args.empty()) return zqhostUsage();
   HostSession session(ctx);
   if (!session.start()) return zqhostFail(session.error());
-  for (const AcRxAppRecord* app : acrxGetDynamicLinker()->apps()) std::printf("%s\n", text(app->fileName.c_str()).c_str());
+  for (const AcRxAppRecord* app : acrxGetDynamicLinker()->apps())
+    std::printf("%s\n", text(app->fileName.c_str()).c_str());
   return 0;
 }
 

@@ -8,8 +8,8 @@
 #include "HostSession.h"
 #include "db/AcDbEntity.h"
 #include "db/AcDbObject.h"
-#include "db/acutPrintf.h"
 #include "db/AcDbProxy.h"
+#include "db/acutPrintf.h"
 #include "rx/AcRxClass.h"
 #include "win/CodePage.h"
 

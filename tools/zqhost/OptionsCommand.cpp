@@ -21,7 +21,8 @@ int optionsDialog(ZqhostContext& ctx, const std::vector<std::string>& args) {
   const std::vector<uistub::OptionsTab>& tabs = uistub::openOptionsDialog();
   for (const uistub::OptionsTab& tab : tabs) {
     std::printf("tab \"%s\" dialog %u\n", zqhostUtf8(tab.title).c_str(), tab.dialogId);
-    for (const std::wstring& line : uistub::describeControls(tab.window)) std::printf("  %s\n", zqhostUtf8(line).c_str());
+    for (const std::wstring& line : uistub::describeControls(tab.window))
+      std::printf("  %s\n", zqhostUtf8(line).c_str());
   }
   const bool none = tabs.empty();
   uistub::optionsCancel();

@@ -58,7 +58,8 @@ std::string shown(const VARIANT& v) {
   switch (v.vt) {
     case VT_BSTR: return "\"" + text(v.bstrVal ? v.bstrVal : L"") + "\"";
     case VT_R8: return number(v.dblVal);
-    case VT_I4: case VT_INT: return std::to_string(v.lVal);
+    case VT_I4:
+    case VT_INT: return std::to_string(v.lVal);
     case VT_I2: return std::to_string(v.iVal);
     case VT_BOOL: return v.boolVal ? "True" : "False";
     case VT_EMPTY: return "";

@@ -5,9 +5,9 @@
 #include <new>
 #include <stdexcept>
 
+#include "DrawingIo.h"
 #include "HostSession.h"
 #include "SvgRender.h"
-#include "DrawingIo.h"
 #include "db/files/DrawingFiles.h"
 
 namespace {

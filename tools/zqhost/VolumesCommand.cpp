@@ -111,9 +111,9 @@ class StandInCalculator final : public HeapObject<0, ISectionVolumeCalculator> {
 
   // r1, r2: cut and fill areas at the first chainage; r3, r4: at the second; r5, r6: the volumes.
   STDMETHODIMP computeVolumes(double* existing1, int* existingCount1, double* proposed1, int* proposedCount1,
-                              double* chainage1, double*, double* existing2, int* existingCount2,
-                              double* proposed2, int* proposedCount2, double* chainage2, double*, double* r1,
-                              double* r2, double* r3, double* r4, double* r5, double* r6, int* status) override {
+                              double* chainage1, double*, double* existing2, int* existingCount2, double* proposed2,
+                              int* proposedCount2, double* chainage2, double*, double* r1, double* r2, double* r3,
+                              double* r4, double* r5, double* r6, int* status) override {
     double cut1 = 0, fill1 = 0, cut2 = 0, fill2 = 0;
     areas(lineOf(existing1, *existingCount1), lineOf(proposed1, *proposedCount1), cut1, fill1);
     areas(lineOf(existing2, *existingCount2), lineOf(proposed2, *proposedCount2), cut2, fill2);
@@ -220,10 +220,8 @@ int volumes(ZqhostContext& ctx, const std::vector<std::string>& args) {
   AcDbObjectId dataId;
   AcDbObject* obj = nullptr;
   if (acdbOpenAcDbObject(obj, id, AcDb::kForRead) == Acad::eOk) {
-    if (const TELKXSection* section = TELKXSection::cast(obj))
-      dataId = section->getCrossObjectId();
-    else if (TELKXSecData::cast(obj) != nullptr)
-      dataId = id;
+    if (const TELKXSection* section = TELKXSection::cast(obj)) dataId = section->getCrossObjectId();
+    else if (TELKXSecData::cast(obj) != nullptr) dataId = id;
     obj->close();
   }
   if (dataId.isNull()) return zqhostFail("the object with handle " + args[1] + " is no cross section");

@@ -73,11 +73,14 @@ int wblock(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
   AcDbDatabase* out = nullptr;
   const Acad::ErrorStatus es = zqtest::wblockCommand(&db, out, ids, AcGePoint3d::kOrigin);
   std::unique_ptr<AcDbDatabase> owned(out);
-  if (es != Acad::eOk || out == nullptr) return zqhostFail(args[0] + ": WBLOCK failed (status " + std::to_string(es) + ")");
+  if (es != Acad::eOk || out == nullptr)
+    return zqhostFail(args[0] + ": WBLOCK failed (status " + std::to_string(es) + ")");
   if (!zqhostWriteDrawing(*out, args[1], ver, why)) return zqhostFail(why);
   return 0;
 }
 
-const ZqhostCommand kWblock("wblock", "IN OUT [HANDLE ...] [--version 21|23|25|27]: the chosen entities (all of model "
-                            "space by default) in a new drawing, with the style definitions they use", &wblock);
+const ZqhostCommand kWblock("wblock",
+                            "IN OUT [HANDLE ...] [--version 21|23|25|27]: the chosen entities (all of model "
+                            "space by default) in a new drawing, with the style definitions they use",
+                            &wblock);
 }  // namespace

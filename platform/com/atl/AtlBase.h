@@ -58,7 +58,7 @@ class CComBSTR {
   CComBSTR& operator=(const CComBSTR&) = delete;
   ~CComBSTR() { SysFreeString(m_str); }
   BSTR Detach() { return std::exchange(m_str, nullptr); }
-  BSTR* operator&() { return &m_str; }  // NOLINT
+  BSTR* operator&() { return &m_str; }     // NOLINT
   operator BSTR() const { return m_str; }  // NOLINT
   UINT Length() const { return SysStringLen(m_str); }
   BSTR m_str = nullptr;

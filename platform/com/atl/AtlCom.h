@@ -34,36 +34,36 @@ class CComObjectRootEx {
 };
 
 // COM map: QueryInterface over the listed interfaces; the first entry is the object's identity.
-#define BEGIN_COM_MAP(x)                                                         \
- public:                                                                         \
-  HRESULT _InternalQueryInterface(REFIID iid, void** ppv) {                      \
-    if (ppv == nullptr) return E_POINTER;                                        \
-    *ppv = nullptr;                                                              \
+#define BEGIN_COM_MAP(x)                                    \
+ public:                                                    \
+  HRESULT _InternalQueryInterface(REFIID iid, void** ppv) { \
+    if (ppv == nullptr) return E_POINTER;                   \
+    *ppv = nullptr;                                         \
     bool wantUnknown = IsEqualGUID(iid, IID_IUnknown);
-#define COM_INTERFACE_ENTRY2(I, Via)                                             \
-    if (wantUnknown || IsEqualGUID(iid, iidOf<I>())) {                           \
-      auto* itf = static_cast<I*>(static_cast<Via*>(this));                      \
-      itf->AddRef();                                                             \
-      *ppv = itf;                                                                \
-      return S_OK;                                                               \
-    }
+#define COM_INTERFACE_ENTRY2(I, Via)                      \
+  if (wantUnknown || IsEqualGUID(iid, iidOf<I>())) {      \
+    auto* itf = static_cast<I*>(static_cast<Via*>(this)); \
+    itf->AddRef();                                        \
+    *ppv = itf;                                           \
+    return S_OK;                                          \
+  }
 #define COM_INTERFACE_ENTRY(I) COM_INTERFACE_ENTRY2(I, I)
-#define COM_INTERFACE_ENTRY_IID(iidValue, I)                                     \
-    if (IsEqualGUID(iid, iidValue)) {                                            \
-      auto* itf = static_cast<I*>(this);                                         \
-      itf->AddRef();                                                             \
-      *ppv = itf;                                                                \
-      return S_OK;                                                               \
-    }
-#define END_COM_MAP()                                                            \
-    return E_NOINTERFACE;                                                        \
-  }                                                                              \
-  IUnknown* GetUnknown() {                                                       \
-    void* p = nullptr;                                                           \
-    _InternalQueryInterface(IID_IUnknown, &p);                                   \
-    auto* u = static_cast<IUnknown*>(p);                                         \
-    if (u) u->Release();                                                         \
-    return u;                                                                    \
+#define COM_INTERFACE_ENTRY_IID(iidValue, I) \
+  if (IsEqualGUID(iid, iidValue)) {          \
+    auto* itf = static_cast<I*>(this);       \
+    itf->AddRef();                           \
+    *ppv = itf;                              \
+    return S_OK;                             \
+  }
+#define END_COM_MAP()                          \
+  return E_NOINTERFACE;                        \
+  }                                            \
+  IUnknown* GetUnknown() {                     \
+    void* p = nullptr;                         \
+    _InternalQueryInterface(IID_IUnknown, &p); \
+    auto* u = static_cast<IUnknown*>(p);       \
+    if (u) u->Release();                       \
+    return u;                                  \
   }
 
 #define DECLARE_AGGREGATABLE(x) [[maybe_unused]] static constexpr bool kAggregatable = true;
@@ -217,8 +217,7 @@ struct AtlObjMapEntry {
 // The DLL module: object map in registration order and the type library.
 class CAtlDllModule {
  public:
-  CAtlDllModule(std::vector<AtlObjMapEntry> map, const comstub::TypeLibDesc* lib)
-      : map_(std::move(map)), lib_(lib) {}
+  CAtlDllModule(std::vector<AtlObjMapEntry> map, const comstub::TypeLibDesc* lib) : map_(std::move(map)), lib_(lib) {}
   // What the module's initialisation answered (DllMain answers FALSE on a failure).
   HRESULT initResult() const { return lib_ == nullptr ? E_UNEXPECTED : S_OK; }
   const std::vector<AtlObjMapEntry>& objectMap() const { return map_; }
@@ -247,7 +246,8 @@ class CAtlDllModule {
       if (e.script)
         if (HRESULT hr = comstub::runRegScript(*e.script, false, vars); FAILED(hr) && first == S_OK) first = hr;
     if (typeLib && lib_)
-      if (HRESULT hr = UnRegisterTypeLib(lib_->libid, lib_->major, lib_->minor, lib_->lcid); FAILED(hr) && first == S_OK)
+      if (HRESULT hr = UnRegisterTypeLib(lib_->libid, lib_->major, lib_->minor, lib_->lcid);
+          FAILED(hr) && first == S_OK)
         first = hr;
     return first;
   }

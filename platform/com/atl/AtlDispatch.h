@@ -37,13 +37,34 @@ struct MemberFn<HRESULT (C::*)(A...)> {
 // Arguments arrive converted to their declared types.
 template <class A>
 A argValue(VARIANT& v);
-template <> inline LONG argValue<LONG>(VARIANT& v) { return v.lVal; }
-template <> inline SHORT argValue<SHORT>(VARIANT& v) { return v.iVal; }
-template <> inline double argValue<double>(VARIANT& v) { return v.dblVal; }
-template <> inline BSTR argValue<BSTR>(VARIANT& v) { return v.bstrVal; }
-template <> inline VARIANT argValue<VARIANT>(VARIANT& v) { return v; }
-template <> inline VARIANT* argValue<VARIANT*>(VARIANT& v) { return &v; }
-template <> inline IDispatch* argValue<IDispatch*>(VARIANT& v) { return v.pdispVal; }
+template <>
+inline LONG argValue<LONG>(VARIANT& v) {
+  return v.lVal;
+}
+template <>
+inline SHORT argValue<SHORT>(VARIANT& v) {
+  return v.iVal;
+}
+template <>
+inline double argValue<double>(VARIANT& v) {
+  return v.dblVal;
+}
+template <>
+inline BSTR argValue<BSTR>(VARIANT& v) {
+  return v.bstrVal;
+}
+template <>
+inline VARIANT argValue<VARIANT>(VARIANT& v) {
+  return v;
+}
+template <>
+inline VARIANT* argValue<VARIANT*>(VARIANT& v) {
+  return &v;
+}
+template <>
+inline IDispatch* argValue<IDispatch*>(VARIANT& v) {
+  return v.pdispVal;
+}
 
 inline void storeResult(VARIANT* out, LONG v) { out->vt = VT_I4, out->lVal = v; }
 inline void storeResult(VARIANT* out, SHORT v) { out->vt = VT_I2, out->iVal = v; }
@@ -93,24 +114,26 @@ HRESULT invokeFunction(const FuncDesc& f, void* self, HRESULT (*call)(void*, VAR
                        DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr);
 
 template <class T>
-HRESULT dispatchInvoke(T* self, const InterfaceDesc* itf, DISPID id, WORD flags, DISPPARAMS* params,
-                       VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) {
+HRESULT dispatchInvoke(T* self, const InterfaceDesc* itf, DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result,
+                       EXCEPINFO* excepInfo, UINT* argErr) {
   if (itf == nullptr) return TYPE_E_ELEMENTNOTFOUND;
   const FuncDesc* f = findFunction(*itf, id, flags);
   if (f == nullptr) return DISP_E_MEMBERNOTFOUND;
   for (const DispatchEntry<T>& e : T::dispatchMap())
-    if (e.id == id && e.kind == f->kind)
-      return invokeFunction(*f, self, e.call,
-                            params, result, excepInfo, argErr);
+    if (e.id == id && e.kind == f->kind) return invokeFunction(*f, self, e.call, params, result, excepInfo, argErr);
   return DISP_E_MEMBERNOTFOUND;
 }
 
 }  // namespace comstub
 
-#define DISP_GET(id, T, member) DispatchEntry<T>{id, comstub::kGet, &comstub::dispOut<T, &T::member>}
-#define DISP_PUT(id, T, member) DispatchEntry<T>{id, comstub::kPut, &comstub::dispIn<T, &T::member>}
-#define DISP_METHOD(id, T, member) DispatchEntry<T>{id, comstub::kMethod, &comstub::dispIn<T, &T::member>}
-#define DISP_METHOD_RET(id, T, member) DispatchEntry<T>{id, comstub::kMethod, &comstub::dispOut<T, &T::member>}
+#define DISP_GET(id, T, member) \
+  DispatchEntry<T> { id, comstub::kGet, &comstub::dispOut<T, &T::member> }
+#define DISP_PUT(id, T, member) \
+  DispatchEntry<T> { id, comstub::kPut, &comstub::dispIn<T, &T::member> }
+#define DISP_METHOD(id, T, member) \
+  DispatchEntry<T> { id, comstub::kMethod, &comstub::dispIn<T, &T::member> }
+#define DISP_METHOD_RET(id, T, member) \
+  DispatchEntry<T> { id, comstub::kMethod, &comstub::dispOut<T, &T::member> }
 
 // IDispatch of interface Itf (id *piid) for class T.
 template <class T, class Itf, const IID* piid>
@@ -129,8 +152,8 @@ class IDispatchImpl : public Itf {
     const comstub::InterfaceDesc* d = description();
     return d ? comstub::idsOfNames(*d, names, count, ids) : TYPE_E_ELEMENTNOTFOUND;
   }
-  STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                      EXCEPINFO* excepInfo, UINT* argErr) override {
+  STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
+                      UINT* argErr) override {
     return comstub::dispatchInvoke<T>(static_cast<T*>(this), description(), id, flags, params, result, excepInfo,
                                       argErr);
   }

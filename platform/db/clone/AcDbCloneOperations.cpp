@@ -266,8 +266,8 @@ AcDbObjectIdArray entitiesOf(AcDbObjectId blockId) {
 }
 
 void endWblock(AcDbDatabase* out, Acad::ErrorStatus es) {
-  acdbCallCloneEventHook({.event = es == Acad::eOk ? AcDbCloneEvent::kEndWblock : AcDbCloneEvent::kAbortWblock,
-                          .to = out});
+  acdbCallCloneEventHook(
+      {.event = es == Acad::eOk ? AcDbCloneEvent::kEndWblock : AcDbCloneEvent::kAbortWblock, .to = out});
 }
 
 // The header values a wblock's new drawing takes from its source (so that, for one, markers sized by the
@@ -298,8 +298,8 @@ Acad::ErrorStatus wblockEntities(AcDbDatabase* from, AcDbDatabase*& out, const A
 
 }  // namespace
 
-Acad::ErrorStatus AcDbDatabase::deepCloneObjects(const AcDbObjectIdArray& ids, AcDbObjectId owner,
-                                                 AcDbIdMapping& idMap, bool deferXlation) {
+Acad::ErrorStatus AcDbDatabase::deepCloneObjects(const AcDbObjectIdArray& ids, AcDbObjectId owner, AcDbIdMapping& idMap,
+                                                 bool deferXlation) {
   if (!idMap.hasBegun()) idMap.setDeepCloneContext(owner.database() == this ? AcDb::kDcCopy : AcDb::kDcInsert);
   return cloneObjects(this, ids, owner, idMap, false, deferXlation);
 }

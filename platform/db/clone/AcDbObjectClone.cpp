@@ -100,8 +100,7 @@ Acad::ErrorStatus cloneObject(const AcDbObject* src, AcRxObject* owner, AcDbObje
     if (item.id.isNull() || item.id == src->objectId() || item.id.isErased()) continue;
     if (item.tag == AcDbDwgItem::kHardOwnershipId || item.tag == AcDbDwgItem::kSoftOwnershipId)
       owned.push_back(item.id);
-    else if (item.tag == AcDbDwgItem::kHardPointerId && map.isCrossDatabase())
-      map.noteReference(item.id);
+    else if (item.tag == AcDbDwgItem::kHardPointerId && map.isCrossDatabase()) map.noteReference(item.id);
   }
   for (const AcDbObjectId& id : owned) {
     AcDbObject* sub = nullptr;

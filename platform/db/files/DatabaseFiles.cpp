@@ -97,7 +97,6 @@ Acad::ErrorStatus AcDbDatabase::dxfOut(const ACHAR* fileName, int precision, AcD
     return written;
   });
   fileError_ = es == Acad::eOk ? std::string() : named(path, why);
-  acdbCallFileEventHook(this, es == Acad::eOk ? AcDbFileEvent::kDxfOutComplete : AcDbFileEvent::kAbortDxfOut,
-                        fileName);
+  acdbCallFileEventHook(this, es == Acad::eOk ? AcDbFileEvent::kDxfOutComplete : AcDbFileEvent::kAbortDxfOut, fileName);
   return es;
 }

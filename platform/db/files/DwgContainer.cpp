@@ -4,15 +4,15 @@
 #include <array>
 #include <cstring>
 #include <map>
-#include <unordered_map>
 #include <set>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
+#include "db/AcDbBlockTable.h"
 #include "db/AcDbDictionary.h"
 #include "db/AcDbDwgFiler.h"
 #include "db/AcDbFileKeep.h"
-#include "db/AcDbBlockTable.h"
 #include "db/AcDbLayerTable.h"
 #include "db/AcDbLinetypeTable.h"
 #include "db/AcDbProxy.h"
@@ -229,8 +229,8 @@ std::string narrow(const std::wstring& w) {
 // LUNITS, LUPREC.
 void headerToTape(AcDbDatabase* db, AcDbTapeDwgFiler& header) {
   header.writeAcDbHandle(db->handseed());
-  for (AcDbObjectId id : {db->namedObjectsDictionaryId(), db->blockTableId(), db->layerTableId(),
-                          db->linetypeTableId(), db->textStyleTableId(), db->clayer(), db->celtype(), db->textstyle()})
+  for (AcDbObjectId id : {db->namedObjectsDictionaryId(), db->blockTableId(), db->layerTableId(), db->linetypeTableId(),
+                          db->textStyleTableId(), db->clayer(), db->celtype(), db->textstyle()})
     header.writeSoftPointerId(id);
   header.writeDouble(db->elevation());
   header.writeDouble(db->pdsize());
@@ -263,7 +263,8 @@ bool classFromTape(AcDbTapeDwgFiler& t, AcDbProxyClassInfo& info, std::size_t k,
   t.readBool(&info.isEntity);
   t.readBool(&info.wasProxy);
   if (t.filerStatus() != Acad::eOk || t.remaining() != 0 || name.isEmpty())
-    return why = "damaged class " + std::to_string(k) + ": " + (t.errorText().empty() ? "bad entry" : t.errorText()), false;
+    return why = "damaged class " + std::to_string(k) + ": " + (t.errorText().empty() ? "bad entry" : t.errorText()),
+           false;
   info.className = name.str();
   info.dxfName = dxf.str();
   info.appName = app.str();
@@ -302,14 +303,16 @@ bool addRecord(Contents& out, std::size_t k, std::string& why) {
   if (r.handle.isNull()) return why = "object " + std::to_string(k) + " has the null handle", false;
   if (r.classIndex >= out.classes.size())
     return why = "object " + hex(r.handle) + " names class " + std::to_string(r.classIndex) + " of " +
-                 std::to_string(out.classes.size()), false;
+                 std::to_string(out.classes.size()),
+           false;
   if (out.inOrder) {
     if (k == 0 || out.records[k - 1].handle.value() < r.handle.value()) return true;
     out.inOrder = false;
     out.byHandle.reserve(out.records.size());
     for (std::size_t j = 0; j < k; ++j) out.byHandle.emplace(out.records[j].handle.value(), j);
   }
-  if (!out.byHandle.emplace(r.handle.value(), k).second) return why = "handle " + hex(r.handle) + " appears twice", false;
+  if (!out.byHandle.emplace(r.handle.value(), k).second)
+    return why = "handle " + hex(r.handle) + " appears twice", false;
   return true;
 }
 
@@ -399,7 +402,8 @@ bool parseObjectSection(Cursor& c, Contents& out, std::string& why) {
     if (!c.varint(len)) return why = "damaged object " + hex(r.handle) + ": truncated before a tape length", false;
     if (len > c.end - c.pos)
       return why = "damaged object " + hex(r.handle) + ": tape length " + std::to_string(len) +
-                   " runs past the end of the file", false;
+                   " runs past the end of the file",
+             false;
     r.offset = c.pos;
     r.length = static_cast<std::size_t>(len);
     r.compact = true;
@@ -533,7 +537,8 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
     for (AcDbStub* stub : stubs) {
       if (stub->object == nullptr || stub->erased) continue;
       const AcDbProxyClassInfo& info = infos.of(stub->object);
-      if (knownIndex.try_emplace(info.className, static_cast<Adesk::UInt32>(known.size())).second) known.push_back(info);
+      if (knownIndex.try_emplace(info.className, static_cast<Adesk::UInt32>(known.size())).second)
+        known.push_back(info);
       ++objects;
     }
     std::string front;
@@ -579,7 +584,8 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
     if (es == Acad::eOk) es = tape.filerStatus();
     if (es != Acad::eOk) {
       obj->close();
-      why = "object " + hex(stub->handle) + " (" + narrow(info.className) + ") cannot be written: " + acadErrorStatusText(es);
+      why = "object " + hex(stub->handle) + " (" + narrow(info.className) +
+            ") cannot be written: " + acadErrorStatusText(es);
       return es;
     }
     std::string what;
@@ -608,7 +614,8 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
   if (!frontOf(classes, count, bytes.size() - recordsAt - frontRoom, front, scratch, why)) return Acad::eInvalidInput;
   bytes.replace(recordsAt, frontRoom, front);
 
-  if (const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db); keep && (!keep->header.empty() || !keep->records.empty())) {
+  if (const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db);
+      keep && (!keep->header.empty() || !keep->records.empty())) {
     AcDbTapeDwgFiler t(AcDb::kFileFiler, ver);
     t.setHandleDatabase(db);
     section.clear();
@@ -643,7 +650,8 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
     Acad::ErrorStatus es = Acad::eOk;
     if (!openContainer(bytes, c, containerVersion, ver, maint, what, es)) return fail(what, es);
   }
-  for (int i = 0; i < 4; ++i) crc |= static_cast<Adesk::UInt32>(static_cast<Adesk::UInt8>(bytes[bytes.size() - 8 + i])) << (8 * i);
+  for (int i = 0; i < 4; ++i)
+    crc |= static_cast<Adesk::UInt32>(static_cast<Adesk::UInt8>(bytes[bytes.size() - 8 + i])) << (8 * i);
   if (!AcDbDrawingFiles::isReadVersion(static_cast<int>(ver)))
     return fail("unknown drawing version " + std::to_string(ver), Acad::eBadDwgHeader);
   if (maint > AcDb::kMReleaseCurrent)
@@ -677,7 +685,7 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
   classRefs.reserve(classes.size());
   for (const AcDbProxyClassInfo& c : classes) classRefs.emplace_back(c);
   std::map<std::wstring, std::size_t> lacked;  // class name -> objects kept as proxies for want of it
-  std::vector<std::string> unread;              // objects their class refused, kept as proxies
+  std::vector<std::string> unread;             // objects their class refused, kept as proxies
   // Tapes by read depth (an object's reader may open one still to be read), their storage reused.
   std::vector<std::unique_ptr<AcDbTapeDwgFiler>> tapes;
   std::size_t depth = 0;
@@ -710,8 +718,8 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
     } else if (r.compact) {
       dxfGroups = readDxfProxyTape(fileBytes + r.offset, r.length, db, tape.items(), common, rest);
       dxfProxy = dxfGroups || std::any_of(tape.items().begin(), tape.items().end(), [](const AcDbDwgItem& item) {
-        return item.tag == AcDbDwgItem::kString && item.text == AcDbProxyData::kDxfGroupsMarker;
-      });
+                   return item.tag == AcDbDwgItem::kString && item.text == AcDbProxyData::kDxfGroupsMarker;
+                 });
     } else {
       tape.items() = std::move(r.items);
       dxfProxy = std::any_of(tape.items().begin(), tape.items().end(), [](const AcDbDwgItem& item) {
@@ -730,8 +738,11 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
         }
         reading.drop(obj);
         unread.push_back("object " + narrow(info.className) + " " + hex(r.handle) + ": " +
-                         acadErrorStatusText(es != Acad::eOk ? es : tape.filerStatus() != Acad::eOk ? tape.filerStatus() : Acad::eOk) +
-                         (es == Acad::eOk && tape.filerStatus() == Acad::eOk ? " (items left unread)" : "") + ", kept as read");
+                         acadErrorStatusText(es != Acad::eOk                   ? es
+                                             : tape.filerStatus() != Acad::eOk ? tape.filerStatus()
+                                                                               : Acad::eOk) +
+                         (es == Acad::eOk && tape.filerStatus() == Acad::eOk ? " (items left unread)" : "") +
+                         ", kept as read");
         tape.rewind();
         tape.resetFilerStatus();
         AcDbDatabase::Access::dropRead(obj);
@@ -802,7 +813,8 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
   header.readInt16(&lunits);
   header.readInt16(&luprec);
   if (header.filerStatus() != Acad::eOk || header.remaining() != 0)
-    return fail("damaged header: " + (header.errorText().empty() ? std::string("items left over") : header.errorText()));
+    return fail("damaged header: " +
+                (header.errorText().empty() ? std::string("items left over") : header.errorText()));
 
   for (AcDbStub* stub : handleOrder) AcDbDatabase::Access::readPending(stub);
   AcDbDatabase::Access::setPendingReader(db, nullptr);
@@ -869,7 +881,8 @@ bool AcDbDwgContainer::splitSections(const std::string& bytes, std::vector<Secti
     s.tag.assign(bytes, c.pos, 4);
     c.pos += 4;
     Adesk::UInt64 len;
-    if (!c.varint(len) || len > c.end - c.pos) return why = "section " + s.tag + " runs past the end of the file", false;
+    if (!c.varint(len) || len > c.end - c.pos)
+      return why = "section " + s.tag + " runs past the end of the file", false;
     s.body.assign(bytes, c.pos, static_cast<std::size_t>(len));
     c.pos += static_cast<std::size_t>(len);
     out.push_back(std::move(s));

@@ -1,13 +1,13 @@
 #pragma once
-// Real DXF text: HEADER, CLASSES, TABLES (LTYPE, LAYER, STYLE, BLOCK_RECORD and those kept as read), BLOCKS, ENTITIES, OBJECTS and
-// EOF, every record's groups coming from the object's own dxfOutFields through a file DXF filer (type 0).
+// Real DXF text: HEADER, CLASSES, TABLES (LTYPE, LAYER, STYLE, BLOCK_RECORD and those kept as read), BLOCKS, ENTITIES,
+// OBJECTS and EOF, every record's groups coming from the object's own dxfOutFields through a file DXF filer (type 0).
 //
 // Stand-in rules:
 // - Text is UTF-8 from "AC1021" on; older versions use Windows-1252 with $DWGCODEPAGE "ANSI_1252" and
 //   \U+XXXX for other characters. Reading before AC1021 decodes texts by the file's $DWGCODEPAGE
 //   (ANSI_1250 to ANSI_1258); under any other code page they keep their bytes (read as 1252, with a
-//   warning), and a file written before AC1021 names that code page again. Control characters in a text are written as \U+XXXX in every version, so
-//   a value never breaks its line; readers decode \U+XXXX in every version.
+//   warning), and a file written before AC1021 names that code page again. Control characters in a text are written as
+//   \U+XXXX in every version, so a value never breaks its line; readers decode \U+XXXX in every version.
 // - Doubles are written in the shortest text that reads back to the same double (not finite: 0.0).
 // - Model-space and paper-space entities are in ENTITIES, other blocks' entities in BLOCKS; the entities an
 //   entity owns (an INSERT's ATTRIB records and their SEQEND) follow it, the SEQEND last; OBJECTS starts

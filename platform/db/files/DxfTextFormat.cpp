@@ -202,7 +202,8 @@ std::wstring decode(std::string_view raw, bool utf8, const char16_t* high) {
     w = utf8ToWide(raw);
   } else if (high) {
     w.reserve(raw.size());
-    for (unsigned char b : raw) w.push_back(b < 0x80 || high[b - 0x80] == 0 ? static_cast<wchar_t>(b) : static_cast<wchar_t>(high[b - 0x80]));
+    for (unsigned char b : raw)
+      w.push_back(b < 0x80 || high[b - 0x80] == 0 ? static_cast<wchar_t>(b) : static_cast<wchar_t>(high[b - 0x80]));
   } else {
     w.reserve(raw.size());
     for (unsigned char b : raw) w.push_back(winstub::cp1252ToWide(b));
@@ -214,7 +215,10 @@ std::wstring decode(std::string_view raw, bool utf8, const char16_t* high) {
     bool esc = w.compare(i, 3, L"\\U+") == 0 && i + 7 <= w.size();
     for (std::size_t k = 0; esc && k < 4; ++k) {
       wchar_t h = w[i + 3 + k];
-      int d = h >= L'0' && h <= L'9' ? h - L'0' : h >= L'A' && h <= L'F' ? h - L'A' + 10 : h >= L'a' && h <= L'f' ? h - L'a' + 10 : -1;
+      int d = h >= L'0' && h <= L'9'   ? h - L'0'
+              : h >= L'A' && h <= L'F' ? h - L'A' + 10
+              : h >= L'a' && h <= L'f' ? h - L'a' + 10
+                                       : -1;
       if (d < 0) esc = false;
       else c = c * 16 + static_cast<unsigned>(d);
     }
@@ -228,7 +232,10 @@ std::wstring decode(std::string_view raw, bool utf8, const char16_t* high) {
       bool ok = true;
       for (std::size_t k = 0; k < 4; ++k) {
         wchar_t h = w[i + 10 + k];
-        int d = h >= L'0' && h <= L'9' ? h - L'0' : h >= L'A' && h <= L'F' ? h - L'A' + 10 : h >= L'a' && h <= L'f' ? h - L'a' + 10 : -1;
+        int d = h >= L'0' && h <= L'9'   ? h - L'0'
+                : h >= L'A' && h <= L'F' ? h - L'A' + 10
+                : h >= L'a' && h <= L'f' ? h - L'a' + 10
+                                         : -1;
         if (d < 0) ok = false;
         else lo = lo * 16 + static_cast<unsigned>(d);
       }

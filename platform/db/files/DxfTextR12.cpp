@@ -96,17 +96,19 @@ std::optional<std::vector<Subclass>> entitySubclasses(std::string_view type, con
               : flags & 16 ? "AcDbPolygonMesh"
               : flags & 8  ? "AcDb3dPolyline"
                            : "AcDb2dPolyline",
-              {}, true}};
+              {},
+              true}};
   }
   if (type == "VERTEX") {
     const int flags = intOf(begin, end, 70);
     if ((flags & 128) && !(flags & 64)) return V{{"AcDbFaceRecord", {}, true}};
     return V{{"AcDbVertex", {}},
-             {flags & 128 ? "AcDbPolyFaceMeshVertex"
+             {flags & 128  ? "AcDbPolyFaceMeshVertex"
               : flags & 64 ? "AcDbPolygonMeshVertex"
               : flags & 32 ? "AcDb3dPolylineVertex"
                            : "AcDb2dVertex",
-              {}, true}};
+              {},
+              true}};
   }
   if (type == "DIMENSION") {
     V v{{"AcDbDimension", {}, true}};
@@ -130,10 +132,9 @@ std::optional<std::vector<Subclass>> entitySubclasses(std::string_view type, con
 
 const char* recordSubclass(std::string_view type) {
   static const std::pair<const char*, const char*> kRecords[] = {
-      {"VPORT", "AcDbViewportTableRecord"}, {"LTYPE", "AcDbLinetypeTableRecord"},
-      {"LAYER", "AcDbLayerTableRecord"},    {"STYLE", "AcDbTextStyleTableRecord"},
-      {"VIEW", "AcDbViewTableRecord"},      {"UCS", "AcDbUCSTableRecord"},
-      {"APPID", "AcDbRegAppTableRecord"},   {"DIMSTYLE", "AcDbDimStyleTableRecord"}};
+      {"VPORT", "AcDbViewportTableRecord"},  {"LTYPE", "AcDbLinetypeTableRecord"},   {"LAYER", "AcDbLayerTableRecord"},
+      {"STYLE", "AcDbTextStyleTableRecord"}, {"VIEW", "AcDbViewTableRecord"},        {"UCS", "AcDbUCSTableRecord"},
+      {"APPID", "AcDbRegAppTableRecord"},    {"DIMSTYLE", "AcDbDimStyleTableRecord"}};
   for (const auto& [name, marker] : kRecords)
     if (type == name) return marker;
   return nullptr;
@@ -192,7 +193,7 @@ struct Section {
 };
 
 struct Block {
-  std::string name;  // as the drawing names it (the spaces as *Model_Space, *Paper_Space)
+  std::string name;    // as the drawing names it (the spaces as *Model_Space, *Paper_Space)
   std::string record;  // the handle of its BLOCK_RECORD
 };
 
@@ -250,9 +251,9 @@ class Upgrader {
   std::vector<Block> blocks_;  // every BLOCK of the file, then the spaces made when the file has none
   std::size_t model_ = SIZE_MAX, paper_ = SIZE_MAX;
   std::string blockTable_;
-  std::size_t fileBlocks_ = 0;     // the blocks of the file (the spaces made follow them)
-  std::size_t blocksWritten_ = 0;  // BLOCK records of the file written
-  bool madeSpaces_ = false;        // the spaces the file lacks are written
+  std::size_t fileBlocks_ = 0;                 // the blocks of the file (the spaces made follow them)
+  std::size_t blocksWritten_ = 0;              // BLOCK records of the file written
+  bool madeSpaces_ = false;                    // the spaces the file lacks are written
   std::map<std::string, std::size_t> asRead_;  // record name -> records written as read
   std::size_t unknownArrows_ = 0;
   // The POLYLINE or INSERT whose VERTEX or ATTRIB records and SEQEND follow.
@@ -349,7 +350,8 @@ void Upgrader::entity(const Record& read, const std::string& owner) {
   std::string own = owner;
   // The VERTEX records of a POLYLINE, and the ATTRIB records of an INSERT with attributes (66 1), follow it
   // up to a SEQEND; the polyline or insert owns them.
-  if ((r.type == "VERTEX" && sequence_ == Sequence::kVertices) || (r.type == "ATTRIB" && sequence_ == Sequence::kAttributes)) {
+  if ((r.type == "VERTEX" && sequence_ == Sequence::kVertices) ||
+      (r.type == "ATTRIB" && sequence_ == Sequence::kAttributes)) {
     own = sequenceOwner_;
   } else if (r.type == "SEQEND" && sequence_ != Sequence::kNone) {
     own = sequenceOwner_;
@@ -441,7 +443,8 @@ std::vector<const char*> missingStandard(std::string_view table, const std::set<
   return out;
 }
 
-void Upgrader::standardRecords(std::string_view table, const std::string& tableHandle, const std::set<std::string>& names) {
+void Upgrader::standardRecords(std::string_view table, const std::string& tableHandle,
+                               const std::set<std::string>& names) {
   auto record = [&](const char* type, const char* marker) {
     put(0, type);
     put(5, fresh());
@@ -522,8 +525,7 @@ void Upgrader::tables(const Section& s) {
         std::string_view v = trimmed(g->value);
         if (g->code == 70 && made && std::from_chars(v.data(), v.data() + v.size(), n).ptr == v.data() + v.size())
           put(70, std::to_string(n + static_cast<int>(made)), g->line);
-        else if (g != name && g != r.handle)
-          put(*g);
+        else if (g != name && g != r.handle) put(*g);
       }
       standardRecords(upper(tableName), table, names[upper(tableName)]);
     } else if (r.type == "ENDTAB") {
@@ -618,7 +620,8 @@ bool Upgrader::run(const std::vector<Group>& groups, std::string& why) {
   // A file that names AC1009 over the later form (it has block records) is read as it is.
   for (const Section& s : sections)
     for (const Record& r : s.records)
-      if (s.name == "TABLES" && r.type == "TABLE" && r.find(2) && upper(r.find(2)->value) == "BLOCK_RECORD") return later_ = true;
+      if (s.name == "TABLES" && r.type == "TABLE" && r.find(2) && upper(r.find(2)->value) == "BLOCK_RECORD")
+        return later_ = true;
   findSeed(groups, sections);
   if (!listBlocks(sections, why)) return false;
   writeSections(groups, sections);
@@ -626,7 +629,8 @@ bool Upgrader::run(const std::vector<Group>& groups, std::string& why) {
     out_.warnings.push_back(std::to_string(n) + " " + type + " record" + (n == 1 ? "" : "s") +
                             " of an R12 drawing written as read, without subclass markers");
   if (unknownArrows_)
-    out_.warnings.push_back(std::to_string(unknownArrows_) + " dimension style arrow block name(s) naming no block, dropped");
+    out_.warnings.push_back(std::to_string(unknownArrows_) +
+                            " dimension style arrow block name(s) naming no block, dropped");
   return true;
 }
 
@@ -649,20 +653,23 @@ bool Upgrader::listSections(const std::vector<Group>& groups, std::vector<Sectio
     i += 2;
     if (s.name == "HEADER") {
       s.begin = groups.data() + i;
-      for (; i < groups.size() && groups[i].code != 0; ++i) {}
+      for (; i < groups.size() && groups[i].code != 0; ++i) {
+      }
       s.end = groups.data() + i;
     } else {
       while (i < groups.size() && groups[i].code == 0 && !is(i, 0, "ENDSEC")) {
         Record r{trimmed(groups[i].value), groups[i].line, nullptr, nullptr};
         std::size_t b = ++i;
-        for (; i < groups.size() && groups[i].code != 0; ++i) {}
+        for (; i < groups.size() && groups[i].code != 0; ++i) {
+        }
         r.begin = groups.data() + b;
         r.end = groups.data() + i;
         r.handle = r.find(r.type == "DIMSTYLE" ? 105 : 5);
         s.records.push_back(r);
       }
     }
-    if (!is(i, 0, "ENDSEC")) return why = (i < groups.size() ? where(groups[i].line) + ": ENDSEC expected" : "truncated: no ENDSEC"), false;
+    if (!is(i, 0, "ENDSEC"))
+      return why = (i < groups.size() ? where(groups[i].line) + ": ENDSEC expected" : "truncated: no ENDSEC"), false;
     ++i;
     sections.push_back(std::move(s));
   }

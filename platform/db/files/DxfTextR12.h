@@ -19,11 +19,11 @@
 // made when it has none) where it folds without a doubt: into points without a z or with a z of 0, and into
 // world points only under the world's extrusion; else it stays as read. The entities of R12 (LINE, POINT, CIRCLE, ARC,
 // TEXT, SOLID, TRACE, 3DFACE, POLYLINE/VERTEX/SEQEND, INSERT/ATTRIB/SEQEND, ATTDEF, SHAPE, DIMENSION,
-// VIEWPORT: its view stays in its ACAD xdata) and the table records gain their subclass markers: each group goes to the subclass that holds its code, in
-// the order read (xdata last); one that has subclass markers already (a writer of a later form that names
-// AC1009) keeps its groups. Any other record keeps its groups as read, with its handle and owner and a
-// warning. A DIMSTYLE's arrow block names (5, 6, 7) become references to those blocks' records (342, 343,
-// 344); an empty one is dropped, and one naming no block is dropped with a warning.
+// VIEWPORT: its view stays in its ACAD xdata) and the table records gain their subclass markers: each group goes to the
+// subclass that holds its code, in the order read (xdata last); one that has subclass markers already (a writer of a
+// later form that names AC1009) keeps its groups. Any other record keeps its groups as read, with its handle and owner
+// and a warning. A DIMSTYLE's arrow block names (5, 6, 7) become references to those blocks' records (342, 343, 344);
+// an empty one is dropped, and one naming no block is dropped with a warning.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,9 +38,10 @@ struct Upgraded {
 
 enum class Result { kNotR12, kUpgraded, kLaterForm, kFailed };
 
-// kNotR12 when bytes name a version other than AC1009 (a drawing naming none is taken as R12), or their lines do not pair into groups (the reader then reads and
-// reports them as any file); kLaterForm for a file that names AC1009 but is in the later form (it has a
-// BLOCK_RECORD table), read as it is; kFailed with why for an R12 drawing whose structure is damaged.
+// kNotR12 when bytes name a version other than AC1009 (a drawing naming none is taken as R12), or their lines do not
+// pair into groups (the reader then reads and reports them as any file); kLaterForm for a file that names AC1009 but is
+// in the later form (it has a BLOCK_RECORD table), read as it is; kFailed with why for an R12 drawing whose structure
+// is damaged.
 Result upgrade(const std::string& bytes, Upgraded& out, std::string& why);
 
 }  // namespace AcDbDxfR12

@@ -49,7 +49,9 @@ void Reader::keepStructural() {
     db_->getAcDbObjectId(id, false, records_[index].handle);
     AcDbStub* stub = id.stub();
     AcDbObject* obj = nullptr;
-    if (stub == nullptr || stub->object == nullptr || acdbOpenAcDbObject(obj, AcDbObjectId(stub), AcDb::kForRead) != Acad::eOk) continue;
+    if (stub == nullptr || stub->object == nullptr ||
+        acdbOpenAcDbObject(obj, AcDbObjectId(stub), AcDb::kForRead) != Acad::eOk)
+      continue;
     again.clear();
     const bool wrote = obj->dxfOutFields(&again) == Acad::eOk && again.filerStatus() == Acad::eOk;
     const AcDbObjectId owner = obj->ownerId();
@@ -81,8 +83,8 @@ bool Reader::rootsFound() {
   };
   if (!kind(nod_, AcDbDictionary::desc())) return fail("no named-object dictionary");
   AcDbObjectId lt = tables_[L"LTYPE"], la = tables_[L"LAYER"], st = tables_[L"STYLE"], bt = tables_[L"BLOCK_RECORD"];
-  if (!kind(lt, AcDbLinetypeTable::desc()) || !kind(la, AcDbLayerTable::desc()) || !kind(st, AcDbTextStyleTable::desc()) ||
-      !kind(bt, AcDbBlockTable::desc()))
+  if (!kind(lt, AcDbLinetypeTable::desc()) || !kind(la, AcDbLayerTable::desc()) ||
+      !kind(st, AcDbTextStyleTable::desc()) || !kind(bt, AcDbBlockTable::desc()))
     return fail("a table is missing (LTYPE, LAYER, STYLE and BLOCK_RECORD are needed)");
   AcDbDatabase::Access::setRoots(db_, nod_, bt, la, lt, st);
   for (const BlockInfo& b : blocks_)
@@ -116,7 +118,8 @@ Adesk::Int16 Reader::headerSmall(const wchar_t* var, Adesk::Int16 fallback) cons
 void Reader::warnAll() {
   auto& warnings = AcDbDatabase::Access::fileKeep(db_).warnings;
   for (const auto& [type, n] : lacked_)
-    warnings.push_back(std::to_string(n) + " " + shown(type) + " record" + (n == 1 ? "" : "s") + " of a class the drawing lacks, kept as read");
+    warnings.push_back(std::to_string(n) + " " + shown(type) + " record" + (n == 1 ? "" : "s") +
+                       " of a class the drawing lacks, kept as read");
   for (const auto& [type, n] : notKept_)
     warnings.push_back(std::to_string(n) + " " + shown(type) + " record" + (n == 1 ? "" : "s") +
                        " with groups its class does not keep, kept as read");
@@ -125,7 +128,8 @@ void Reader::warnAll() {
   if (r12_) warnings.insert(warnings.end(), r12_->warnings.begin(), r12_->warnings.end());
   for (const std::string& u : unread_) warnings.push_back("object " + u + ", kept as read");
   warnings.insert(warnings.end(), ownerWarnings_.begin(), ownerWarnings_.end());
-  if (ownersNotNamed_) warnings.push_back(std::to_string(ownersNotNamed_) + " more record(s) whose owners were mended so");
+  if (ownersNotNamed_)
+    warnings.push_back(std::to_string(ownersNotNamed_) + " more record(s) whose owners were mended so");
   auto count = [&](std::size_t n, const char* what) {
     if (n) warnings.push_back(std::to_string(n) + " " + what);
   };
@@ -149,7 +153,8 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   if (!checkGroups()) return failed(Acad::eBadDxfSequence);
   // A handle given twice is found once the records are listed; it is reported when it comes before the
   // damage the sections stopped at (every record listed does).
-  const bool listed = sections();  if (!sortHandles() || !listed) return failed(Acad::eBadDxfSequence);
+  const bool listed = sections();
+  if (!sortHandles() || !listed) return failed(Acad::eBadDxfSequence);
   readRecords();
   keepStructural();
   std::vector<std::uint32_t>().swap(structural_);
@@ -166,8 +171,8 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   warnBlockCycles();
   // The seed stays above every handle of the file, whatever the file says.
   Adesk::UInt64 seed = maxHandle_ + 1;
-  if (auto it = header_.find(L"$HANDSEED"); it != header_.end() && !it->second.empty() &&
-                                             it->second.front().handle < kFirstRemapped)
+  if (auto it = header_.find(L"$HANDSEED");
+      it != header_.end() && !it->second.empty() && it->second.front().handle < kFirstRemapped)
     seed = std::max(seed, it->second.front().handle);
   AcDbDatabase::Access::setHandseed(db_, AcDbHandle(seed));
   warnAll();
@@ -195,12 +200,9 @@ Acad::ErrorStatus AcDbDxfText::read(AcDbDatabase* db, const std::string& bytes, 
       Reader reader(db, bytes, nullptr, true);
       return reader.run(why);
     }
-    case AcDbDxfR12::Result::kFailed:
-      AcDbDatabase::Access::clear(db);
-      return Acad::eBadDxfSequence;
+    case AcDbDxfR12::Result::kFailed: AcDbDatabase::Access::clear(db); return Acad::eBadDxfSequence;
     case AcDbDxfR12::Result::kNotR12: break;
   }
   Reader reader(db, bytes);
   return reader.run(why);
 }
-

@@ -4,11 +4,11 @@
 // each read by its class or kept as a proxy), DxfTextReaderOwners.cpp (owners mended, records joined to
 // their containers) and DxfTextReader.cpp (a whole read). No other file includes it.
 #include <algorithm>
-#include <charconv>
 #include <cctype>
-#include <cwctype>
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <cwctype>
 #include <map>
 #include <memory>
 #include <set>
@@ -37,7 +37,8 @@
 #include "rx/AcRxDictionary.h"
 
 // Hidden: the reader is the library's own, and calls within one of its files inline as file-local ones do.
-namespace AcDbDxfTextReading __attribute__((visibility("hidden"))) {
+#pragma GCC visibility push(hidden)
+namespace AcDbDxfTextReading {
 
 // A group of the file as its two lines: the value's bytes stay in the file's buffer (at most 1 GiB, so
 // offsets fit 32 bits). The line numbers messages name are counted from the offset when needed. A group is
@@ -82,7 +83,7 @@ struct Record {
   bool entitySection = false;
   bool inEntities = false;  // ENTITIES section: its owner is model or paper space
   bool inTables = false;    // TABLES section: a table or one of its records
-  AcDbObjectId container;  // the table or block the record stands in (its owner when it names none)
+  AcDbObjectId container;   // the table or block the record stands in (its owner when it names none)
   bool skips(std::size_t k) const { return k == skip[0] || k == skip[1]; }
 };
 
@@ -153,7 +154,8 @@ class Reader {
   // Whether text group k reads as s (ASCII s); plain ASCII bytes are compared in place.
   bool textIs(std::size_t k, const wchar_t* s) {
     std::string_view r = raw(lines_[k]);
-    bool plain = std::all_of(r.begin(), r.end(), [](char c) { return c != '\\' && static_cast<unsigned char>(c) < 0x80; });
+    bool plain =
+        std::all_of(r.begin(), r.end(), [](char c) { return c != '\\' && static_cast<unsigned char>(c) < 0x80; });
     if (!plain) return value(k).s == s;
     std::size_t n = 0;
     for (; s[n] != 0; ++n)
@@ -162,7 +164,8 @@ class Reader {
   }
   // The number of the code line of the group whose value starts at off (as the R12 file numbers it).
   std::size_t lineAt(std::size_t off) const {
-    std::size_t at = static_cast<std::size_t>(std::count(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(off), '\n'));
+    std::size_t at =
+        static_cast<std::size_t>(std::count(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(off), '\n'));
     if (r12_ && at - 1 < r12_->lines.size()) at = r12_->lines[at - 1];
     return at;
   }
@@ -261,11 +264,11 @@ class Reader {
   std::set<std::wstring> announced_;
   // The class record the proxies of a record name (held once per read) and section kind share.
   std::map<std::pair<const std::wstring*, bool>, AcDbProxyClassRef> proxyClasses_;
-  std::unordered_set<std::size_t> dropped_;              // id groups holding what is not a handle
+  std::unordered_set<std::size_t> dropped_;                 // id groups holding what is not a handle
   std::unordered_map<Adesk::UInt64, Adesk::UInt64> remap_;  // handles at or above 2^63 -> fresh ones
-  Adesk::UInt64 maxHandle_ = 0;                          // the largest handle below 2^63
-  std::vector<Adesk::UInt64> highHandles_;  // the handles at or above 2^63
-  std::size_t starts_ = 0;  // the 0 groups: records are sized once, at most one per 0 group
+  Adesk::UInt64 maxHandle_ = 0;                             // the largest handle below 2^63
+  std::vector<Adesk::UInt64> highHandles_;                  // the handles at or above 2^63
+  std::size_t starts_ = 0;                // the 0 groups: records are sized once, at most one per 0 group
   std::vector<std::uint32_t> nonFinite_;  // the lines of numbers that are not finite
   std::size_t unresolvedOwners_ = 0;
   std::unordered_map<std::wstring, AcRxClass*> dxfClasses_;  // record name -> its class (null: none)
@@ -280,11 +283,11 @@ class Reader {
     const ClassEntry* entry = nullptr;
     std::size_t* lacked = nullptr;
   } memo_;
-  AcDbObjectId lastRef_;  // the stub of the last reference group made
-  std::size_t next_ = SIZE_MAX;  // the record read next in file order
-  std::map<std::wstring, std::size_t> notKept_;         // record name -> records a class would not keep whole
-  std::vector<std::string> ownerWarnings_;  // owners mended, one line a record (the first ones)
-  std::size_t ownersNotNamed_ = 0;          // owners mended beyond those
+  AcDbObjectId lastRef_;                         // the stub of the last reference group made
+  std::size_t next_ = SIZE_MAX;                  // the record read next in file order
+  std::map<std::wstring, std::size_t> notKept_;  // record name -> records a class would not keep whole
+  std::vector<std::string> ownerWarnings_;       // owners mended, one line a record (the first ones)
+  std::size_t ownersNotNamed_ = 0;               // owners mended beyond those
   // A mended owner's warning, its text made only for the first ones (a file may repeat one fault a million times).
   template <class Message>
   void warnOwner(Message message) {
@@ -298,8 +301,9 @@ class Reader {
   bool blockRecordsListed_ = false;
   std::unordered_map<Adesk::UInt64, Adesk::UInt64> listedBy_;  // entry -> the dictionary listing it, when first asked
   bool listedByFound_ = false;
-  AcDbObjectId modelSpace_, paperSpace_;                 // the BLOCK_RECORDs of *Model_Space, *Paper_Space           // record name -> records kept as proxies
-  std::vector<std::string> unread_;                      // records a class refused, kept as proxies
+  AcDbObjectId modelSpace_, paperSpace_;  // the BLOCK_RECORDs of *Model_Space, *Paper_Space           // record name
+                                          // -> records kept as proxies
+  std::vector<std::string> unread_;       // records a class refused, kept as proxies
   // Records read whose groups are compared, once all are read, with what their objects write: the groups
   // are made again from the file's lines then, so the read holds no second copy of them.
   std::vector<std::uint32_t> structural_;  // indexes in records_
@@ -307,11 +311,12 @@ class Reader {
     AcDbObjectId owner, child;
     std::size_t index;  // the child's record
   };
-  std::vector<Join> attach_;  // in file order
-  std::vector<bool> joined_;  // by record: joined its container
+  std::vector<Join> attach_;                                 // in file order
+  std::vector<bool> joined_;                                 // by record: joined its container
   std::vector<std::unique_ptr<AcDbMemoryDxfFiler>> filers_;  // by read depth
   std::size_t depth_ = 0;
   bool standardKnown_ = false;
 };
 
 }  // namespace AcDbDxfTextReading
+#pragma GCC visibility pop

@@ -10,7 +10,8 @@ namespace {
 std::size_t ownerGroupAt(const std::vector<AcDbDxfValue>& items, bool& found) {
   std::size_t k = 0;
   while (k < items.size() && items[k].code == 102 && !items[k].s.empty() && items[k].s[0] == L'{') {
-    while (++k < items.size() && !(items[k].code == 102 && items[k].s == L"}")) {}
+    while (++k < items.size() && !(items[k].code == 102 && items[k].s == L"}")) {
+    }
     if (k < items.size()) ++k;
   }
   found = k < items.size() && items[k].code == 330;
@@ -56,8 +57,10 @@ AcDbObjectId Reader::soundOwner(std::size_t index, AcDbObjectId named, const std
   const Adesk::UInt64 self = r.handle.value();
   if (!r.entitySection && !r.inTables && r.handle == nod_.handle()) {
     if (!named.isNull())
-      warnOwner([&] { return label(index) + ": the named-object dictionary names " + hex(named.handle()) +
-                               " as its owner; it has none (0)"; });
+      warnOwner([&] {
+        return label(index) + ": the named-object dictionary names " + hex(named.handle()) +
+               " as its owner; it has none (0)";
+      });
     return AcDbObjectId();
   }
   const std::size_t of = named.isNull() ? kNoRecord : recordOf(named.handle().value());
@@ -76,15 +79,19 @@ AcDbObjectId Reader::soundOwner(std::size_t index, AcDbObjectId named, const std
     if (auto t = tables_.find(r.type.str()); t != tables_.end() && !t->second.isNull()) home = t->second;
     if (named.isNull() || named == home || home.isNull()) return home.isNull() ? named : home;
     if (dangling) ++unresolvedOwners_;
-    else warnOwner([&] { return label(index) + ": owner " + (itself ? "itself" : label(of)) + " is not its " +
-                                  shown(r.type.str()) + " table; set to " + homeName(home); });
+    else
+      warnOwner([&] {
+        return label(index) + ": owner " + (itself ? "itself" : label(of)) + " is not its " + shown(r.type.str()) +
+               " table; set to " + homeName(home);
+      });
     return home;
   }
   if (r.entitySection) {
     // Found only when needed (an ENTITIES record's looks at its groups).
     auto homeOf = [&] {
       if (!r.container.isNull() || !r.inEntities) return r.container;
-      const bool paper = std::any_of(items.begin(), items.end(), [](const AcDbDxfValue& v) { return v.code == 67 && v.i == 1; });
+      const bool paper =
+          std::any_of(items.begin(), items.end(), [](const AcDbDxfValue& v) { return v.code == 67 && v.i == 1; });
       return paper && !paperSpace_.isNull() ? paperSpace_ : modelSpace_;
     };
     if (named.isNull() || dangling) {
@@ -94,17 +101,22 @@ AcDbObjectId Reader::soundOwner(std::size_t index, AcDbObjectId named, const std
     }
     const Record* o = of == kNoRecord ? nullptr : &records_[of];
     const bool holds = o == nullptr || o->type == L"BLOCK_RECORD" ||
-                       (o->entitySection && (o->type == L"INSERT" || o->type == L"POLYLINE")) || holdsReference(of, self);
+                       (o->entitySection && (o->type == L"INSERT" || o->type == L"POLYLINE")) ||
+                       holdsReference(of, self);
     const AcDbObjectId home = itself || !holds || !r.inEntities ? homeOf() : AcDbObjectId();
     if (home.isNull()) return named;
     if (itself || !holds) {
-      warnOwner([&] { return label(index) + (itself ? " names itself as its owner" : ": owner " + label(of) + " holds no entities") +
-                               "; given " + homeName(home); });
+      warnOwner([&] {
+        return label(index) + (itself ? " names itself as its owner" : ": owner " + label(of) + " holds no entities") +
+               "; given " + homeName(home);
+      });
       return home;
     }
     if (!r.inEntities && o && o->type == L"BLOCK_RECORD" && named != home)
-      warnOwner([&] { return label(index) + " stands in the block of " + homeName(home) + " but names " +
-                               homeName(named) + " as its owner; kept there"; });
+      warnOwner([&] {
+        return label(index) + " stands in the block of " + homeName(home) + " but names " + homeName(named) +
+               " as its owner; kept there";
+      });
     return named;
   }
   std::string wrong;
@@ -119,8 +131,9 @@ AcDbObjectId Reader::soundOwner(std::size_t index, AcDbObjectId named, const std
     warnOwner([&] { return label(index) + wrong + "; given " + homeName(home) + ", which lists it"; });
   } else {
     home = nod_;
-    warnOwner([&] { return label(index) + wrong + "; no dictionary lists it, given the named-object dictionary " +
-                             hex(nod_.handle()); });
+    warnOwner([&] {
+      return label(index) + wrong + "; no dictionary lists it, given the named-object dictionary " + hex(nod_.handle());
+    });
   }
   return home;
 }
@@ -222,7 +235,8 @@ void Reader::warnBlockCycles() {
         for (auto p = from; p != path.end(); ++p) cycle += name(p->first) + " -> ";
         valueWarnings_.push_back(from + 1 == path.end()
                                      ? "block " + name(to) + " inserts itself: drawn once, the cycle not followed"
-                                     : "blocks " + cycle + name(to) + " insert each other: each drawn once, the cycle not followed");
+                                     : "blocks " + cycle + name(to) +
+                                           " insert each other: each drawn once, the cycle not followed");
       }
     }
   }

@@ -73,9 +73,11 @@ bool Reader::sections() {
     } else if (name == L"TABLES" || name == L"BLOCKS" || name == L"ENTITIES" || name == L"OBJECTS") {
       if (!recordsSection(i, name)) return false;
     } else {
-      for (; i < lines_.size() && !is(i, 0, L"ENDSEC"); ++i) {}  // a section the stand-in does not keep
+      for (; i < lines_.size() && !is(i, 0, L"ENDSEC"); ++i) {
+      }  // a section the stand-in does not keep
     }
-    if (!is(i, 0, L"ENDSEC")) return fail(i < lines_.size() ? where(lineOf(i)) + ": ENDSEC expected" : "truncated: no ENDSEC");
+    if (!is(i, 0, L"ENDSEC"))
+      return fail(i < lines_.size() ? where(lineOf(i)) + ": ENDSEC expected" : "truncated: no ENDSEC");
     ++i;
   }
   return true;
@@ -129,13 +131,14 @@ bool Reader::recordsSection(std::size_t& i, const std::wstring& name) {
              inTables = name == L"TABLES";
   bool inBlock = false;
   bool openSequence = false;  // the last record kept is a POLYLINE whose SEQEND has not come
-  AcDbObjectId container;  // the table or block being read
+  AcDbObjectId container;     // the table or block being read
   while (i < lines_.size() && code(i) == 0 && !is(i, 0, L"ENDSEC")) {
     Record r;
     if (is(i, 0, L"ENDTAB")) {
       container = AcDbObjectId();
       ++i;
-      for (; i < lines_.size() && code(i) != 0; ++i) {}
+      for (; i < lines_.size() && code(i) != 0; ++i) {
+      }
       continue;
     }
     const std::size_t at = i;
@@ -148,7 +151,8 @@ bool Reader::recordsSection(std::size_t& i, const std::wstring& name) {
     }
     openSequence = r.type == L"POLYLINE";
     if (r.type == L"TABLE") {
-      if (tables_.count(r.tableName.str())) return fail(where(lineAt(r.offset)) + ": a second " + shown(r.tableName.str()) + " table");
+      if (tables_.count(r.tableName.str()))
+        return fail(where(lineAt(r.offset)) + ": a second " + shown(r.tableName.str()) + " table");
     }
     if (r.type == L"BLOCK" || r.type == L"ENDBLK") {
       if (!inBlocks) return fail(where(lineAt(r.offset)) + ": " + shown(r.type.str()) + " outside BLOCKS");
@@ -222,7 +226,8 @@ bool Reader::sortHandles() {
     if (handleOrder_[k].first == handleOrder_[k - 1].first) repeat = std::min(repeat, handleOrder_[k].second);
   if (repeat == UINT32_MAX) return true;
   const Record& r = records_[repeat];
-  return fail(where(lineAt(r.offset)) + ": handle " + AcDbDxfTextFormat::narrow(r.handle.toString()) + " appears twice");
+  return fail(where(lineAt(r.offset)) + ": handle " + AcDbDxfTextFormat::narrow(r.handle.toString()) +
+              " appears twice");
 }
 
 // Out of memory in the middle of a record names its line (a record read inside another's read names its own).
@@ -245,8 +250,8 @@ void Reader::readObject(AcDbStub* stub) {
 void Reader::readRecord(AcDbStub* stub) {
   // The records are read in file order, each told the next; any other (one read first because a record
   // looked it up) is searched for.
-  const std::size_t index = next_ < records_.size() && records_[next_].handle == stub->handle ? next_
-                                                                                                : recordOf(stub->handle.value());
+  const std::size_t index =
+      next_ < records_.size() && records_[next_].handle == stub->handle ? next_ : recordOf(stub->handle.value());
   if (index == kNoRecord) return;
   Record& r = records_[index];
   const ClassEntry* entry = nullptr;
@@ -363,8 +368,9 @@ AcDbObject* Reader::readByClass(AcRxClass* cls, const ClassEntry* entry, const R
         structural_.push_back(static_cast<std::uint32_t>(index));
     } else {
       if (es == Acad::eMakeMeProxy) ++notKept_[r.type.str()];
-      else unread_.push_back(shown(entry ? entry->className : r.type.str()) + " " + hex(r.handle) + ": " +
-                             stoppedAt(r, filer.position(), es != Acad::eOk || filer.filerStatus() != Acad::eOk));
+      else
+        unread_.push_back(shown(entry ? entry->className : r.type.str()) + " " + hex(r.handle) + ": " +
+                          stoppedAt(r, filer.position(), es != Acad::eOk || filer.filerStatus() != Acad::eOk));
       filer.rewind();
       AcDbDatabase::Access::dropRead(obj);
       delete obj;
@@ -426,14 +432,18 @@ void Reader::nameProxyClass(AcDbObject* placed, const Record& r) {
 // Which group stopped a class's read of record r, by its code and line: the one at the filer's position
 // (in the values made from r's lines), or its last group when the read failed past it.
 std::string Reader::stoppedAt(const Record& r, std::size_t position, bool failed) {
-  auto group = [&](std::size_t k) { return "group " + std::to_string(code(k)) + " (" + where(lineAt(lines_[k].off)) + ")"; };
+  auto group = [&](std::size_t k) {
+    return "group " + std::to_string(code(k)) + " (" + where(lineAt(lines_[k].off)) + ")";
+  };
   std::size_t made = 0, last = SIZE_MAX;
   for (std::size_t k = r.begin; k < r.end; ++k) {
     if (continues(k) || r.skips(k) || isDropped(k)) continue;
-    if (made++ == position) return failed ? "its read stopped at " + group(k) : "its read left " + group(k) + " and those after it";
+    if (made++ == position)
+      return failed ? "its read stopped at " + group(k) : "its read left " + group(k) + " and those after it";
     last = k;
   }
-  return last == SIZE_MAX ? std::string("its read failed on a record of no groups") : "its read failed after its last " + group(last);
+  return last == SIZE_MAX ? std::string("its read failed on a record of no groups")
+                          : "its read failed after its last " + group(last);
 }
 
 }  // namespace AcDbDxfTextReading

@@ -102,8 +102,8 @@ bool parseReal(std::string_view s, double& out) {
   if (res.ec == std::errc::result_out_of_range && res.ptr == last) {
     const std::string_view t(first, static_cast<std::size_t>(last - first));
     const std::size_t e = t.find_first_of("eE");
-    const bool small = e != std::string_view::npos ? e + 1 < t.size() && t[e + 1] == '-'
-                                                   : t.find_first_of("123456789") > t.find('.');
+    const bool small =
+        e != std::string_view::npos ? e + 1 < t.size() && t[e + 1] == '-' : t.find_first_of("123456789") > t.find('.');
     out = small ? 0.0 : HUGE_VAL;
     return true;
   }
@@ -166,7 +166,10 @@ bool parseHex(std::string_view s, Adesk::UInt64& out) {
   if (hex.size() > 16) return false;
   Adesk::UInt64 v = 0;
   for (char c : hex) {
-    int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    int d = c >= '0' && c <= '9'   ? c - '0'
+            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                   : -1;
     if (d < 0) return false;
     v = (v << 4) | static_cast<Adesk::UInt64>(d);
   }
@@ -197,7 +200,8 @@ bool Reader::tokenize() {
     return true;
   };
   if (all.size() >= UINT32_MAX) return fail("larger than 4 GiB");
-  if (all.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;  // a UTF-8 byte-order mark  // offsets are 32 bits (files stop at 1 GiB)
+  if (all.substr(0, 3) == "\xEF\xBB\xBF")
+    pos = 3;  // a UTF-8 byte-order mark  // offsets are 32 bits (files stop at 1 GiB)
   lines_.reserve(lineEnds(all) / 2 + 1);
   std::string_view codeText, value;
   while (next(codeText)) {
@@ -258,7 +262,8 @@ bool Reader::findVersion() {
   findCodePage();
   bool header = false;
   for (std::size_t i = 0; i + 1 < lines_.size() && !header; ++i)
-    header = lines_[i].code == 0 && raw(lines_[i]) == "SECTION" && lines_[i + 1].code == 2 && raw(lines_[i + 1]) == "HEADER";
+    header =
+        lines_[i].code == 0 && raw(lines_[i]) == "SECTION" && lines_[i + 1].code == 2 && raw(lines_[i + 1]) == "HEADER";
   versionWarning_ = header ? "no $ACADVER in the header: read as AC1009" : "no HEADER section: read as AC1009";
   return true;
 }
@@ -284,10 +289,8 @@ bool Reader::check(std::size_t& i) {
   Adesk::UInt64 h;
   bool finite = true;
   switch (acdbGroupKind(l.code)) {
-    case AcDbGroupKind::kString:
-      return true;
-    case AcDbGroupKind::kHandle:
-      return parseHex(raw(l), h) || bad("not a handle");
+    case AcDbGroupKind::kString: return true;
+    case AcDbGroupKind::kHandle: return parseHex(raw(l), h) || bad("not a handle");
     case AcDbGroupKind::kId:
       // Some writers put a name where a reference is expected: the group is dropped, not the file.
       if (!parseHex(raw(l), h)) dropped_.insert(i);
@@ -366,9 +369,7 @@ void Reader::convert(std::size_t& i, AcDbDxfValue& v) {
       v.handle = 0;
       break;
     }
-    case AcDbGroupKind::kReal:
-      v.v[0] = realValue(raw(l));
-      break;
+    case AcDbGroupKind::kReal: v.v[0] = realValue(raw(l)); break;
     case AcDbGroupKind::kPoint: {
       const int n = std::max(pointLines(i), 1);  // 1: only x, for a group the check would refuse
       for (int k = 0; k < n; ++k) v.v[k] = realValue(raw(lines_[i + static_cast<std::size_t>(k)]));
@@ -425,8 +426,9 @@ std::wstring Reader::textKeepingEscapes(std::string_view t) const {
   std::wstring out;
   std::size_t from = 0;
   for (std::size_t at = t.find("\\U+"); at != std::string_view::npos; at = t.find("\\U+", at + 1)) {
-    if (at + 7 > t.size() || !std::all_of(t.begin() + static_cast<std::ptrdiff_t>(at + 3), t.begin() + static_cast<std::ptrdiff_t>(at + 7),
-                                          [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
+    if (at + 7 > t.size() ||
+        !std::all_of(t.begin() + static_cast<std::ptrdiff_t>(at + 3), t.begin() + static_cast<std::ptrdiff_t>(at + 7),
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }))
       continue;
     out += AcDbDxfTextFormat::decode(t.substr(from, at - from), utf8_, high_);
     out.append(t.begin() + static_cast<std::ptrdiff_t>(at), t.begin() + static_cast<std::ptrdiff_t>(at + 7));
@@ -440,7 +442,8 @@ void Reader::warnNonFinite() {
   constexpr std::size_t kNamed = 20;
   for (std::size_t n = 0; n < nonFinite_.size() && n < kNamed; ++n) {
     const std::uint32_t k = nonFinite_[n];
-    auto rec = std::upper_bound(records_.begin(), records_.end(), k, [](std::uint32_t at, const Record& r) { return at < r.begin; });
+    auto rec = std::upper_bound(records_.begin(), records_.end(), k,
+                                [](std::uint32_t at, const Record& r) { return at < r.begin; });
     std::string what;
     if (rec != records_.begin() && k < (rec - 1)->end) {
       what = label(static_cast<std::size_t>(rec - 1 - records_.begin()));
@@ -453,7 +456,8 @@ void Reader::warnNonFinite() {
                              "\" is not a finite number, read as 0.0");
   }
   if (nonFinite_.size() > kNamed)
-    valueWarnings_.push_back(std::to_string(nonFinite_.size() - kNamed) + " more number(s) that are not finite, read as 0.0");
+    valueWarnings_.push_back(std::to_string(nonFinite_.size() - kNamed) +
+                             " more number(s) that are not finite, read as 0.0");
 }
 
 }  // namespace AcDbDxfTextReading

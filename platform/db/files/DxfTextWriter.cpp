@@ -1,9 +1,9 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <algorithm>
 #include <set>
 #include <unordered_set>
 #include <vector>
@@ -25,13 +25,54 @@
 #include "rx/AcRxClass.h"
 
 bool AcDbDxfText::isStandardRecordName(const std::wstring& name) {
-  static const std::unordered_set<std::wstring> kNames = {
-      L"3DFACE", L"3DSOLID", L"ACAD_PROXY_ENTITY", L"ACAD_PROXY_OBJECT", L"ARC", L"ATTDEF", L"ATTRIB", L"BLOCK",
-      L"BLOCK_RECORD", L"BODY", L"CIRCLE", L"DICTIONARY", L"DIMENSION", L"DIMSTYLE", L"ELLIPSE", L"ENDBLK",
-      L"GROUP", L"HATCH", L"INSERT", L"LAYER", L"LEADER", L"LINE", L"LTYPE", L"LWPOLYLINE", L"MLINE",
-      L"MLINESTYLE", L"MTEXT", L"POINT", L"POLYLINE", L"RAY", L"REGION", L"SEQEND", L"SHAPE", L"SOLID",
-      L"SPLINE", L"STYLE", L"TABLE", L"TEXT", L"TOLERANCE", L"TRACE", L"VERTEX", L"VIEWPORT", L"XLINE",
-      L"XRECORD", L"APPID", L"UCS", L"VIEW", L"VPORT"};
+  static const std::unordered_set<std::wstring> kNames = {L"3DFACE",
+                                                          L"3DSOLID",
+                                                          L"ACAD_PROXY_ENTITY",
+                                                          L"ACAD_PROXY_OBJECT",
+                                                          L"ARC",
+                                                          L"ATTDEF",
+                                                          L"ATTRIB",
+                                                          L"BLOCK",
+                                                          L"BLOCK_RECORD",
+                                                          L"BODY",
+                                                          L"CIRCLE",
+                                                          L"DICTIONARY",
+                                                          L"DIMENSION",
+                                                          L"DIMSTYLE",
+                                                          L"ELLIPSE",
+                                                          L"ENDBLK",
+                                                          L"GROUP",
+                                                          L"HATCH",
+                                                          L"INSERT",
+                                                          L"LAYER",
+                                                          L"LEADER",
+                                                          L"LINE",
+                                                          L"LTYPE",
+                                                          L"LWPOLYLINE",
+                                                          L"MLINE",
+                                                          L"MLINESTYLE",
+                                                          L"MTEXT",
+                                                          L"POINT",
+                                                          L"POLYLINE",
+                                                          L"RAY",
+                                                          L"REGION",
+                                                          L"SEQEND",
+                                                          L"SHAPE",
+                                                          L"SOLID",
+                                                          L"SPLINE",
+                                                          L"STYLE",
+                                                          L"TABLE",
+                                                          L"TEXT",
+                                                          L"TOLERANCE",
+                                                          L"TRACE",
+                                                          L"VERTEX",
+                                                          L"VIEWPORT",
+                                                          L"XLINE",
+                                                          L"XRECORD",
+                                                          L"APPID",
+                                                          L"UCS",
+                                                          L"VIEW",
+                                                          L"VPORT"};
   return kNames.count(name) != 0;
 }
 
@@ -77,11 +118,13 @@ struct Writer {
 
   // One record: its type, (for tables) the table name, the handle, then the object's groups. A table kept as
   // read gives its count of records (count >= 0), written for the count it read when they differ.
-  Acad::ErrorStatus record(AcDbObjectId id, const std::wstring& type, const ACHAR* tableName = nullptr, int count = -1) {
+  Acad::ErrorStatus record(AcDbObjectId id, const std::wstring& type, const ACHAR* tableName = nullptr,
+                           int count = -1) {
     AcDbObject* obj = nullptr;
     Acad::ErrorStatus es = acdbOpenAcDbObject(obj, id, AcDb::kForRead);
     if (es != Acad::eOk) {
-      why = "object " + AcDbDxfTextFormat::narrow(id.handle().toString()) + " cannot be opened: " + acadErrorStatusText(es);
+      why = "object " + AcDbDxfTextFormat::narrow(id.handle().toString()) +
+            " cannot be opened: " + acadErrorStatusText(es);
       return es;
     }
     // A proxy writing its groups as read: they go from their compact form straight into the text.
@@ -133,7 +176,8 @@ struct Writer {
     if (tableName) out.text(2, tableName);
     // A record kept as read is written so while the object writes what it wrote when it was read.
     if (const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db))
-      if (auto k = keep->records.find(id.stub()); k != keep->records.end() && AcDbFileKeep::digest(items) == k->second.written) {
+      if (auto k = keep->records.find(id.stub());
+          k != keep->records.end() && AcDbFileKeep::digest(items) == k->second.written) {
         groups(k->second.groups, type, tableName, id, count);
         return Acad::eOk;
       }
@@ -145,8 +189,7 @@ struct Writer {
   // count is checked).
   void groups(const AcDbDxfGroups& items, const std::wstring& type, const ACHAR* tableName, AcDbObjectId id,
               int count) {
-    if (count >= 0 || (!tableName && type == L"TABLE"))
-      return groups<AcDbDxfGroups>(items, type, tableName, id, count);
+    if (count >= 0 || (!tableName && type == L"TABLE")) return groups<AcDbDxfGroups>(items, type, tableName, id, count);
     out.handle(type == L"DIMSTYLE" ? 105 : 5, id.handle());
     GroupsOut sink(out, db, dropLineweights());
     items.visit(sink);
@@ -303,8 +346,7 @@ void DrawingText::sortTables() {
         }
   named:;
   }
-  if (maxUsed != 0 && maxUsed >= db->handseed().value())
-    AcDbDatabase::Access::setHandseed(db, AcDbHandle(maxUsed + 1));
+  if (maxUsed != 0 && maxUsed >= db->handseed().value()) AcDbDatabase::Access::setHandseed(db, AcDbHandle(maxUsed + 1));
   for (const auto& [name, t] : keptTables) keptRecords[t.stub()];
   if (!keptTables.empty())
     for (AcDbStub* s : stubs) {
@@ -488,7 +530,8 @@ Acad::ErrorStatus DrawingText::writeEntity(const AcDbObjectId& e) {
 
 Acad::ErrorStatus DrawingText::writeBlocks() {
   for (auto& [owner, list] : owned)
-    std::stable_partition(list.begin(), list.end(), [&](const AcDbObjectId& e) { return infos.of(e.stub()->object).dxfName != L"SEQEND"; });
+    std::stable_partition(list.begin(), list.end(),
+                          [&](const AcDbObjectId& e) { return infos.of(e.stub()->object).dxfName != L"SEQEND"; });
   written = FlatSet<AcDbStub*>(entities.size());
   o.text(0, L"SECTION");
   o.text(2, L"BLOCKS");
@@ -556,10 +599,10 @@ Acad::ErrorStatus DrawingText::writeObjects() {
   o.text(0, L"SECTION");
   o.text(2, L"OBJECTS");
   if (isLive(db->namedObjectsDictionaryId()))
-    if (Acad::ErrorStatus es = w.record(db->namedObjectsDictionaryId(), L"DICTIONARY"); es != Acad::eOk) return why = w.why, es;
-  for (const AcDbObjectId& id : objects)
-    if (Acad::ErrorStatus es = w.record(id, recordName(id.stub()->object)); es != Acad::eOk)
+    if (Acad::ErrorStatus es = w.record(db->namedObjectsDictionaryId(), L"DICTIONARY"); es != Acad::eOk)
       return why = w.why, es;
+  for (const AcDbObjectId& id : objects)
+    if (Acad::ErrorStatus es = w.record(id, recordName(id.stub()->object)); es != Acad::eOk) return why = w.why, es;
   o.text(0, L"ENDSEC");
   o.text(0, L"EOF");
   return Acad::eOk;
@@ -570,8 +613,9 @@ void DrawingText::warnings() {
     AcDbDatabase::Access::saveWarnings(db).push_back(std::to_string(n) + " " + AcDbDxfTextFormat::narrow(name) +
                                                      ": their own data is not kept in DXF; save as .sdwg to keep it");
   if (w.droppedLineweights)
-    AcDbDatabase::Access::saveWarnings(db).push_back(std::to_string(w.droppedLineweights) +
-                                                     " lineweight group(s) kept as read dropped: version 21 (AC1014) holds none");
+    AcDbDatabase::Access::saveWarnings(db).push_back(
+        std::to_string(w.droppedLineweights) +
+        " lineweight group(s) kept as read dropped: version 21 (AC1014) holds none");
 }
 }  // namespace
 
@@ -589,8 +633,8 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
   t.sortObjects();
   t.writeHeader();
   t.writeClasses();
-  for (auto section : {&DrawingText::writeTables, &DrawingText::writeBlocks, &DrawingText::writeEntities,
-                       &DrawingText::writeObjects})
+  for (auto section :
+       {&DrawingText::writeTables, &DrawingText::writeBlocks, &DrawingText::writeEntities, &DrawingText::writeObjects})
     if (Acad::ErrorStatus es = (t.*section)(); es != Acad::eOk) return es;
   bytes = std::move(t.o.bytes);
   t.warnings();

@@ -102,7 +102,8 @@ std::string pathFor(const FileCase& c, const std::string& stem) {
   return testOutputFolder() + "/" + stem + "_" + caseName(c) + (c.format == Format::kDxf ? ".dxf" : ".sdwg");
 }
 Acad::ErrorStatus save(AcDbDatabase& db, const FileCase& c, const std::string& path) {
-  return c.format == Format::kDxf ? db.dxfOut(wide(path).c_str(), 16, c.version) : db.saveAs(wide(path).c_str(), c.version);
+  return c.format == Format::kDxf ? db.dxfOut(wide(path).c_str(), 16, c.version)
+                                  : db.saveAs(wide(path).c_str(), c.version);
 }
 Acad::ErrorStatus load(AcDbDatabase& db, const FileCase& c, const std::string& path) {
   return c.format == Format::kDxf ? db.dxfIn(wide(path).c_str()) : db.readDwgFile(wide(path).c_str());
@@ -194,14 +195,13 @@ TEST_P(DrawingRoundTrip, NewerVersionsAndUnknownClassesStayProxiesByteForByte) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryVersion, DrawingRoundTrip,
-                         ::testing::Values(FileCase{Format::kContainer, AcDb::kDHL_1014},
-                                           FileCase{Format::kContainer, AcDb::kDHL_1015},
-                                           FileCase{Format::kContainer, AcDb::kDHL_1800},
-                                           FileCase{Format::kContainer, AcDb::kDHL_1021},
-                                           FileCase{Format::kDxf, AcDb::kDHL_1014}, FileCase{Format::kDxf, AcDb::kDHL_1015},
-                                           FileCase{Format::kDxf, AcDb::kDHL_1800}, FileCase{Format::kDxf, AcDb::kDHL_1021}),
-                         zqtest::caseNames);
+INSTANTIATE_TEST_SUITE_P(
+    EveryVersion, DrawingRoundTrip,
+    ::testing::Values(FileCase{Format::kContainer, AcDb::kDHL_1014}, FileCase{Format::kContainer, AcDb::kDHL_1015},
+                      FileCase{Format::kContainer, AcDb::kDHL_1800}, FileCase{Format::kContainer, AcDb::kDHL_1021},
+                      FileCase{Format::kDxf, AcDb::kDHL_1014}, FileCase{Format::kDxf, AcDb::kDHL_1015},
+                      FileCase{Format::kDxf, AcDb::kDHL_1800}, FileCase{Format::kDxf, AcDb::kDHL_1021}),
+    zqtest::caseNames);
 
 TEST(DrawingFiles, OldDxfIsWindows1252WithEscapes) {
   registerTestClasses();
@@ -210,7 +210,9 @@ TEST(DrawingFiles, OldDxfIsWindows1252WithEscapes) {
   std::string path = testOutputFolder() + "/codepage_r14.dxf";
   ASSERT_EQ(db.dxfOut(wide(path).c_str(), 16, AcDb::kDHL_1014), Acad::eOk);
   std::string text = slurp(path);
-  EXPECT_NE(text.find("Gr\xFC\xDF" "e \x80 \\U+03A9\\U+0009end"), std::string::npos);
+  EXPECT_NE(text.find("Gr\xFC\xDF"
+                      "e \x80 \\U+03A9\\U+0009end"),
+            std::string::npos);
   EXPECT_NE(text.find("ANSI_1252"), std::string::npos);
   std::string newer = testOutputFolder() + "/codepage_2007.dxf";
   ASSERT_EQ(db.dxfOut(wide(newer).c_str(), 16, AcDb::kDHL_1021), Acad::eOk);
@@ -221,7 +223,7 @@ struct DamageCase {
   const char* name;
   Format format;
   std::function<std::string(std::string)> damage;  // of a good file's bytes
-  const char* reason;                               // part of the message
+  const char* reason;                              // part of the message
 };
 
 class DamagedFiles : public ::testing::TestWithParam<DamageCase> {};
@@ -256,19 +258,37 @@ std::string replaceFirst(std::string s, const std::string& from, const std::stri
 INSTANTIATE_TEST_SUITE_P(
     Table, DamagedFiles,
     ::testing::Values(
-        DamageCase{"sdwg_magic", Format::kContainer, [](std::string s) { s[0] = 'X'; return s; }, "wrong magic"},
-        DamageCase{"sdwg_truncated", Format::kContainer, [](std::string s) { return s.substr(0, s.size() / 2); }, "truncated"},
-        DamageCase{"sdwg_flipped", Format::kContainer, [](std::string s) { s[s.size() / 2] ^= 0x5a; return s; }, "checksum"},
-        DamageCase{"sdwg_version", Format::kContainer, [](std::string s) { s[8] = 99; return s; }, "unknown drawing version"},
+        DamageCase{"sdwg_magic", Format::kContainer,
+                   [](std::string s) {
+                     s[0] = 'X';
+                     return s;
+                   },
+                   "wrong magic"},
+        DamageCase{"sdwg_truncated", Format::kContainer, [](std::string s) { return s.substr(0, s.size() / 2); },
+                   "truncated"},
+        DamageCase{"sdwg_flipped", Format::kContainer,
+                   [](std::string s) {
+                     s[s.size() / 2] ^= 0x5a;
+                     return s;
+                   },
+                   "checksum"},
+        DamageCase{"sdwg_version", Format::kContainer,
+                   [](std::string s) {
+                     s[8] = 99;
+                     return s;
+                   },
+                   "unknown drawing version"},
         DamageCase{"sdwg_empty", Format::kContainer, [](std::string) { return std::string(); }, "wrong magic"},
         DamageCase{"dxf_truncated", Format::kDxf, [](std::string s) { return s.substr(0, s.size() / 2); }, "truncated"},
-        DamageCase{"dxf_version", Format::kDxf, [](std::string s) { return replaceFirst(s, "AC1021", "AC1099"); }, "unknown version"},
-        DamageCase{"dxf_code", Format::kDxf, [](std::string s) { return replaceFirst(s, "\n  2\nHEADER", "\nxx\nHEADER"); },
-                   "not a group code"},
-        DamageCase{"dxf_number", Format::kDxf, [](std::string s) { return replaceFirst(s, "\n 40\n3.5", "\n 40\n3.5z"); },
-                   "not a number"},
+        DamageCase{"dxf_version", Format::kDxf, [](std::string s) { return replaceFirst(s, "AC1021", "AC1099"); },
+                   "unknown version"},
+        DamageCase{"dxf_code", Format::kDxf,
+                   [](std::string s) { return replaceFirst(s, "\n  2\nHEADER", "\nxx\nHEADER"); }, "not a group code"},
+        DamageCase{"dxf_number", Format::kDxf,
+                   [](std::string s) { return replaceFirst(s, "\n 40\n3.5", "\n 40\n3.5z"); }, "not a number"},
         DamageCase{"dxf_no_tables", Format::kDxf,
-                   [](std::string s) { return replaceFirst(s, "TABLE\n  2\nLAYER", "TABLE\n  2\nVPORT"); }, "table is missing"}),
+                   [](std::string s) { return replaceFirst(s, "TABLE\n  2\nLAYER", "TABLE\n  2\nVPORT"); },
+                   "table is missing"}),
     zqtest::caseNames);
 
 // The message a damaged DXF file reads with (after "PATH: " and maybe its line): bytes of the file outside
@@ -322,16 +342,21 @@ INSTANTIATE_TEST_SUITE_P(
                          return replaceFirst(s, "\n  2\nHEADER", "\n" + std::string(39, 'A') + "\x1b" + "BBBB\nHEADER");
                        },
                        "line 3: \"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\\x1B\" is not a group code"},
-        DxfMessageCase{"ControlByteInTheVersion", [](std::string s) { return replaceFirst(s, "AC1021", "AC\x07" "021"); },
-                       "line 7: unknown version \"AC\\x07021\" (read: AC1009, AC1014, AC1015, AC1018, AC1021, AC1024, AC1027, AC1032)"},
+        DxfMessageCase{"ControlByteInTheVersion",
+                       [](std::string s) {
+                         return replaceFirst(s, "AC1021",
+                                             "AC\x07"
+                                             "021");
+                       },
+                       "line 7: unknown version \"AC\\x07021\" (read: AC1009, AC1014, AC1015, AC1018, AC1021, AC1024, "
+                       "AC1027, AC1032)"},
         DxfMessageCase{"ControlByteInARecordName",
                        [](std::string s) {
                          return replaceFirst(s, "  0\nENDSEC\n  0\nEOF", "  0\nX\x1bY\n  0\nENDSEC\n  0\nEOF");
                        },
                        ": X\\x1BY record without a handle"},
         // A handle given twice is named at its second record, unless other damage comes before it.
-        DxfMessageCase{"AHandleTwice",
-                       [](std::string s) { return beforeTheEnd(s, "  0\nXRECORD\n  5\n5\n"); },
+        DxfMessageCase{"AHandleTwice", [](std::string s) { return beforeTheEnd(s, "  0\nXRECORD\n  5\n5\n"); },
                        ": handle 5 appears twice"},
         DxfMessageCase{"AHandleTwiceBeforeOtherDamage",
                        [](std::string s) { return beforeTheEnd(s, "  0\nXRECORD\n  5\n5\n  0\nBLOCK\n  5\n99\n"); },
@@ -444,7 +469,8 @@ TEST_P(ContainerSections, UnknownSectionsAreSkippedAndRequiredOnesChecked) {
     EXPECT_NE(why.find(GetParam().reason), std::string::npos) << why;
     EXPECT_TRUE(back.stubsInHandleOrder().empty());
     if (const std::string name = GetParam().name; name.ends_with("_count_beyond_its_section")) {
-      EXPECT_TRUE(why.ends_with(std::to_string(afterCount(s.section(name[0] == 'o' ? "OBJS" : "CLAS"))) + " bytes")) << why;
+      EXPECT_TRUE(why.ends_with(std::to_string(afterCount(s.section(name[0] == 'o' ? "OBJS" : "CLAS"))) + " bytes"))
+          << why;
     }
   }
 }
@@ -453,7 +479,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ContainerSections,
     ::testing::Values(
         SectionCase{"unknown_first",
-                    [](const Sections& s) { return extraSection("XTRA", "abc") + s.section("HEAD") + s.section("CLAS") + s.section("OBJS"); },
+                    [](const Sections& s) {
+                      return extraSection("XTRA", "abc") + s.section("HEAD") + s.section("CLAS") + s.section("OBJS");
+                    },
                     nullptr},
         SectionCase{"unknown_between_and_last",
                     [](const Sections& s) {
@@ -461,24 +489,33 @@ INSTANTIATE_TEST_SUITE_P(
                              extraSection("\x01\x02\x03\x04", std::string(300, 'z'));
                     },
                     nullptr},
-        SectionCase{"no_classes", [](const Sections& s) { return s.section("HEAD") + s.section("OBJS"); }, "section OBJS out of place"},
+        SectionCase{"no_classes", [](const Sections& s) { return s.section("HEAD") + s.section("OBJS"); },
+                    "section OBJS out of place"},
         SectionCase{"objects_before_classes",
                     [](const Sections& s) { return s.section("HEAD") + s.section("OBJS") + s.section("CLAS"); },
                     "section OBJS out of place"},
         SectionCase{"header_twice",
-                    [](const Sections& s) { return s.section("HEAD") + s.section("HEAD") + s.section("CLAS") + s.section("OBJS"); },
+                    [](const Sections& s) {
+                      return s.section("HEAD") + s.section("HEAD") + s.section("CLAS") + s.section("OBJS");
+                    },
                     "section HEAD out of place"},
-        SectionCase{"no_objects", [](const Sections& s) { return s.section("HEAD") + s.section("CLAS"); }, "a required section is missing"},
+        SectionCase{"no_objects", [](const Sections& s) { return s.section("HEAD") + s.section("CLAS"); },
+                    "a required section is missing"},
         // A damaged count says what is wrong (the message names the bytes the section holds after it: checked below).
         SectionCase{"object_count_beyond_its_section",
-                    [](const Sections& s) { return s.section("HEAD") + s.section("CLAS") + countReplaced(s.section("OBJS"), 4294967295u); },
+                    [](const Sections& s) {
+                      return s.section("HEAD") + s.section("CLAS") + countReplaced(s.section("OBJS"), 4294967295u);
+                    },
                     "damaged object table: object count 4294967295 beyond the section's "},
         SectionCase{"class_count_beyond_its_section",
-                    [](const Sections& s) { return s.section("HEAD") + countReplaced(s.section("CLAS"), 1000000) + s.section("OBJS"); },
+                    [](const Sections& s) {
+                      return s.section("HEAD") + countReplaced(s.section("CLAS"), 1000000) + s.section("OBJS");
+                    },
                     "damaged class table: class count 1000000 beyond the section's "},
         SectionCase{"unknown_runs_past_the_end",
                     [](const Sections& s) {
-                      return s.section("HEAD") + s.section("CLAS") + s.section("OBJS") + "XTRA" + std::string("\xff\xff\x03", 3);
+                      return s.section("HEAD") + s.section("CLAS") + s.section("OBJS") + "XTRA" +
+                             std::string("\xff\xff\x03", 3);
                     },
                     "section XTRA runs past the end"},
         SectionCase{"classes_with_a_byte_left",
@@ -494,7 +531,8 @@ INSTANTIATE_TEST_SUITE_P(
         SectionCase{"objects_out_of_handle_order",
                     [](const Sections& s) {
                       return s.section("HEAD") + s.section("CLAS") +
-                             objectsRearranged(s, [](std::vector<std::string>& r) { std::reverse(r.begin(), r.end()); });
+                             objectsRearranged(s,
+                                               [](std::vector<std::string>& r) { std::reverse(r.begin(), r.end()); });
                     },
                     nullptr},
         SectionCase{"a_handle_twice_in_order",
@@ -505,7 +543,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "appears twice"},
         SectionCase{"a_handle_twice_out_of_order",
                     [](const Sections& s) {
-                      return s.section("HEAD") + s.section("CLAS") + objectsRearranged(s, [](std::vector<std::string>& r) {
+                      return s.section("HEAD") + s.section("CLAS") +
+                             objectsRearranged(s, [](std::vector<std::string>& r) {
                                std::swap(r[0], r[2]);
                                r.push_back(r[1]);
                              });
@@ -628,8 +667,8 @@ TEST_F(AtomicWrite, WriteRemovesTheTemporaryFilesOfWritersThatNoLongerRun) {
   std::vector<std::string> left = entries();
   ASSERT_EQ(left.size(), 2u);
   EXPECT_EQ(left[1].rfind("out.sdwg.tmp" + dead + "-", 0), 0u) << left[1];
-  for (const std::string& name : {std::string("out.sdwg.tmp1-7"), "other.sdwg.tmp" + dead + "-7", "out.sdwg.tmp" + dead + "-7.bak",
-                                  "out.sdwg.tmp" + dead})
+  for (const std::string& name : {std::string("out.sdwg.tmp1-7"), "other.sdwg.tmp" + dead + "-7",
+                                  "out.sdwg.tmp" + dead + "-7.bak", "out.sdwg.tmp" + dead})
     put(name, "not ours to remove");
   std::string why;
   ASSERT_TRUE(AcDbDrawingFiles::writeAtomically(out, "new", why)) << why;

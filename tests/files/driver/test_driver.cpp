@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -71,21 +71,22 @@ INSTANTIATE_TEST_SUITE_P(
                       DriverCase{"nosuchcommand", 2, "unknown command nosuchcommand"},
                       DriverCase{"--bogus classes", 2, "unknown option --bogus"},
                       DriverCase{"registry", 0, "Applications\\ZQACCUST\\LOADCTRLS = dword:9"},
-                      DriverCase{"apps", 0, "ZQACCust17.dbx"},
-                      DriverCase{"--dbx-only apps", 0, "ZQACCust17.dbx"},
+                      DriverCase{"apps", 0, "ZQACCust17.dbx"}, DriverCase{"--dbx-only apps", 0, "ZQACCust17.dbx"},
                       DriverCase{"classes extra", 2, "usage"},
                       DriverCase{"convert", 2,
                                  "zqhost convert: IN and OUT are missing\n"
                                  "usage: zqhost [--dbx-only] [--home DIR] convert IN OUT [--version 21|23|25|27]\n"},
                       DriverCase{"convert in.dxf --version 23", 2, "zqhost convert: OUT is missing\nusage: zqhost"},
                       DriverCase{"convert a.dxf b.dxf c.dxf", 2, "zqhost convert: unexpected argument c.dxf\n"},
-                      DriverCase{"list", 2,
-                                 "zqhost list: FILE is missing\nusage: zqhost [--dbx-only] [--home DIR] list FILE [HANDLE]\n"},
+                      DriverCase{
+                          "list", 2,
+                          "zqhost list: FILE is missing\nusage: zqhost [--dbx-only] [--home DIR] list FILE [HANDLE]\n"},
                       DriverCase{"list a.dxf 2A extra", 2, "zqhost list: unexpected argument extra\n"},
                       DriverCase{"new", 2, "zqhost new: FILE is missing\nusage: zqhost"},
                       DriverCase{"settings", 2, "zqhost settings: FILE is missing\nusage: zqhost"},
-                      DriverCase{"options", 0, "tab \"ZQ Custom\" dialog 201\n  page \"16308:ZQ Custom\" help 800126308\n"
-                                               "  1007 static \"Null Levels Displayed as\"\n"},
+                      DriverCase{"options", 0,
+                                 "tab \"ZQ Custom\" dialog 201\n  page \"16308:ZQ Custom\" help 800126308\n"
+                                 "  1007 static \"Null Levels Displayed as\"\n"},
                       DriverCase{"options extra", 2, "zqhost options: unexpected argument extra\n"},
                       DriverCase{"--dbx-only options", 1, "needs the full host"},
                       DriverCase{"props a.sdwg", 2, "zqhost props: HANDLE is missing\nusage: zqhost"},
@@ -191,8 +192,11 @@ TEST(Driver, CommandsTakingAHandleRefuseTheSameTexts) {
     std::string after;   // and after it
     std::string prefix;  // what the message starts with
   };
-  const Use uses[] = {{"list ", "", ""},         {"props ", "", ""}, {"volumes ", " 0 40", ""},
-                      {"menu ", "", ""},         {"wblock ", " " + dir + "/out.sdwg", file + ": "}};
+  const Use uses[] = {{"list ", "", ""},
+                      {"props ", "", ""},
+                      {"volumes ", " 0 40", ""},
+                      {"menu ", "", ""},
+                      {"wblock ", " " + dir + "/out.sdwg", file + ": "}};
   for (const char* text : {"''", "0", "not-hex", "12345678901234567", "\xe9\x31", "FFFFFF"}) {
     for (const Use& use : uses) {
       const DriverRun r = zqhost(use.before + file + " " + text + use.after);
@@ -220,8 +224,7 @@ TEST(Driver, DxfWithObjectsWhoseDataItDoesNotCarryWarnsOncePerClass) {
   for (const char* cls : {"ZQACQVAlign", "ZQACQVExist", "ZQACXSection", "ZQACXSecData", "ZQACXSectionStyle"}) {
     std::size_t n = 0;
     const std::string column = std::string("\t") + cls + "\t";  // the listing's class column
-    for (std::size_t at = all.out.find(column); at != std::string::npos; at = all.out.find(column, at + 1))
-      ++n;
+    for (std::size_t at = all.out.find(column); at != std::string::npos; at = all.out.find(column, at + 1)) ++n;
     ASSERT_GT(n, 0u) << cls << " in " << all.out;
     const std::string line = "zqhost: " + dir + "/out.dxf: warning: " + std::to_string(n) + " " + cls +
                              ": their own data is not kept in DXF; save as .sdwg to keep it\n";
@@ -244,10 +247,10 @@ TEST(Driver, PropsPrintsAStringsPalette) {
   DriverRun r = zqhost("props " + dir + "/sample.sdwg " + string);
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("Properties of " + string + " (IZQACString)\n"), std::string::npos) << r.out;
-  for (const char* line : {"General\tLayer\t\"0\"\teditable\n",
-                           "ZQ\tStringName\t\"KB01\"\teditable\n", "ZQ\tDrawingObject\t", "\tread-only\n",
-                           "Misc\tPoints\t6 items\teditable\n\t  [0] X=100 Y=200 Z=10.25\n",
-                           "ZQ\tFeatureType\tFeature\tread-only\n"})
+  for (const char* line :
+       {"General\tLayer\t\"0\"\teditable\n", "ZQ\tStringName\t\"KB01\"\teditable\n", "ZQ\tDrawingObject\t",
+        "\tread-only\n", "Misc\tPoints\t6 items\teditable\n\t  [0] X=100 Y=200 Z=10.25\n",
+        "ZQ\tFeatureType\tFeature\tread-only\n"})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
   EXPECT_EQ(r.out.find("SectionCount"), std::string::npos);  // hidden
   DriverRun none = zqhost("props " + dir + "/sample.sdwg FFFFFF");
@@ -269,12 +272,12 @@ TEST(Driver, PropsPrintsASurfacesPalette) {
   ASSERT_FALSE(surface.empty());
   DriverRun r = zqhost("props " + dir + "/sample.sdwg " + surface);
   EXPECT_EQ(r.code, 0) << r.out;
-  for (const char* line : {"(IZQACTriangle)\n", "Flow Arrows\tFlowArrows\tTrue\teditable\n",
-                           "Level Banding\tNumOfBands\t5\teditable\n",
-                           // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one item of two lines
-                           "Level Banding\tBandIndex\t5 items\teditable\n"
-                           "\t  [0] BandRangeStart=9.35 BandRangeEnd=9.82 BandColor=10\n",
-                           "General\tMinLevel\t9.35\tread-only\n", "General\tNumTriangles\t21\tread-only\n"})
+  for (const char* line :
+       {"(IZQACTriangle)\n", "Flow Arrows\tFlowArrows\tTrue\teditable\n", "Level Banding\tNumOfBands\t5\teditable\n",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one item of two lines
+        "Level Banding\tBandIndex\t5 items\teditable\n"
+        "\t  [0] BandRangeStart=9.35 BandRangeEnd=9.82 BandColor=10\n",
+        "General\tMinLevel\t9.35\tread-only\n", "General\tNumTriangles\t21\tread-only\n"})
     EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
   std::filesystem::remove_all(dir);
 }

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "CaseNames.h"
 #include "ClassList.h"
@@ -19,10 +19,10 @@
 #include "ModuleClasses.h"
 #include "TELKMacro.h"
 #include "TELKString.h"
-#include "db/AcDbLinetypeTable.h"
-#include "db/AcDbHostApplicationServices.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
+#include "db/AcDbHostApplicationServices.h"
+#include "db/AcDbLinetypeTable.h"
 #include "ed/AcApDocManager.h"
 #include "win/CodePage.h"
 
@@ -185,17 +185,16 @@ TEST_P(OutOfMemory, EndsTheCommandWithAMessageAndKeepsOut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Phases, OutOfMemory,
-    ::testing::Values(
-        MemoryCase{"ReadOfAnObject", 45000, "convert awkward.sdwg out/kept.dxf",
-                   "zqhost: awkward.sdwg: not enough memory to read object {H}\n", ""},
-        MemoryCase{"ReadOfTheWholeFile", 200000, "convert huge.sdwg out/kept.dxf",
-                   "zqhost: huge.sdwg: not enough memory to read the drawing\n", ""},
-        MemoryCase{"Write", 220000, "convert awkward.sdwg out/kept.dxf",
-                   "zqhost: out/kept.dxf: not enough memory to write the drawing\n", "list awkward.sdwg"},
-        MemoryCase{"Draw", 150000, "render dense.sdwg out/kept.svg",
-                   "zqhost: dense.sdwg: not enough memory to draw its model space\n", "list dense.sdwg"},
-        MemoryCase{"AnyOtherPartOfACommand", 220000, "list awkward.sdwg {H}",
-                   "zqhost: awkward.sdwg: not enough memory to run list\n", "list awkward.sdwg"}),
+    ::testing::Values(MemoryCase{"ReadOfAnObject", 45000, "convert awkward.sdwg out/kept.dxf",
+                                 "zqhost: awkward.sdwg: not enough memory to read object {H}\n", ""},
+                      MemoryCase{"ReadOfTheWholeFile", 200000, "convert huge.sdwg out/kept.dxf",
+                                 "zqhost: huge.sdwg: not enough memory to read the drawing\n", ""},
+                      MemoryCase{"Write", 220000, "convert awkward.sdwg out/kept.dxf",
+                                 "zqhost: out/kept.dxf: not enough memory to write the drawing\n", "list awkward.sdwg"},
+                      MemoryCase{"Draw", 150000, "render dense.sdwg out/kept.svg",
+                                 "zqhost: dense.sdwg: not enough memory to draw its model space\n", "list dense.sdwg"},
+                      MemoryCase{"AnyOtherPartOfACommand", 220000, "list awkward.sdwg {H}",
+                                 "zqhost: awkward.sdwg: not enough memory to run list\n", "list awkward.sdwg"}),
     zqtest::caseNamesBy(&MemoryCase::name));
 
 // A DXF record too large for memory names its line: the reader reports the record it was reading when an
@@ -231,7 +230,8 @@ TEST_F(Limits, RegistryThatCannotBeSavedStaysAsItWas) {
   put(home + "/registry.txt", "HKEY_CURRENT_USER\\Software\\Kept\\v = 1\n");
   const ChildRun r = zqhostUnder("ulimit -f 1; ", dir_, "--home " + home + " classes");
   EXPECT_EQ(r.code, 0) << r.out;
-  EXPECT_NE(r.out.find("zqhost: " + home + "/registry.txt: write failed: File too large\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("zqhost: " + home + "/registry.txt: write failed: File too large\n"), std::string::npos)
+      << r.out;
   EXPECT_EQ(slurp(home + "/registry.txt"), "HKEY_CURRENT_USER\\Software\\Kept\\v = 1\n");
   EXPECT_EQ(entries(home), (std::vector<std::string>{"registry.txt"}));
 }
@@ -254,8 +254,9 @@ TEST_F(Limits, RegistryKeyDeeperThanAllowedIsRefusedNamingItsLine) {
   put(home + "/registry.txt", "# deep\n" + key(4000) + "\\v = 1\n");
   r = zqhostUnder("", dir_, "--home " + home + " registry");
   EXPECT_EQ(r.code, 1);
-  EXPECT_EQ(r.out, "zqhost: cannot read registry file " + home + "/registry.txt: registry line 2: a key 4000 levels deep "
-                   "(the registry allows 512)\n");
+  EXPECT_EQ(r.out, "zqhost: cannot read registry file " + home +
+                       "/registry.txt: registry line 2: a key 4000 levels deep "
+                       "(the registry allows 512)\n");
 }
 
 }  // namespace

@@ -51,8 +51,10 @@ std::vector<AcDbDxfValue> keptGroups(AcDbDatabase& db) {
 
 TEST(DxfValues, NumbersInEveryWritersFormAndALongTextReadAsWritten) {
   const std::string longText(70000, 'x');
-  const std::string dxf = drawingWith(" 40\n1.\n 40\n.5\n 40\n-.25\n 40\n-0\n 40\n  2.5 \n 40\n+3\n 40\n1e5\n 40\n"
-                                      "-12345678901234567890.5\n 40\n7\r\n  1\n" + longText + "\n  1\nshort\n");
+  const std::string dxf = drawingWith(
+      " 40\n1.\n 40\n.5\n 40\n-.25\n 40\n-0\n 40\n  2.5 \n 40\n+3\n 40\n1e5\n 40\n"
+      "-12345678901234567890.5\n 40\n7\r\n  1\n" +
+      longText + "\n  1\nshort\n");
   AcDbDatabase db(false, true);
   std::string why;
   ASSERT_EQ(AcDbDxfText::read(&db, dxf, why), Acad::eOk) << why;
@@ -72,9 +74,20 @@ TEST(DxfValues, NumbersInEveryWritersFormAndALongTextReadAsWritten) {
 // Decimals short enough for the reader's quick conversion, and longer ones, read as the C library
 // converts them, bit for bit.
 TEST(DxfValues, DecimalsReadAsTheLibraryConvertsThem) {
-  std::vector<std::string> texts = {"0.1", "0.3", "-0.7", "123456789012345", "12345678901234.5", "0.000000000000001",
-                                    "0.0000000000000001", "9007199254740993", "4503599627370497.5", "1.7976931348623157",
-                                    "2.2250738585072014", "999999999999999.", "-.000000000000009", "100000000000000000000"};
+  std::vector<std::string> texts = {"0.1",
+                                    "0.3",
+                                    "-0.7",
+                                    "123456789012345",
+                                    "12345678901234.5",
+                                    "0.000000000000001",
+                                    "0.0000000000000001",
+                                    "9007199254740993",
+                                    "4503599627370497.5",
+                                    "1.7976931348623157",
+                                    "2.2250738585072014",
+                                    "999999999999999.",
+                                    "-.000000000000009",
+                                    "100000000000000000000"};
   std::uint64_t seed = 0x2545F4914F6CDD1Dull;
   for (int n = 0; n < 400; ++n) {
     seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
@@ -100,7 +113,8 @@ TEST(DxfValues, DecimalsReadAsTheLibraryConvertsThem) {
 TEST(DxfValues, GroupCodesInEveryWritersForm) {
   AcDbDatabase db(false, true);
   std::string why;
-  ASSERT_EQ(AcDbDxfText::read(&db, drawingWith("\t40\n1\n40 \n2\n0040\n3\n00040\n4\n 40\r\n5\n"), why), Acad::eOk) << why;
+  ASSERT_EQ(AcDbDxfText::read(&db, drawingWith("\t40\n1\n40 \n2\n0040\n3\n00040\n4\n 40\r\n5\n"), why), Acad::eOk)
+      << why;
   const std::vector<AcDbDxfValue> groups = keptGroups(db);
   ASSERT_EQ(groups.size(), 6u);
   for (std::size_t k = 1; k < groups.size(); ++k) {
@@ -112,9 +126,10 @@ TEST(DxfValues, GroupCodesInEveryWritersForm) {
 TEST(DxfValues, IntegersInEveryWritersFormAndTheirRanges) {
   AcDbDatabase db(false, true);
   std::string why;
-  ASSERT_EQ(AcDbDxfText::read(&db, drawingWith(" 70\n-32768\n 70\n65535\n 70\n  7 \n 70\n-0\n 70\n0070\n"
-                                                " 90\n-2147483648\n 90\n4294967295\n160\n-123456789012345678\n"
-                                                "160\n9223372036854775807\n"),
+  ASSERT_EQ(AcDbDxfText::read(&db,
+                              drawingWith(" 70\n-32768\n 70\n65535\n 70\n  7 \n 70\n-0\n 70\n0070\n"
+                                          " 90\n-2147483648\n 90\n4294967295\n160\n-123456789012345678\n"
+                                          "160\n9223372036854775807\n"),
                               why),
             Acad::eOk)
       << why;
@@ -150,9 +165,9 @@ TEST_P(DxfNotACode, RefusesTheFileNamingItsLine) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DxfNotACode,
                          ::testing::Values(NotACode{"beyond_the_last", "1072"}, NotACode{"negative", "-1"},
-                                           NotACode{"five_digits_too_large", "12345"},
-                                           NotACode{"unassigned", "1500"}, NotACode{"letters", "x1"},
-                                           NotACode{"inner_blank", "1 0"}, NotACode{"no_code_in_range", "80"}),
+                                           NotACode{"five_digits_too_large", "12345"}, NotACode{"unassigned", "1500"},
+                                           NotACode{"letters", "x1"}, NotACode{"inner_blank", "1 0"},
+                                           NotACode{"no_code_in_range", "80"}),
                          zqtest::caseNames);
 
 struct NotANumber {
@@ -186,7 +201,8 @@ class DxfNotFinite : public ::testing::TestWithParam<NotANumber> {};
 TEST_P(DxfNotFinite, ReadsAsZeroNamingTheRecordAndTheLine) {
   const std::string dxf = drawingWith(" 40\n1.5\n 40\n" + std::string(GetParam().text) + "\n");
   const std::size_t at = dxf.find("\n" + std::string(GetParam().text) + "\n", dxf.find("ZQ_OTHER_THING"));
-  const std::size_t line = static_cast<std::size_t>(std::count(dxf.begin(), dxf.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + 2;
+  const std::size_t line =
+      static_cast<std::size_t>(std::count(dxf.begin(), dxf.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + 2;
   AcDbDatabase db(false, true);
   std::string why;
   ASSERT_EQ(AcDbDxfText::read(&db, dxf, why), Acad::eOk) << why;
@@ -195,7 +211,8 @@ TEST_P(DxfNotFinite, ReadsAsZeroNamingTheRecordAndTheLine) {
   EXPECT_EQ(groups[1].v[0], 1.5);
   EXPECT_EQ(groups[2].v[0], 0.0);
   const std::vector<std::string>& warnings = AcDbDatabase::Access::fileKeep(&db).warnings;
-  const std::string want = "ZQ_OTHER_THING 7FFF0: line " + std::to_string(line) + ": \"" + std::string(GetParam().text).substr(0, 40) + "\" is not a finite number, read as 0.0";
+  const std::string want = "ZQ_OTHER_THING 7FFF0: line " + std::to_string(line) + ": \"" +
+                           std::string(GetParam().text).substr(0, 40) + "\" is not a finite number, read as 0.0";
   const bool small = std::string(GetParam().name) == "below_the_range";
   EXPECT_EQ(std::count(warnings.begin(), warnings.end(), want), small ? 0 : 1) << want;
 }

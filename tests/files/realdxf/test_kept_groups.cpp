@@ -132,7 +132,8 @@ TEST(KeptGroups, CompactGroupsAreTheirTapeItemsBytes) {
   ASSERT_TRUE(AcDbTapeBytes::appendCompact(tape.items(), items, why)) << why;
   std::size_t after = 0;
   Adesk::UInt64 count = 0;
-  ASSERT_TRUE(AcDbTapeBytes::getVarint(reinterpret_cast<const Adesk::UInt8*>(items.data()), items.size(), after, count));
+  ASSERT_TRUE(
+      AcDbTapeBytes::getVarint(reinterpret_cast<const Adesk::UInt8*>(items.data()), items.size(), after, count));
   std::string bytes;
   ASSERT_TRUE(groups.appendTape(bytes, nullptr, why)) << why;
   EXPECT_EQ(bytes, items.substr(after));
@@ -147,8 +148,9 @@ TEST(KeptGroups, CompactGroupsAreTheirTapeItemsBytes) {
   // Cut anywhere, the bytes are refused.
   for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
     std::size_t at = 0;
-    EXPECT_FALSE(back.parseTape(reinterpret_cast<const Adesk::UInt8*>(bytes.data()), cut, at, everyKind().size(),
-                                nullptr, used)) << cut;
+    EXPECT_FALSE(
+        back.parseTape(reinterpret_cast<const Adesk::UInt8*>(bytes.data()), cut, at, everyKind().size(), nullptr, used))
+        << cut;
   }
 
   AcDbDxfValue nul(1);

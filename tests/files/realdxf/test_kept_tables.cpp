@@ -15,8 +15,9 @@ namespace {
 
 // Another program's drawing with an APPID table of two records, its count as given.
 std::string drawing(const char* count) {
-  return std::string("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n"
-                     "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nAPPID\n 70\n") +
+  return std::string(
+             "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  0\nENDSEC\n"
+             "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nAPPID\n 70\n") +
          count +
          "\n  0\nAPPID\n  2\nACAD\n 70\n0\n  0\nAPPID\n  2\nZQTEST\n 70\n0\n  0\nENDTAB\n  0\nENDSEC\n"
          "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n";
@@ -73,7 +74,8 @@ TEST_P(KeptTableCount, IsTheRecordsWritten) {
   const std::string groups = tableGroups(again, "APPID");
   EXPECT_EQ(countOf(groups), c.expected) << groups;
   std::size_t records = 0;
-  for (std::size_t at = again.find("\n  0\nAPPID\n"); at != std::string::npos; at = again.find("\n  0\nAPPID\n", at + 1))
+  for (std::size_t at = again.find("\n  0\nAPPID\n"); at != std::string::npos;
+       at = again.find("\n  0\nAPPID\n", at + 1))
     ++records;
   EXPECT_EQ(records, static_cast<std::size_t>(c.expected));
   // A table whose count is right and nothing changed keeps its groups as read.

@@ -161,9 +161,11 @@ TEST(ProxyRecords, DwgProxiesGoToDxfAsHostProxyRecordsAndComeBackTheSame) {
     std::string why;
     // The file passes the structural check another program's reader relies on.
     std::filesystem::create_directories(ZQ_TEST_OUTPUT_DIR);
-    const std::string file = std::string(ZQ_TEST_OUTPUT_DIR) + "/proxies-" + std::to_string(static_cast<int>(ver)) + ".dxf";
+    const std::string file =
+        std::string(ZQ_TEST_OUTPUT_DIR) + "/proxies-" + std::to_string(static_cast<int>(ver)) + ".dxf";
     std::ofstream(file, std::ios::binary) << dxf;
-    EXPECT_EQ(std::system(("/usr/bin/python3 " ZQ_SOURCE_DIR "/tools/dxfcheck.py '" + file + "' > /dev/null").c_str()), 0);
+    EXPECT_EQ(std::system(("/usr/bin/python3 " ZQ_SOURCE_DIR "/tools/dxfcheck.py '" + file + "' > /dev/null").c_str()),
+              0);
     // The CLASS records come in order of first use: the style (OBJECTS' record, lower handle) is first.
     for (const char* text : {"\n  0\nACAD_PROXY_ENTITY\n", "\n  0\nACAD_PROXY_OBJECT\n", "\nAcDbProxyEntity\n",
                              "\nAcDbProxyObject\n", "\n 90\n498\n", "\n 90\n499\n", "\n  1\nZQWIDGET\n"})
@@ -175,7 +177,8 @@ TEST(ProxyRecords, DwgProxiesGoToDxfAsHostProxyRecordsAndComeBackTheSame) {
     const AcDbProxyData* o = proxyOf<AcDbProxyObject>(back);
     ASSERT_NE(e, nullptr);
     ASSERT_NE(o, nullptr);
-    for (auto [p, items, name] : {std::tuple{e, &entityItems, L"ZqWidget"}, std::tuple{o, &objectItems, L"ZqWidgetStyle"}}) {
+    for (auto [p, items, name] :
+         {std::tuple{e, &entityItems, L"ZqWidget"}, std::tuple{o, &objectItems, L"ZqWidgetStyle"}}) {
       EXPECT_TRUE(p->hasDwg);
       EXPECT_FALSE(p->hasDxf);
       EXPECT_EQ(p->info->className, name);
@@ -289,7 +292,8 @@ TEST_P(ProxyWithUnfileableText, InKeptGroupsRefusesTheContainerWrite) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProxyWithUnfileableText,
                          ::testing::Values(UnfileableText{"Nul", std::wstring(L"a\0b", 3)},
-                                           UnfileableText{"BeyondUnicode", std::wstring(1, static_cast<wchar_t>(0x110000))}),
+                                           UnfileableText{"BeyondUnicode",
+                                                          std::wstring(1, static_cast<wchar_t>(0x110000))}),
                          zqtest::caseNames);
 
 }  // namespace

@@ -36,7 +36,8 @@ std::vector<Group> upgradedEntities(const std::string& entities) {
   std::vector<Group> section;
   for (std::size_t k = 0; k + 1 < groups.size(); ++k)
     if (groups[k].code == 2 && groups[k].value == "ENTITIES") {
-      for (++k; k < groups.size() && !(groups[k].code == 0 && groups[k].value == "ENDSEC"); ++k) section.push_back(groups[k]);
+      for (++k; k < groups.size() && !(groups[k].code == 0 && groups[k].value == "ENDSEC"); ++k)
+        section.push_back(groups[k]);
       break;
     }
   return section;
@@ -46,7 +47,8 @@ std::vector<Group> upgradedEntities(const std::string& entities) {
 std::string plain(const std::vector<Group>& groups) {
   std::string s;
   for (const Group& g : groups)
-    if (g.code != 5 && g.code != 330 && g.code != 100) s += (s.empty() ? "" : " ") + std::to_string(g.code) + " " + g.value;
+    if (g.code != 5 && g.code != 330 && g.code != 100)
+      s += (s.empty() ? "" : " ") + std::to_string(g.code) + " " + g.value;
   return s;
 }
 
@@ -74,7 +76,8 @@ const Fold kFolds[] = {
      "0 DIMENSION 8 0 2 *D1 10 0 20 8 30 3 11 5 21 8 31 3 70 0 13 0 23 6 33 3 14 10 24 6 34 3"},
     {"PolylineWithoutItsPoint", "0 POLYLINE 8 0 66 1 38 2.5 70 0", "0 POLYLINE 8 0 66 1 10 0.0 20 0.0 30 2.5 70 0"},
     {"PolylinePoint", "0 POLYLINE 8 0 66 1 38 2.5 10 0 20 0 30 0 70 1", "0 POLYLINE 8 0 66 1 10 0 20 0 30 2.5 70 1"},
-    {"XdataPointsUntouched", "0 POINT 8 0 38 1 10 1 20 2 1001 APP 1010 5 1020 6", "0 POINT 8 0 10 1 20 2 30 1 1001 APP 1010 5 1020 6"},
+    {"XdataPointsUntouched", "0 POINT 8 0 38 1 10 1 20 2 1001 APP 1010 5 1020 6",
+     "0 POINT 8 0 10 1 20 2 30 1 1001 APP 1010 5 1020 6"},
     // Where the elevation cannot fold beyond doubt, it stays.
     {"PointWithAZOfItsOwn", "0 POINT 8 0 38 2.5 10 1 20 2 30 1", nullptr},
     {"WorldPointsUnderAnExtrusion", "0 LINE 8 0 38 2.5 10 1 20 2 11 3 21 4 210 0 220 1 230 0", nullptr},
@@ -100,10 +103,10 @@ std::vector<std::string> owners(const std::vector<Group>& groups, std::vector<st
 
 TEST(R12Sequences, AnInsertWithAttributesOwnsThemAndTheirSeqend) {
   std::vector<std::string> h;
-  const std::vector<std::string> o = owners(
-      upgradedEntities("0 INSERT 8 0 66 1 2 B 10 0 20 0 0 ATTRIB 8 0 10 0 20 0 40 1 1 v 2 T 70 0 "
-                       "0 ATTRIB 8 0 10 0 20 0 40 1 1 w 2 U 70 0 0 SEQEND 8 0 0 LINE 8 0 10 0 20 0 11 1 21 1"),
-      h);
+  const std::vector<std::string> o =
+      owners(upgradedEntities("0 INSERT 8 0 66 1 2 B 10 0 20 0 0 ATTRIB 8 0 10 0 20 0 40 1 1 v 2 T 70 0 "
+                              "0 ATTRIB 8 0 10 0 20 0 40 1 1 w 2 U 70 0 0 SEQEND 8 0 0 LINE 8 0 10 0 20 0 11 1 21 1"),
+             h);
   ASSERT_EQ(h.size(), 5u);
   const std::string space = o[0];
   EXPECT_EQ(o, (std::vector<std::string>{space, h[0], h[0], h[0], space}));
@@ -112,11 +115,11 @@ TEST(R12Sequences, AnInsertWithAttributesOwnsThemAndTheirSeqend) {
 // Records that follow an INSERT without attributes (no 66 1), or come after its SEQEND, stand in the space.
 TEST(R12Sequences, StrayAttributesStandInTheirSpace) {
   std::vector<std::string> h;
-  const std::vector<std::string> o = owners(
-      upgradedEntities("0 INSERT 8 0 2 B 10 0 20 0 0 ATTRIB 8 0 10 0 20 0 40 1 1 v 2 T 70 0 0 SEQEND 8 0 "
-                       "0 INSERT 8 0 66 1 2 B 10 0 20 0 0 SEQEND 8 0 0 ATTRIB 8 0 10 0 20 0 40 1 1 v 2 T 70 0 "
-                       "0 VERTEX 8 0 10 0 20 0"),
-      h);
+  const std::vector<std::string> o =
+      owners(upgradedEntities("0 INSERT 8 0 2 B 10 0 20 0 0 ATTRIB 8 0 10 0 20 0 40 1 1 v 2 T 70 0 0 SEQEND 8 0 "
+                              "0 INSERT 8 0 66 1 2 B 10 0 20 0 0 SEQEND 8 0 0 ATTRIB 8 0 10 0 20 0 40 1 1 v 2 T 70 0 "
+                              "0 VERTEX 8 0 10 0 20 0"),
+             h);
   ASSERT_EQ(h.size(), 7u);
   const std::string space = o[0];
   EXPECT_EQ(o, (std::vector<std::string>{space, space, space, space, h[3], space, space}));

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "CaseNames.h"
 #include "ArrayClass.h"
+#include "CaseNames.h"
 
 namespace {
 
@@ -55,8 +55,8 @@ std::string caseName(const GrowCase& c) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ArrayGrowth,
-                         ::testing::Values(GrowCase{0, 0, 11}, GrowCase{1, 0, 1}, GrowCase{8, 0, 8},
-                                           GrowCase{8, 7, 16}, GrowCase{-3, 4, 5}, GrowCase{0, 11, 25}),
+                         ::testing::Values(GrowCase{0, 0, 11}, GrowCase{1, 0, 1}, GrowCase{8, 0, 8}, GrowCase{8, 7, 16},
+                                           GrowCase{-3, 4, 5}, GrowCase{0, 11, 25}),
                          zqtest::caseNames);
 
 TEST(ArrayClass, AppendFollowsTheSlackSequence) {

@@ -26,7 +26,8 @@ class WrappedProfileTest : public ::testing::Test {
     ASSERT_TRUE(host_->load(ZQ_OBJECT_MODULE));
     db_ = std::make_unique<AcDbDatabase>();
     acDocManager->appendDocument(db_.get());
-    profile_ = add(L"PROFILE", [this](Db& p) { prepare(p); }, id_);
+    profile_ = add(
+        L"PROFILE", [this](Db& p) { prepare(p); }, id_);
     ASSERT_NE(profile_, nullptr);
     acDocManager->clearLockLog();
     SetErrorInfo(0, nullptr);

@@ -32,7 +32,7 @@ TEST(AlignInfoRecord, CopyTakesTheFieldsAndRewritesBothBlocksFromThem) {
   a.startChainage = 10, a.endChainage = 20, a.startBearing = 0.5, a.endBearing = 0.7;
   a.startRadius = 100, a.endRadius = 200, a.value = 7.5;
   std::memcpy(a.startCode, "PCXX", 5);
-  std::memcpy(a.endCode, "PT\0Q", 5);  // bytes after the terminator are not copied
+  std::memcpy(a.endCode, "PT\0Q", 5);     // bytes after the terminator are not copied
   for (double& d : a.startBlock) d = -1;  // stale blocks are not copied
 
   AlignInfoRecord b;
@@ -107,11 +107,11 @@ TEST_F(ProfileRecords, NoTextGivesNoRecords) { EXPECT_TRUE(recordsOf({}).empty()
 TEST_F(ProfileRecords, CodedWalkRunsFromKeyPointToKeyPoint) {
   // A straight, a transition, an arc that turns by 0.1 (with a "V" and a "DS" record passed over inside it),
   // a transition, then an arc of no length and one of radius 0, neither of which gives an element.
-  auto r = recordsOf({record(-10, 0, 0, 0.2, 999999.9, L"PBT"), record(-20, 0, 10, 0.2, 999999.9, L"TS"),
-                      record(-30, 0, 20, 0.3, 100, L"SC"), record(0, 0, 25, 0.3, 100, L"VPC"),
-                      record(1, 1, 26, 0, 0, L"DS"), record(-40, 0, 30, 0.4, 100, L"CS"),
-                      record(-50, 0, 40, 0.4, 50, L"PC"), record(-50, 0, 40, 0.4, 0, L"PCC"),
-                      record(-60, 0, 50, 0.4, 0, L"PT")});
+  auto r =
+      recordsOf({record(-10, 0, 0, 0.2, 999999.9, L"PBT"), record(-20, 0, 10, 0.2, 999999.9, L"TS"),
+                 record(-30, 0, 20, 0.3, 100, L"SC"), record(0, 0, 25, 0.3, 100, L"VPC"), record(1, 1, 26, 0, 0, L"DS"),
+                 record(-40, 0, 30, 0.4, 100, L"CS"), record(-50, 0, 40, 0.4, 50, L"PC"),
+                 record(-50, 0, 40, 0.4, 0, L"PCC"), record(-60, 0, 50, 0.4, 0, L"PT")});
   ASSERT_EQ(r.size(), 4u);
   EXPECT_EQ(r[0].type, 0);
   EXPECT_STREQ(r[0].startCode, "PBT");
@@ -187,8 +187,9 @@ class HandOut : public ProfileTest {
 TEST_F(HandOut, WithoutTheSuitesClassNothingIsFilledAndNoObjectIsHandedOut) {
   IDispatch* out = reinterpret_cast<IDispatch*>(1);
   bool filled = false;
-  EXPECT_EQ(zqalign::handOutRecords(CLSID_HorizAlignInfoCollection, IID_HorizAlignInfoCollection,
-                                    [&](AlignInfoRecords&) { filled = true; }, &out),
+  EXPECT_EQ(zqalign::handOutRecords(
+                CLSID_HorizAlignInfoCollection, IID_HorizAlignInfoCollection, [&](AlignInfoRecords&) { filled = true; },
+                &out),
             S_OK);
   EXPECT_EQ(out, nullptr);
   EXPECT_FALSE(filled);
@@ -201,13 +202,14 @@ TEST_F(HandOut, WithoutTheSuitesClassNothingIsFilledAndNoObjectIsHandedOut) {
 TEST_F(HandOut, RecordsAreCopiedDuringTheBuildCall) {
   fakes_.install();
   IDispatch* out = nullptr;
-  ASSERT_EQ(zqalign::handOutRecords(CLSID_HorizAlignInfoCollection, IID_HorizAlignInfoCollection,
-                                    [](AlignInfoRecords& r) {
-                                      geoment g;
-                                      g.startChainage = 5;
-                                      zqalign::appendRecord(r, g, false);
-                                    },
-                                    &out),
+  ASSERT_EQ(zqalign::handOutRecords(
+                CLSID_HorizAlignInfoCollection, IID_HorizAlignInfoCollection,
+                [](AlignInfoRecords& r) {
+                  geoment g;
+                  g.startChainage = 5;
+                  zqalign::appendRecord(r, g, false);
+                },
+                &out),
             S_OK);
   FakeAlignInfoCollection* fake = FakeAlignInfoCollection::of(out);
   ASSERT_NE(fake, nullptr);

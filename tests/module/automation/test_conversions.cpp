@@ -67,7 +67,9 @@ Outcome convert(Into into, const VARIANT& v) {
       HRESULT hr = variantToShortArray(a, v);
       std::vector<double> e;
       for (int i = 0; i < a.length(); ++i) e.push_back(a[i]);
-      if (SUCCEEDED(hr) || a.length() != 1) { EXPECT_EQ(a.allocated, a.length()) << "sized exactly"; }
+      if (SUCCEEDED(hr) || a.length() != 1) {
+        EXPECT_EQ(a.allocated, a.length()) << "sized exactly";
+      }
       return {hr, e};
     }
     case Into::kInts: {
@@ -76,7 +78,9 @@ Outcome convert(Into into, const VARIANT& v) {
       HRESULT hr = variantToIntArray(a, v);
       std::vector<double> e;
       for (int i = 0; i < a.logicalLength(); ++i) e.push_back(a[i]);
-      if (SUCCEEDED(hr) || a.logicalLength() != 1) { EXPECT_EQ(a.physicalLength(), a.logicalLength()); }
+      if (SUCCEEDED(hr) || a.logicalLength() != 1) {
+        EXPECT_EQ(a.physicalLength(), a.logicalLength());
+      }
       return {hr, e};
     }
     case Into::kPair: {
@@ -116,10 +120,13 @@ INSTANTIATE_TEST_SUITE_P(
         ToContainerCase{"shorts read", Into::kShorts, [](auto& v) { fill(v, VT_I2, 0, 3); }, S_OK, {1, 2, 3}},
         ToContainerCase{"empty shorts", Into::kShorts, [](auto& v) { fill(v, VT_I2, 0, 0); }, S_OK, {}},
         // Indices start at 0: another lower bound fails at once; the target is sized, the unread left 0.
-        ToContainerCase{"shorts from lower bound 1", Into::kShorts, [](auto& v) { fill(v, VT_I2, 1, 3); },
-                        DISP_E_BADINDEX, {0, 0, 0}},
-        ToContainerCase{"ints from lower bound 1", Into::kInts, [](auto& v) { fill(v, VT_I4, 1, 3); },
-                        DISP_E_BADINDEX, {0, 0, 0}},
+        ToContainerCase{"shorts from lower bound 1",
+                        Into::kShorts,
+                        [](auto& v) { fill(v, VT_I2, 1, 3); },
+                        DISP_E_BADINDEX,
+                        {0, 0, 0}},
+        ToContainerCase{
+            "ints from lower bound 1", Into::kInts, [](auto& v) { fill(v, VT_I4, 1, 3); }, DISP_E_BADINDEX, {0, 0, 0}},
         ToContainerCase{"int array as shorts", Into::kShorts, [](auto& v) { fill(v, VT_I4, 0, 3); }, E_INVALIDARG,
                         kUnchanged},
         ToContainerCase{"shorts by reference", Into::kShorts,
@@ -147,14 +154,14 @@ INSTANTIATE_TEST_SUITE_P(
         ToContainerCase{"pair of variants", Into::kPair, [](auto& v) { fill(v, VT_VARIANT, 0, 2); }, E_INVALIDARG,
                         kPairUnchanged},
         // The VARIANT names another element type than its array holds: refused before any element is read.
-        ToContainerCase{"doubles named ints", Into::kInts, [](auto& v) { fill(v, VT_R8, 0, 3, VT_I4); },
-                        E_INVALIDARG, kUnchanged},
-        ToContainerCase{"ints named shorts", Into::kShorts, [](auto& v) { fill(v, VT_I4, 0, 3, VT_I2); },
-                        E_INVALIDARG, kUnchanged},
+        ToContainerCase{"doubles named ints", Into::kInts, [](auto& v) { fill(v, VT_R8, 0, 3, VT_I4); }, E_INVALIDARG,
+                        kUnchanged},
+        ToContainerCase{"ints named shorts", Into::kShorts, [](auto& v) { fill(v, VT_I4, 0, 3, VT_I2); }, E_INVALIDARG,
+                        kUnchanged},
         ToContainerCase{"variants named a pair", Into::kPair, [](auto& v) { fill(v, VT_VARIANT, 0, 2, VT_R8); },
                         E_INVALIDARG, kPairUnchanged},
-        ToContainerCase{"pair from lower bound 1", Into::kPair, [](auto& v) { fill(v, VT_R8, 1, 2); },
-                        DISP_E_BADINDEX, kPairUnchanged}),
+        ToContainerCase{"pair from lower bound 1", Into::kPair, [](auto& v) { fill(v, VT_R8, 1, 2); }, DISP_E_BADINDEX,
+                        kPairUnchanged}),
     zqtest::caseNames);
 
 // The elements of a VT_ARRAY VARIANT as doubles, after checking its shape.

@@ -15,10 +15,10 @@
 
 namespace {
 
+using comstub::currentErrorDescription;
 using zqtest::doubles;
 using zqtest::doublesOf;
 using zqtest::takeText;
-using comstub::currentErrorDescription;
 
 void flatFrame(TELKQVAlign& p) {
   p.setScale(1.0);
@@ -71,13 +71,15 @@ TEST_F(QVAlignWrapper, SetSectionDataBuildsWhatTheVipsAllowUnlessTheEditorRuns) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     AcDbObjectId id;
-    IZQACQVAlign* p = add((L"CASE" + std::to_wstring(k++)).c_str(), [&](TELKQVAlign& a) {
-      AcGePoint2dArray vips;
-      for (const AcGePoint2d& v : c.vips) vips.append(v);
-      a.setVips(vips);
-      a.setVcls(AcGeDoubleArray());
-      a.setQVARunning(c.running);
-    }, id);
+    IZQACQVAlign* p = add((L"CASE" + std::to_wstring(k++)).c_str(),
+                          [&](TELKQVAlign& a) {
+                            AcGePoint2dArray vips;
+                            for (const AcGePoint2d& v : c.vips) vips.append(v);
+                            a.setVips(vips);
+                            a.setVcls(AcGeDoubleArray());
+                            a.setQVARunning(c.running);
+                          },
+                          id);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(build(p), c.built);
     LONG count = -1;
@@ -184,13 +186,16 @@ TEST_F(QVAlignWrapper, FrameMappingsGoBackWithoutAChainageTableOnly) {
   EXPECT_NEAR(back[1], 25, 1e-9);
 
   AcDbObjectId id;
-  IZQACQVAlign* tabled = add(L"TABLED", [](TELKQVAlign& p) {
-    flatFrame(p);
-    ArrayClass<TELKQVAlign::ChainageTable> table{0};
-    table.append({0, 0});
-    table.append({200, 400});
-    p.setChainageTable(table);
-  }, id);
+  IZQACQVAlign* tabled = add(
+      L"TABLED",
+      [](TELKQVAlign& p) {
+        flatFrame(p);
+        ArrayClass<TELKQVAlign::ChainageTable> table{0};
+        table.append({0, 0});
+        table.append({200, 400});
+        p.setChainageTable(table);
+      },
+      id);
   ASSERT_NE(tabled, nullptr);
   std::swap(tabled, profile_);
   std::vector<double> there = point(&IZQACQVAlign::WorldToScreen, {120, 25, 0});
@@ -245,10 +250,13 @@ TEST_F(QVAlignWrapper, BaselineProfileIdAnswersTheBaselinesWrapperOrTheLookupsFa
 
   AcDbObjectId dependentId;
   const AcDbObjectId baselineId = id_;
-  IZQACQVAlign* dependent = add(L"DEPENDENT", [&](TELKQVAlign& p) {
-    p.setIsBaseline(0);
-    p.setbaselineProfileID(baselineId);
-  }, dependentId);
+  IZQACQVAlign* dependent = add(
+      L"DEPENDENT",
+      [&](TELKQVAlign& p) {
+        p.setIsBaseline(0);
+        p.setbaselineProfileID(baselineId);
+      },
+      dependentId);
   ASSERT_NE(dependent, nullptr);
   VARIANT_BOOL isBaseline = VARIANT_TRUE;
   EXPECT_EQ(dependent->get_BaseLineProfile(&isBaseline), S_OK);

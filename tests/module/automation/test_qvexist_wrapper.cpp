@@ -14,10 +14,10 @@
 
 namespace {
 
+using comstub::currentErrorDescription;
 using zqtest::doubles;
 using zqtest::doublesOf;
 using zqtest::takeText;
-using comstub::currentErrorDescription;
 
 AcGePoint2dArray pointsOf(std::vector<AcGePoint2d> v) {
   AcGePoint2dArray a;
@@ -38,11 +38,14 @@ class QVExistWrapper : public zqtest::WrappedProfileTest<IZQACQVExist, TELKQVExi
   }
   IZQACQVExist* withPoints(std::vector<AcGePoint2d> points) {
     AcDbObjectId id;
-    return add(L"OTHER", [&](TELKQVExist& p) {
-      p.setPoints(pointsOf(std::move(points)));
-      p.setOrigin(AcGePoint2d(1000, 0));
-      p.setScale(2);
-    }, id);
+    return add(
+        L"OTHER",
+        [&](TELKQVExist& p) {
+          p.setPoints(pointsOf(std::move(points)));
+          p.setOrigin(AcGePoint2d(1000, 0));
+          p.setScale(2);
+        },
+        id);
   }
   static double level(IZQACQVExist* p, double s) {
     double d = -999;

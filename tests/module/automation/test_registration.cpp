@@ -12,9 +12,9 @@
 #include "com/Activation.h"
 #include "com/Dispatch.h"
 #include "db/acutPrintf.h"
+#include "win/CodePage.h"
 #include "win/Modules.h"
 #include "win/Registry.h"
-#include "win/CodePage.h"
 
 namespace {
 
@@ -97,7 +97,9 @@ TEST_P(ClassKeys, AreWrittenAtLoad) {
   EXPECT_EQ(text(HKEY_CLASSES_ROOT, classKey(c) + L"\\InprocServer32", L"ThreadingModel"),
             c.apartment ? std::optional<std::wstring>(L"Apartment") : std::nullopt);
   EXPECT_EQ(text(HKEY_CLASSES_ROOT, classKey(c), L"TypeLib"), app ? std::nullopt : std::optional<std::wstring>(kLibId));
-  if (c.activeX) { EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kActiveX + L"\\" + c.activeX, L"CLSID"), c.clsid); }
+  if (c.activeX) {
+    EXPECT_EQ(text(HKEY_LOCAL_MACHINE, kActiveX + L"\\" + c.activeX, L"CLSID"), c.clsid);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Registration, ClassKeys, ::testing::ValuesIn(kClasses), zqtest::caseNames);
@@ -117,7 +119,9 @@ TEST_F(AutomationHost, UnregistrationLeavesOnlyTheKeptKeys) {
     EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, progId(c))) << c.name;
     EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, versionless(c))) << c.name;
     EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, classKey(c))) << c.name;
-    if (c.activeX) { EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kActiveX + L"\\" + c.activeX)) << c.name; }
+    if (c.activeX) {
+      EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, kActiveX + L"\\" + c.activeX)) << c.name;
+    }
   }
   EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, L"TypeLib\\" + kLibId));
   EXPECT_FALSE(keyExists(HKEY_CLASSES_ROOT, L"Interface\\{0F65E8C1-3750-11D2-82AC-0060976DF0B5}"));
@@ -148,7 +152,9 @@ TEST_P(RefusedWrites, TheModuleLoadsAndStartReportsTheFailure) {
   const std::wstring message = L"Failed to register COM server.\n";
   std::size_t at = out.find(message);
   EXPECT_NE(at, std::wstring::npos) << winstub::wideToUtf8(out);
-  if (at != std::wstring::npos) { EXPECT_EQ(out.find(message, at + 1), std::wstring::npos); }
+  if (at != std::wstring::npos) {
+    EXPECT_EQ(out.find(message, at + 1), std::wstring::npos);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Registration, RefusedWrites,
@@ -226,15 +232,15 @@ TEST_F(AutomationHost, SettingsObjectIsCreatedThroughItsRegistryKeyAndTheModuleU
 
   // A factory kept locked keeps the module.
   IClassFactory* factory = nullptr;
-  ASSERT_EQ(CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
-                             reinterpret_cast<void**>(&factory)),
-            S_OK);
+  ASSERT_EQ(
+      CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
+      S_OK);
   factory->LockServer(TRUE);
   factory->Release();
   EXPECT_EQ(canUnload(), S_FALSE);
-  ASSERT_EQ(CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
-                             reinterpret_cast<void**>(&factory)),
-            S_OK);
+  ASSERT_EQ(
+      CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
+      S_OK);
   factory->LockServer(FALSE);
   factory->Release();
   EXPECT_EQ(canUnload(), S_OK);
@@ -243,7 +249,7 @@ TEST_F(AutomationHost, SettingsObjectIsCreatedThroughItsRegistryKeyAndTheModuleU
 // Every class but the application object, reached by its ProgID.
 TEST_F(AutomationHost, WrapperClassesAreCreatable) {
   for (const wchar_t* coclass : {L"ZQACString", L"ZQACStringStyle", L"ZQACTriangle", L"ZQACQVAlign", L"ZQACQVExist",
-                                L"ZQACXSection", L"ZQACXSectionStyle", L"ZQACXSectionData"}) {
+                                 L"ZQACXSection", L"ZQACXSectionStyle", L"ZQACXSectionData"}) {
     CLSID clsid{};
     ASSERT_EQ(CLSIDFromProgID((std::wstring(L"ZQACCUSTCOM.") + coclass + L".1").c_str(), &clsid), S_OK);
     IDispatch* d = nullptr;

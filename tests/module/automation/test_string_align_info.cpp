@@ -29,10 +29,10 @@ class StringAlignInfo : public zqtest::WrappedStringTest {
   // vertically two gradients.
   void attachText() {
     zqtest::attachGeometryText(
-        id_, {record(0, 10, 0, 0.5, 999999.9, 0.01, L"PBT", L"PBT"), record(1, 0, 1, 0, 0, 7.5, L"DS", L""),
-              record(10, 10.1, 10, 0.5, 999999.9, 0.01, L"PT", L"PT"),
-              record(20, 10.2, 20, 0.5, 999999.9, 0.01, L"TS", L""),
-              record(30, 10.3, 30, 0.6, 100, 0.02, L"PAT", L"ST")});
+        id_,
+        {record(0, 10, 0, 0.5, 999999.9, 0.01, L"PBT", L"PBT"), record(1, 0, 1, 0, 0, 7.5, L"DS", L""),
+         record(10, 10.1, 10, 0.5, 999999.9, 0.01, L"PT", L"PT"), record(20, 10.2, 20, 0.5, 999999.9, 0.01, L"TS", L""),
+         record(30, 10.3, 30, 0.6, 100, 0.02, L"PAT", L"ST")});
   }
   void TearDown() override {
     fakes_.uninstall();
@@ -63,8 +63,8 @@ TEST_F(StringAlignInfo, HorizontalCollectionGetsTheElementsWithTheirValues) {
     SCOPED_TRACE(i);
     EXPECT_EQ(r[i].type, types[i]);
     EXPECT_EQ(r[i].value, 7.5);
-    const double start[6] = {r[i].startPoint[0], r[i].startPoint[1], r[i].startPoint[2], r[i].startChainage,
-                             r[i].startBearing, r[i].startRadius};
+    const double start[6] = {r[i].startPoint[0], r[i].startPoint[1], r[i].startPoint[2],
+                             r[i].startChainage, r[i].startBearing,  r[i].startRadius};
     EXPECT_EQ(std::vector<double>(r[i].startBlock, r[i].startBlock + 6), std::vector<double>(start, start + 6));
   }
   EXPECT_STREQ(r[0].startCode, "PBT");

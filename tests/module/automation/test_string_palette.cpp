@@ -225,8 +225,8 @@ class StringPaletteText : public StringPalette {
     ASSERT_EQ(items[at - 1].code, 70);
     ASSERT_EQ(items[at].code, 90);
     auto value = [](int code) { return AcDbDxfValue(code); };
-    std::vector<AcDbDxfValue> group = {value(90), value(340), value(70), value(40), value(40), value(90), value(1),
-                                       value(10), value(40)};
+    std::vector<AcDbDxfValue> group = {value(90), value(340), value(70), value(40), value(40),
+                                       value(90), value(1),   value(10), value(40)};
     group[0].i = 1;
     group[2].i = 256;
     group[3].v[0] = 2.5;

@@ -7,8 +7,8 @@
 
 #include "CZQACStringStyle.h"
 #include "CaseNames.h"
-#include "StringWrapperFixture.h"
 #include "HostFixture.h"
+#include "StringWrapperFixture.h"
 #include "com/Activation.h"
 #include "com/ErrorInfo.h"
 #include "com/SafeArray.h"

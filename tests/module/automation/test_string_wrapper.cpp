@@ -11,8 +11,8 @@
 #include "CZQACString.h"
 #include "CaseNames.h"
 #include "FakeDispatch.h"
-#include "StringWrapperFixture.h"
 #include "HostFixture.h"
+#include "StringWrapperFixture.h"
 #include "com/Activation.h"
 #include "com/ErrorInfo.h"
 #include "com/SafeArray.h"
@@ -276,23 +276,103 @@ BSTR kept(const wchar_t* s) {
 }
 INSTANTIATE_TEST_SUITE_P(
     Members, StringWrapperLocks,
-    ::testing::Values(
-        LockCase{"get ModelName", [](IZQACString* s) { BSTR b; HRESULT hr = s->get_ModelName(&b); SysFreeString(b); return hr; }, false},
-        LockCase{"get StringName", [](IZQACString* s) { BSTR b; HRESULT hr = s->get_StringName(&b); SysFreeString(b); return hr; }, false},
-        LockCase{"get DrawingObject", [](IZQACString* s) { BSTR b; HRESULT hr = s->get_DrawingObject(&b); SysFreeString(b); return hr; }, false},
-        LockCase{"numOfStyles", [](IZQACString* s) { int n; return s->numOfStyles(&n); }, false},
-        LockCase{"get Points", [](IZQACString* s) { VARIANT v; VariantInit(&v); HRESULT hr = s->get_Points(0, &v); VariantClear(&v); return hr; }, false},
-        LockCase{"GetPoint", [](IZQACString* s) { VARIANT v; VariantInit(&v); HRESULT hr = static_cast<CZQACString*>(s)->GetPoint(0, 0, &v); VariantClear(&v); return hr; }, false},
-        LockCase{"put ModelName", [](IZQACString* s) { return s->put_ModelName(kept(L"M")); }, true},
-        LockCase{"put StringName", [](IZQACString* s) { return s->put_StringName(kept(L"S")); }, true},
-        LockCase{"put DrawingObject", [](IZQACString* s) { return s->put_DrawingObject(kept(L"D")); }, true},
-        LockCase{"put Points", [](IZQACString* s) { VARIANT v = doubles({1, 2, 3}); HRESULT hr = s->put_Points(0, &v); VariantClear(&v); return hr; }, true},
-        LockCase{"get FeatureType", [](IZQACString* s) { LONG v; return s->get_FeatureType(&v); }, true},
-        LockCase{"put FeatureType", [](IZQACString* s) { return s->put_FeatureType(2); }, true},
-        LockCase{"get Style", [](IZQACString* s) { IDispatch* d = nullptr; HRESULT hr = s->get_Style(0, &d); if (d) d->Release(); return hr; }, true},
-        LockCase{"SectionCount", [](IZQACString* s) { LONG v; return s->get_SectionCount(&v); }, true},
-        LockCase{"HorizAlignInfo", [](IZQACString* s) { IDispatch* d = nullptr; HRESULT hr = s->get_HorizAlignInfo(&d); if (d) d->Release(); return hr; }, true},
-        LockCase{"VertAlignInfo", [](IZQACString* s) { IDispatch* d = nullptr; HRESULT hr = s->get_VertAlignInfo(&d); if (d) d->Release(); return hr; }, true}),
+    ::testing::Values(LockCase{"get ModelName",
+                               [](IZQACString* s) {
+                                 BSTR b;
+                                 HRESULT hr = s->get_ModelName(&b);
+                                 SysFreeString(b);
+                                 return hr;
+                               },
+                               false},
+                      LockCase{"get StringName",
+                               [](IZQACString* s) {
+                                 BSTR b;
+                                 HRESULT hr = s->get_StringName(&b);
+                                 SysFreeString(b);
+                                 return hr;
+                               },
+                               false},
+                      LockCase{"get DrawingObject",
+                               [](IZQACString* s) {
+                                 BSTR b;
+                                 HRESULT hr = s->get_DrawingObject(&b);
+                                 SysFreeString(b);
+                                 return hr;
+                               },
+                               false},
+                      LockCase{"numOfStyles",
+                               [](IZQACString* s) {
+                                 int n;
+                                 return s->numOfStyles(&n);
+                               },
+                               false},
+                      LockCase{"get Points",
+                               [](IZQACString* s) {
+                                 VARIANT v;
+                                 VariantInit(&v);
+                                 HRESULT hr = s->get_Points(0, &v);
+                                 VariantClear(&v);
+                                 return hr;
+                               },
+                               false},
+                      LockCase{"GetPoint",
+                               [](IZQACString* s) {
+                                 VARIANT v;
+                                 VariantInit(&v);
+                                 HRESULT hr = static_cast<CZQACString*>(s)->GetPoint(0, 0, &v);
+                                 VariantClear(&v);
+                                 return hr;
+                               },
+                               false},
+                      LockCase{"put ModelName", [](IZQACString* s) { return s->put_ModelName(kept(L"M")); }, true},
+                      LockCase{"put StringName", [](IZQACString* s) { return s->put_StringName(kept(L"S")); }, true},
+                      LockCase{"put DrawingObject", [](IZQACString* s) { return s->put_DrawingObject(kept(L"D")); },
+                               true},
+                      LockCase{"put Points",
+                               [](IZQACString* s) {
+                                 VARIANT v = doubles({1, 2, 3});
+                                 HRESULT hr = s->put_Points(0, &v);
+                                 VariantClear(&v);
+                                 return hr;
+                               },
+                               true},
+                      LockCase{"get FeatureType",
+                               [](IZQACString* s) {
+                                 LONG v;
+                                 return s->get_FeatureType(&v);
+                               },
+                               true},
+                      LockCase{"put FeatureType", [](IZQACString* s) { return s->put_FeatureType(2); }, true},
+                      LockCase{"get Style",
+                               [](IZQACString* s) {
+                                 IDispatch* d = nullptr;
+                                 HRESULT hr = s->get_Style(0, &d);
+                                 if (d) d->Release();
+                                 return hr;
+                               },
+                               true},
+                      LockCase{"SectionCount",
+                               [](IZQACString* s) {
+                                 LONG v;
+                                 return s->get_SectionCount(&v);
+                               },
+                               true},
+                      LockCase{"HorizAlignInfo",
+                               [](IZQACString* s) {
+                                 IDispatch* d = nullptr;
+                                 HRESULT hr = s->get_HorizAlignInfo(&d);
+                                 if (d) d->Release();
+                                 return hr;
+                               },
+                               true},
+                      LockCase{"VertAlignInfo",
+                               [](IZQACString* s) {
+                                 IDispatch* d = nullptr;
+                                 HRESULT hr = s->get_VertAlignInfo(&d);
+                                 if (d) d->Release();
+                                 return hr;
+                               },
+                               true}),
     zqtest::caseNames);
 
 }  // namespace

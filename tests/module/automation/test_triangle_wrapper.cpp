@@ -147,15 +147,28 @@ TEST_P(SurfaceBanding, RangeHeightAndCountAfterThePut) {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-auto banding(VARIANT_BOOL on) { return [on](IZQACTriangle* t) { return t->put_LevelBanding(on); }; }
-auto height(double h) { return [h](IZQACTriangle* t) { return t->put_BandHeight(h); }; }
-auto bands(int n) { return [n](IZQACTriangle* t) { return t->put_NumOfBands(n); }; }
+auto banding(VARIANT_BOOL on) {
+  return [on](IZQACTriangle* t) { return t->put_LevelBanding(on); };
+}
+auto height(double h) {
+  return [h](IZQACTriangle* t) { return t->put_BandHeight(h); };
+}
+auto bands(int n) {
+  return [n](IZQACTriangle* t) { return t->put_NumOfBands(n); };
+}
 HRESULT nothing(IZQACTriangle*) { return S_OK; }
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, SurfaceBanding,
     ::testing::Values(
-        BandCase{"banding_on_takes_levels_12_to_32_in_ten", {{12, 20, 32, 15, 18, 30}}, banding(VARIANT_TRUE), S_OK, 12, 32, 2, 10},
+        BandCase{"banding_on_takes_levels_12_to_32_in_ten",
+                 {{12, 20, 32, 15, 18, 30}},
+                 banding(VARIANT_TRUE),
+                 S_OK,
+                 12,
+                 32,
+                 2,
+                 10},
         BandCase{"banding_off_also_takes_levels", {{12, 20, 32}}, banding(VARIANT_FALSE), S_OK, 12, 32, 2, 10},
         BandCase{"banding_keeps_a_set_height", {{12, 20, 32}, 0, 10, 5}, banding(VARIANT_TRUE), S_OK, 0, 10, 5, 2},
         BandCase{"banding_without_vertices_keeps_range", {{}, 1, 4, 0}, banding(VARIANT_TRUE), S_OK, 1, 4, 0, 0},
@@ -172,12 +185,36 @@ INSTANTIATE_TEST_SUITE_P(
         BandCase{"zero_bands_refused_after_range_from_levels", {{3, 7, 9}, 5, 5, 1}, bands(0), E_FAIL, 3, 9, 1, 6},
         BandCase{"negative_bands_refused", {{}, 0, 10, 1}, bands(-2), E_FAIL, 0, 10, 1, 10},
         BandCase{"bands_on_empty_range_without_vertices", {{}, 4, 4, 1}, bands(3), S_OK, 4, 4, 0, 0},
-        BandCase{"start_level_keeps_end", {{}, 0, 10, 1}, [](IZQACTriangle* t) { return t->put_LBStartLevel(2); }, S_OK, 2, 10, 1, 8},
-        BandCase{"end_level_keeps_start", {{}, 0, 10, 1}, [](IZQACTriangle* t) { return t->put_LBEndLevel(4); }, S_OK, 0, 4, 1, 4},
-        BandCase{"two_hundred_fifty_five_bands_all_in_the_palette", {{}, 0, 255, 1, true}, nothing, S_OK, 0, 255, 1, 255},
+        BandCase{"start_level_keeps_end",
+                 {{}, 0, 10, 1},
+                 [](IZQACTriangle* t) { return t->put_LBStartLevel(2); },
+                 S_OK,
+                 2,
+                 10,
+                 1,
+                 8},
+        BandCase{"end_level_keeps_start",
+                 {{}, 0, 10, 1},
+                 [](IZQACTriangle* t) { return t->put_LBEndLevel(4); },
+                 S_OK,
+                 0,
+                 4,
+                 1,
+                 4},
+        BandCase{
+            "two_hundred_fifty_five_bands_all_in_the_palette", {{}, 0, 255, 1, true}, nothing, S_OK, 0, 255, 1, 255},
         BandCase{"band_256_not_in_the_palette", {{}, 0, 256, 1, true}, nothing, S_OK, 0, 256, 1, 256, 255},
-        BandCase{"tiny_height_put_shows_255_bands", {{}, 0, 100, 1, true}, height(1e-9), S_OK, 0, 100, 1e-9, INT_MAX, 255},
-        BandCase{"tiny_height_as_filed_shows_255_bands", {{}, 0, 100, 1e-300, true}, nothing, S_OK, 0, 100, 1e-300, INT_MAX, 255}),
+        BandCase{
+            "tiny_height_put_shows_255_bands", {{}, 0, 100, 1, true}, height(1e-9), S_OK, 0, 100, 1e-9, INT_MAX, 255},
+        BandCase{"tiny_height_as_filed_shows_255_bands",
+                 {{}, 0, 100, 1e-300, true},
+                 nothing,
+                 S_OK,
+                 0,
+                 100,
+                 1e-300,
+                 INT_MAX,
+                 255}),
     zqtest::caseNames);
 
 TEST_F(SurfaceWrapper, FlowArrowsAndTheirColourAsA32BitValue) {
@@ -229,9 +266,11 @@ TEST_F(SurfaceWrapper, FlowArrowColourThroughInvokeAndItsLibraryRows) {
     WORD kind;
     const wchar_t* help;
   };
-  for (const Row& r : {Row{7, DISPATCH_PROPERTYGET, L"Flow Arrow Color."}, Row{7, DISPATCH_PROPERTYPUT, L"Flow Arror Color."},
-                       Row{8, DISPATCH_PROPERTYGET, L"Flow Arrow Size."}, Row{8, DISPATCH_PROPERTYPUT, L"Flow Arror Size."},
-                       Row{13, DISPATCH_PROPERTYGET, L"property NumOfBands"}, Row{0x6004001F, DISPATCH_METHOD, L"Empty the contents"}}) {
+  for (const Row& r :
+       {Row{7, DISPATCH_PROPERTYGET, L"Flow Arrow Color."}, Row{7, DISPATCH_PROPERTYPUT, L"Flow Arror Color."},
+        Row{8, DISPATCH_PROPERTYGET, L"Flow Arrow Size."}, Row{8, DISPATCH_PROPERTYPUT, L"Flow Arror Size."},
+        Row{13, DISPATCH_PROPERTYGET, L"property NumOfBands"},
+        Row{0x6004001F, DISPATCH_METHOD, L"Empty the contents"}}) {
     const comstub::FuncDesc* f = comstub::findFunction(*itf, r.id, r.kind);
     ASSERT_NE(f, nullptr) << r.id;
     EXPECT_STREQ(f->help, r.help);
@@ -515,9 +554,32 @@ INSTANTIATE_TEST_SUITE_P(
         LockCase{"get_MaxLevel", getter(&IZQACTriangle::get_MaxLevel), false},
         LockCase{"get_NumTriangles", getter(&IZQACTriangle::get_NumTriangles), false},
         LockCase{"numOfStyles", getter(&IZQACTriangle::numOfStyles), false},
-        LockCase{"get_BandIndex", [](IZQACTriangle* s) { VARIANT v; VariantInit(&v); HRESULT hr = s->get_BandIndex(&v); VariantClear(&v); return hr; }, false},
-        LockCase{"get_Points", [](IZQACTriangle* s) { VARIANT v; VariantInit(&v); HRESULT hr = s->get_Points(0, &v); VariantClear(&v); return hr; }, false},
-        LockCase{"put_Points", [](IZQACTriangle* s) { VARIANT v = doubles({1, 2, 3}); HRESULT hr = s->put_Points(0, &v); VariantClear(&v); return hr; }, false},
+        LockCase{"get_BandIndex",
+                 [](IZQACTriangle* s) {
+                   VARIANT v;
+                   VariantInit(&v);
+                   HRESULT hr = s->get_BandIndex(&v);
+                   VariantClear(&v);
+                   return hr;
+                 },
+                 false},
+        LockCase{"get_Points",
+                 [](IZQACTriangle* s) {
+                   VARIANT v;
+                   VariantInit(&v);
+                   HRESULT hr = s->get_Points(0, &v);
+                   VariantClear(&v);
+                   return hr;
+                 },
+                 false},
+        LockCase{"put_Points",
+                 [](IZQACTriangle* s) {
+                   VARIANT v = doubles({1, 2, 3});
+                   HRESULT hr = s->put_Points(0, &v);
+                   VariantClear(&v);
+                   return hr;
+                 },
+                 false},
         LockCase{"put_FlowArrows", [](IZQACTriangle* s) { return s->put_FlowArrows(VARIANT_TRUE); }, true},
         LockCase{"put_FlowArrowColor", [](IZQACTriangle* s) { return s->put_FlowArrowColor(3); }, true},
         LockCase{"put_FlowArrowSize", [](IZQACTriangle* s) { return s->put_FlowArrowSize(2); }, true},
@@ -526,11 +588,50 @@ INSTANTIATE_TEST_SUITE_P(
         LockCase{"put_LBEndLevel", [](IZQACTriangle* s) { return s->put_LBEndLevel(9); }, true},
         LockCase{"put_BandHeight", [](IZQACTriangle* s) { return s->put_BandHeight(2); }, true},
         LockCase{"put_NumOfBands", [](IZQACTriangle* s) { return s->put_NumOfBands(2); }, true},
-        LockCase{"put_BandIndex", [](IZQACTriangle* s) { VARIANT v; VariantInit(&v); v.vt = VT_ARRAY | VT_I2; v.parray = SafeArrayCreateVector(VT_I2, 0, 2); HRESULT hr = s->put_BandIndex(&v); VariantClear(&v); return hr; }, true},
-        LockCase{"AddFace", [](IZQACTriangle* s) { VARIANT v = doubles({0, 0, 0, 0, 1, 0, 1, 0, 0}); HRESULT hr = s->AddFace(&v, 1); VariantClear(&v); return hr; }, true},
+        LockCase{"put_BandIndex",
+                 [](IZQACTriangle* s) {
+                   VARIANT v;
+                   VariantInit(&v);
+                   v.vt = VT_ARRAY | VT_I2;
+                   v.parray = SafeArrayCreateVector(VT_I2, 0, 2);
+                   HRESULT hr = s->put_BandIndex(&v);
+                   VariantClear(&v);
+                   return hr;
+                 },
+                 true},
+        LockCase{"AddFace",
+                 [](IZQACTriangle* s) {
+                   VARIANT v = doubles({0, 0, 0, 0, 1, 0, 1, 0, 0});
+                   HRESULT hr = s->AddFace(&v, 1);
+                   VariantClear(&v);
+                   return hr;
+                 },
+                 true},
         LockCase{"Empty", [](IZQACTriangle* s) { return s->Empty(); }, true},
-        LockCase{"palette_GetElementValue", [](IZQACTriangle* s) { IOPMPropertyExpander* x = nullptr; s->QueryInterface(IID_IOPMPropertyExpander, reinterpret_cast<void**>(&x)); VARIANT v; VariantInit(&v); HRESULT hr = x->GetElementValue(14, 2, &v); x->Release(); return hr; }, false},
-        LockCase{"palette_SetElementValue", [](IZQACTriangle* s) { IOPMPropertyExpander* x = nullptr; s->QueryInterface(IID_IOPMPropertyExpander, reinterpret_cast<void**>(&x)); VARIANT v; VariantInit(&v); v.vt = VT_I2; v.iVal = 4; HRESULT hr = x->SetElementValue(14, 2, v); x->Release(); return hr; }, true}),
+        LockCase{"palette_GetElementValue",
+                 [](IZQACTriangle* s) {
+                   IOPMPropertyExpander* x = nullptr;
+                   s->QueryInterface(IID_IOPMPropertyExpander, reinterpret_cast<void**>(&x));
+                   VARIANT v;
+                   VariantInit(&v);
+                   HRESULT hr = x->GetElementValue(14, 2, &v);
+                   x->Release();
+                   return hr;
+                 },
+                 false},
+        LockCase{"palette_SetElementValue",
+                 [](IZQACTriangle* s) {
+                   IOPMPropertyExpander* x = nullptr;
+                   s->QueryInterface(IID_IOPMPropertyExpander, reinterpret_cast<void**>(&x));
+                   VARIANT v;
+                   VariantInit(&v);
+                   v.vt = VT_I2;
+                   v.iVal = 4;
+                   HRESULT hr = x->SetElementValue(14, 2, v);
+                   x->Release();
+                   return hr;
+                 },
+                 true}),
     zqtest::caseNames);
 
 TEST_F(SurfaceWrapper, UnlinkedAtTheLastRelease) {

@@ -115,8 +115,7 @@ class WrapperEventsTest : public ::testing::Test {
   // A new wrapper of the class with its object created, not yet added (one reference).
   static IUnknown* create(const CLSID& clsid) {
     IUnknown* w = nullptr;
-    EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&w)),
-              S_OK);
+    EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&w)), S_OK);
     if (w == nullptr) return nullptr;
     IAcadBaseObject2* creation = nullptr;
     EXPECT_EQ(w->QueryInterface(IID_IAcadBaseObject2, reinterpret_cast<void**>(&creation)), S_OK);
@@ -343,7 +342,7 @@ TEST_F(WrapperEventsTest, EnumeratorsWalkCopiesOfTheConnectionsAndPoints) {
   EXPECT_EQ(connections->Skip(1), S_OK);
   CComPtr<IEnumConnections> copy;
   ASSERT_EQ(connections->Clone(&copy), S_OK);
-  EXPECT_EQ(connections->Skip(2), S_FALSE);  // one was left
+  EXPECT_EQ(connections->Skip(2), S_FALSE);      // one was left
   EXPECT_EQ(copy->Next(1, got, nullptr), S_OK);  // the copy starts where the original stood
   EXPECT_EQ(got[0].dwCookie, 2u);
   got[0].pUnk->Release();

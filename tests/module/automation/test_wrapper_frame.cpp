@@ -156,63 +156,67 @@ HRESULT bindAndCount(TestWrapper& w, AcDbObjectId id, LONG* out) {
   return w.get_Count(out);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Members, MemberProtocol,
-    ::testing::Values(
-        MemberCase{"read", [](WrapperFrame&, TestWrapper& w, AcDbObjectId& id) {
-                     LONG n = -1;
-                     HRESULT hr = bindAndCount(w, id, &n);
-                     EXPECT_EQ(n, 0);
-                     return hr;
-                   },
-                   S_OK, L"", true},
-        MemberCase{"null result before any lock", [](WrapperFrame&, TestWrapper& w, AcDbObjectId& id) {
-                     return bindAndCount(w, id, nullptr);
-                   },
-                   E_POINTER, L"", false},
-        MemberCase{"lock failure", [](WrapperFrame&, TestWrapper& w, AcDbObjectId& id) {
-                     acDocManager->failNextLock(Acad::eLockViolation);
-                     LONG n = -1;
-                     HRESULT hr = bindAndCount(w, id, &n);
-                     EXPECT_EQ(n, -1);
-                     return hr;
-                   },
-                   E_FAIL, L"Failed to open object.", false},
-        MemberCase{"object of another class", [](WrapperFrame& f, TestWrapper& w, AcDbObjectId& id) {
-                     id = MemberProtocol::nodOf(f);
-                     LONG n = -1;
-                     return bindAndCount(w, id, &n);
-                   },
-                   E_FAIL, L"Failed to open object.", true},
-        MemberCase{"erased object still worked on", [](WrapperFrame&, TestWrapper& w, AcDbObjectId& id) {
-                     AcDbObject* o = nullptr;
-                     EXPECT_EQ(acdbOpenObject(o, id, AcDb::kForWrite), Acad::eOk);
-                     EXPECT_EQ(o->erase(), Acad::eOk);
-                     o->close();
-                     acDocManager->clearLockLog();
-                     w.SetObjectId(id, AcDbObjectId::kNull, nullptr);
-                     VARIANT v = pairVariant(1.5, 2.5);
-                     HRESULT hr = w.put_Pair(v);
-                     VariantClear(&v);
-                     LONG n = -1;
-                     EXPECT_EQ(w.get_Count(&n), S_OK);
-                     EXPECT_EQ(n, 2);
-                     return hr;
-                   },
-                   S_OK, L"", true},
-        MemberCase{"conversion refusal", [](WrapperFrame&, TestWrapper& w, AcDbObjectId& id) {
-                     w.SetObjectId(id, AcDbObjectId::kNull, nullptr);
-                     VARIANT v;
-                     v.vt = VT_I4;
-                     v.lVal = 3;
-                     HRESULT hr = w.put_Pair(v);
-                     LONG n = -1;
-                     EXPECT_EQ(w.get_Count(&n), S_OK);
-                     EXPECT_EQ(n, 0) << "nothing changed";
-                     return hr;
-                   },
-                   E_INVALIDARG, L"Invalid argument.", true}),
-    zqtest::caseNames);
+INSTANTIATE_TEST_SUITE_P(Members, MemberProtocol,
+                         ::testing::Values(MemberCase{"read",
+                                                      [](WrapperFrame&, TestWrapper& w, AcDbObjectId& id) {
+                                                        LONG n = -1;
+                                                        HRESULT hr = bindAndCount(w, id, &n);
+                                                        EXPECT_EQ(n, 0);
+                                                        return hr;
+                                                      },
+                                                      S_OK, L"", true},
+                                           MemberCase{"null result before any lock",
+                                                      [](WrapperFrame&, TestWrapper& w, AcDbObjectId& id) {
+                                                        return bindAndCount(w, id, nullptr);
+                                                      },
+                                                      E_POINTER, L"", false},
+                                           MemberCase{"lock failure",
+                                                      [](WrapperFrame&, TestWrapper& w, AcDbObjectId& id) {
+                                                        acDocManager->failNextLock(Acad::eLockViolation);
+                                                        LONG n = -1;
+                                                        HRESULT hr = bindAndCount(w, id, &n);
+                                                        EXPECT_EQ(n, -1);
+                                                        return hr;
+                                                      },
+                                                      E_FAIL, L"Failed to open object.", false},
+                                           MemberCase{"object of another class",
+                                                      [](WrapperFrame& f, TestWrapper& w, AcDbObjectId& id) {
+                                                        id = MemberProtocol::nodOf(f);
+                                                        LONG n = -1;
+                                                        return bindAndCount(w, id, &n);
+                                                      },
+                                                      E_FAIL, L"Failed to open object.", true},
+                                           MemberCase{"erased object still worked on",
+                                                      [](WrapperFrame&, TestWrapper& w, AcDbObjectId& id) {
+                                                        AcDbObject* o = nullptr;
+                                                        EXPECT_EQ(acdbOpenObject(o, id, AcDb::kForWrite), Acad::eOk);
+                                                        EXPECT_EQ(o->erase(), Acad::eOk);
+                                                        o->close();
+                                                        acDocManager->clearLockLog();
+                                                        w.SetObjectId(id, AcDbObjectId::kNull, nullptr);
+                                                        VARIANT v = pairVariant(1.5, 2.5);
+                                                        HRESULT hr = w.put_Pair(v);
+                                                        VariantClear(&v);
+                                                        LONG n = -1;
+                                                        EXPECT_EQ(w.get_Count(&n), S_OK);
+                                                        EXPECT_EQ(n, 2);
+                                                        return hr;
+                                                      },
+                                                      S_OK, L"", true},
+                                           MemberCase{"conversion refusal",
+                                                      [](WrapperFrame&, TestWrapper& w, AcDbObjectId& id) {
+                                                        w.SetObjectId(id, AcDbObjectId::kNull, nullptr);
+                                                        VARIANT v;
+                                                        v.vt = VT_I4;
+                                                        v.lVal = 3;
+                                                        HRESULT hr = w.put_Pair(v);
+                                                        LONG n = -1;
+                                                        EXPECT_EQ(w.get_Count(&n), S_OK);
+                                                        EXPECT_EQ(n, 0) << "nothing changed";
+                                                        return hr;
+                                                      },
+                                                      E_INVALIDARG, L"Invalid argument.", true}),
+                         zqtest::caseNames);
 
 TEST_F(WrapperFrame, ForceDbResidentAnswersFalse) {
   WrapperRef w;
@@ -280,10 +284,10 @@ TEST_F(WrapperFrame, AnObjectHasOneLiveWrapperFoundThroughItsClassKey) {
 
 struct AddCase {
   const char* name;
-  bool create;             // CreateObject first
-  bool failLock;           // the owner's document lock fails
-  bool blockOwner;         // a block record as owner, not a dictionary
-  const wchar_t* key;      // null: the default key
+  bool create;         // CreateObject first
+  bool failLock;       // the owner's document lock fails
+  bool blockOwner;     // a block record as owner, not a dictionary
+  const wchar_t* key;  // null: the default key
 };
 
 class AddRefused : public WrapperFrame, public ::testing::WithParamInterface<AddCase> {};
@@ -291,7 +295,9 @@ class AddRefused : public WrapperFrame, public ::testing::WithParamInterface<Add
 TEST_P(AddRefused, WithTheAddingTextAndNothingAdded) {
   const AddCase& c = GetParam();
   WrapperRef w;
-  if (c.create) { ASSERT_EQ(w->CreateObject(AcDbObjectId::kNull, nullptr), S_OK); }
+  if (c.create) {
+    ASSERT_EQ(w->CreateObject(AcDbObjectId::kNull, nullptr), S_OK);
+  }
   if (c.failLock) acDocManager->failNextLock(Acad::eLockViolation);
   std::wstring key = c.key ? c.key : L"";
   const Adesk::UInt32 before = entries();

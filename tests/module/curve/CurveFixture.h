@@ -16,7 +16,8 @@
 namespace zqtest {
 
 // A string of points in segment 0 (not in a drawing), with a feature type.
-inline std::unique_ptr<TELKString> makeString(std::initializer_list<AcGePoint3d> points, unsigned long featureType = 1) {
+inline std::unique_ptr<TELKString> makeString(std::initializer_list<AcGePoint3d> points,
+                                              unsigned long featureType = 1) {
   auto s = std::make_unique<TELKString>();
   for (const AcGePoint3d& p : points) s->appendPoint(p);
   s->setFeatureType(featureType);

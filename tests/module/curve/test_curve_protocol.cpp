@@ -13,9 +13,7 @@ using zqtest::expectPoint;
 using zqtest::makeString;
 
 // The square (0,0)-(10,0)-(10,10)-(0,10), open.
-std::unique_ptr<TELKString> square() {
-  return makeString({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
-}
+std::unique_ptr<TELKString> square() { return makeString({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}); }
 
 // One query of the square: its status and, on eOk, the value (a number or a point).
 struct SquareCase {
@@ -37,42 +35,79 @@ SquareCase point(const char* name, std::function<Acad::ErrorStatus(const TELKStr
 constexpr Acad::ErrorStatus kOk = Acad::eOk, k3 = Acad::eInvalidInput;
 
 const SquareCase kSquareCases[] = {
-    number("end parameter", [](const TELKString& s, double& v) { return s.getEndParam(v); }, kOk, 3.0),
+    number(
+        "end parameter", [](const TELKString& s, double& v) { return s.getEndParam(v); }, kOk, 3.0),
     point("point at 2.5", [](const TELKString& s, AcGePoint3d& p) { return s.getPointAtParam(2.5, p); }, kOk,
           {5, 10, 0}),
     point("point at the end parameter", [](const TELKString& s, AcGePoint3d& p) { return s.getPointAtParam(3, p); },
           kOk, {0, 10, 0}),
-    point("point at 3.5", [](const TELKString& s, AcGePoint3d& p) { return s.getPointAtParam(3.5, p); }, k3),
-    point("point at -0.5", [](const TELKString& s, AcGePoint3d& p) { return s.getPointAtParam(-0.5, p); }, k3),
-    number("distance at 2.5", [](const TELKString& s, double& v) { return s.getDistAtParam(2.5, v); }, kOk, 25.0),
-    number("distance at 3", [](const TELKString& s, double& v) { return s.getDistAtParam(3, v); }, kOk, 30.0),
-    number("parameter at 25", [](const TELKString& s, double& v) { return s.getParamAtDist(25, v); }, kOk, 2.5),
-    number("parameter at the total 30", [](const TELKString& s, double& v) { return s.getParamAtDist(30, v); }, kOk,
-           3.0),
-    number("parameter past the total", [](const TELKString& s, double& v) { return s.getParamAtDist(31, v); }, k3),
-    number("parameter before the start", [](const TELKString& s, double& v) { return s.getParamAtDist(-5, v); },
-           kOk, -0.5),
-    number("parameter at a corner", [](const TELKString& s, double& v) { return s.getParamAtPoint({10, 10, 0}, v); },
-           kOk, 2.0),
-    number("parameter off the string", [](const TELKString& s, double& v) { return s.getParamAtPoint({5, 5, 0}, v); },
-           k3),
-    number("distance of a point on span 1",
-           [](const TELKString& s, double& v) { return s.getDistAtPoint({10, 4, 0}, v); }, kOk, 14.0),
-    number("distance before the start", [](const TELKString& s, double& v) { return s.getDistAtPoint({-5, 0, 0}, v); },
-           kOk, -5.0),
-    number("distance beyond the end", [](const TELKString& s, double& v) { return s.getDistAtPoint({-5, 10, 0}, v); },
-           kOk, 35.0),
-    number("distance on the first line beyond its span",
-           [](const TELKString& s, double& v) { return s.getDistAtPoint({15, 0, 0}, v); }, k3),
-    number("distance of a point on nothing", [](const TELKString& s, double& v) { return s.getDistAtPoint({5, 5, 0}, v); },
-           k3),
+    point(
+        "point at 3.5", [](const TELKString& s, AcGePoint3d& p) { return s.getPointAtParam(3.5, p); }, k3),
+    point(
+        "point at -0.5", [](const TELKString& s, AcGePoint3d& p) { return s.getPointAtParam(-0.5, p); }, k3),
+    number(
+        "distance at 2.5", [](const TELKString& s, double& v) { return s.getDistAtParam(2.5, v); }, kOk, 25.0),
+    number(
+        "distance at 3", [](const TELKString& s, double& v) { return s.getDistAtParam(3, v); }, kOk, 30.0),
+    number(
+        "parameter at 25", [](const TELKString& s, double& v) { return s.getParamAtDist(25, v); }, kOk, 2.5),
+    number(
+        "parameter at the total 30", [](const TELKString& s, double& v) { return s.getParamAtDist(30, v); }, kOk, 3.0),
+    number(
+        "parameter past the total", [](const TELKString& s, double& v) { return s.getParamAtDist(31, v); }, k3),
+    number(
+        "parameter before the start", [](const TELKString& s, double& v) { return s.getParamAtDist(-5, v); }, kOk,
+        -0.5),
+    number(
+        "parameter at a corner",
+        [](const TELKString& s, double& v) {
+          return s.getParamAtPoint({10, 10, 0}, v);
+        },
+        kOk, 2.0),
+    number(
+        "parameter off the string",
+        [](const TELKString& s, double& v) {
+          return s.getParamAtPoint({5, 5, 0}, v);
+        },
+        k3),
+    number(
+        "distance of a point on span 1",
+        [](const TELKString& s, double& v) {
+          return s.getDistAtPoint({10, 4, 0}, v);
+        },
+        kOk, 14.0),
+    number(
+        "distance before the start",
+        [](const TELKString& s, double& v) {
+          return s.getDistAtPoint({-5, 0, 0}, v);
+        },
+        kOk, -5.0),
+    number(
+        "distance beyond the end",
+        [](const TELKString& s, double& v) {
+          return s.getDistAtPoint({-5, 10, 0}, v);
+        },
+        kOk, 35.0),
+    number(
+        "distance on the first line beyond its span",
+        [](const TELKString& s, double& v) {
+          return s.getDistAtPoint({15, 0, 0}, v);
+        },
+        k3),
+    number(
+        "distance of a point on nothing",
+        [](const TELKString& s, double& v) {
+          return s.getDistAtPoint({5, 5, 0}, v);
+        },
+        k3),
     point("point at distance 25", [](const TELKString& s, AcGePoint3d& p) { return s.getPointAtDist(25, p); }, kOk,
           {5, 10, 0}),
     point("point before the start", [](const TELKString& s, AcGePoint3d& p) { return s.getPointAtDist(-5, p); }, kOk,
           {-5, 0, 0}),
     point("point beyond the end", [](const TELKString& s, AcGePoint3d& p) { return s.getPointAtDist(35, p); }, kOk,
           {-5, 10, 0}),
-    number("area of the open square", [](const TELKString& s, double& v) { return s.getArea(v); }, kOk, 100.0),
+    number(
+        "area of the open square", [](const TELKString& s, double& v) { return s.getArea(v); }, kOk, 100.0),
     point("first derivative at 2.5",
           [](const TELKString& s, AcGePoint3d& p) {
             AcGeVector3d d;
@@ -105,24 +140,39 @@ const SquareCase kSquareCases[] = {
             return es;
           },
           kOk, {0, 0, 0}),
-    point("derivative past the end", [](const TELKString& s, AcGePoint3d&) {
-            AcGeVector3d d;
-            return s.getFirstDeriv(3.5, d);
-          }, k3),
+    point(
+        "derivative past the end",
+        [](const TELKString& s, AcGePoint3d&) {
+          AcGeVector3d d;
+          return s.getFirstDeriv(3.5, d);
+        },
+        k3),
     point("closest to (12,-3) on the spans",
-          [](const TELKString& s, AcGePoint3d& p) { return s.getClosestPointTo({12, -3, 0}, p, false); }, kOk,
-          {10, 0, 0}),
+          [](const TELKString& s, AcGePoint3d& p) {
+            return s.getClosestPointTo({12, -3, 0}, p, false);
+          },
+          kOk, {10, 0, 0}),
     point("closest to (12,-3) with extension",
-          [](const TELKString& s, AcGePoint3d& p) { return s.getClosestPointTo({12, -3, 0}, p, true); }, kOk,
-          {12, 0, 0}),
+          [](const TELKString& s, AcGePoint3d& p) {
+            return s.getClosestPointTo({12, -3, 0}, p, true);
+          },
+          kOk, {12, 0, 0}),
     point("closest beyond the end with extension",
-          [](const TELKString& s, AcGePoint3d& p) { return s.getClosestPointTo({-4, 11, 0}, p, true); }, kOk,
-          {-4, 10, 0}),
+          [](const TELKString& s, AcGePoint3d& p) {
+            return s.getClosestPointTo({-4, 11, 0}, p, true);
+          },
+          kOk, {-4, 10, 0}),
     point("closest seen along x",
-          [](const TELKString& s, AcGePoint3d& p) { return s.getClosestPointTo({20, 5, 3}, {1, 0, 0}, p, false); },
+          [](const TELKString& s, AcGePoint3d& p) {
+            return s.getClosestPointTo({20, 5, 3}, {1, 0, 0}, p, false);
+          },
           kOk, {10, 5, 0}),
-    point("closest along a zero direction",
-          [](const TELKString& s, AcGePoint3d& p) { return s.getClosestPointTo({20, 5, 3}, {0, 0, 0}, p, false); }, k3),
+    point(
+        "closest along a zero direction",
+        [](const TELKString& s, AcGePoint3d& p) {
+          return s.getClosestPointTo({20, 5, 3}, {0, 0, 0}, p, false);
+        },
+        k3),
 };
 
 class SquareQueries : public zqtest::CurveTest, public ::testing::WithParamInterface<SquareCase> {};
@@ -138,10 +188,8 @@ TEST_P(SquareQueries, AnswerAsTheSquareRuns) {
   AcGePoint3d p(-1, -1, -1);
   ASSERT_EQ(c.query(*s, value, p), c.status);
   if (c.status != Acad::eOk) return;
-  if (c.isPoint)
-    expectPoint(p, c.point);
-  else
-    EXPECT_NEAR(value, c.value, 1e-9);
+  if (c.isPoint) expectPoint(p, c.point);
+  else EXPECT_NEAR(value, c.value, 1e-9);
 }
 INSTANTIATE_TEST_SUITE_P(Curve, SquareQueries, ::testing::ValuesIn(kSquareCases), zqtest::caseNames);
 

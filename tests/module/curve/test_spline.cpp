@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "CaseNames.h"
-#include "DrawingRoundTrip.h"
 #include "CurveFixture.h"
+#include "DrawingRoundTrip.h"
 #include "FiledItems.h"
 #include "FuzzSeeds.h"
 #include "db/AcDbProxy.h"
@@ -82,8 +82,8 @@ TEST_F(SplineTest, RoundTripsThroughBothFilesAndWritesACheckedDxf) {
   std::unique_ptr<AcDbSpline> want(rationalSpline());
   for (bool isDxf : {true, false}) {
     SCOPED_TRACE(isDxf ? "dxf" : "sdwg");
-    const zqtest::RoundTrip trip =
-        zqtest::roundTrip(&source, isDxf ? zqtest::DrawingFormat::kDxf : zqtest::DrawingFormat::kSdwg, AcDb::kDHL_CURRENT);
+    const zqtest::RoundTrip trip = zqtest::roundTrip(
+        &source, isDxf ? zqtest::DrawingFormat::kDxf : zqtest::DrawingFormat::kSdwg, AcDb::kDHL_CURRENT);
     if (isDxf) std::ofstream(outputDir() + "/splines.dxf", std::ios::binary) << trip.bytes;
     ASSERT_EQ(trip.status, Acad::eOk) << trip.why;
     AcDbDatabase& back = *trip.back;
@@ -127,12 +127,11 @@ TEST_P(ForeignSpline, ReadsOnlyWhenEveryGroupIsKept) {
   const std::string first(GetParam().groups, std::strchr(GetParam().groups, '\n') + 1);
   EXPECT_NE(again.find(first, again.find(marker)), std::string::npos);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Spline, ForeignSpline,
-    ::testing::Values(ForeignSplineCase{"plain tolerance", " 44\n0.001\n", false},
-                      ForeignSplineCase{"start tangent", " 12\n1.0\n 22\n0.0\n 32\n0.0\n", true},
-                      ForeignSplineCase{"unknown group", " 90\n7\n", true}),
-    zqtest::caseNames);
+INSTANTIATE_TEST_SUITE_P(Spline, ForeignSpline,
+                         ::testing::Values(ForeignSplineCase{"plain tolerance", " 44\n0.001\n", false},
+                                           ForeignSplineCase{"start tangent", " 12\n1.0\n 22\n0.0\n 32\n0.0\n", true},
+                                           ForeignSplineCase{"unknown group", " 90\n7\n", true}),
+                         zqtest::caseNames);
 
 // Counts that disagree with the lists make no spline: the record is kept as it was read.
 TEST_F(SplineTest, CountsThatDisagreeKeepTheRecord) {

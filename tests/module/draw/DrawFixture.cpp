@@ -1,12 +1,12 @@
 #include "DrawFixture.h"
 
 #include "CTELKARXDatabaseInfo.h"
+#include "ClassList.h"
+#include "EditorHooks.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbLinetypeTable.h"
 #include "db/AcDbTextStyleTable.h"
 #include "ed/AcApDocManager.h"
-#include "ClassList.h"
-#include "EditorHooks.h"
 
 namespace {
 
@@ -52,7 +52,8 @@ AcDbDatabase* DrawTest::newDrawing(DrawRefs& refs) {
 
 void DrawTest::addRecords(AcDbDatabase* db, DrawRefs& refs) {
   refs.kerb = addRecord<AcDbLinetypeTable, AcDbLinetypeTableRecord>(db, &AcDbDatabase::getLinetypeTable, L"KERB");
-  refs.labels = addRecord<AcDbTextStyleTable, AcDbTextStyleTableRecord>(db, &AcDbDatabase::getTextStyleTable, L"LABELS");
+  refs.labels =
+      addRecord<AcDbTextStyleTable, AcDbTextStyleTableRecord>(db, &AcDbDatabase::getTextStyleTable, L"LABELS");
   refs.emptyBlock = addRecord<AcDbBlockTable, AcDbBlockTableRecord>(db, &AcDbDatabase::getBlockTable, L"EMPTY");
   refs.oblongBlock = addRecord<AcDbBlockTable, AcDbBlockTableRecord>(db, &AcDbDatabase::getBlockTable, L"OBLONG");
   AcDbBlockTableRecord* block = nullptr;

@@ -13,10 +13,10 @@
 #include "db/AcDbDatabase.h"
 
 struct DrawRefs {
-  AcDbObjectId kerb;          // a linetype
-  AcDbObjectId labels;        // a text style
-  AcDbObjectId emptyBlock;    // a block without entities
-  AcDbObjectId oblongBlock;   // a block whose box is (0, 0) to (4, 1)
+  AcDbObjectId kerb;         // a linetype
+  AcDbObjectId labels;       // a text style
+  AcDbObjectId emptyBlock;   // a block without entities
+  AcDbObjectId oblongBlock;  // a block whose box is (0, 0) to (4, 1)
 };
 
 class DrawTest : public zqtest::ModuleDrawingTest {

@@ -122,7 +122,8 @@ TEST_F(DrawTest, ByLayerStringWhoseLayerDoesNotOpenKeepsItsOwnLinetype) {
 TEST_F(DrawTest, DrawingsDrawnInTurnEachUseTheirOwnTextStyle) {
   DrawRefs otherRefs;
   AcDbDatabase* other = newDrawing(otherRefs);
-  for (auto [db, style, font] : {std::tuple{db_.get(), refs_.labels, L"romans"}, std::tuple{other, otherRefs.labels, L"isocp"}}) {
+  for (auto [db, style, font] :
+       {std::tuple{db_.get(), refs_.labels, L"romans"}, std::tuple{other, otherRefs.labels, L"isocp"}}) {
     AcDbTextStyleTableRecord* rec = nullptr;
     ASSERT_EQ(acdbOpenObject(rec, style, AcDb::kForWrite), Acad::eOk);
     rec->setFileName(font);

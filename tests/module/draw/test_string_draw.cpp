@@ -51,10 +51,16 @@ const SegmentCase kSegments[] = {
      true, "1: 0,0,0 1,0,0 2,0,0 3,0,0\n4: 0,5,0 1,5,0 2,5,0\n", "-", "-"},
     {"PlanOnlySegmentShowsInPlanViewsOnly", [] { return stringThrough(along(3, -998)); }, false, "",
      "1: 0,0,0 1,0,0 2,0,0\n", ""},
-    {"LevelJustAboveTheMarkerIsANullLevel", [] { return stringThrough({{0, 0, 5}, {1, 0, -997.999995}}); }, true,
-     "1: 0,0,5 1,0,0\n", "-", "-"},
-    {"LevelFurtherAboveIsKept", [] { return stringThrough({{0, 0, 5}, {1, 0, -997.9999}}); }, true,
-     "1: 0,0,5 1,0,-997.9999\n", "-", "-"},
+    {"LevelJustAboveTheMarkerIsANullLevel",
+     [] {
+       return stringThrough({{0, 0, 5}, {1, 0, -997.999995}});
+     },
+     true, "1: 0,0,5 1,0,0\n", "-", "-"},
+    {"LevelFurtherAboveIsKept",
+     [] {
+       return stringThrough({{0, 0, 5}, {1, 0, -997.9999}});
+     },
+     true, "1: 0,0,5 1,0,-997.9999\n", "-", "-"},
     {"RepeatCountAlignsAPieceStartingAtVertexFour",
      [] {
        TELKString* s = withBreaks(9, {-5});
@@ -62,10 +68,13 @@ const SegmentCase kSegments[] = {
        return s;
      },
      false, "", "1: 0,0,0 1,0,0 2,0,0 3,0,0 4,0,0\n7: 6,0,0 7,0,0 8,0,0\n", ""},
-    {"UnorderedAndOutOfRangeBreaksArePassedOver", [] { return withBreaks(5, {7, 3, -2, 99, -100, 0}); }, true,
-     "1: 0,0,0 1,0,0 2,0,0\n4: 3,0,0 4,0,0\n", "-", "-"},
-    {"BreakAtTheLastVertexLeavesNoLastPiece", [] { return withBreaks(4, {4}); }, true,
-     "1: 0,0,0 1,0,0 2,0,0 3,0,0\n", "-", "-"},
+    {"UnorderedAndOutOfRangeBreaksArePassedOver",
+     [] {
+       return withBreaks(5, {7, 3, -2, 99, -100, 0});
+     },
+     true, "1: 0,0,0 1,0,0 2,0,0\n4: 3,0,0 4,0,0\n", "-", "-"},
+    {"BreakAtTheLastVertexLeavesNoLastPiece", [] { return withBreaks(4, {4}); }, true, "1: 0,0,0 1,0,0 2,0,0 3,0,0\n",
+     "-", "-"},
     {"OneVertexPieceShowsAsAPoint", [] { return withBreaks(3, {1}); }, true, "1: 0,0,0 0,0,0\n2: 1,0,0 2,0,0\n", "-",
      "-"},
 };
@@ -214,7 +223,8 @@ TEST_F(DrawTest, SymbolOnTheOblongBlockIsScaledToItsSizeTurnedAndPlaced) {
   std::string drawn;
   for (const gitest::Primitive& p : r.world)
     if (p.kind == Kind::kPolyline)
-      for (const AcGePoint3d& q : p.model) drawn += std::to_string(std::lround(q.x)) + "," + std::to_string(std::lround(q.y)) + " ";
+      for (const AcGePoint3d& q : p.model)
+        drawn += std::to_string(std::lround(q.x)) + "," + std::to_string(std::lround(q.y)) + " ";
   EXPECT_EQ(drawn, "10,20 10,22 8,22 ");
   EXPECT_EQ(r.world.back().transform.entry[0][1], -2.0);
 }
@@ -235,7 +245,9 @@ TEST_F(DrawTest, SymbolLevelsMarkPlanOnlyOnlyWhenExact) {
     SCOPED_TRACE(l.z);
     EXPECT_EQ(r.world.size(), l.inWorld ? 1u : 0u);
     EXPECT_EQ(r.worldAnswer, l.inWorld);
-    if (l.inWorld) { EXPECT_EQ(r.world[0].transform.translation().z, l.drawnAt); }
+    if (l.inWorld) {
+      EXPECT_EQ(r.world[0].transform.translation().z, l.drawnAt);
+    }
     if (!l.inWorld) {
       ASSERT_EQ(r.viewports[0].size(), 1u);
       EXPECT_EQ(r.viewports[0][0].transform.translation().z, l.drawnAt);

@@ -1,9 +1,9 @@
 // The SVG render of a small drawing against its golden files, and the driver's render command on bad input.
 #include <sys/wait.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
-#include <unistd.h>
 #include <fstream>
 #include <regex>
 
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Views, SvgRender, ::testing::Values(View::plan(), View:
 TEST(SvgColours, FixedTableOfTheIndices) {
   struct Case {
     int index, r, g, b;
-  } cases[] = {{1, 255, 0, 0}, {7, 0, 0, 0},       {8, 128, 128, 128}, {10, 255, 0, 0},  {11, 255, 127, 127},
+  } cases[] = {{1, 255, 0, 0},  {7, 0, 0, 0},      {8, 128, 128, 128}, {10, 255, 0, 0},   {11, 255, 127, 127},
                {12, 204, 0, 0}, {30, 255, 127, 0}, {50, 255, 255, 0},  {250, 51, 51, 51}, {0, 0, 0, 0}};
   for (const Case& c : cases) {
     int rgb[3];
@@ -142,8 +142,8 @@ struct Outcome {
 };
 
 Outcome zqhost(const std::string& dir, const std::string& args) {
-  const std::string cmd = "'" + TestHost::binFolder() + "/zqhost' --home '" + dir + "/home' " + args + " >/dev/null 2>'" +
-                          dir + "/err.txt'";
+  const std::string cmd = "'" + TestHost::binFolder() + "/zqhost' --home '" + dir + "/home' " + args +
+                          " >/dev/null 2>'" + dir + "/err.txt'";
   const int status = std::system(cmd.c_str());
   Outcome r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ""};
   std::ifstream in(dir + "/err.txt");
@@ -161,7 +161,8 @@ std::string freshFolder(const std::string& name) {
 
 TEST(RenderCommand, BadInputNamesTheFileAndWritesNothing) {
   // Outside test-output: the DXF checks there audit every DXF the tests leave, and this one is broken on purpose.
-  const std::string dir = (std::filesystem::temp_directory_path() / ("zq-render-bad-" + std::to_string(getpid()))).string();
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / ("zq-render-bad-" + std::to_string(getpid()))).string();
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   {
@@ -183,8 +184,10 @@ TEST(RenderCommand, UsageErrorsSayWhatIsWrong) {
   struct Case {
     const char* args;
     const char* says;
-  } cases[] = {{"render", "needs IN and OUT.svg"}, {"render a.sdwg", "needs OUT.svg"},
-               {"render a.sdwg b.svg --view top", "unknown view top"}, {"render a.sdwg b.svg --view", "--view needs"}};
+  } cases[] = {{"render", "needs IN and OUT.svg"},
+               {"render a.sdwg", "needs OUT.svg"},
+               {"render a.sdwg b.svg --view top", "unknown view top"},
+               {"render a.sdwg b.svg --view", "--view needs"}};
   for (const Case& c : cases) {
     const Outcome r = zqhost(dir, c.args);
     EXPECT_EQ(r.code, 2) << c.args;

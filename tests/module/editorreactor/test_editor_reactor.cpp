@@ -30,8 +30,7 @@ int flagValue(const databaseData_s& rec, Flag f) {
   }
   return 0;
 }
-const Flag kAllFlags[] = {Flag::kTrim, Flag::kExtendBreak, Flag::kOffset, Flag::kExplode, Flag::kUpdate,
-                          Flag::kBhatch};
+const Flag kAllFlags[] = {Flag::kTrim, Flag::kExtendBreak, Flag::kOffset, Flag::kExplode, Flag::kUpdate, Flag::kBhatch};
 
 struct CommandCase {
   const wchar_t* name;
@@ -50,22 +49,16 @@ TEST_P(CommandFlags, StartSetsExactlyTheNamedFlagAndTheEndClearsIt) {
   for (Flag f : kAllFlags) EXPECT_EQ(flagValue(*rec, f), 0) << static_cast<int>(f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, CommandFlags,
-                         ::testing::Values(CommandCase{L"TRIM", Flag::kTrim},
-                                           CommandCase{L"EXTEND", Flag::kExtendBreak},
-                                           CommandCase{L"BREAK", Flag::kExtendBreak},
-                                           CommandCase{L"OFFSET", Flag::kOffset},
-                                           CommandCase{L"EXPLODE", Flag::kExplode},
-                                           CommandCase{L"ZQEXPLODE", Flag::kExplode},
-                                           CommandCase{L"XYZQEXPLODESTRING", Flag::kExplode},
-                                           CommandCase{L"ZQACUPDATE", Flag::kUpdate},
-                                           CommandCase{L"zqacUpdate", Flag::kUpdate},
-                                           CommandCase{L"BHATCH", Flag::kBhatch},
-                                           CommandCase{L"trim", Flag::kNone},
-                                           CommandCase{L"explode", Flag::kNone},
-                                           CommandCase{L"ZQACUPDATES", Flag::kNone},
-                                           CommandCase{L"LINE", Flag::kNone}),
-                         zqtest::caseNames);
+INSTANTIATE_TEST_SUITE_P(
+    Names, CommandFlags,
+    ::testing::Values(CommandCase{L"TRIM", Flag::kTrim}, CommandCase{L"EXTEND", Flag::kExtendBreak},
+                      CommandCase{L"BREAK", Flag::kExtendBreak}, CommandCase{L"OFFSET", Flag::kOffset},
+                      CommandCase{L"EXPLODE", Flag::kExplode}, CommandCase{L"ZQEXPLODE", Flag::kExplode},
+                      CommandCase{L"XYZQEXPLODESTRING", Flag::kExplode}, CommandCase{L"ZQACUPDATE", Flag::kUpdate},
+                      CommandCase{L"zqacUpdate", Flag::kUpdate}, CommandCase{L"BHATCH", Flag::kBhatch},
+                      CommandCase{L"trim", Flag::kNone}, CommandCase{L"explode", Flag::kNone},
+                      CommandCase{L"ZQACUPDATES", Flag::kNone}, CommandCase{L"LINE", Flag::kNone}),
+    zqtest::caseNames);
 
 // How a command finishes.
 enum class Finish { kEnded, kCancelled, kFailed };
@@ -93,8 +86,7 @@ TEST_P(SnapsDuringTrim, AreOffWhileItRunsAndComeBackHoweverItFinishes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Finishes, SnapsDuringTrim,
-                         ::testing::Values(Finish::kEnded, Finish::kCancelled, Finish::kFailed),
-                         zqtest::caseNames);
+                         ::testing::Values(Finish::kEnded, Finish::kCancelled, Finish::kFailed), zqtest::caseNames);
 
 TEST_F(EditorReactorTest, NestedAdeCommandsCountUpAndDown) {
   databaseData_s* rec = custDatabase.getDatabase(nullptr);

@@ -52,8 +52,7 @@ TEST_P(EntityReactorEvents, UndoAndRedoOfCreationAreRemovedAndAdded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Notify, EntityReactorEvents,
-                         ::testing::Values(Case{"enabled", true, 1}, Case{"disabled", false, 0}),
-                         zqtest::caseNames);
+                         ::testing::Values(Case{"enabled", true, 1}, Case{"disabled", false, 0}), zqtest::caseNames);
 
 TEST_F(EditorReactorTest, EntityReactorIgnoresObjectsWithoutTheStringPart) {
   CountingReactor hub;

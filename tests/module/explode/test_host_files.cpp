@@ -27,9 +27,7 @@ std::string readText(const std::string& path) {
   s << in.rdbuf();
   return s.str();
 }
-void writeText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 class HostFileTest : public StringTest {
  protected:

@@ -122,14 +122,14 @@ TEST_P(CircleRun, PointsEveryFiveDegrees) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CircleRun,
-    testing::Values(ArcCase{"clockwise", {0, 0}, -5, 15, true, 10}, ArcCase{"counterclockwise", {0, 0}, 5, 15, true, -10},
-                    ArcCase{"clockwiseSurvey", {1e6 + 0.5, 2e6 - 0.25}, -5, 15, true, 10},
-                    ArcCase{"counterclockwiseSurvey", {-3e6, 5e5}, 5, 15, true, -10},
-                    ArcCase{"angleTooSmall", {0, 0}, 5, 3, false, 0},
-                    ArcCase{"angleTooSmallClockwise", {0, 0}, -5, 3, false, 0}),
-    zqtest::caseNames);
+INSTANTIATE_TEST_SUITE_P(Cases, CircleRun,
+                         testing::Values(ArcCase{"clockwise", {0, 0}, -5, 15, true, 10},
+                                         ArcCase{"counterclockwise", {0, 0}, 5, 15, true, -10},
+                                         ArcCase{"clockwiseSurvey", {1e6 + 0.5, 2e6 - 0.25}, -5, 15, true, 10},
+                                         ArcCase{"counterclockwiseSurvey", {-3e6, 5e5}, 5, 15, true, -10},
+                                         ArcCase{"angleTooSmall", {0, 0}, 5, 3, false, 0},
+                                         ArcCase{"angleTooSmallClockwise", {0, 0}, -5, 3, false, 0}),
+                         zqtest::caseNames);
 
 TEST(DoGeom, ThreePointsOffLineGiveTwoStraights) {
   // A parabola through three points is exact and says nothing about them: two straights in both modes.
@@ -225,9 +225,9 @@ TEST_P(ParabolaRun, OnlyInSuiteModeAndWithinTolerance) {
     const FitElement& e = f.elements[0];
     EXPECT_TRUE(startsAt(e, pts.front()));
     EXPECT_TRUE(endsAt(e, pts.back()));
-    EXPECT_NEAR(e.k, 5.0, 1e-3);    // 1 / (2A), A = 0.1
-    EXPECT_NEAR(e.a1, 0.2, 1e-4);   // 2A x + B at x = 1 of the curve's own frame
-    EXPECT_NEAR(e.a2, 2.0, 1e-4);   // and at x = 10
+    EXPECT_NEAR(e.k, 5.0, 1e-3);   // 1 / (2A), A = 0.1
+    EXPECT_NEAR(e.a1, 0.2, 1e-4);  // 2A x + B at x = 1 of the curve's own frame
+    EXPECT_NEAR(e.a2, 2.0, 1e-4);  // and at x = 10
     EXPECT_EQ(e.cx, 0.0);
     EXPECT_EQ(e.cy, 0.0);
   }

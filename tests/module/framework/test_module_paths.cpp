@@ -28,15 +28,14 @@ TEST_P(AutomationPath, ReplacesTheTwoCharactersBeforeTheLastDot) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AutomationPath,
-    ::testing::Values(PathCase{"C:\\Program Files\\ZQ\\ZQACCust17.dbx", true, "C:\\Program Files\\ZQ\\ZQACCustcom17.dbx"},
-                      PathCase{"C:\\v1.2\\ZQACCust17.dbx", true, "C:\\v1.2\\ZQACCustcom17.dbx"},
-                      PathCase{"C:\\mods\\ZQACCust17", false, ""},  // no "." at all
-                      PathCase{".dbx", false, ""},                  // nothing before the "." to replace
-                      PathCase{"a.dbx", false, ""},
-                      PathCase{"", false, ""}),
-    zqtest::caseNamesBy(&PathCase::own));
+INSTANTIATE_TEST_SUITE_P(Cases, AutomationPath,
+                         ::testing::Values(PathCase{"C:\\Program Files\\ZQ\\ZQACCust17.dbx", true,
+                                                    "C:\\Program Files\\ZQ\\ZQACCustcom17.dbx"},
+                                           PathCase{"C:\\v1.2\\ZQACCust17.dbx", true, "C:\\v1.2\\ZQACCustcom17.dbx"},
+                                           PathCase{"C:\\mods\\ZQACCust17", false, ""},  // no "." at all
+                                           PathCase{".dbx", false, ""},  // nothing before the "." to replace
+                                           PathCase{"a.dbx", false, ""}, PathCase{"", false, ""}),
+                         zqtest::caseNamesBy(&PathCase::own));
 
 TEST(AutomationPath, NoRoomForTheNewEndingWritesNothing) {
   std::string own(505, 'x');

@@ -24,7 +24,8 @@ class Prefs : public ::testing::Test {
     return rc == ERROR_SUCCESS ? std::string(buf) : "<none>";
   }
   static void setText(HKEY key, const char* name, const char* value) {
-    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), static_cast<DWORD>(std::strlen(value) + 1));
+    RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                   static_cast<DWORD>(std::strlen(value) + 1));
   }
   static HKEY createKey() {
     HKEY key = nullptr;

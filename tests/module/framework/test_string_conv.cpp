@@ -24,7 +24,9 @@ TEST_P(StringConvCases, WideToNarrowInTheAnsiCodePage) {
 INSTANTIATE_TEST_SUITE_P(Cases, StringConvCases,
                          ::testing::Values(ConvCase{"empty", L"", ""}, ConvCase{"ascii", L"Road 1", "Road 1"},
                                            ConvCase{"inCodePage", L"caf\u00e9", "caf\xe9"},
-                                           ConvCase{"euroAt0x80", L"\u20ac5", "\x80" "5"},
+                                           ConvCase{"euroAt0x80", L"\u20ac5",
+                                                    "\x80"
+                                                    "5"},
                                            ConvCase{"outsideCodePage", L"a\u0416b", "a?b"},  // gives "?"
                                            ConvCase{"outsideBmp", L"\U0001F600", "?"}),
                          zqtest::caseNames);

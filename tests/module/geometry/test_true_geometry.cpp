@@ -41,8 +41,7 @@ TEST_F(GeometryTest, CodedStraightArcStraightIs24Cells) {
   AcDbObjectId id = addString({{0, 0, 5}, {0, 100, 5}, {50, 150, 5}, {150, 150, 5}});
   setText(id, geomRecord(0, 0, 0, 0, 999999.9, L"PBT") + geomRecord(0, 100, 100, 0, 50, L"PC") +
                   geomRecord(0, 0, 0, 0, 0, L"DS") + geomRecord(9, 9, 9, 9, 0, L"V1") +
-                  geomRecord(0, 0, 0, 0, 0, L"XX") +
-                  geomRecord(50, 150, 100 + kQuarter, kPi / 2, 999999.9, L"PT") +
+                  geomRecord(0, 0, 0, 0, 0, L"XX") + geomRecord(50, 150, 100 + kQuarter, kPi / 2, 999999.9, L"PT") +
                   geomRecord(150, 150, 200 + kQuarter, kPi / 2, 999999.9, L"PAT"));
   int cells = 0;
   std::vector<GeometryRecord> g = geometryOf(id, &cells);
@@ -149,7 +148,9 @@ TEST_F(GeometryTest, RepeatedPointIsDroppedBeforeFitting) {
   for (const GeometryRecord& r : g) {
     ASSERT_EQ(r.kind, 5);
     for (std::size_t k = through.empty() ? 0 : 1; k < r.points.size(); ++k) through.push_back(r.points[k]);
-    if (!through.empty()) { EXPECT_EQ(through.back(), r.points.back()); }
+    if (!through.empty()) {
+      EXPECT_EQ(through.back(), r.points.back());
+    }
   }
   ASSERT_EQ(through.size(), 9u);
   for (int k = 0; k < 9; ++k) EXPECT_EQ(through[k], AcGePoint3d(k, k % 2, 0)) << k;

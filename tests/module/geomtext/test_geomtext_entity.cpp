@@ -102,8 +102,7 @@ TEST_F(GeomTextTest, ItemsOfGroup1000JoinInOrderAndTheNewNameWins) {
   EXPECT_DOUBLE_EQ(reader[0].cells[0].value, 7.0);
 
   // One record split over items, another group between them, a character outside the ANSI page.
-  attach(L"ZQACGEOM", acutBuildList(1000, L"HDR)1.", 40, 2.5, 1000, L"5,2,3,4,5,6,7,8,P\u4e00,", 1000,
-                                    L"PT,(", 0));
+  attach(L"ZQACGEOM", acutBuildList(1000, L"HDR)1.", 40, 2.5, 1000, L"5,2,3,4,5,6,7,8,P\u4e00,", 1000, L"PT,(", 0));
   ASSERT_EQ(read(reader), 1);
   EXPECT_DOUBLE_EQ(reader[0].cells[0].value, 1.5);
   EXPECT_DOUBLE_EQ(reader[0].cells[7].value, 8.0);
@@ -154,8 +153,7 @@ TEST_P(TransformTable, NumbersFollowTheTransform) {
   EXPECT_EQ(number(11).size(), 28u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transforms, TransformTable, ::testing::ValuesIn(transformCases()),
-                         zqtest::caseNames);
+INSTANTIATE_TEST_SUITE_P(Transforms, TransformTable, ::testing::ValuesIn(transformCases()), zqtest::caseNames);
 
 TEST_F(GeomTextTest, RotationLowersBearings) {
   attach(L"ZQACGEOM", acutBuildList(1000, L"(A)1,0,0,10,0.5,30,", 0));
@@ -173,9 +171,8 @@ TEST_F(GeomTextTest, RotationLowersBearings) {
 TEST_F(GeomTextTest, RefusedTransformsAndMalformedItemsChangeNothing) {
   const std::wstring good = L"(A)1,2,3,4,5,6,";
   const std::wstring broken[] = {L"(A)1,2,3,4,5", L"(A 1,2,3,4,5,6,", good + L"(B)1,2,"};
-  attach(L"ZQACGEOM",
-         acutBuildList(1000, good.c_str(), 1000, broken[0].c_str(), 1000, broken[1].c_str(), 1000,
-                       broken[2].c_str(), 0));
+  attach(L"ZQACGEOM", acutBuildList(1000, good.c_str(), 1000, broken[0].c_str(), 1000, broken[1].c_str(), 1000,
+                                    broken[2].c_str(), 0));
   AcGeMatrix3d stretch;
   stretch.entry[0][0] = 2.0;
   stretch.entry[1][1] = 3.0;
@@ -299,8 +296,7 @@ TEST_F(ElementTest, VerticalWalkGivesGradientAndCurve) {
 // normals do not meet, and the gradient after it starts at its end record.
 TEST_F(ElementTest, ZeroLengthVerticalCurveIsSkipped) {
   attachText(rec(0, 0, 10, 0, 0, 999999.9, 0.02, L"", L"PBT") + rec(0, 0, 12, 100, 0, 1, 0.02, L"", L"PC") +
-             rec(0, 0, 12, 100, 0, 999999.9, -0.01, L"", L"PT") +
-             rec(0, 0, 11, 200, 0, 999999.9, -0.01, L"", L"PT"));
+             rec(0, 0, 12, 100, 0, 999999.9, -0.01, L"", L"PT") + rec(0, 0, 11, 200, 0, 999999.9, -0.01, L"", L"PT"));
   build();
   ASSERT_EQ(vertical_.length(), 2);
   for (int i = 0; i < 2; ++i) EXPECT_EQ(vertical_[i].type, 3) << i;

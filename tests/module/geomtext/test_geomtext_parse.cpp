@@ -34,15 +34,9 @@ const ParseCase kCases[] = {
     {"FullRecord",
      ")1.0,2.0,3.0,100.0,1.5708,999999.9,0.5,0,PT,V,(",
      {{{1, 2, 3, 100, 1.5708, 999999.9, 0.5, 0}, {"PT", "V"}}}},
-    {"HeaderSkipsFirstList",
-     "HEAD CHAINAGE(M) 9,9,9,(A)1,2,3,(",
-     {{{1, 2, 3}, {}}}},
-    {"CodesCutAtNonAlnumAndFour",
-     ")0,0,0,0,0,0,0,0,PC-1,ABCDE,,(",
-     {{{0, 0, 0, 0, 0, 0, 0, 0}, {"PC", "ABCD", ""}}}},
-    {"SeveralLists",
-     ")1,2,(a)3,4,(b)",
-     {{{1, 2}, {}}, {{3, 4}, {}}, {{}, {}}}},
+    {"HeaderSkipsFirstList", "HEAD CHAINAGE(M) 9,9,9,(A)1,2,3,(", {{{1, 2, 3}, {}}}},
+    {"CodesCutAtNonAlnumAndFour", ")0,0,0,0,0,0,0,0,PC-1,ABCDE,,(", {{{0, 0, 0, 0, 0, 0, 0, 0}, {"PC", "ABCD", ""}}}},
+    {"SeveralLists", ")1,2,(a)3,4,(b)", {{{1, 2}, {}}, {{3, 4}, {}}, {{}, {}}}},
     {"MoreThanFifteenFieldsSkipsToNextParen",
      ")" + fields(1, 8) + "A,B,C,D,E,F,G,X,Y,)5,(",
      {{{1, 2, 3, 4, 5, 6, 7, 8}, {"A", "B", "C", "D", "E", "F", "G"}}, {{5}, {}}}},
@@ -83,8 +77,7 @@ TEST_P(ParseTable, RecordsMatch) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ParseTable, ::testing::ValuesIn(kCases),
-                         zqtest::caseNames);
+INSTANTIATE_TEST_SUITE_P(Texts, ParseTable, ::testing::ValuesIn(kCases), zqtest::caseNames);
 
 TEST(GeomTextParse, LongFieldsAreCutAndCodesTerminated) {
   std::string longNumber(80, '1');

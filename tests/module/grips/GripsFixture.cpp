@@ -1,17 +1,17 @@
 #include "GripsFixture.h"
 
-#include "CTELKARXDatabaseInfo.h"
-#include "Preferences.h"
 #include <cmath>
 #include <cwchar>
 #include <numbers>
 #include <string>
+#include "CTELKARXDatabaseInfo.h"
+#include "Preferences.h"
 
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDictionary.h"
+#include "db/AcDbTextStyleTable.h"
 #include "db/AcDbXrecord.h"
 #include "db/acutads.h"
-#include "db/AcDbTextStyleTable.h"
 #include "ed/AcApDocManager.h"
 
 void GripsTest::SetUp() {

@@ -35,7 +35,8 @@ Adesk::UInt32 editBits(AcDbObjectId id, int index, const AcGeVector3d& offset, b
   TELKString* s = nullptr;
   EXPECT_EQ(acdbOpenObject(s, id, AcDb::kForWrite), Acad::eOk);
   if (s == nullptr) return 0;
-  EXPECT_EQ(stretch ? s->moveStretchPointsAt(only(index), offset) : s->moveGripPointsAt(only(index), offset), Acad::eOk);
+  EXPECT_EQ(stretch ? s->moveStretchPointsAt(only(index), offset) : s->moveGripPointsAt(only(index), offset),
+            Acad::eOk);
   const Adesk::UInt32 bits = s->stateFlags & 0xC0u;
   s->close();
   return bits;
@@ -140,12 +141,14 @@ TEST_F(Grips, WhileAnAdeCommandRunsTextsComeFirstAndADragMovesTheItemGripped) {
   }());
   const AcDbObjectId symbols = annotated(2);
   AcGePoint3dArray g, gs;
-  ASSERT_EQ(zqtest::runCommand(L"ADEQUERY", db_.get(), [&] {
-    g = gripPointsOf(plain);
-    gs = gripPointsOf(symbols);
-    // Index 0 is the text's position: the text moves, not vertex 0.
-    return gripEdit(plain, only(0), {1, 0, 0});
-  }), Acad::eOk);
+  ASSERT_EQ(zqtest::runCommand(L"ADEQUERY", db_.get(),
+                               [&] {
+                                 g = gripPointsOf(plain);
+                                 gs = gripPointsOf(symbols);
+                                 // Index 0 is the text's position: the text moves, not vertex 0.
+                                 return gripEdit(plain, only(0), {1, 0, 0});
+                               }),
+            Acad::eOk);
   ASSERT_EQ(g.length(), 4);
   EXPECT_EQ(g[0], AcGePoint3d(3, 3, 0));
   EXPECT_EQ(g[2], AcGePoint3d(0, 0, 0)) << "the vertices set aside come last";
@@ -155,7 +158,10 @@ TEST_F(Grips, WhileAnAdeCommandRunsTextsComeFirstAndADragMovesTheItemGripped) {
     EXPECT_EQ(s.text.data[0].elements[0].position, AcGePoint3d(4, 3, 0));
     EXPECT_EQ(s.styles.data[0].points[0], AcGePoint3d(0, 0, 0));
   });
-  ASSERT_EQ(zqtest::runCommand(L"ADEEDIT", db_.get(), [&] { return stretchEdit(plain, only(1), {0, 1, 0}); }),
+  ASSERT_EQ(zqtest::runCommand(L"ADEEDIT", db_.get(),
+                               [&] {
+                                 return stretchEdit(plain, only(1), {0, 1, 0});
+                               }),
             Acad::eOk);
   withString(plain, [](TELKString& s) { EXPECT_EQ(s.styles.data[0].points[0], AcGePoint3d(0, 1, 0)); });
 }

@@ -102,7 +102,8 @@ TEST_F(HatchClone, WblockCloneHandsTheCloneBackAndDeepCloneNull) {
     TELKHatch* h = nullptr;
     ASSERT_EQ(acdbOpenObject(h, hatch_, AcDb::kForRead), Acad::eOk);
     AcDbObject* clone = reinterpret_cast<AcDbObject*>(1);
-    const Acad::ErrorStatus es = wblock ? h->wblockClone(dest, clone, map, true) : h->deepClone(nullptr, clone, map, true);
+    const Acad::ErrorStatus es =
+        wblock ? h->wblockClone(dest, clone, map, true) : h->deepClone(nullptr, clone, map, true);
     h->close();
     ASSERT_EQ(es, Acad::eOk);
     const AcDbObjectId entry = storedId(dest, L"TREES");
@@ -152,9 +153,9 @@ TEST_F(HatchClone, TheReactorLeavesAStyleTheCloneTookAlone) {
   AcDbIdMapping map;
   AcDbObjectIdArray ids;
   ids.append(hatch_);
-  ASSERT_EQ(zqtest::runCommand(L"PASTECLIP", dest, [&] {
-    return db_->deepCloneObjects(ids, dest->namedObjectsDictionaryId(), map);
-  }), Acad::eOk);
+  ASSERT_EQ(zqtest::runCommand(L"PASTECLIP", dest,
+                               [&] { return db_->deepCloneObjects(ids, dest->namedObjectsDictionaryId(), map); }),
+            Acad::eOk);
   AcDbIdPair pair(hatch_, AcDbObjectId(), false);
   ASSERT_TRUE(map.compute(pair));
   ASSERT_EQ(entries(dest).size(), 1u);
@@ -191,7 +192,9 @@ TEST_F(HatchClone, TheReactorsCopyFindsTheBlockByNameOrClonesIt) {
     const AcDbObjectId there = blockNamed(dest, L"TREE");
     ASSERT_FALSE(there.isNull());
     EXPECT_EQ(styleOf(entry).symbolId, there);
-    if (theirs) { EXPECT_EQ(there, block) << "the destination's own block is kept"; }
+    if (theirs) {
+      EXPECT_EQ(there, block) << "the destination's own block is kept";
+    }
     AcDbBlockTableRecord* rec = nullptr;
     ASSERT_EQ(acdbOpenObject(rec, there, AcDb::kForRead), Acad::eOk);
     EXPECT_EQ(rec->entityIds().size(), theirs ? 0u : 1u) << "a cloned block brings its entities";

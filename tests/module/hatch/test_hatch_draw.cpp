@@ -55,13 +55,15 @@ TEST_P(HatchSettings, DecodeColourScaleAndRotation) {
   EXPECT_DOUBLE_EQ(s.rotation, GetParam().rotation);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LineScales, HatchSettings,
-    ::testing::Values(SettingsCase{"plain", 1, 3, 3, 1, 0}, SettingsCase{"y_minus_one", 1, -1, 0, 1, 0},
-                      SettingsCase{"y_minus_three", 1, -3, 2, 1, 0}, SettingsCase{"y_minus_half", 1, -0.5, 0, 1, 0},
-                      SettingsCase{"x_half", 0.5, 0, 0, 0.5, 0}, SettingsCase{"x_200_scale_0", 200, 0, 0, 0, 0x40690000 / 10000.0},
-                      SettingsCase{"x_packed", packed(25000, 7854), 1, 1, 2.5, 0.7854}),
-    zqtest::caseNames);
+INSTANTIATE_TEST_SUITE_P(LineScales, HatchSettings,
+                         ::testing::Values(SettingsCase{"plain", 1, 3, 3, 1, 0},
+                                           SettingsCase{"y_minus_one", 1, -1, 0, 1, 0},
+                                           SettingsCase{"y_minus_three", 1, -3, 2, 1, 0},
+                                           SettingsCase{"y_minus_half", 1, -0.5, 0, 1, 0},
+                                           SettingsCase{"x_half", 0.5, 0, 0, 0.5, 0},
+                                           SettingsCase{"x_200_scale_0", 200, 0, 0, 0, 0x40690000 / 10000.0},
+                                           SettingsCase{"x_packed", packed(25000, 7854), 1, 1, 2.5, 0.7854}),
+                         zqtest::caseNames);
 
 TEST(HatchSettingsIndex, OutOfRangeIsOneOne) {
   TELKString str;
@@ -138,13 +140,13 @@ TEST_P(HatchSolidFill, GivesNMinusTwoInsideTrianglesSummingToTheArea) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boundaries, HatchSolidFill,
-    ::testing::Values(FillCase{"square", {{0, 0, 1}, {10, 0, 1}, {10, 10, 1}, {0, 10, 1}}, 100},
-                      FillCase{"notched_octagon",
-                               {{1, 0, 0}, {3, 0, 0}, {4, 1, 0}, {4, 3, 0}, {3, 4, 0}, {2, 1, 0}, {1, 4, 0}, {0, 3, 0},
-                                {0, 1, 0}},
-                               14 - 3},
-                      FillCase{"star_200", star(200), shoelace(star(200))},
-                      FillCase{"comb_of_40_teeth", comb(40), shoelace(comb(40))}),
+    ::testing::Values(
+        FillCase{"square", {{0, 0, 1}, {10, 0, 1}, {10, 10, 1}, {0, 10, 1}}, 100},
+        FillCase{"notched_octagon",
+                 {{1, 0, 0}, {3, 0, 0}, {4, 1, 0}, {4, 3, 0}, {3, 4, 0}, {2, 1, 0}, {1, 4, 0}, {0, 3, 0}, {0, 1, 0}},
+                 14 - 3},
+        FillCase{"star_200", star(200), shoelace(star(200))},
+        FillCase{"comb_of_40_teeth", comb(40), shoelace(comb(40))}),
     zqtest::caseNames);
 
 class HatchSymbols : public HatchTest {
@@ -309,8 +311,8 @@ TEST_F(HatchCross, TheDispatcherChoosesByTheSymbolAndTheFirstSpacing) {
     bool symbol;
     Kind kind;
   };
-  for (const Row& r : {Row{0.001, false, Kind::kPolygon}, Row{0.0011, false, Kind::kPolyline},
-                       Row{0.0005, true, Kind::kDraw}}) {
+  for (const Row& r :
+       {Row{0.001, false, Kind::kPolygon}, Row{0.0011, false, Kind::kPolyline}, Row{0.0005, true, Kind::kDraw}}) {
     TelkHatchStyle s = lines(r.spacing1 == 0.0011 ? 1 : r.spacing1, 0);
     if (r.symbol) s = symbols(1, 1);
     TELKHatch hatch("ANY", s);

@@ -43,7 +43,9 @@ TEST_P(HatchExplode, AddsTheHostHatchesItsThresholdsChoose) {
   for (int i = 0; i < out.length(); ++i) {
     std::unique_ptr<AcDbHatch> h(static_cast<AcDbHatch*>(static_cast<AcDbEntity*>(out[i])));
     EXPECT_EQ(h->patternType() == AcDbHatch::kPreDefined, c.solid[i]) << i;
-    if (!c.solid[i]) { EXPECT_DOUBLE_EQ(h->patternSpace(), (i == 0 ? c.spacing1 : c.spacing2) * c.x); }
+    if (!c.solid[i]) {
+      EXPECT_DOUBLE_EQ(h->patternSpace(), (i == 0 ? c.spacing1 : c.spacing2) * c.x);
+    }
     EXPECT_EQ(h->colorIndex(), c.color);
     EXPECT_EQ(h->elevation(), 0);
     ASSERT_EQ(h->numLoops(), 1);
@@ -58,19 +60,19 @@ TEST_P(HatchExplode, AddsTheHostHatchesItsThresholdsChoose) {
 
 INSTANTIATE_TEST_SUITE_P(
     Styles, HatchExplode,
-    ::testing::Values(ExplodeCase{"solid_0_001", 0.001, 0, 1, 3, {true}, 3, Acad::eOk},
-                      ExplodeCase{"solid_keeps_one_with_spacing2", 0.001, 0.5, 1, 3, {true}, 3, Acad::eOk},
-                      ExplodeCase{"lines_0_0011", 0.0011, 0, 1, 3, {false}, 3, Acad::eOk},
-                      ExplodeCase{"lines_0_0005_drawn_solid", 0.0005, 0, 1, 3, {false}, 3, Acad::eOk},
-                      ExplodeCase{"two_families", 1, 0.5, 1, -1, {false, false}, 5, Acad::eOk},
-                      // A second family at 1e-9 would be 10^10 lines: the host hatch refuses it, and it is
-                      // not added.
-                      ExplodeCase{"second_family_at_1e_9_too_many_lines", 1, 1e-9, 1, -1, {false}, 5,
-                                  Acad::eGeneralModelingFailure},
-                      ExplodeCase{"one_family_below_1e_9", 1, 0.5e-9, 1, -1, {false}, 5, Acad::eOk},
-                      ExplodeCase{"x_scales_the_spacing", 1, 0, 2.5, 0, {false}, 5, Acad::eOk},
-                      ExplodeCase{"zero_x_adds_nothing", 1, 0, 0, 0, {}, 5, Acad::eInvalidInput},
-                      ExplodeCase{"packed_x_is_used_raw", 1, 0, -3, 0, {}, 5, Acad::eInvalidInput}),
+    ::testing::Values(
+        ExplodeCase{"solid_0_001", 0.001, 0, 1, 3, {true}, 3, Acad::eOk},
+        ExplodeCase{"solid_keeps_one_with_spacing2", 0.001, 0.5, 1, 3, {true}, 3, Acad::eOk},
+        ExplodeCase{"lines_0_0011", 0.0011, 0, 1, 3, {false}, 3, Acad::eOk},
+        ExplodeCase{"lines_0_0005_drawn_solid", 0.0005, 0, 1, 3, {false}, 3, Acad::eOk},
+        ExplodeCase{"two_families", 1, 0.5, 1, -1, {false, false}, 5, Acad::eOk},
+        // A second family at 1e-9 would be 10^10 lines: the host hatch refuses it, and it is
+        // not added.
+        ExplodeCase{"second_family_at_1e_9_too_many_lines", 1, 1e-9, 1, -1, {false}, 5, Acad::eGeneralModelingFailure},
+        ExplodeCase{"one_family_below_1e_9", 1, 0.5e-9, 1, -1, {false}, 5, Acad::eOk},
+        ExplodeCase{"x_scales_the_spacing", 1, 0, 2.5, 0, {false}, 5, Acad::eOk},
+        ExplodeCase{"zero_x_adds_nothing", 1, 0, 0, 0, {}, 5, Acad::eInvalidInput},
+        ExplodeCase{"packed_x_is_used_raw", 1, 0, -3, 0, {}, 5, Acad::eInvalidInput}),
     zqtest::caseNames);
 
 TEST_F(HatchTest, ABoundaryWithoutLoopsAddsNothing) {
@@ -200,7 +202,8 @@ class HatchSymbolExplode : public HatchTest {
     str_.appendPoint({1, 0, 0});
     str_.setColorIndex(4);
     str_.styles.data[0].lineScale = AcGeScale2d(1, 0);
-    for (const AcGePoint3d& p : {AcGePoint3d(0, 0, 0), AcGePoint3d(20, 0, 0), AcGePoint3d(20, 20, 0), AcGePoint3d(0, 20, 0)})
+    for (const AcGePoint3d& p :
+         {AcGePoint3d(0, 0, 0), AcGePoint3d(20, 0, 0), AcGePoint3d(20, 20, 0), AcGePoint3d(0, 20, 0)})
       square_.append(p);
   }
   void TearDown() override {

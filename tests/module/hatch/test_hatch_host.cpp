@@ -172,9 +172,9 @@ TEST(HostHatchDraw, SolidFillIsAShellWithItsHoles) {
   AcDbHatch h;
   h.setPattern(AcDbHatch::kPreDefined, L"SOLID");
   const AcGeDoubleArray none;
-  h.appendLoop(0, ring({{2, 2}, {8, 2}, {8, 8}, {2, 8}}), none);     // hole
+  h.appendLoop(0, ring({{2, 2}, {8, 2}, {8, 8}, {2, 8}}), none);      // hole
   h.appendLoop(0, ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), none);  // face
-  h.appendLoop(0, ring({{4, 4}, {6, 4}, {6, 6}, {4, 6}}), none);     // island
+  h.appendLoop(0, ring({{4, 4}, {6, 4}, {6, 6}, {4, 6}}), none);      // island
   h.appendLoop(0, ring({{10, 10}, {14, 10}, {14, 14}}), none);        // touches the face's corner
   AcGeDoubleArray halves;
   halves.append(1);
@@ -205,4 +205,3 @@ TEST(HostHatchDraw, SolidFillIsAShellWithItsHoles) {
 }
 
 }  // namespace
-

@@ -154,7 +154,7 @@ struct ForeignCase {
   const char* name;
   const char* from;  // text replaced (its first occurrence after the record's subclass marker)
   const char* to;
-  bool hatch;        // the record edited: the user-defined hatch, else the block reference
+  bool hatch;  // the record edited: the user-defined hatch, else the block reference
   bool proxy;
 };
 
@@ -218,7 +218,8 @@ INSTANTIATE_TEST_SUITE_P(Records, ForeignRecords, ::testing::ValuesIn(foreignCas
 TEST_F(HatchTest, ExplodedHatchesAndBlockReferencesAreSaved) {
   const AcDbObjectId tree = addBlock(db_.get(), L"TREE");
   TELKString str;
-  for (const AcGePoint3d& p : {AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0), AcGePoint3d(10, 10, 0), AcGePoint3d(0, 10, 0)})
+  for (const AcGePoint3d& p :
+       {AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0), AcGePoint3d(10, 10, 0), AcGePoint3d(0, 10, 0)})
     str.appendPoint(p);
   str.styles.data[0].lineScale = AcGeScale2d(1, 3);
   TelkHatchStyle symbols;

@@ -57,7 +57,8 @@ struct LoopCase {
 
 Pts circle(int n, double r) {
   Pts p;
-  for (int i = 0; i < n; ++i) p.emplace_back(r * std::cos(6.283185307179586 * i / n), r * std::sin(6.283185307179586 * i / n), 5);
+  for (int i = 0; i < n; ++i)
+    p.emplace_back(r * std::cos(6.283185307179586 * i / n), r * std::sin(6.283185307179586 * i / n), 5);
   return p;
 }
 
@@ -90,8 +91,8 @@ Pts slottedSquareAtSurveyCoordinates() {
 // billionth of the squares' size there): the shared part still cancels, leaving one outline.
 Pts squaresSharingAnEdgeOffByRoundingAtSurveyCoordinates() {
   const double off = std::nextafter(std::nextafter(std::nextafter(0.0 + kNorth, 1e300), 1e300), 1e300) - kNorth;
-  Pts p{{0, 0, 0},     {1, 0, 0},      {1, 1, 0},       {0, 1, 0},     {0, 0, 0},
-        {0.5, off, 0}, {0.5, -1, 0},   {1.5, -1, 0},    {1.5, off, 0}, {0.5, off, 0}};
+  Pts p{{0, 0, 0},     {1, 0, 0},    {1, 1, 0},    {0, 1, 0},     {0, 0, 0},
+        {0.5, off, 0}, {0.5, -1, 0}, {1.5, -1, 0}, {1.5, off, 0}, {0.5, off, 0}};
   for (AcGePoint3d& q : p) q += AcGeVector3d(kEast, kNorth, 0);
   return p;
 }
@@ -104,19 +105,43 @@ std::vector<LoopCase> loopCases() {
       {"square_negative", {{-10, -10, 3}, {-20, -10, 3}, {-20, -20, 3}, {-10, -20, 3}}, 1, 100},
       {"figure_of_eight", {{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}}, 2, 2},
       {"repeats_and_collinear_midpoints",
-       {{0, 0, 0}, {0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {10, 0, 0}, {10, 0, 0}, {10, 5, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}},
-       1, 100},
+       {{0, 0, 0},
+        {0, 0, 0},
+        {5, 0, 0},
+        {10, 0, 0},
+        {10, 0, 0},
+        {10, 0, 0},
+        {10, 5, 0},
+        {10, 10, 0},
+        {0, 10, 0},
+        {0, 0, 0}},
+       1,
+       100},
       {"flat", {{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {3, 0, 0}}, 0, 0},
       {"single_point", {{1, 1, 0}}, 0, 0},
       {"spike_at_the_start", {{0, 0, 0}, {-5, 0, 0}, {0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}, 1, 100},
       {"overlapping_collinear_edges",  // two squares sharing part of an edge, drawn as one run: one outline
-       {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}, {0, 5, 0}, {-10, 5, 0}, {-10, 15, 0}, {0, 15, 0}, {0, 5, 0}},
-       1, 200},
+       {{0, 0, 0},
+        {10, 0, 0},
+        {10, 10, 0},
+        {0, 10, 0},
+        {0, 0, 0},
+        {0, 5, 0},
+        {-10, 5, 0},
+        {-10, 15, 0},
+        {0, 15, 0},
+        {0, 5, 0}},
+       1,
+       200},
       {"band_walked_twice",  // a square, then half of it again over the same edges: the halves XOR
        {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}, {5, 0, 0}, {5, 10, 0}, {0, 10, 0}},
-       1, 50},
+       1,
+       50},
       {"circle_of_200_points_in_bands", circle(200, 10), -1, n200},
-      {"u_shape", {{0, 0, 0}, {30, 0, 0}, {30, 30, 0}, {20, 30, 0}, {20, 10, 0}, {10, 10, 0}, {10, 30, 0}, {0, 30, 0}}, 1, 700},
+      {"u_shape",
+       {{0, 0, 0}, {30, 0, 0}, {30, 30, 0}, {20, 30, 0}, {20, 10, 0}, {10, 10, 0}, {10, 30, 0}, {0, 30, 0}},
+       1,
+       700},
       {"comb_of_30_teeth", comb(30), -1, 30 * 9 + 59},
       {"slot_of_5_mm_at_survey_coordinates", slottedSquareAtSurveyCoordinates(), 1, 100 - 0.005 * 4},
       {"shared_edge_off_by_rounding_at_survey_coordinates", squaresSharingAnEdgeOffByRoundingAtSurveyCoordinates(), 1,

@@ -24,7 +24,10 @@ class LayoutWriter : public TELKHatch {
  public:
   LayoutWriter(const char* key, Adesk::UInt16 layoutVersion, bool fullName = false, bool cut = false,
                bool marker = true)
-      : TELKHatch(key, TelkHatchStyle{}), version(layoutVersion), unterminated(fullName), shortRecord(cut),
+      : TELKHatch(key, TelkHatchStyle{}),
+        version(layoutVersion),
+        unterminated(fullName),
+        shortRecord(cut),
         withMarker(marker) {
     style.spacing1 = 2;
     style.angle1 = 0.5;

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "ZQTriangle.h"
 #include "TinTopology.h"
+#include "ZQTriangle.h"
 
 // A kernel whose hooks count their calls and keep the last arguments.
 class RecordingKernel : public ZQTriangle {

@@ -59,20 +59,18 @@ TEST_P(PolygonBreakline, ClosedOutlineGivesNMinusTwoTrianglesInside) {
   const int n = static_cast<int>(c.polygon.size());
   EXPECT_EQ(k.pointCount(), n + 4);  // no new vertex
   EXPECT_EQ(trianglesInside(k, c.polygon), n - 2);
-  for (int i = 0; i < n; ++i)
-    EXPECT_TRUE(segmentEnforced(k, closed[i], closed[i + 1], kFill)) << "segment " << i;
+  for (int i = 0; i < n; ++i) EXPECT_TRUE(segmentEnforced(k, closed[i], closed[i + 1], kFill)) << "segment " << i;
   EXPECT_EQ(k.notEnforced, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, PolygonBreakline,
-    ::testing::Values(PolygonCase{"square", {{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}}, 1},
-                      PolygonCase{"star12", starPolygon(1, 12, 50, 50, 40), 1},
-                      PolygonCase{"star200", starPolygon(2, 200, 0, 0, 1000), 1},
-                      PolygonCase{"star200flat", starPolygon(3, 200, 0, 0, 1000), 0},
-                      PolygonCase{"comb", comb(12), 1}, PolygonCase{"combflat", comb(12), 0},
-                      PolygonCase{"far", starPolygon(4, 60, 1e6, 2e6, 30), 1}),
-    zqtest::caseNames);
+INSTANTIATE_TEST_SUITE_P(Shapes, PolygonBreakline,
+                         ::testing::Values(PolygonCase{"square", {{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}}, 1},
+                                           PolygonCase{"star12", starPolygon(1, 12, 50, 50, 40), 1},
+                                           PolygonCase{"star200", starPolygon(2, 200, 0, 0, 1000), 1},
+                                           PolygonCase{"star200flat", starPolygon(3, 200, 0, 0, 1000), 0},
+                                           PolygonCase{"comb", comb(12), 1}, PolygonCase{"combflat", comb(12), 0},
+                                           PolygonCase{"far", starPolygon(4, 60, 1e6, 2e6, 30), 1}),
+                         zqtest::caseNames);
 
 TEST(Breaklines, RandomPolylinesOverRandomPointsAreEnforced) {
   for (int flatOff : {0, 1}) {
@@ -157,8 +155,8 @@ TEST(Breaklines, ChannelEndsInTheTriangleTheSegmentEnters) {
 
 TEST(Breaklines, TypicalFillUse) {
   // Construct, reserve, frame the boundary's extents, insert it as one breakline, read the triangles back.
-  const std::vector<TinPoint> boundary = {{0, 0, 0}, {0, 30, 0}, {10, 30, 0}, {10, 10, 0}, {30, 10, 0},
-                                          {30, 0, 0}, {0, 0, 0}};
+  const std::vector<TinPoint> boundary = {{0, 0, 0},   {0, 30, 0}, {10, 30, 0}, {10, 10, 0},
+                                          {30, 10, 0}, {30, 0, 0}, {0, 0, 0}};
   ZQTriangle k;
   k.reserve(static_cast<int>(boundary.size()));
   frame(k, 0, 0, 30, 30);

@@ -46,77 +46,85 @@ TEST_P(Degenerate, KeepsAValidTriangulation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, Degenerate,
-    ::testing::Values(
-        DegenerateCase{"duplicates", 0, 0, 10, 10,
-                       [](RecordingKernel& k) {
-                         auto pts = randomPoints(1, 50, 0, 0, 10, 10);
-                         auto twice = pts;
-                         twice.insert(twice.end(), pts.begin(), pts.end());
-                         insertPoints(k, twice);
-                         EXPECT_EQ(k.pointCount(), 54);
-                         insertLine(k, pts, 3);  // a breakline over vertices that all exist
-                         EXPECT_EQ(k.pointCount() >= 54, true);
-                       }},
-        DegenerateCase{"collinear", 0, 0, 100, 0,
-                       [](RecordingKernel& k) {
-                         std::vector<TinPoint> pts;
-                         for (int i = 0; i <= 100; ++i) pts.push_back({(i * 37 % 101) * 1.0, 0, 1});
-                         insertPoints(k, pts);
-                         EXPECT_EQ(k.pointCount(), 105);
-                         insertLine(k, {{0, 0, 1}, {100, 0, 1}}, 2);  // along all of them
-                         EXPECT_TRUE(segmentEnforced(k, {0, 0, 0}, {100, 0, 0}, 2));
-                       }},
-        DegenerateCase{"collinear breakline", 0, 0, 100, 100,
-                       [](RecordingKernel& k) {
-                         std::vector<TinPoint> pts;
-                         for (int i = 0; i <= 50; ++i) pts.push_back({2.0 * i, 2.0 * i, 1});
-                         insertLine(k, pts, 2);
-                       }},
-        DegenerateCase{"cocircular grid", 0, 0, 10, 10,
-                       [](RecordingKernel& k) {
-                         insertPoints(k, gridPoints(0, 0, 1, 11, 0));
-                         EXPECT_EQ(k.pointCount(), 4 + 121);
-                         insertLine(k, {{0.5, 0.5, 0}, {9.5, 9.5, 0}, {0.5, 9.5, 0}, {9.5, 0.5, 0}}, 5);
-                       }},
-        DegenerateCase{"on the frame", 0, 0, 10, 10,
-                       [](RecordingKernel& k) {
-                         insertPoints(k, {{-500, 0, 1}, {5, -500, 1}, {510, 510, 1}, {-500, -500, 1}, {0, 510, 1},
-                                          {5, 5, 1}, {-500, 3, 1}, {510, 7, 2}});
-                         insertLine(k, {{-500, 100, 0}, {510, 100, 0}}, 3);
-                       }},
-        DegenerateCase{"far coordinates, small spans", 1e6, 2e6, 1e6 + 3, 2e6 + 3,
-                       [](RecordingKernel& k) {
-                         auto pts = randomPoints(9, 300, 1e6, 2e6, 1e6 + 3, 2e6 + 3);
-                         insertPoints(k, pts);
-                         insertPoints(k, gridPoints(1e6, 2e6, 0.25, 13, 1));
-                         insertLine(k, randomPoints(10, 30, 1e6, 2e6, 1e6 + 3, 2e6 + 3), 7);
-                       }},
-        DegenerateCase{"crossing breaklines", 0, 0, 100, 100,
-                       [](RecordingKernel& k) {
-                         for (int i = 0; i < 10; ++i) insertLine(k, {{i * 10.0 + 5, 0, 0}, {i * 10.0 + 5, 100, 0}}, 1 + i);
-                         for (int i = 0; i < 10; ++i) insertLine(k, {{0, i * 10.0 + 5, 1}, {100, i * 10.0 + 5, 1}}, 20 + i);
-                         EXPECT_EQ(k.crossings.size(), 100u);
-                         insertLine(k, {{0, 0, 0}, {100, 100, 0}}, 40);  // through the crossings
-                       }},
-        DegenerateCase{"breakline along breakline", 0, 0, 100, 100,
-                       [](RecordingKernel& k) {
-                         insertLine(k, {{10, 10, 0}, {90, 10, 0}}, 1);
-                         insertLine(k, {{0, 10, 0}, {100, 10.0002, 0}}, 2);
-                         insertLine(k, {{50, 0, 0}, {50, 10, 0}, {50, 10, 0}, {50, 20, 0}}, 3);
-                       }},
-        DegenerateCase{"tiny segments", 0, 0, 1, 1,
-                       [](RecordingKernel& k) {
-                         std::vector<TinPoint> pts;
-                         for (int i = 0; i < 200; ++i) pts.push_back({0.5 + 0.0004 * std::sin(i), 0.5 + 0.0004 * i, 0});
-                         insertLine(k, pts, 4);
-                       }},
-        DegenerateCase{"everything outside", 0, 0, 1, 1,
-                       [](RecordingKernel& k) {
-                         insertLine(k, {{-1000, 0, 0}, {2000, 0, 0}, {NAN, 1, 0}, {0.5, INFINITY, 0}}, 4);
-                         EXPECT_EQ(k.pointCount(), 4);
-                         insertLine(k, {{-1000, 0, 0}, {0.5, 0.5, 0}, {2000, 0, 0}, {0.7, 0.5, 0}}, 4);
-                         EXPECT_EQ(k.pointCount(), 6);
-                       }}),
+    ::testing::Values(DegenerateCase{"duplicates", 0, 0, 10, 10,
+                                     [](RecordingKernel& k) {
+                                       auto pts = randomPoints(1, 50, 0, 0, 10, 10);
+                                       auto twice = pts;
+                                       twice.insert(twice.end(), pts.begin(), pts.end());
+                                       insertPoints(k, twice);
+                                       EXPECT_EQ(k.pointCount(), 54);
+                                       insertLine(k, pts, 3);  // a breakline over vertices that all exist
+                                       EXPECT_EQ(k.pointCount() >= 54, true);
+                                     }},
+                      DegenerateCase{"collinear", 0, 0, 100, 0,
+                                     [](RecordingKernel& k) {
+                                       std::vector<TinPoint> pts;
+                                       for (int i = 0; i <= 100; ++i) pts.push_back({(i * 37 % 101) * 1.0, 0, 1});
+                                       insertPoints(k, pts);
+                                       EXPECT_EQ(k.pointCount(), 105);
+                                       insertLine(k, {{0, 0, 1}, {100, 0, 1}}, 2);  // along all of them
+                                       EXPECT_TRUE(segmentEnforced(k, {0, 0, 0}, {100, 0, 0}, 2));
+                                     }},
+                      DegenerateCase{"collinear breakline", 0, 0, 100, 100,
+                                     [](RecordingKernel& k) {
+                                       std::vector<TinPoint> pts;
+                                       for (int i = 0; i <= 50; ++i) pts.push_back({2.0 * i, 2.0 * i, 1});
+                                       insertLine(k, pts, 2);
+                                     }},
+                      DegenerateCase{"cocircular grid", 0, 0, 10, 10,
+                                     [](RecordingKernel& k) {
+                                       insertPoints(k, gridPoints(0, 0, 1, 11, 0));
+                                       EXPECT_EQ(k.pointCount(), 4 + 121);
+                                       insertLine(k, {{0.5, 0.5, 0}, {9.5, 9.5, 0}, {0.5, 9.5, 0}, {9.5, 0.5, 0}}, 5);
+                                     }},
+                      DegenerateCase{"on the frame", 0, 0, 10, 10,
+                                     [](RecordingKernel& k) {
+                                       insertPoints(k, {{-500, 0, 1},
+                                                        {5, -500, 1},
+                                                        {510, 510, 1},
+                                                        {-500, -500, 1},
+                                                        {0, 510, 1},
+                                                        {5, 5, 1},
+                                                        {-500, 3, 1},
+                                                        {510, 7, 2}});
+                                       insertLine(k, {{-500, 100, 0}, {510, 100, 0}}, 3);
+                                     }},
+                      DegenerateCase{"far coordinates, small spans", 1e6, 2e6, 1e6 + 3, 2e6 + 3,
+                                     [](RecordingKernel& k) {
+                                       auto pts = randomPoints(9, 300, 1e6, 2e6, 1e6 + 3, 2e6 + 3);
+                                       insertPoints(k, pts);
+                                       insertPoints(k, gridPoints(1e6, 2e6, 0.25, 13, 1));
+                                       insertLine(k, randomPoints(10, 30, 1e6, 2e6, 1e6 + 3, 2e6 + 3), 7);
+                                     }},
+                      DegenerateCase{"crossing breaklines", 0, 0, 100, 100,
+                                     [](RecordingKernel& k) {
+                                       for (int i = 0; i < 10; ++i)
+                                         insertLine(k, {{i * 10.0 + 5, 0, 0}, {i * 10.0 + 5, 100, 0}}, 1 + i);
+                                       for (int i = 0; i < 10; ++i)
+                                         insertLine(k, {{0, i * 10.0 + 5, 1}, {100, i * 10.0 + 5, 1}}, 20 + i);
+                                       EXPECT_EQ(k.crossings.size(), 100u);
+                                       insertLine(k, {{0, 0, 0}, {100, 100, 0}}, 40);  // through the crossings
+                                     }},
+                      DegenerateCase{"breakline along breakline", 0, 0, 100, 100,
+                                     [](RecordingKernel& k) {
+                                       insertLine(k, {{10, 10, 0}, {90, 10, 0}}, 1);
+                                       insertLine(k, {{0, 10, 0}, {100, 10.0002, 0}}, 2);
+                                       insertLine(k, {{50, 0, 0}, {50, 10, 0}, {50, 10, 0}, {50, 20, 0}}, 3);
+                                     }},
+                      DegenerateCase{"tiny segments", 0, 0, 1, 1,
+                                     [](RecordingKernel& k) {
+                                       std::vector<TinPoint> pts;
+                                       for (int i = 0; i < 200; ++i)
+                                         pts.push_back({0.5 + 0.0004 * std::sin(i), 0.5 + 0.0004 * i, 0});
+                                       insertLine(k, pts, 4);
+                                     }},
+                      DegenerateCase{"everything outside", 0, 0, 1, 1,
+                                     [](RecordingKernel& k) {
+                                       insertLine(k, {{-1000, 0, 0}, {2000, 0, 0}, {NAN, 1, 0}, {0.5, INFINITY, 0}}, 4);
+                                       EXPECT_EQ(k.pointCount(), 4);
+                                       insertLine(k, {{-1000, 0, 0}, {0.5, 0.5, 0}, {2000, 0, 0}, {0.7, 0.5, 0}}, 4);
+                                       EXPECT_EQ(k.pointCount(), 6);
+                                     }}),
     zqtest::caseNames);
 
 TEST(DegenerateInput, EveryInsertionOfDuplicatesAndGridsChecked) {

@@ -39,7 +39,8 @@ const char* caseName(const SnapCase& c) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PointOnVertex,
-                         ::testing::Values(SnapCase{0, 0, 0, false, false}, SnapCase{0.0009, -0.0009, 0.0005, false, false},
+                         ::testing::Values(SnapCase{0, 0, 0, false, false},
+                                           SnapCase{0.0009, -0.0009, 0.0005, false, false},
                                            SnapCase{0.0009, 0, 0.002, false, true}, SnapCase{0, 0, -1, false, true},
                                            SnapCase{0.0011, 0, 3, true, false}, SnapCase{0, 0.002, 0, true, false}),
                          zqtest::caseNames);
@@ -61,8 +62,8 @@ TEST(PointInsertion, EveryInsertionPathGivesTheDelaunayTriangulation) {
   ZQTriangle k;
   k.flatRuleOff = 1;
   frame(k, 0, 0, 10, 10);
-  std::vector<TinPoint> pts = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {5, 5, 1}, {2.5, 2.5, 0},
-                               {5, 0, 0}, {5, 0.0001, 0}, {7.5, 2.50002, 2}, {3, 7, 1}};
+  std::vector<TinPoint> pts = {{0, 0, 0},     {10, 0, 0}, {10, 10, 0},    {0, 10, 0},        {5, 5, 1},
+                               {2.5, 2.5, 0}, {5, 0, 0},  {5, 0.0001, 0}, {7.5, 2.50002, 2}, {3, 7, 1}};
   k.insertString(pts.data(), static_cast<int>(pts.size()), ZQTriangle::kPoints, 0);
   EXPECT_TRUE(topologyOk(k, TinCheckLevel::kFlipRules));
   EXPECT_EQ(k.pointCount(), 4 + 9);  // (5, 0.0001) snaps onto (5, 0)

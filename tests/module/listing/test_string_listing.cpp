@@ -56,7 +56,6 @@ void installTexts(FakeSuite& suite) {
 
 class StringListing : public zqtest::ModuleDrawingTest {
  protected:
-
   // A string of the drawing with these segments (feature type 1: editable).
   AcDbObjectId add(std::vector<TelkStyleIndex> segments, unsigned long featureType = 1) {
     auto* str = new TELKString();
@@ -118,30 +117,28 @@ TEST_P(StringListingTexts, SegmentsAndTextItemsAreNumbered) {
   EXPECT_EQ(body(id), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Suite, StringListingTexts,
-    ::testing::Values(
-        SuiteCase{"with the suite", true,
-                  L"X Scale 1.000000\n"
-                  L"\n  1 - X = 1.0000   , Y = 2.0000   , Z = 3.0000   "
-                  L"\n  2 - X = 4.5000   , Y = 5.0000   , Z = NULL"
-                  L"\n  3 - X = 7.0000   , Y = 8.0000   "
-                  L"\nX Scale 1.000000\n"
-                  L"\n  1 - X = 10.0000  , Y = 20.0000  , Z = 30.0000  "
-                  L"\n  2 - X = -1.2500  , Y = 0.0000   , Z = 0.0000   "
-                  L"\nZQ Text"
-                  L"\n  6X = 3.0000   , Y = 4.0000   , Z = 5.0000   , Text = MH 12"},
-        SuiteCase{"without a suite", false,
-                  L" 1.000000\n"
-                  L"\n  1 - X = 1.0000   , Y = 2.0000   , Z = 3.0000   "
-                  L"\n  2 - X = 4.5000   , Y = 5.0000   , Z = NULL"
-                  L"\n  3 - X = 7.0000   , Y = 8.0000   "
-                  L"\n 1.000000\n"
-                  L"\n  1 - X = 10.0000  , Y = 20.0000  , Z = 30.0000  "
-                  L"\n  2 - X = -1.2500  , Y = 0.0000   , Z = 0.0000   "
-                  L"\n"
-                  L"\n  6X = 3.0000   , Y = 4.0000   , Z = 5.0000   ,  = MH 12"}),
-    zqtest::caseNames);
+INSTANTIATE_TEST_SUITE_P(Suite, StringListingTexts,
+                         ::testing::Values(SuiteCase{"with the suite", true,
+                                                     L"X Scale 1.000000\n"
+                                                     L"\n  1 - X = 1.0000   , Y = 2.0000   , Z = 3.0000   "
+                                                     L"\n  2 - X = 4.5000   , Y = 5.0000   , Z = NULL"
+                                                     L"\n  3 - X = 7.0000   , Y = 8.0000   "
+                                                     L"\nX Scale 1.000000\n"
+                                                     L"\n  1 - X = 10.0000  , Y = 20.0000  , Z = 30.0000  "
+                                                     L"\n  2 - X = -1.2500  , Y = 0.0000   , Z = 0.0000   "
+                                                     L"\nZQ Text"
+                                                     L"\n  6X = 3.0000   , Y = 4.0000   , Z = 5.0000   , Text = MH 12"},
+                                           SuiteCase{"without a suite", false,
+                                                     L" 1.000000\n"
+                                                     L"\n  1 - X = 1.0000   , Y = 2.0000   , Z = 3.0000   "
+                                                     L"\n  2 - X = 4.5000   , Y = 5.0000   , Z = NULL"
+                                                     L"\n  3 - X = 7.0000   , Y = 8.0000   "
+                                                     L"\n 1.000000\n"
+                                                     L"\n  1 - X = 10.0000  , Y = 20.0000  , Z = 30.0000  "
+                                                     L"\n  2 - X = -1.2500  , Y = 0.0000   , Z = 0.0000   "
+                                                     L"\n"
+                                                     L"\n  6X = 3.0000   , Y = 4.0000   , Z = 5.0000   ,  = MH 12"}),
+                         zqtest::caseNames);
 
 struct ScaleCase {
   std::string name;
@@ -158,13 +155,13 @@ TEST_P(StringListingScales, TheScaleLinesFollowTheMode) {
   EXPECT_EQ(body(id), GetParam().lines + flatLine(1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, StringListingScales,
-                         ::testing::Values(ScaleCase{"between points", {-1, 0}, L"Scaled Between Points\n"},
-                                           ScaleCase{"between alternate points", {-2, 0}, L"Scaled Between Alternate Points\n"},
-                                           ScaleCase{"x and y", {2.5, 1.5}, L"X Scale 2.500000\nY Scale 1.500000\n"},
-                                           ScaleCase{"between points with y", {-1, 0.5},
-                                                     L"Scaled Between Points\nY Scale 0.500000\n"}),
-                         zqtest::caseNames);
+INSTANTIATE_TEST_SUITE_P(
+    Scales, StringListingScales,
+    ::testing::Values(ScaleCase{"between points", {-1, 0}, L"Scaled Between Points\n"},
+                      ScaleCase{"between alternate points", {-2, 0}, L"Scaled Between Alternate Points\n"},
+                      ScaleCase{"x and y", {2.5, 1.5}, L"X Scale 2.500000\nY Scale 1.500000\n"},
+                      ScaleCase{"between points with y", {-1, 0.5}, L"Scaled Between Points\nY Scale 0.500000\n"}),
+    zqtest::caseNames);
 
 struct BreakCase {
   std::string name;
@@ -193,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BreakCase{"unordered", {4, 2}, {L"", kGapLine, L"", kGapLine, L""}},
                       BreakCase{"unordered with the ends", {5, 3, 1}, {L"", L"", kGapLine, L"", L""}},
                       BreakCase{"repeated", {3, 3}, {L"", L"", kGapLine + kGapLine, L"", L""}},
-                      BreakCase{"both kinds at one point", {-2, 2, 4}, {L"", L" Restart" + kGapLine, L"", kGapLine, L""}},
+                      BreakCase{
+                          "both kinds at one point", {-2, 2, 4}, {L"", L" Restart" + kGapLine, L"", kGapLine, L""}},
                       BreakCase{"beyond the segment", {0, 6, -7}, {L"", L"", L"", L"", L""}}),
     zqtest::caseNames);
 
@@ -253,7 +251,9 @@ class StringListingHeading : public StringListing, public ::testing::WithParamIn
 TEST_P(StringListingHeading, ReadOnlyStringsAndDpfDrawingsLeadWithTheHeading) {
   FakeSuite suite;
   installTexts(suite);
-  if (GetParam().dpf) { ASSERT_EQ(custDatabase.getTELKData(db_.get()).setdpfName("C:\\Jobs\\site.dpf"), Acad::eOk); }
+  if (GetParam().dpf) {
+    ASSERT_EQ(custDatabase.getTELKData(db_.get()).setdpfName("C:\\Jobs\\site.dpf"), Acad::eOk);
+  }
   AcDbObjectId id = add({segment(flatPoints(1))}, GetParam().featureType);
   std::wstring lead;
   body(id, &lead);

@@ -109,11 +109,14 @@ class TrimSnaps : public MacroTest, public ::testing::WithParamInterface<TrimCas
 TEST_P(TrimSnaps, AreOffDuringTheCommandAndBackAfter) {
   geompreferences.snap2d = 1;
   geompreferences.geomSnap = 1;
-  zqtest::runCommand(L"TRIM", db_.get(), [] {
-    EXPECT_EQ(geompreferences.snap2d, 0);
-    EXPECT_EQ(geompreferences.geomSnap, 0);
-    return Acad::eOk;
-  }, GetParam().end);
+  zqtest::runCommand(
+      L"TRIM", db_.get(),
+      [] {
+        EXPECT_EQ(geompreferences.snap2d, 0);
+        EXPECT_EQ(geompreferences.geomSnap, 0);
+        return Acad::eOk;
+      },
+      GetParam().end);
   EXPECT_EQ(geompreferences.snap2d, 1);
   EXPECT_EQ(geompreferences.geomSnap, 1);
   zqtest::runCommand(L"trim", db_.get(), [] {

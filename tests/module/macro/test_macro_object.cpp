@@ -34,14 +34,13 @@ TEST_P(Dimension, SpansTheDrawnTriples) {
 
 INSTANTIATE_TEST_SUITE_P(
     Macros, Dimension,
-    ::testing::Values(DimensionCase{"one triple counts whatever its pen", triples({5, -2, -1}), {5, 5, -2, -2}},
-                      DimensionCase{"a later run end does not widen it",
-                                    triples({0, 0, 3, 50, 10, 2, 80, -30, -1}), {0, 50, 0, 10}},
-                      DimensionCase{"kerb with ticks", triples({0, 0, 3, 100, 0, 2, 50, 0, 3, 50, -20, 2, 100, 0, -1}),
-                                    {0, 100, -20, 0}},
-                      DimensionCase{"a partial last triple is not part of it", triples({0, 0, 3, 50, 5, 2, 90}),
-                                    {0, 50, 0, 5}},
-                      DimensionCase{"empty stays as constructed", AcArray<int>(), {0, 0, 0, 0}}),
+    ::testing::Values(
+        DimensionCase{"one triple counts whatever its pen", triples({5, -2, -1}), {5, 5, -2, -2}},
+        DimensionCase{"a later run end does not widen it", triples({0, 0, 3, 50, 10, 2, 80, -30, -1}), {0, 50, 0, 10}},
+        DimensionCase{
+            "kerb with ticks", triples({0, 0, 3, 100, 0, 2, 50, 0, 3, 50, -20, 2, 100, 0, -1}), {0, 100, -20, 0}},
+        DimensionCase{"a partial last triple is not part of it", triples({0, 0, 3, 50, 5, 2, 90}), {0, 50, 0, 5}},
+        DimensionCase{"empty stays as constructed", AcArray<int>(), {0, 0, 0, 0}}),
     zqtest::caseNames);
 
 TEST(MacroObject, DashFlagAndDefinitions) {
@@ -185,13 +184,16 @@ TEST(MacroFiling, SubclassMarkerByVersionAndEitherMarkerRead) {
   for (const ACHAR* marker : {L"TELKMacro", L"ZQACMacro"}) {
     for (AcDb::AcDbDwgVersion ver : {AcDb::kDHL_1500, AcDb::kDHL_1021}) {
       TELKMacro back;
-      EXPECT_EQ(readDxf(back, [&](AcDbMemoryDxfFiler& f) {
-                  f.writeString(100, marker);
-                  f.writeInt16(70, 3);
-                  f.writeInt32(90, 1);
-                  f.writeInt32(90, 3);
-                  for (int v : {0, 0, 3}) f.writeInt16(70, static_cast<Adesk::Int16>(v));
-                }, ver),
+      EXPECT_EQ(readDxf(
+                    back,
+                    [&](AcDbMemoryDxfFiler& f) {
+                      f.writeString(100, marker);
+                      f.writeInt16(70, 3);
+                      f.writeInt32(90, 1);
+                      f.writeInt32(90, 3);
+                      for (int v : {0, 0, 3}) f.writeInt16(70, static_cast<Adesk::Int16>(v));
+                    },
+                    ver),
                 Acad::eOk);
       EXPECT_EQ(back.macroDefinition.length(), 3);
     }
@@ -218,63 +220,74 @@ TEST_P(DxfRecords, ReadOrFailWithoutChangingTheObject) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, DxfRecords,
-    ::testing::Values(
-        DxfRecordCase{"version 2 with its name", [](AcDbMemoryDxfFiler& f) {
-                        f.writeString(100, L"TELKMacro");
-                        f.writeInt16(70, 2);
-                        f.writeString(1, L"KERB");
-                        f.writeInt32(90, 0);
-                        f.writeInt32(90, 1);
-                        f.writeDouble(40, 2.5);
-                      }, true},
-        DxfRecordCase{"no subclass marker", [](AcDbMemoryDxfFiler& f) {
-                        f.writeString(100, L"SomethingElse");
-                        f.writeInt16(70, 3);
-                        f.writeInt32(90, 0);
-                        f.writeInt32(90, 0);
-                      }, false},
-        DxfRecordCase{"no version group", [](AcDbMemoryDxfFiler& f) {
-                        f.writeString(100, L"ZQACMacro");
-                        f.writeInt32(90, 0);
-                        f.writeInt32(90, 0);
-                      }, false},
-        DxfRecordCase{"version 4", [](AcDbMemoryDxfFiler& f) {
-                        f.writeString(100, L"ZQACMacro");
-                        f.writeInt16(70, 4);
-                        f.writeInt32(90, 0);
-                        f.writeInt32(90, 0);
-                      }, false},
-        DxfRecordCase{"count beyond the record", [](AcDbMemoryDxfFiler& f) {
-                        f.writeString(100, L"ZQACMacro");
-                        f.writeInt16(70, 3);
-                        f.writeInt32(90, 0);
-                        f.writeInt32(90, 50);
-                        f.writeDouble(40, 1.0);
-                      }, false},
-        DxfRecordCase{"negative count", [](AcDbMemoryDxfFiler& f) {
-                        f.writeString(100, L"ZQACMacro");
-                        f.writeInt16(70, 3);
-                        f.writeInt32(90, 0);
-                        f.writeInt32(90, -1);
-                      }, false}),
-    zqtest::caseNames);
+INSTANTIATE_TEST_SUITE_P(Records, DxfRecords,
+                         ::testing::Values(DxfRecordCase{"version 2 with its name",
+                                                         [](AcDbMemoryDxfFiler& f) {
+                                                           f.writeString(100, L"TELKMacro");
+                                                           f.writeInt16(70, 2);
+                                                           f.writeString(1, L"KERB");
+                                                           f.writeInt32(90, 0);
+                                                           f.writeInt32(90, 1);
+                                                           f.writeDouble(40, 2.5);
+                                                         },
+                                                         true},
+                                           DxfRecordCase{"no subclass marker",
+                                                         [](AcDbMemoryDxfFiler& f) {
+                                                           f.writeString(100, L"SomethingElse");
+                                                           f.writeInt16(70, 3);
+                                                           f.writeInt32(90, 0);
+                                                           f.writeInt32(90, 0);
+                                                         },
+                                                         false},
+                                           DxfRecordCase{"no version group",
+                                                         [](AcDbMemoryDxfFiler& f) {
+                                                           f.writeString(100, L"ZQACMacro");
+                                                           f.writeInt32(90, 0);
+                                                           f.writeInt32(90, 0);
+                                                         },
+                                                         false},
+                                           DxfRecordCase{"version 4",
+                                                         [](AcDbMemoryDxfFiler& f) {
+                                                           f.writeString(100, L"ZQACMacro");
+                                                           f.writeInt16(70, 4);
+                                                           f.writeInt32(90, 0);
+                                                           f.writeInt32(90, 0);
+                                                         },
+                                                         false},
+                                           DxfRecordCase{"count beyond the record",
+                                                         [](AcDbMemoryDxfFiler& f) {
+                                                           f.writeString(100, L"ZQACMacro");
+                                                           f.writeInt16(70, 3);
+                                                           f.writeInt32(90, 0);
+                                                           f.writeInt32(90, 50);
+                                                           f.writeDouble(40, 1.0);
+                                                         },
+                                                         false},
+                                           DxfRecordCase{"negative count",
+                                                         [](AcDbMemoryDxfFiler& f) {
+                                                           f.writeString(100, L"ZQACMacro");
+                                                           f.writeInt16(70, 3);
+                                                           f.writeInt32(90, 0);
+                                                           f.writeInt32(90, -1);
+                                                         },
+                                                         false}),
+                         zqtest::caseNames);
 
 TEST(MacroFiling, DxfValuesOfAnotherGroupAreZeroAndTheFlagAndExtentAreSet) {
   TELKMacro m;
-  ASSERT_EQ(readDxf(m, [](AcDbMemoryDxfFiler& f) {
-              f.writeString(100, L"ZQACMacro");
-              f.writeInt16(70, 3);
-              f.writeInt32(90, 1);
-              f.writeInt32(90, 6);
-              f.writeInt16(70, 0);
-              f.writeInt16(70, 0);
-              f.writeInt16(70, 3);
-              f.writeString(1, L"not a value");
-              f.writeInt16(70, 4);
-              f.writeInt16(70, 2);
-            }),
+  ASSERT_EQ(readDxf(m,
+                    [](AcDbMemoryDxfFiler& f) {
+                      f.writeString(100, L"ZQACMacro");
+                      f.writeInt16(70, 3);
+                      f.writeInt32(90, 1);
+                      f.writeInt32(90, 6);
+                      f.writeInt16(70, 0);
+                      f.writeInt16(70, 0);
+                      f.writeInt16(70, 3);
+                      f.writeString(1, L"not a value");
+                      f.writeInt16(70, 4);
+                      f.writeInt16(70, 2);
+                    }),
             Acad::eOk);
   ASSERT_EQ(m.macroDefinition.length(), 6);
   EXPECT_EQ(m.macroDefinition[3], 0) << "left out: 0";

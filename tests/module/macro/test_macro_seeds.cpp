@@ -127,8 +127,8 @@ TEST_P(MacroSeeds, WriteWhenAsked) {
 TEST_P(MacroSeeds, ReadIntoTheClassOrStayProxies) {
   for (bool dxf : {false, true}) {
     SCOPED_TRACE(dxf ? "dxf" : "sdwg");
-    const std::string bytes =
-        readSeed(dxf ? std::string("dxf/") + GetParam().name + ".dxf" : std::string("sdwg/") + GetParam().name + ".sdwg");
+    const std::string bytes = readSeed(dxf ? std::string("dxf/") + GetParam().name + ".dxf"
+                                           : std::string("sdwg/") + GetParam().name + ".sdwg");
     ASSERT_FALSE(bytes.empty());
     AcDbDatabase db(false, true);
     std::string why;

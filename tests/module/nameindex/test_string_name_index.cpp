@@ -208,10 +208,8 @@ TEST_F(NameIndexTest, ManyNamesSurviveRemovalsInAnyOrder) {
   for (std::size_t k = 0; k < names.size(); k += 2) index_.remove(0, names[k].c_str());
   for (std::size_t k = 0; k < names.size(); ++k) {
     AcDbObjectId found = index_.find("GROUND", names[k].c_str());
-    if (k % 2 == 0)
-      EXPECT_TRUE(found.isNull()) << names[k];
-    else
-      EXPECT_EQ(found, ids[k]) << names[k];
+    if (k % 2 == 0) EXPECT_TRUE(found.isNull()) << names[k];
+    else EXPECT_EQ(found, ids[k]) << names[k];
   }
   int last = 0;
   for (std::size_t k = 1; k < names.size(); k += 2) last = index_.remove(0, names[k].c_str());

@@ -184,15 +184,15 @@ TEST_P(ProfilePieces, AreNamedByTheirSelectionMarkers) {
   expectNear(b, chord ? curve[11] : GetParam().end);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Markers, ProfilePieces,
-    ::testing::Values(PieceCase{"FirstGrade", 1, true, {0, 10, 0}, {75, 11.5, 0}},
-                      PieceCase{"LastGrade", 22, true, {125, 11.5, 0}, {200, 10, 0}},
-                      PieceCase{"ChordEleven", 12, true, {}, {}},
-                      PieceCase{"Zero", 0, false, {}, {}}, PieceCase{"Negative", -3, false, {}, {}},
-                      PieceCase{"BeyondTheLastGrade", 43, false, {}, {}},
-                      PieceCase{"WholeProfile", 999, false, {}, {}}),
-    zqtest::caseNames);
+INSTANTIATE_TEST_SUITE_P(Markers, ProfilePieces,
+                         ::testing::Values(PieceCase{"FirstGrade", 1, true, {0, 10, 0}, {75, 11.5, 0}},
+                                           PieceCase{"LastGrade", 22, true, {125, 11.5, 0}, {200, 10, 0}},
+                                           PieceCase{"ChordEleven", 12, true, {}, {}},
+                                           PieceCase{"Zero", 0, false, {}, {}},
+                                           PieceCase{"Negative", -3, false, {}, {}},
+                                           PieceCase{"BeyondTheLastGrade", 43, false, {}, {}},
+                                           PieceCase{"WholeProfile", 999, false, {}, {}}),
+                         zqtest::caseNames);
 
 TEST_F(ProfileTest, AMoveShiftsOnlyTheOriginAndARotationOnlyMovesIt) {
   TELKQVAlign p;
@@ -246,7 +246,8 @@ TEST_F(ProfileTest, TheListingGivesTheFrameKValuesAndEachVip) {
   acutPrintfClear();
   p.list();
   const std::wstring out = acutPrintfOutput();
-  EXPECT_NE(out.find(L"Origin X = 0.0000   , Y = 0.0000   \n"), std::wstring::npos) << std::string(out.begin(), out.end());
+  EXPECT_NE(out.find(L"Origin X = 0.0000   , Y = 0.0000   \n"), std::wstring::npos)
+      << std::string(out.begin(), out.end());
   EXPECT_NE(out.find(L"Design K Values Crest = 64.0000  , Sag = 16.0000  \n"), std::wstring::npos);
   EXPECT_NE(out.find(L"Vertical Scale = 1.000000\n"), std::wstring::npos);
   EXPECT_NE(out.find(L"Station = 100.0000 , Z = 12.0000   Len = 50.0000  \n"), std::wstring::npos);

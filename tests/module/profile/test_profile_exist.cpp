@@ -50,8 +50,8 @@ void writeHeader(AcDbDwgFiler& f, const TELKQVExist& e, Adesk::UInt16 baseVersio
   if (baseVersion > 4) f.writeUInt8(0);
   if (baseVersion >= 6) f.writeUInt32(0);
   if (version >= 0) f.writeUInt16(static_cast<Adesk::UInt16>(version));
-  f.writeDouble(2);     // scale
-  f.writeDouble(5);     // datum
+  f.writeDouble(2);  // scale
+  f.writeDouble(5);  // datum
   f.writePoint2d(AcGePoint2d(1000, 0));
   f.writeInt32(2);
   f.writePoint2d(AcGePoint2d(0, 10));
@@ -252,16 +252,15 @@ TEST_P(GroundLayouts, ReadWhatTheyHold) {
   EXPECT_EQ(back.drainageGap(), c.version >= 3 ? 7 : -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, GroundLayouts,
-    ::testing::Values(GroundLayoutCase{"Current", 8, 3, false, Acad::eOk},
-                      GroundLayoutCase{"OlderSectionFields", 8, 3, true, Acad::eOk},
-                      GroundLayoutCase{"VersionOne", 8, 1, false, Acad::eOk},
-                      GroundLayoutCase{"VersionTwo", 8, 2, false, Acad::eOk},
-                      GroundLayoutCase{"NoVersionWordTELKBase7", 7, -1, true, Acad::eOk},
-                      GroundLayoutCase{"NoSectionFieldsTELKBase6", 6, -1, false, Acad::eOk},
-                      GroundLayoutCase{"NewerVersion", 8, 4, false, Acad::eMakeMeProxy}),
-    zqtest::caseNames);
+INSTANTIATE_TEST_SUITE_P(Layouts, GroundLayouts,
+                         ::testing::Values(GroundLayoutCase{"Current", 8, 3, false, Acad::eOk},
+                                           GroundLayoutCase{"OlderSectionFields", 8, 3, true, Acad::eOk},
+                                           GroundLayoutCase{"VersionOne", 8, 1, false, Acad::eOk},
+                                           GroundLayoutCase{"VersionTwo", 8, 2, false, Acad::eOk},
+                                           GroundLayoutCase{"NoVersionWordTELKBase7", 7, -1, true, Acad::eOk},
+                                           GroundLayoutCase{"NoSectionFieldsTELKBase6", 6, -1, false, Acad::eOk},
+                                           GroundLayoutCase{"NewerVersion", 8, 4, false, Acad::eMakeMeProxy}),
+                         zqtest::caseNames);
 
 TEST_F(ProfileTest, ADamagedGroundCountFailsAndChangesNothing) {
   TELKQVExist e;

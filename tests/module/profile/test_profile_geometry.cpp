@@ -39,8 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChainageCase{"BeyondTheLastRow", kStretch, 250, 350},
                       ChainageCase{"BeforeTheFirstRow", kStretch, -10, -20},
                       ChainageCase{"AtAnInnerRow", {{0, 0}, {100, 100}, {200, 150}}, 100, 100},
-                      ChainageCase{"NoTable", {}, 123, 123},
-                      ChainageCase{"OneRowCountsAsNone", {{10, 500}}, 123, 123},
+                      ChainageCase{"NoTable", {}, 123, 123}, ChainageCase{"OneRowCountsAsNone", {{10, 500}}, 123, 123},
                       ChainageCase{"RowsOfEqualFromMapToTheLowerRow", {{0, 0}, {100, 200}, {100, 400}}, 150, 200}),
     zqtest::caseNames);
 

@@ -27,10 +27,10 @@ void writeBasePart(AcDbDwgFiler& f, Adesk::UInt16 version) {
 
 // The fields of the class after the two bases, from the scale on (items 2 to 10), for the sample profile.
 void writeSampleFrame(AcDbDwgFiler& f, Adesk::Int32 vipCount = 3) {
-  f.writeDouble(10);   // scale
-  f.writeDouble(50);   // datum
-  f.writeDouble(70);   // summit
-  f.writeDouble(20);   // sag
+  f.writeDouble(10);  // scale
+  f.writeDouble(50);  // datum
+  f.writeDouble(70);  // summit
+  f.writeDouble(20);  // sag
   f.writePoint2d(AcGePoint2d(1000, 500));
   f.writeInt32(vipCount);
   const double vipData[3][3] = {{0, 10, 0}, {100, 12, 50}, {200, 10, 0}};
@@ -130,14 +130,13 @@ TEST_P(ProfileRecords, ComeBackWhole) {
   EXPECT_EQ(back.numOfSections(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, ProfileRecords,
-    ::testing::Values(RecordCase{"BaselineFile", AcDb::kFileFiler, false, 0},
-                      RecordCase{"BaselineUndo", AcDb::kUndoFiler, false, 0},
-                      RecordCase{"DependentWithTableFile", AcDb::kFileFiler, true, 3},
-                      RecordCase{"DependentWithTableUndo", AcDb::kUndoFiler, true, 3},
-                      RecordCase{"DependentWithEmptyTable", AcDb::kFileFiler, true, 0}),
-    zqtest::caseNames);
+INSTANTIATE_TEST_SUITE_P(Layouts, ProfileRecords,
+                         ::testing::Values(RecordCase{"BaselineFile", AcDb::kFileFiler, false, 0},
+                                           RecordCase{"BaselineUndo", AcDb::kUndoFiler, false, 0},
+                                           RecordCase{"DependentWithTableFile", AcDb::kFileFiler, true, 3},
+                                           RecordCase{"DependentWithTableUndo", AcDb::kUndoFiler, true, 3},
+                                           RecordCase{"DependentWithEmptyTable", AcDb::kFileFiler, true, 0}),
+                         zqtest::caseNames);
 
 TEST_F(ProfileTest, ABaselineRecordLeavesTheBaselineIdAndTableAsTheyWere) {
   TELKQVAlign p;

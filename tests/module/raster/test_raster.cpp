@@ -110,8 +110,7 @@ TEST_P(RasterViews, TheFrameShowsInPlanViewsOnly) {
   ASSERT_EQ(result.viewports.size(), 1u);
   if (GetParam().drawn)
     EXPECT_EQ(gitest::polylinesText(result.viewports[0]), "@0: 10,20,0 50,20,0 50,50,0 10,50,0 10,20,0\n");
-  else
-    EXPECT_TRUE(result.viewports[0].empty());
+  else EXPECT_TRUE(result.viewports[0].empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, RasterViews,
@@ -312,7 +311,8 @@ AcDbEntity* firstEntity(AcDbDatabase& db) {
 }
 
 std::wstring outputPath(const char* name) {
-  const std::filesystem::path dir = std::filesystem::path(TestHost::binFolder()).parent_path() / "test-output" / "raster";
+  const std::filesystem::path dir =
+      std::filesystem::path(TestHost::binFolder()).parent_path() / "test-output" / "raster";
   std::filesystem::create_directories(dir);
   return (dir / name).wstring();
 }
@@ -387,8 +387,8 @@ TEST_P(RasterService, WithoutTheServiceRastersLoadAsProxiesAndAreWrittenBackUnch
   e->close();
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, RasterService,
-                         ::testing::Values(FileKind{"container", false}, FileKind{"dxf", true}), zqtest::caseNames);
+INSTANTIATE_TEST_SUITE_P(Files, RasterService, ::testing::Values(FileKind{"container", false}, FileKind{"dxf", true}),
+                         zqtest::caseNames);
 
 // Between the quit message and the module's unload: every class TELKBase's list names is still registered.
 struct QuitWatch : AcRxDLinkerReactor {

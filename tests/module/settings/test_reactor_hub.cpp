@@ -93,9 +93,18 @@ TEST_F(Hub, OneVetoStopsTheChangeAndEverySubscriberIsAsked) {
 }
 
 std::vector<std::string>* gCalls = nullptr;
-int callA(custNotifyType, TELKBase*) { gCalls->push_back("A"); return 0; }
-int callB(custNotifyType, TELKBase*) { gCalls->push_back("B"); return 5; }
-int callC(custNotifyType, TELKBase*) { gCalls->push_back("C"); return 0; }
+int callA(custNotifyType, TELKBase*) {
+  gCalls->push_back("A");
+  return 0;
+}
+int callB(custNotifyType, TELKBase*) {
+  gCalls->push_back("B");
+  return 5;
+}
+int callC(custNotifyType, TELKBase*) {
+  gCalls->push_back("C");
+  return 0;
+}
 
 TEST_F(Hub, NotifiersRunInNameOrderAndTheFirstAnswerEndsTheWalk) {
   gCalls = &log_;

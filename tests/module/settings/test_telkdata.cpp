@@ -89,8 +89,8 @@ class TelkDataFiling : public SettingsTest, public ::testing::WithParamInterface
 TEST_P(TelkDataFiling, EveryFieldRoundTrips) {
   TELKData d = sample(), read;
   read.getModelIndex("stale");  // the table read replaces what was there
-  Acad::ErrorStatus es = GetParam().dxf ? dxfRoundTrip(d, read, GetParam().version)
-                                        : dwgRoundTrip(d, read, GetParam().version);
+  Acad::ErrorStatus es =
+      GetParam().dxf ? dxfRoundTrip(d, read, GetParam().version) : dwgRoundTrip(d, read, GetParam().version);
   ASSERT_EQ(es, Acad::eOk);
   EXPECT_TRUE(zqtest::sameFiledItems(d, read));
 }
@@ -248,10 +248,10 @@ struct ViewportCase {
   const char* name;
   bool dxf;
   Adesk::UInt16 version;
-  bool filed;         // the hand-made record carries a viewport (count 1)
-  int ports;          // viewports after the read (the object had 2)
-  int flag;           // flag of the first
-  double translation; // its matrix entry [0][3]
+  bool filed;          // the hand-made record carries a viewport (count 1)
+  int ports;           // viewports after the read (the object had 2)
+  int flag;            // flag of the first
+  double translation;  // its matrix entry [0][3]
 };
 
 class TelkDataViewports : public SettingsTest, public ::testing::WithParamInterface<ViewportCase> {};
@@ -310,14 +310,13 @@ TEST_P(TelkDataViewports, PresentByVersionAndFormat) {
   EXPECT_EQ(d.vports.data[0].matrix.entry[0][3], tc.translation);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, TelkDataViewports,
-    ::testing::Values(ViewportCase{"dwg_v1_has_none", false, 1, false, 2, 3, 100},
-                      ViewportCase{"dwg_v2_has_count_and_ids", false, 2, true, 1, 0, 0},
-                      ViewportCase{"dwg_v3_has_matrices_and_flags", false, 3, true, 1, 7, 8},
-                      ViewportCase{"dxf_v2_has_none", true, 2, false, 2, 3, 100},
-                      ViewportCase{"dxf_v3_has_all", true, 3, true, 1, 7, 8}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Records, TelkDataViewports,
+                         ::testing::Values(ViewportCase{"dwg_v1_has_none", false, 1, false, 2, 3, 100},
+                                           ViewportCase{"dwg_v2_has_count_and_ids", false, 2, true, 1, 0, 0},
+                                           ViewportCase{"dwg_v3_has_matrices_and_flags", false, 3, true, 1, 7, 8},
+                                           ViewportCase{"dxf_v2_has_none", true, 2, false, 2, 3, 100},
+                                           ViewportCase{"dxf_v3_has_all", true, 3, true, 1, 7, 8}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Every byte of the fixed text fields is filed, so none may come from earlier contents of the memory.
 TEST_F(TelkData, FixedFieldsAreFiledWithClearedTails) {

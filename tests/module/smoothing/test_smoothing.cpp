@@ -206,7 +206,8 @@ TEST(Smoothing, NullLevelsGiveWayToTheOtherEnd) {
 
 // Discrete curvature at the middle of three points.
 double curvature(const AcGePoint3d& a, const AcGePoint3d& b, const AcGePoint3d& c) {
-  double ab = std::hypot(b.x - a.x, b.y - a.y), bc = std::hypot(c.x - b.x, c.y - b.y), ca = std::hypot(a.x - c.x, a.y - c.y);
+  double ab = std::hypot(b.x - a.x, b.y - a.y), bc = std::hypot(c.x - b.x, c.y - b.y),
+         ca = std::hypot(a.x - c.x, a.y - c.y);
   double cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
   return std::fabs(2.0 * cross / (ab * bc * ca));
 }

@@ -13,10 +13,10 @@
 #include "db/AcDbArc.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbCircle.h"
-#include "db/AcDbLine.h"
-#include "db/AcDbPolyline.h"
 #include "db/AcDbDwgFiler.h"
 #include "db/AcDbDxfFiler.h"
+#include "db/AcDbLine.h"
+#include "db/AcDbPolyline.h"
 #include "db/AcDbRay.h"
 
 namespace {
@@ -126,24 +126,62 @@ AcDbEntity* halfDisc() {
 INSTANTIATE_TEST_SUITE_P(
     Pairs, Crossings,
     ::testing::Values(
-        CrossCase{"line and circle, points on the line", lineAcross, circle10, AcDb::kOnBothOperands, {{-10, 0, 0}, {10, 0, 0}}},
-        CrossCase{"circle and line, points on the circle", circle10, lineAcross, AcDb::kOnBothOperands, {{-10, 0, 3}, {10, 0, 3}}},
+        CrossCase{"line and circle, points on the line",
+                  lineAcross,
+                  circle10,
+                  AcDb::kOnBothOperands,
+                  {{-10, 0, 0}, {10, 0, 0}}},
+        CrossCase{"circle and line, points on the circle",
+                  circle10,
+                  lineAcross,
+                  AcDb::kOnBothOperands,
+                  {{-10, 0, 3}, {10, 0, 3}}},
         CrossCase{"short line misses", shortLine, circle10, AcDb::kOnBothOperands, {}},
         CrossCase{"short line extended", shortLine, circle10, AcDb::kExtendThis, {{-10, 0, 0}, {10, 0, 0}}},
         CrossCase{"extending the argument", circle10, shortLine, AcDb::kExtendArg, {{-10, 0, 3}, {10, 0, 3}}},
-        CrossCase{"arc keeps its own side", [] { return new AcDbLine({0, -20, 0}, {0, 20, 0}); }, upperArc,
-                  AcDb::kOnBothOperands, {{0, 10, 0}}},
-        CrossCase{"arc extended to its circle", [] { return new AcDbLine({0, -20, 0}, {0, 20, 0}); }, upperArc,
-                  AcDb::kExtendArg, {{0, 10, 0}, {0, -10, 0}}},
-        CrossCase{"circles", circle10, [] { return new AcDbCircle({10, 0, 0}, AcGeVector3d::kZAxis, 10); },
-                  AcDb::kOnBothOperands, {{5, 10 * std::sqrt(0.75), 3}, {5, -10 * std::sqrt(0.75), 3}}},
-        CrossCase{"ray one way only", [] { return new AcDbRay({0, 0, 0}, {1, 0, 0}); }, circle10,
-                  AcDb::kOnBothOperands, {{10, 0, 0}}},
+        CrossCase{"arc keeps its own side",
+                  [] {
+                    return new AcDbLine({0, -20, 0}, {0, 20, 0});
+                  },
+                  upperArc,
+                  AcDb::kOnBothOperands,
+                  {{0, 10, 0}}},
+        CrossCase{"arc extended to its circle",
+                  [] {
+                    return new AcDbLine({0, -20, 0}, {0, 20, 0});
+                  },
+                  upperArc,
+                  AcDb::kExtendArg,
+                  {{0, 10, 0}, {0, -10, 0}}},
+        CrossCase{"circles",
+                  circle10,
+                  [] {
+                    return new AcDbCircle({10, 0, 0}, AcGeVector3d::kZAxis, 10);
+                  },
+                  AcDb::kOnBothOperands,
+                  {{5, 10 * std::sqrt(0.75), 3}, {5, -10 * std::sqrt(0.75), 3}}},
+        CrossCase{"ray one way only",
+                  [] {
+                    return new AcDbRay({0, 0, 0}, {1, 0, 0});
+                  },
+                  circle10,
+                  AcDb::kOnBothOperands,
+                  {{10, 0, 0}}},
         CrossCase{"polyline square", lineAcross, square, AcDb::kOnBothOperands, {{-5, 0, 0}, {5, 0, 0}}},
-        CrossCase{"bulged polyline", [] { return new AcDbLine({0, -20, 0}, {0, 20, 0}); }, halfDisc,
-                  AcDb::kOnBothOperands, {{0, 10, 0}, {0, 0, 0}}},
-        CrossCase{"parallel lines", lineAcross, [] { return new AcDbLine({-20, 1, 0}, {20, 1, 0}); },
-                  AcDb::kExtendBoth, {}}),
+        CrossCase{"bulged polyline",
+                  [] {
+                    return new AcDbLine({0, -20, 0}, {0, 20, 0});
+                  },
+                  halfDisc,
+                  AcDb::kOnBothOperands,
+                  {{0, 10, 0}, {0, 0, 0}}},
+        CrossCase{"parallel lines",
+                  lineAcross,
+                  [] {
+                    return new AcDbLine({-20, 1, 0}, {20, 1, 0});
+                  },
+                  AcDb::kExtendBoth,
+                  {}}),
     zqtest::caseNames);
 
 TEST_F(HostCurves, TheProjectedFormIntersectsOnThePlane) {
@@ -176,9 +214,9 @@ class CurveFiling : public HostCurves {
     AcDbObjectId id;
     AcDbArc* arc = new AcDbArc({1, 2, 3}, 4, 0.5, 2.5);
     arc->setThickness(1.5);
-    for (AcDbEntity* e : {static_cast<AcDbEntity*>(arc),
-                          static_cast<AcDbEntity*>(new AcDbCircle({5, 6, 7}, AcGeVector3d(0, 0, -1), 8)),
-                          static_cast<AcDbEntity*>(new AcDbRay({1, 1, 1}, {0, 3, 4}))}) {
+    for (AcDbEntity* e :
+         {static_cast<AcDbEntity*>(arc), static_cast<AcDbEntity*>(new AcDbCircle({5, 6, 7}, AcGeVector3d(0, 0, -1), 8)),
+          static_cast<AcDbEntity*>(new AcDbRay({1, 1, 1}, {0, 3, 4}))}) {
       ASSERT_EQ(space->appendAcDbEntity(id, e), Acad::eOk);
       e->close();
     }

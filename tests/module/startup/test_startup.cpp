@@ -12,8 +12,8 @@
 #include "rx/AcRxDynamicLinker.h"
 #include "rx/AcRxService.h"
 #include "rx/AcadAppInfo.h"
-#include "win/Registry.h"
 #include "win/CodePage.h"
+#include "win/Registry.h"
 #include "win/WinPath.h"
 #include "win/win.h"
 

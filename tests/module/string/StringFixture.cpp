@@ -58,8 +58,8 @@ StringRefs addStyleTables(AcDbDatabase* db) {
 std::unique_ptr<TELKString> makeFullString(const StringRefs& refs) {
   auto str = std::make_unique<TELKString>();
   // Segment 0: plain, by the entity; one point without level and one two-dimensional point.
-  for (AcGePoint3d p : {AcGePoint3d(0, 0, 10.25), AcGePoint3d(10, 0, -999), AcGePoint3d(20, 5, -998),
-                        AcGePoint3d(30, 5, 11.5)})
+  for (AcGePoint3d p :
+       {AcGePoint3d(0, 0, 10.25), AcGePoint3d(10, 0, -999), AcGePoint3d(20, 5, -998), AcGePoint3d(30, 5, 11.5)})
     str->appendPoint(p);
   // Segment 1: a macro linetype, a gap break and a shared-vertex break, colour and lineweight of its own.
   str->startNextStyle();
@@ -73,8 +73,8 @@ std::unique_ptr<TELKString> makeFullString(const StringRefs& refs) {
   str->setLineScale(AcGeScale2d(2.5, 0.75));
   // Segment 2: a closed hatched area.
   str->startNextStyle();
-  for (AcGePoint3d p : {AcGePoint3d(100, 100, 5), AcGePoint3d(110, 100, 5), AcGePoint3d(110, 110, 5),
-                        AcGePoint3d(100, 100, 5)})
+  for (AcGePoint3d p :
+       {AcGePoint3d(100, 100, 5), AcGePoint3d(110, 100, 5), AcGePoint3d(110, 110, 5), AcGePoint3d(100, 100, 5)})
     str->appendPoint(p);
   str->styles.data[2].hatching = 1;
   str->styles.data[2].macroId = refs.hatchStyle;

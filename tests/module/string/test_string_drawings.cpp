@@ -179,14 +179,16 @@ TEST_P(StringRoundTrips, EveryFeatureSurvives) {
   back->close();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Trips, StringRoundTrips,
-    ::testing::Values(TripCase{"sdwg21", Trip::kSdwg, AcDb::kDHL_1014}, TripCase{"sdwg27", Trip::kSdwg, AcDb::kDHL_1021},
-                      TripCase{"dxf21", Trip::kDxf, AcDb::kDHL_1014}, TripCase{"dxf27", Trip::kDxf, AcDb::kDHL_1021},
-                      TripCase{"undo", Trip::kUndo, AcDb::kDHL_CURRENT}, TripCase{"copy", Trip::kCopy, AcDb::kDHL_CURRENT},
-                      TripCase{"paste", Trip::kDeepCloneOtherDrawing, AcDb::kDHL_CURRENT},
-                      TripCase{"wblock", Trip::kWblock, AcDb::kDHL_CURRENT}),
-    zqtest::caseNames);
+INSTANTIATE_TEST_SUITE_P(Trips, StringRoundTrips,
+                         ::testing::Values(TripCase{"sdwg21", Trip::kSdwg, AcDb::kDHL_1014},
+                                           TripCase{"sdwg27", Trip::kSdwg, AcDb::kDHL_1021},
+                                           TripCase{"dxf21", Trip::kDxf, AcDb::kDHL_1014},
+                                           TripCase{"dxf27", Trip::kDxf, AcDb::kDHL_1021},
+                                           TripCase{"undo", Trip::kUndo, AcDb::kDHL_CURRENT},
+                                           TripCase{"copy", Trip::kCopy, AcDb::kDHL_CURRENT},
+                                           TripCase{"paste", Trip::kDeepCloneOtherDrawing, AcDb::kDHL_CURRENT},
+                                           TripCase{"wblock", Trip::kWblock, AcDb::kDHL_CURRENT}),
+                         zqtest::caseNames);
 
 class StringDrawings : public StringTest {};
 

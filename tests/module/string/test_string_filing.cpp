@@ -20,7 +20,8 @@ struct DwgCase {
 };
 
 std::string caseName(const DwgCase& c) {
-  static const char* const kNames[] = {"file", "copy", "undo", "bag", "xlate", "page", "clone", "id", "purge", "wblock"};
+  static const char* const kNames[] = {"file", "copy",  "undo", "bag",   "xlate",
+                                       "page", "clone", "id",   "purge", "wblock"};
   return std::string(kNames[c.type]) + std::to_string(c.version);
 }
 
@@ -37,9 +38,9 @@ TEST_P(StringDwgFilers, EveryFeatureComesBack) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, StringDwgFilers,
                          ::testing::Values(DwgCase{AcDb::kFileFiler, kOld}, DwgCase{AcDb::kFileFiler, kNew},
-                                           DwgCase{AcDb::kFileFiler, AcDb::kDHL_1015},
-                                           DwgCase{AcDb::kUndoFiler, kOld}, DwgCase{AcDb::kUndoFiler, kNew},
-                                           DwgCase{AcDb::kBagFiler, kNew}, DwgCase{AcDb::kPageFiler, kOld}),
+                                           DwgCase{AcDb::kFileFiler, AcDb::kDHL_1015}, DwgCase{AcDb::kUndoFiler, kOld},
+                                           DwgCase{AcDb::kUndoFiler, kNew}, DwgCase{AcDb::kBagFiler, kNew},
+                                           DwgCase{AcDb::kPageFiler, kOld}),
                          zqtest::caseNames);
 
 class StringDwg : public StringTest {};
@@ -199,10 +200,8 @@ void writeSharedPoints(AcDbTapeDwgFiler& tape, int baseVersion, bool withSegment
     tape.writeDouble(0.25);
     if (baseVersion >= 2) tape.writeDouble(0.29);
     tape.writeHardPointerId(AcDbObjectId());
-    if (baseVersion == 0)
-      tape.writeBytes("HATCHED\0", 9);
-    else
-      tape.writeUInt8(0);
+    if (baseVersion == 0) tape.writeBytes("HATCHED\0", 9);
+    else tape.writeUInt8(0);
     tape.writeInt16(257);
     tape.writeInt32(5);
     tape.writeInt32(2);
@@ -336,7 +335,8 @@ TEST_F(StringDwg, DamagedRecordsNeverReadOutOfRange) {
     for (std::size_t i = 0; i < items.size(); ++i) {
       if (items[i].tag != AcDbDwgItem::k16 && items[i].tag != AcDbDwgItem::k32 && items[i].tag != AcDbDwgItem::k8)
         continue;
-      for (Adesk::UInt64 bad : {Adesk::UInt64{0x7fffffff}, ~Adesk::UInt64{0}, Adesk::UInt64{0xffff}, Adesk::UInt64{0x8000}}) {
+      for (Adesk::UInt64 bad :
+           {Adesk::UInt64{0x7fffffff}, ~Adesk::UInt64{0}, Adesk::UInt64{0xffff}, Adesk::UInt64{0x8000}}) {
         AcDbTapeDwgFiler damaged(AcDb::kFileFiler, ver);
         damaged.items() = items;
         damaged.items()[i].bits = bad;
@@ -447,17 +447,17 @@ TEST_F(StringDwg, ListsLongerThanTheirCountsFileACountedRecordAndFail) {
   struct Case {
     const char* name;
     int segments;
-    int points;                // in the first segment
-    std::vector<int> breaks;   // in the first segment
+    int points;               // in the first segment
+    std::vector<int> breaks;  // in the first segment
     bool fits;
     int segmentsBack;
   };
   const std::vector<int> tooManyBreaks(65537, 5), lastBreak{32767}, breakBeyond{35000};
-  for (const Case& c : {Case{"most segments", 65535, 2, {}, true, 65535},
-                        Case{"too many segments", 65537, 2, {}, false, 65535},
-                        Case{"too many breaks", 1, 10, tooManyBreaks, false, 1},
-                        Case{"break at the last vertex the breaks can name", 1, 32768, lastBreak, true, 1},
-                        Case{"break beyond it", 1, 40000, breakBeyond, false, 1}}) {
+  for (const Case& c :
+       {Case{"most segments", 65535, 2, {}, true, 65535}, Case{"too many segments", 65537, 2, {}, false, 65535},
+        Case{"too many breaks", 1, 10, tooManyBreaks, false, 1},
+        Case{"break at the last vertex the breaks can name", 1, 32768, lastBreak, true, 1},
+        Case{"break beyond it", 1, 40000, breakBeyond, false, 1}}) {
     SCOPED_TRACE(c.name);
     TELKString str;
     for (int i = 0; i < c.segments; ++i) str.styles.at(i);
@@ -473,7 +473,9 @@ TEST_F(StringDwg, ListsLongerThanTheirCountsFileACountedRecordAndFail) {
       ASSERT_EQ(back.dwgInFields(&tape), Acad::eOk);
       EXPECT_EQ(tape.remaining(), 0u) << "the record reads back item for item";
       EXPECT_EQ(back.styles.length(), c.segmentsBack);
-      if (c.fits) { EXPECT_EQ(back.styles.data[0].discontinuities.length(), static_cast<int>(c.breaks.size())); }
+      if (c.fits) {
+        EXPECT_EQ(back.styles.data[0].discontinuities.length(), static_cast<int>(c.breaks.size()));
+      }
     }
     {
       AcDbTapeDwgFiler tape(AcDb::kFileFiler, kNew);
@@ -605,10 +607,8 @@ TEST_F(StringDxfRules, SharedPointsSequenceOfEarlierReleases) {
     filer.writeDouble(40, 0.25);
     if (baseVersion > 1) filer.writeDouble(40, 0.29);
     filer.writeObjectId(340, AcDbObjectId());
-    if (baseVersion == 0)
-      filer.writeString(1, L"HATCH");
-    else
-      filer.writeInt16(70, 0);
+    if (baseVersion == 0) filer.writeString(1, L"HATCH");
+    else filer.writeInt16(70, 0);
     filer.writeInt16(70, 257);
     filer.writeInt32(90, 5);
     filer.writeInt32(90, 2);

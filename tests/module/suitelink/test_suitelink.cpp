@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "CaseNames.h"
@@ -105,7 +105,8 @@ TEST_F(Suite, AFailedLoadIsNotRetriedWhileTheStateLives) {
   suite.setText(5, "five");
   std::optional<SuiteLink> link(std::in_place);
   EXPECT_STREQ(link->getText(5), "");
-  std::filesystem::copy_file(FakeSuite::defaultLibraryFolder() + "/telklang.dll", suite.programFolderLinux() + "/telklang.dll");
+  std::filesystem::copy_file(FakeSuite::defaultLibraryFolder() + "/telklang.dll",
+                             suite.programFolderLinux() + "/telklang.dll");
   EXPECT_STREQ(link->getText(5), "");
   {
     SuiteLink second;  // the state still lives: still not retried
@@ -186,9 +187,9 @@ TEST_F(Suite, ArgumentMarkersAreReplacedInOrderAndNeverBeyondTheArguments) {
   const ArgsCase cases[] = {
       {"Arrows colour #1, size #2", {"3", "1.5"}, "Arrows colour 3, size 1.5"},
       {"#1 and #2", {"a", "b", "ignored"}, "a and b"},
-      {"#1 #2 #3", {"a", "b"}, "a b #3"},          // the file asks for more than the caller passed
+      {"#1 #2 #3", {"a", "b"}, "a b #3"},  // the file asks for more than the caller passed
       {"#2 before #1", {"first", "second"}, "second before first"},
-      {"#1 #3", {"a", "b", "c"}, "a #3"},           // stops at the first number whose marker is missing
+      {"#1 #3", {"a", "b", "c"}, "a #3"},  // stops at the first number whose marker is missing
       {"#1 then #2", {"has #2 inside", "x"}, "has #2 inside then x"},
       {"none", {"a"}, "none"},
   };
@@ -242,11 +243,11 @@ TEST_F(Suite, CaptionsFromTheLanguageLibraryTheModuleTableOrAsWritten) {
     const char* caption;
     DWORD helpId;
   } expected[] = {
-      {dialog, "Optionen", 800126308},      // 80012 x 10000 + 6308
-      {help, "Hilfe", 3437},                // keeps its own id
-      {table, "From the table", 800125150}, // last four digits of the key
+      {dialog, "Optionen", 800126308},       // 80012 x 10000 + 6308
+      {help, "Hilfe", 3437},                 // keeps its own id
+      {table, "From the table", 800125150},  // last four digits of the key
       {neither, "15999:Neither", 800125999},
-      {low, "999:Low", 0},                  // keys up to 1000 are left alone
+      {low, "999:Low", 0},  // keys up to 1000 are left alone
       {tooLong, "16000:Long", 800126000},
       {nested, "Hilfe", 3437},
   };

@@ -50,13 +50,22 @@ TEST_F(NoSuite, EveryCallAnswersItsFailureAndNothingIsLoaded) {
     link.sendToEngineWindow("lost");             // no published handle: nothing sent
 
     char reply[1024];
-    const int answers[] = {
-        link.sendTelkData("x"), link.vbRead(reply), link.korGetProjDir("p", buf, sizeof buf, 0),
-        link.korEngineDialog(nullptr), link.pyrOpen("f", 0), link.pyrClose(), link.pyrSetIndex(1, 2, 3, 4),
-        link.pyrGet(buf), link.pyrPut(buf), link.pyrGetKey("S", "K", buf, sizeof buf),
-        link.pyrPutKey("S", "K", "V", 0), link.pyrGetKeyEx("f", "S", "K", buf, sizeof buf),
-        link.pyrPutKeyEx("f", "S", "K", "V", 0), link.getCurrentDpfFilename(buf), link.whichGuiRunning(),
-        link.sendStaticData("x")};
+    const int answers[] = {link.sendTelkData("x"),
+                           link.vbRead(reply),
+                           link.korGetProjDir("p", buf, sizeof buf, 0),
+                           link.korEngineDialog(nullptr),
+                           link.pyrOpen("f", 0),
+                           link.pyrClose(),
+                           link.pyrSetIndex(1, 2, 3, 4),
+                           link.pyrGet(buf),
+                           link.pyrPut(buf),
+                           link.pyrGetKey("S", "K", buf, sizeof buf),
+                           link.pyrPutKey("S", "K", "V", 0),
+                           link.pyrGetKeyEx("f", "S", "K", buf, sizeof buf),
+                           link.pyrPutKeyEx("f", "S", "K", "V", 0),
+                           link.getCurrentDpfFilename(buf),
+                           link.whichGuiRunning(),
+                           link.sendStaticData("x")};
     for (size_t i = 0; i < std::size(answers); ++i) EXPECT_EQ(answers[i], SuiteLink::kMissing) << i;
     EXPECT_EQ(link.frontEndExists(), 0);
 
@@ -66,17 +75,18 @@ TEST_F(NoSuite, EveryCallAnswersItsFailureAndNothingIsLoaded) {
     EXPECT_STREQ(buf, "Model");
     EXPECT_STREQ(link.getText(15169), "");
   }
-  for (const char* name : {"telkinp.dll", "kordll.dll", "ostrel.dll", "zqcommon.dll", "telklang.dll", "wexbin.dll",
-                           "pulmet.dll"})
+  for (const char* name :
+       {"telkinp.dll", "kordll.dll", "ostrel.dll", "zqcommon.dll", "telklang.dll", "wexbin.dll", "pulmet.dll"})
     EXPECT_EQ(GetModuleHandleA(name), nullptr) << name;
   EXPECT_TRUE(winstub::startedProcesses().empty());
 }
 
 TEST_F(NoSuite, ADefaultsFileThatIsNotThereGivesNoProgramFolder) {
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
-                            0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders",
+                      0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+      ERROR_SUCCESS);
   const char folder[] = "C:\\nonexistent-zq-data";
   RegSetValueExA(key, "Common AppData", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder), sizeof folder);
   RegCloseKey(key);

@@ -66,9 +66,9 @@ Acad::ErrorStatus TestTELKEntity::wblockClone(AcRxObject* owner, AcDbObject*& cl
 namespace {
 std::vector<std::string>* notifierLog = nullptr;
 int recordNotify(custNotifyType type, TELKBase*) {
-  static const char* const names[] = {"custAdded",    "custRemoved", "custErased", "custUnerased", "custModified",
-                                      "cust5",        "custExploding", "cust7",    "cust8",        "custRenamed",
-                                      "custLoaded"};
+  static const char* const names[] = {"custAdded",    "custRemoved", "custErased",    "custUnerased",
+                                      "custModified", "cust5",       "custExploding", "cust7",
+                                      "cust8",        "custRenamed", "custLoaded"};
   if (notifierLog && type >= 0 && type <= 10) notifierLog->push_back(names[type]);
   return 0;
 }

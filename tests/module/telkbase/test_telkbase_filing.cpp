@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "CaseNames.h"
 #include "CTELKARXDatabaseInfo.h"
+#include "CaseNames.h"
 #include "TestTELKEntity.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDwgFiler.h"
@@ -34,8 +34,8 @@ struct Names {
 }
 
 Names namesOf(TestTELKEntity* e) {
-  return Names{e->modelIndex, e->getModel(), e->stringName, e->drawingObject, e->windowNumber(), e->featureType(),
-               e->TELKBase::modified};
+  return Names{e->modelIndex,     e->getModel(),    e->stringName,        e->drawingObject,
+               e->windowNumber(), e->featureType(), e->TELKBase::modified};
 }
 
 // A filed TELKBase part of the given layout version, built item by item as a writer of that version did.

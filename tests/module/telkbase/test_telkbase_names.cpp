@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "CaseNames.h"
 #include "CTELKARXDatabaseInfo.h"
+#include "CaseNames.h"
 #include "FakeSuite.h"
 #include "TestTELKEntity.h"
 #include "db/AcDbHostApplicationServices.h"
@@ -90,14 +90,15 @@ static const std::string kModelEvent = "modelChanging " + kCutModel;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Setters,
-    ::testing::Values(
-        SetterCase{"model", [](TELKBase* b, const char* v) { b->setModel(v); }, [](TELKBase* b) { return b->getModel(); },
-                   "Road", kLongModel.c_str(), kCutModel.c_str(), kModelEvent.c_str()},
-        SetterCase{"stringName", [](TELKBase* b, const char* v) { b->setStringName(v); },
-                   [](TELKBase* b) { return b->getStringName(); }, "MC10", "KERB5", "KERB", "nameChanging KERB"},
-        SetterCase{"drawingObject", [](TELKBase* b, const char* v) { b->setDrawingObject(v); },
-                   [](TELKBase* b) { return b->getDrawingObject(); }, "CL01", "EDGE99", "EDGE",
-                   "objectChanging EDGE"}),
+    ::testing::Values(SetterCase{"model", [](TELKBase* b, const char* v) { b->setModel(v); },
+                                 [](TELKBase* b) { return b->getModel(); }, "Road", kLongModel.c_str(),
+                                 kCutModel.c_str(), kModelEvent.c_str()},
+                      SetterCase{"stringName", [](TELKBase* b, const char* v) { b->setStringName(v); },
+                                 [](TELKBase* b) { return b->getStringName(); }, "MC10", "KERB5", "KERB",
+                                 "nameChanging KERB"},
+                      SetterCase{"drawingObject", [](TELKBase* b, const char* v) { b->setDrawingObject(v); },
+                                 [](TELKBase* b) { return b->getDrawingObject(); }, "CL01", "EDGE99", "EDGE",
+                                 "objectChanging EDGE"}),
     zqtest::caseNames);
 
 TEST_F(TELKBaseTest, AVetoedStringNameKeepsTheOldNameAndSetsNoFlag) {
@@ -364,9 +365,10 @@ TEST_P(Listing, PrintsTheNamesAndTheFeatureTypeText) {
   acutPrintfClear();
   e->list();
   e->close();
-  std::wstring expected = L"Model                    : Road\nString                   : MC10\n"
-                          L"Object                   : CL01\nFeature: T" +
-                          std::to_wstring(GetParam().text) + L"\n";
+  std::wstring expected =
+      L"Model                    : Road\nString                   : MC10\n"
+      L"Object                   : CL01\nFeature: T" +
+      std::to_wstring(GetParam().text) + L"\n";
   EXPECT_EQ(acutPrintfOutput(), expected);
 }
 

@@ -123,9 +123,9 @@ TEST(KernelExtras, BuildFromFacesPassesTheTopologyCheckAndMeasuresSlopes) {
 TEST(KernelExtras, BuildFromFacesGivesBackEveryFaceAndVertexExactly) {
   struct GridCase {
     const char* name;
-    bool otherDiagonal;    // squares split from (i, j + 1) to (i + 1, j) instead of (i, j) to (i + 1, j + 1)
+    bool otherDiagonal;     // squares split from (i, j + 1) to (i + 1, j) instead of (i, j) to (i + 1, j + 1)
     bool counterClockwise;  // faces given counter-clockwise in plan
-    bool levelZero;        // every level 0, else random levels
+    bool levelZero;         // every level 0, else random levels
   };
   const GridCase cases[] = {
       {"random_levels", true, false, false},
@@ -178,8 +178,8 @@ TEST(KernelExtras, BuildFromFacesGivesBackEveryFaceAndVertexExactly) {
     for (int t = 0; t < zq.triangleCount(); ++t) {
       const TinTriangle& tri = zq.triangle(t);
       if (tri.vertex[0] < 4 || tri.vertex[1] < 4 || tri.vertex[2] < 4) continue;  // frame corners
-      triangles.insert(vertexSet(keyOf(zq.point(tri.vertex[0])), keyOf(zq.point(tri.vertex[1])),
-                                 keyOf(zq.point(tri.vertex[2]))));
+      triangles.insert(
+          vertexSet(keyOf(zq.point(tri.vertex[0])), keyOf(zq.point(tri.vertex[1])), keyOf(zq.point(tri.vertex[2]))));
     }
     EXPECT_EQ(triangles.size(), 162u);
     for (std::size_t f = 0; f < faces.size(); f += 3)

@@ -113,8 +113,8 @@ TEST_F(TriangleTest, UnusableBandingDrawsAsBandingOff) {
   struct Unusable {
     double low, high, height;
   };
-  for (const Unusable& u : {Unusable{0, 10, 0}, Unusable{0, 10, -1}, Unusable{0, 10, NAN}, Unusable{0, INFINITY, 1},
-                            Unusable{5, 5, 1}}) {
+  for (const Unusable& u :
+       {Unusable{0, 10, 0}, Unusable{0, 10, -1}, Unusable{0, 10, NAN}, Unusable{0, INFINITY, 1}, Unusable{5, 5, 1}}) {
     TELKTriangle t;
     t.setLevelBanding(1);
     t.setLevelBandingHeightRange(u.low, u.high);

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CaseNames.h"
@@ -103,16 +103,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, TriangleFiling, ::testing::ValuesIn(kFilerCases)
 
 TEST_F(TriangleTest, DxfGroupsComeInTheirOrderAndOldDrawingsFileColourZeroAs257) {
   auto t = makeTwoFaceSurface();
-  for (auto [version, marker, zero] : {std::tuple{AcDb::kDHL_CURRENT, L"ZQACTriangle", 0},
-                                       std::tuple{AcDb::kDHL_1500, L"TELKTriangle", 257}}) {
+  for (auto [version, marker, zero] :
+       {std::tuple{AcDb::kDHL_CURRENT, L"ZQACTriangle", 0}, std::tuple{AcDb::kDHL_1500, L"TELKTriangle", 257}}) {
     SCOPED_TRACE(version);
     AcDbMemoryDxfFiler filer(AcDb::kFileFiler, version);
     ASSERT_EQ(t->dxfOutFields(&filer), Acad::eOk);
     const std::string z = std::to_string(zero);
     const std::vector<std::string> expected = {
-        "90=6", "10", "10", "10", "10", "10", "10", "90=2", "70=" + z, "70=-5",  // vertices, faces
-        "70=1", "40", "70=" + z,                                              // flow arrows
-        "70=1", "40", "40", "40", "70=3", "70=" + z, "70=3", "70=-4"};       // banding
+        "90=6", "10", "10",      "10", "10",   "10",      "10",   "90=2", "70=" + z, "70=-5",  // vertices, faces
+        "70=1", "40", "70=" + z,                                                               // flow arrows
+        "70=1", "40", "40",      "40", "70=3", "70=" + z, "70=3", "70=-4"};                    // banding
     EXPECT_EQ(groupsAfterMarker(filer, marker), expected);
   }
   // The DWG record of an old drawing carries 257 for each colour 0, and reads back as 0.
@@ -198,8 +198,7 @@ TEST_F(TriangleTest, DamagedRecordsAreRefusedAndChangeNothing) {
     void (*spoil)(std::vector<AcDbDxfValue>& items, std::size_t marker);
   };
   const Damage damages[] = {
-      {"face count not a third of the vertices",
-       [](std::vector<AcDbDxfValue>& v, std::size_t m) { v[m + 8].i = 3; }},
+      {"face count not a third of the vertices", [](std::vector<AcDbDxfValue>& v, std::size_t m) { v[m + 8].i = 3; }},
       {"vertex count beyond the record", [](std::vector<AcDbDxfValue>& v, std::size_t m) { v[m + 1].i = 2000000000; }},
       {"vertex count of another code",
        [](std::vector<AcDbDxfValue>& v, std::size_t m) { v[m + 1] = AcDbDxfValue(91), v[m + 1].i = 6; }},

@@ -18,10 +18,8 @@ namespace {
 std::unique_ptr<TELKTriangle> oneFace(bool clockwise = true) {
   auto t = std::make_unique<TELKTriangle>();
   AcGePoint3d a(0, 0, 1), b(0, 4, 1), c(4, 0, 3);
-  if (clockwise)
-    t->addFace(a, b, c, 0);
-  else
-    t->addFace(a, c, b, 0);
+  if (clockwise) t->addFace(a, b, c, 0);
+  else t->addFace(a, c, b, 0);
   return t;
 }
 

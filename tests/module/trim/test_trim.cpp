@@ -110,14 +110,17 @@ TEST_F(CurveTest, BreakOfANonTrimmableStringIsRefusedAndTheStringSurvives) {
 // A BREAK cancelled after its refused split leaves nothing behind: a later ERASE erases.
 TEST_F(CurveTest, CancelledBreakThenEraseErases) {
   const AcDbObjectId id = addString(fullString(kNotTrimmable));
-  zqtest::runCommand(L"BREAK", db_.get(), [&] {
-    TELKString* s = nullptr;
-    EXPECT_EQ(acdbOpenObject(s, id, AcDb::kForRead), Acad::eOk);
-    AcDbVoidPtrArray pieces;
-    EXPECT_EQ(s->getSplitCurves(params({1.5}), pieces), Acad::eSplitRefused);
-    s->close();
-    return Acad::eOk;
-  }, zqtest::CommandEnd::kCancelled);
+  zqtest::runCommand(
+      L"BREAK", db_.get(),
+      [&] {
+        TELKString* s = nullptr;
+        EXPECT_EQ(acdbOpenObject(s, id, AcDb::kForRead), Acad::eOk);
+        AcDbVoidPtrArray pieces;
+        EXPECT_EQ(s->getSplitCurves(params({1.5}), pieces), Acad::eSplitRefused);
+        s->close();
+        return Acad::eOk;
+      },
+      zqtest::CommandEnd::kCancelled);
   expectStatesClear();
   ASSERT_EQ(zqtest::eraseCommand(id), Acad::eOk);
   TELKString* s = nullptr;
@@ -254,27 +257,29 @@ class ModifiedCount : public AcDbObjectReactor {
 TEST_F(CurveTest, AMergeIntoAClosedTargetIsAnnouncedAndUndone) {
   const AcDbObjectId id = addString(makeString({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}}, kTrimmable));
   ModifiedCount target;
-  ASSERT_EQ(zqtest::runCommand(L"TRIM", db_.get(), [&] {
-    TELKString* s = nullptr;
-    EXPECT_EQ(acdbOpenObject(s, id, AcDb::kForWrite), Acad::eOk);
-    AcDbVoidPtrArray pieces;
-    EXPECT_EQ(s->getSplitCurves(params({0.5, 1.5}), pieces), Acad::eOk);
-    if (pieces.length() != 3) return Acad::eInvalidInput;
-    auto* holder = static_cast<TELKString*>(pieces[0]);
-    auto* other = static_cast<TELKString*>(pieces[2]);
-    delete static_cast<TELKString*>(pieces[1]);
-    EXPECT_EQ(s->handOverTo(holder), Acad::eObjectToBeDeleted);
-    delete s;
-    holder->addReactor(&target);
-    holder->close();
-    target.heard = 0;
-    AcDbBlockTableRecord* ms = nullptr;
-    EXPECT_EQ(acdbOpenObject(ms, db_->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
-    EXPECT_EQ(ms->appendAcDbEntity(other), Acad::eOk);
-    ms->close();
-    other->close();  // merges into the holder
-    return Acad::eOk;
-  }), Acad::eOk);
+  ASSERT_EQ(zqtest::runCommand(L"TRIM", db_.get(),
+                               [&] {
+                                 TELKString* s = nullptr;
+                                 EXPECT_EQ(acdbOpenObject(s, id, AcDb::kForWrite), Acad::eOk);
+                                 AcDbVoidPtrArray pieces;
+                                 EXPECT_EQ(s->getSplitCurves(params({0.5, 1.5}), pieces), Acad::eOk);
+                                 if (pieces.length() != 3) return Acad::eInvalidInput;
+                                 auto* holder = static_cast<TELKString*>(pieces[0]);
+                                 auto* other = static_cast<TELKString*>(pieces[2]);
+                                 delete static_cast<TELKString*>(pieces[1]);
+                                 EXPECT_EQ(s->handOverTo(holder), Acad::eObjectToBeDeleted);
+                                 delete s;
+                                 holder->addReactor(&target);
+                                 holder->close();
+                                 target.heard = 0;
+                                 AcDbBlockTableRecord* ms = nullptr;
+                                 EXPECT_EQ(acdbOpenObject(ms, db_->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+                                 EXPECT_EQ(ms->appendAcDbEntity(other), Acad::eOk);
+                                 ms->close();
+                                 other->close();  // merges into the holder
+                                 return Acad::eOk;
+                               }),
+            Acad::eOk);
   EXPECT_EQ(target.heard, 1);
   EXPECT_EQ(verticesOf(id).length(), 5);
   EXPECT_EQ(stringsInModelSpace().length(), 1);

@@ -113,9 +113,9 @@ class ContextMenuTest : public ::testing::Test {
 
 TEST_F(ContextMenuTest, OneSurfaceWithFlowArrowsIsCheckedAndChoosingSwitchesThemOffUnderTheLock) {
   const AcDbObjectId id = addSurface(true, false);
-  EXPECT_EQ(rightClick({id}), (std::vector<std::wstring>{L"Show Flow Arrows [32768] checked",
-                                                          L"Show Level Banding [32769]",
-                                                          L"Insert Level Key [32770] grey"}));
+  EXPECT_EQ(rightClick({id}),
+            (std::vector<std::wstring>{L"Show Flow Arrows [32768] checked", L"Show Level Banding [32769]",
+                                       L"Insert Level Key [32770] grey"}));
   ASSERT_TRUE(edstub::chooseMenuItem(kFlow));
   EXPECT_EQ(flags(id), std::make_pair(false, false));
   EXPECT_EQ(lockNames(), (std::vector<std::wstring>{L"ZQACTRIAPROP/TRIAPROP", L"unlock"}));
@@ -131,9 +131,9 @@ TEST_F(ContextMenuTest, OneSurfaceWithFlowArrowsIsCheckedAndChoosingSwitchesThem
 TEST_F(ContextMenuTest, AMixedSelectionIsCheckedGreysTheKeyAndSwitchesBothOff) {
   const AcDbObjectId banded = addSurface(false, true, 5.0);
   const AcDbObjectId plain = addSurface(false, false);
-  EXPECT_EQ(rightClick({banded, plain}), (std::vector<std::wstring>{L"Show Flow Arrows [32768]",
-                                                                     L"Show Level Banding [32769] checked",
-                                                                     L"Insert Level Key [32770] grey"}));
+  EXPECT_EQ(rightClick({banded, plain}),
+            (std::vector<std::wstring>{L"Show Flow Arrows [32768]", L"Show Level Banding [32769] checked",
+                                       L"Insert Level Key [32770] grey"}));
   edstub::chooseMenuItem(kBanding);
   EXPECT_EQ(flags(banded), std::make_pair(false, false));
   EXPECT_EQ(flags(plain), std::make_pair(false, false));
@@ -269,7 +269,8 @@ TEST_F(ContextMenuTest, TheBlockNameKeepsOnlySymbolCharactersAndCutsTheModelName
   };
   const Case cases[] = {
       {"command_breakers", "Ex;ist\nGround", "E 1", L"-insert \"TK_Ex_ist_Ground_E_1\"\n"},
-      {"long_model", "A model name of more than 28 characters", "S", L"-insert \"TK_A_model_name_of_more_than_28_S\"\n"},
+      {"long_model", "A model name of more than 28 characters", "S",
+       L"-insert \"TK_A_model_name_of_more_than_28_S\"\n"},
       {"blank_at_cut", "Twenty seven characters ab  xyz", "S", L"-insert \"TK_Twenty_seven_characters_ab_S\"\n"},
   };
   for (const Case& c : cases) {

@@ -11,8 +11,17 @@
 namespace {
 
 enum : int {
-  kEdit = 1001, kSnap = 1005, kExplode = 201, kSnap2d = 202, kStraight = 200, kArcCentre = 205, kArcAngle = 206,
-  kArcAngleLabel = 207, kArcCentreLabel = 208, kStraightLabel = 209, kDefault = 210,
+  kEdit = 1001,
+  kSnap = 1005,
+  kExplode = 201,
+  kSnap2d = 202,
+  kStraight = 200,
+  kArcCentre = 205,
+  kArcAngle = 206,
+  kArcAngleLabel = 207,
+  kArcCentreLabel = 208,
+  kStraightLabel = 209,
+  kDefault = 210,
 };
 
 class OptionsPage : public ::testing::Test {
@@ -239,10 +248,8 @@ TEST_F(OptionsPage, TheHelpButtonOverASliderOrAnotherControlOpensTheSystemHelpWi
   EXPECT_EQ(winstub::helpCalls()[0].function, L"WinHelpW");
   EXPECT_EQ(winstub::helpCalls()[0].file, file);
   EXPECT_EQ(winstub::helpCalls()[0].command, static_cast<UINT>(HELP_WM_HELP));
-  EXPECT_EQ(winstub::helpCalls()[0].table,
-            (std::vector<DWORD>{206, 800125146, 205, 800125147, 200, 800126125}));
-  EXPECT_EQ(winstub::helpCalls()[1].table,
-            (std::vector<DWORD>{201, GetWindowContextHelpId(GetDlgItem(w, kExplode))}));
+  EXPECT_EQ(winstub::helpCalls()[0].table, (std::vector<DWORD>{206, 800125146, 205, 800125147, 200, 800126125}));
+  EXPECT_EQ(winstub::helpCalls()[1].table, (std::vector<DWORD>{201, GetWindowContextHelpId(GetDlgItem(w, kExplode))}));
   EXPECT_EQ(GetWindowContextHelpId(GetDlgItem(w, kExplode)), 800125142u);
 }
 

@@ -19,7 +19,8 @@
 namespace xsectest {
 
 // Adds a run of (offset, level) points to model prefix at chainage, x = offset and y = chainage.
-inline void addRun(TELKXSecData& d, double chainage, char prefix, std::initializer_list<std::pair<double, double>> pts) {
+inline void addRun(TELKXSecData& d, double chainage, char prefix,
+                   std::initializer_list<std::pair<double, double>> pts) {
   d.setChainage(chainage);
   d.setModel(prefix);
   for (const auto& [offset, level] : pts) d.addPoint(AcGePoint3d(offset, chainage, level), offset, "CL");

@@ -126,8 +126,7 @@ TEST_F(XSecClone, AWblockCloneIntoAnotherDrawingBringsTheOwnerDictionaries) {
   AcDbIdMapping map;
   AcDbObjectIdArray ids;
   ids.append(dataId);
-  ASSERT_EQ(db_->wblockCloneObjects(ids, other_->namedObjectsDictionaryId(), map, AcDb::kDrcIgnore, false),
-            Acad::eOk);
+  ASSERT_EQ(db_->wblockCloneObjects(ids, other_->namedObjectsDictionaryId(), map, AcDb::kDrcIgnore, false), Acad::eOk);
   AcDbIdPair pair(dataId, AcDbObjectId::kNull, false);
   ASSERT_TRUE(map.compute(pair));
   ASSERT_FALSE(pair.value().isNull());

@@ -121,11 +121,11 @@ TEST_F(XSecTest, OlderDataRecordsReadTheirLayouts) {
     TELKXSecData back;
     back.setSectionModel("KEPT");
     ASSERT_EQ(back.dwgInFields(&tape), Acad::eOk);
-    if (c.version == 1)
-      EXPECT_STREQ(back.getSectionModel(), "KEPT") << "version 1 leaves the names";
-    else
-      EXPECT_EQ(std::strlen(back.getSectionModel()), 32u);
-    if (c.version >= 2) { EXPECT_STREQ(back.getRefString(), "STR1"); }
+    if (c.version == 1) EXPECT_STREQ(back.getSectionModel(), "KEPT") << "version 1 leaves the names";
+    else EXPECT_EQ(std::strlen(back.getSectionModel()), 32u);
+    if (c.version >= 2) {
+      EXPECT_STREQ(back.getRefString(), "STR1");
+    }
     ASSERT_EQ(back.getModels().length(), 1);
     EXPECT_EQ(std::strlen(back.getModels()[0].text), 128u) << "terminated in every version";
     EXPECT_EQ(std::strlen(back.getModels()[0].name), 32u);
@@ -144,7 +144,8 @@ TEST_F(XSecTest, NewerOrDamagedDataRecordsChangeNothing) {
     Adesk::UInt32 modelCount;
     Acad::ErrorStatus expected;
   };
-  for (const Case& c : {Case{"Version4", 4, 1, Acad::eMakeMeProxy}, Case{"CountBeyondTheRecord", 3, 1000000, Acad::eFilerError}}) {
+  for (const Case& c :
+       {Case{"Version4", 4, 1, Acad::eMakeMeProxy}, Case{"CountBeyondTheRecord", 3, 1000000, Acad::eFilerError}}) {
     SCOPED_TRACE(c.name);
     TELKXSecData base;
     MemoryDwgFiler tape;
@@ -311,7 +312,8 @@ TEST_P(XSecSeeds, ReadIntoTheClassesOrStayProxies) {
   int read = 0, proxies = 0;
   for (int k = 0; k < 2; ++k) {
     const std::string n = "RUN" + std::to_string(k);
-    for (const AcDbObjectId& id : {TELKXSecData::getDataId(n.c_str(), &db), TELKXSectionStyle::getStyleId(n.c_str(), &db)}) {
+    for (const AcDbObjectId& id :
+         {TELKXSecData::getDataId(n.c_str(), &db), TELKXSectionStyle::getStyleId(n.c_str(), &db)}) {
       AcDbObject* o = nullptr;
       ASSERT_EQ(acdbOpenAcDbObject(o, id, AcDb::kForRead), Acad::eOk);
       if (o->isAProxy()) ++proxies;

@@ -40,7 +40,6 @@ inline AcGePoint3d planPoint(const Pt& p) {
 
 class XSectionTest : public zqtest::ModuleDrawingTest {
  protected:
-
   // The existing ground is a flat line at level 10, the design a trapezium down to 8.
   static std::vector<Pt> existing() { return {{-10, 10}, {0, 10}, {10, 10}}; }
   static std::vector<Pt> design() { return {{-6, 10}, {-4, 8}, {4, 8}, {6, 10}}; }

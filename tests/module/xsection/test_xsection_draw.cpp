@@ -119,13 +119,12 @@ TEST_P(XSectionColours, DrawingAndExplodeKeepTheirOwnColourRules) {
   EXPECT_EQ(exploded, GetParam().exploded);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Colours, XSectionColours,
-    ::testing::Values(ColourCase{"StyleByLayerSection", true, 256, {3, 256}, {256, 256}},
-                      ColourCase{"StyleColour5Section", true, 5, {5, 5}, {3, 5}},
-                      ColourCase{"NoStyleByLayerSection", false, 256, {256, 1}, {256, 256}},
-                      ColourCase{"NoStyleColour5Section", false, 5, {5, 5}, {5, 1}}),
-    zqtest::caseNames);
+INSTANTIATE_TEST_SUITE_P(Colours, XSectionColours,
+                         ::testing::Values(ColourCase{"StyleByLayerSection", true, 256, {3, 256}, {256, 256}},
+                                           ColourCase{"StyleColour5Section", true, 5, {5, 5}, {3, 5}},
+                                           ColourCase{"NoStyleByLayerSection", false, 256, {256, 1}, {256, 256}},
+                                           ColourCase{"NoStyleColour5Section", false, 5, {5, 5}, {5, 1}}),
+                         zqtest::caseNames);
 
 TEST_F(XSectionDraw, TheLabelHasItsOwnMarkerAndEndsWithANewline) {
   const AcDbObjectId id = addSection(makeData(), makeStyle(), 10);
@@ -317,9 +316,9 @@ TEST_F(XSectionDraw, TheListingShowsTheSectionAndItsStyledModels) {
   s->list();
   s->close();
   const std::wstring out = acutPrintfOutput();
-  for (const wchar_t* expected : {L"ZQ Model : SECTIONS\n", L"Vertical Exaggeration : 1", L"Reference Model : DESIGN\n",
-                                  L"Reference String : CL01\n", L"\nModel EXIST\n", L"Prefix D\n",
-                                  L"X, Y, Z, Offset, String Cut\n", L" DS01\n"})
+  for (const wchar_t* expected :
+       {L"ZQ Model : SECTIONS\n", L"Vertical Exaggeration : 1", L"Reference Model : DESIGN\n",
+        L"Reference String : CL01\n", L"\nModel EXIST\n", L"Prefix D\n", L"X, Y, Z, Offset, String Cut\n", L" DS01\n"})
     EXPECT_NE(out.find(expected), std::wstring::npos) << std::wstring(expected);
   EXPECT_EQ(out.find(L"Skewed"), std::wstring::npos);
 }

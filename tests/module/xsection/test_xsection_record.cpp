@@ -2,12 +2,12 @@
 // section, the style's changes and cloning into another drawing.
 #include "CaseNames.h"
 #include "CommandEmulators.h"
-#include "TrimCommandEmulators.h"
-#include "TELKXOwnerDict.h"
 #include "RecordingDraw.h"
+#include "TELKXOwnerDict.h"
+#include "TrimCommandEmulators.h"
 #include "XSectionFixture.h"
-#include "db/AcDbDictionary.h"
 #include "ZQClassIds.h"
+#include "db/AcDbDictionary.h"
 #include "db/AcDbUndoManager.h"
 #include "db/clone/AcDbIdMapping.h"
 
@@ -19,9 +19,9 @@ void writeFrame(AcDbDwgFiler& f, Adesk::UInt16 version, AcDbObjectId data, AcDbO
   f.writeUInt16(version);
   f.writeHardPointerId(data);
   f.writeHardPointerId(style);
-  f.writeDouble(10);    // chainage
-  f.writeDouble(5);     // datum
-  f.writeDouble(2);     // vertical exaggeration
+  f.writeDouble(10);                   // chainage
+  f.writeDouble(5);                    // datum
+  f.writeDouble(2);                    // vertical exaggeration
   if (version >= 2) f.writeDouble(4);  // scale
   f.writeVector3d(AcGeVector3d(0, -1, 0));
   f.writePoint3d(AcGePoint3d(1, 2, 3));
@@ -107,7 +107,9 @@ TEST_F(XSectionTest, ANewerVersionOrAShortRecordChangesNothing) {
     TELKXSection back;
     back.setDatm(7);
     const Acad::ErrorStatus es = back.dwgInFields(&tape);
-    if (newer) { EXPECT_EQ(es, Acad::eMakeMeProxy); }
+    if (newer) {
+      EXPECT_EQ(es, Acad::eMakeMeProxy);
+    }
     EXPECT_NE(es, Acad::eOk);
     EXPECT_EQ(back.getDatm(), 7);
   }
@@ -181,10 +183,8 @@ TEST_P(SectionMovedAway, LeavesTheRunAndItsData) {
   const AcDbObjectId other = makeData(nullptr, "RUN2");
   const AcDbObjectId id = addSection(data, style, 10);
   TELKXSection* s = open<TELKXSection>(id, AcDb::kForWrite);
-  if (GetParam().toOtherData)
-    s->setCrossObjectId(other);
-  else
-    s->setChainage(15);
+  if (GetParam().toOtherData) s->setCrossObjectId(other);
+  else s->setChainage(15);
   s->close();
 
   TELKXSecData* d = open<TELKXSecData>(data, AcDb::kForRead, true);
@@ -216,11 +216,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, SectionMovedAway,
 TEST_F(XSectionTest, UndoingAMoveRegistersTheSectionWhereItWasOnly) {
   const AcDbObjectId data = makeData(), style = makeStyle();
   const AcDbObjectId id = addSection(data, style, 10);
-  ASSERT_EQ(zqtest::runCommand(L"STATION", db_.get(), [&] {
-              TELKXSection* s = open<TELKXSection>(id, AcDb::kForWrite);
-              s->setChainage(20);
-              return s->close();
-            }),
+  ASSERT_EQ(zqtest::runCommand(L"STATION", db_.get(),
+                               [&] {
+                                 TELKXSection* s = open<TELKXSection>(id, AcDb::kForWrite);
+                                 s->setChainage(20);
+                                 return s->close();
+                               }),
             Acad::eOk);
   EXPECT_EQ(registered(data, 20), std::vector<AcDbObjectId>{id});
   ASSERT_GE(zqtest::undoCommand(db_.get()), 1);

@@ -2,8 +2,8 @@
 // hold doubles whatever the VARIANT names.
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "CaseNames.h"
@@ -60,10 +60,12 @@ INSTANTIATE_TEST_SUITE_P(
         DoublesCase{"from lower bound 5", [](Owned& v) { makeArray(v, VT_R8, 5, 2, VT_R8); }, S_OK, {1, 2}},
         // The last index LONG holds: the loop ends after it.
         DoublesCase{"ending at the top of the index range",
-                    [](Owned& v) { makeArray(v, VT_R8, std::numeric_limits<LONG>::max(), 1, VT_R8); }, S_OK, {1}},
+                    [](Owned& v) { makeArray(v, VT_R8, std::numeric_limits<LONG>::max(), 1, VT_R8); },
+                    S_OK,
+                    {1}},
         // Elements of another size than a double were read into one (a variant is twice its size).
-        DoublesCase{"variants named doubles", [](Owned& v) { makeArray(v, VT_VARIANT, 0, 3, VT_R8); },
-                    E_INVALIDARG, {}},
+        DoublesCase{
+            "variants named doubles", [](Owned& v) { makeArray(v, VT_VARIANT, 0, 3, VT_R8); }, E_INVALIDARG, {}},
         DoublesCase{"shorts named doubles", [](Owned& v) { makeArray(v, VT_I2, 0, 3, VT_R8); }, E_INVALIDARG, {}},
         DoublesCase{"doubles named ints", [](Owned& v) { makeArray(v, VT_R8, 0, 3, VT_I4); }, E_INVALIDARG, {}}),
     zqtest::caseNames);

@@ -448,8 +448,8 @@ TEST_F(Clone, CloneEventsGoThroughTheHookTable) {
   static std::vector<Heard> heard;
   heard.clear();
   AcDbCloneEventHook editorHook = acdbSetCloneEventHook([](const AcDbCloneEventInfo& e) {
-    heard.push_back({e.event, e.to, e.from, e.map != nullptr, e.blockId != nullptr, e.basePoint != nullptr,
-                     e.status != nullptr});
+    heard.push_back(
+        {e.event, e.to, e.from, e.map != nullptr, e.blockId != nullptr, e.basePoint != nullptr, e.status != nullptr});
   });
   AcDbDatabase db;
   AcDbObjectIdArray ids;
@@ -476,8 +476,8 @@ TEST_F(Clone, CloneEventsGoThroughTheHookTable) {
   ASSERT_EQ(heard.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {
     const Heard& h = heard[i];
-    EXPECT_EQ(std::make_tuple(h.event, static_cast<const AcDbDatabase*>(h.to),
-                              static_cast<const AcDbDatabase*>(h.from), h.map, h.block, h.point, h.status),
+    EXPECT_EQ(std::make_tuple(h.event, static_cast<const AcDbDatabase*>(h.to), static_cast<const AcDbDatabase*>(h.from),
+                              h.map, h.block, h.point, h.status),
               want[i])
         << "event " << i;
   }
@@ -532,8 +532,8 @@ TEST_F(Clone, WblockOfTheWholeDrawingCopiesTablesEntitiesAndDictionaries) {
   AcDbDatabase* raw = nullptr;
   ASSERT_EQ(db.wblock(raw), Acad::eOk);
   std::unique_ptr<AcDbDatabase> out(raw);
-  EXPECT_EQ(log.events, (std::vector<std::wstring>{L"beginWblock", L"beginDeepClone", L"xlation", L"endDeepClone",
-                                                   L"endWblock"}));
+  EXPECT_EQ(log.events,
+            (std::vector<std::wstring>{L"beginWblock", L"beginDeepClone", L"xlation", L"endDeepClone", L"endWblock"}));
   EXPECT_EQ(log.lastTo, out.get());
   EXPECT_EQ(log.lastFrom, &db);
 

@@ -50,8 +50,9 @@ TEST_F(Activation, ProgIdsResolveThroughTheirClsidKey) {
   CLSID clsid = GUID_NULL;
   EXPECT_EQ(CLSIDFromProgID(L"Thing.1", &clsid), CO_E_CLASSSTRING);
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, L"Thing.1\\CLSID", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
+  ASSERT_EQ(
+      RegCreateKeyExW(HKEY_CLASSES_ROOT, L"Thing.1\\CLSID", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+      ERROR_SUCCESS);
   const wchar_t text[] = L"{8E1D7B20-4F66-4CAB-9023-7D3CAF5B1E02}";
   RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), sizeof text);
   RegCloseKey(key);

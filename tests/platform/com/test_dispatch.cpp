@@ -30,31 +30,43 @@ const TypeLibDesc& counterLib() {
   static const TypeLibDesc lib = [] {
     TypeLibDesc d{makeGuid("{7D0C6A12-3E55-4B9A-8F12-6C2B9E4A0D01}"), L"CounterLib", 1, 0, 0x409, L"", {}, {}, {}, {}};
     d.interfaces.push_back(
-        {IID_ICounter, L"ICounter", IID_IDispatch, L"IDispatch", kDual | kOleAutomation, L"",
+        {IID_ICounter,
+         L"ICounter",
+         IID_IDispatch,
+         L"IDispatch",
+         kDual | kOleAutomation,
+         L"",
          {{1, L"Value", kGet, {{L"value", VT_I4 | VT_BYREF, kOut | kRetval}}},
           {1, L"Value", kPut, {{L"value", VT_I4, kIn}}},
-          {2, L"Add", kMethod, {{L"a", VT_I4, kIn}, {L"b", VT_I4, kIn | kOptional | kHasDefault, nullptr, L"10"},
-                                {L"sum", VT_I4 | VT_BYREF, kOut | kRetval}}},
+          {2,
+           L"Add",
+           kMethod,
+           {{L"a", VT_I4, kIn},
+            {L"b", VT_I4, kIn | kOptional | kHasDefault, nullptr, L"10"},
+            {L"sum", VT_I4 | VT_BYREF, kOut | kRetval}}},
           {3, L"Kind", kMethod, {{L"v", VT_VARIANT, kIn | kOptional}, {L"vt", VT_I4 | VT_BYREF, kOut | kRetval}}},
           {4, L"Fail", kMethod, {}},
-          {5, L"Item", kPut, {{L"index", VT_I4, kIn}, {L"step", VT_I4, kIn | kOptional | kHasDefault, nullptr, L"1"},
-                              {L"value", VT_I4, kIn}}}}});
+          {5,
+           L"Item",
+           kPut,
+           {{L"index", VT_I4, kIn},
+            {L"step", VT_I4, kIn | kOptional | kHasDefault, nullptr, L"1"},
+            {L"value", VT_I4, kIn}}}}});
     return d;
   }();
   return lib;
 }
 
-class Counter : public CComObjectRootEx<CComSingleThreadModel>,
-                public IDispatchImpl<Counter, ICounter, &IID_ICounter> {
+class Counter : public CComObjectRootEx<CComSingleThreadModel>, public IDispatchImpl<Counter, ICounter, &IID_ICounter> {
  public:
   DECLARE_NOT_AGGREGATABLE(Counter)
   BEGIN_COM_MAP(Counter)
   COM_INTERFACE_ENTRY(IDispatch)
   END_COM_MAP()
   static std::span<const DispatchEntry<Counter>> dispatchMap() {
-    static const DispatchEntry<Counter> map[] = {DISP_GET(1, Counter, get_Value), DISP_PUT(1, Counter, put_Value),
+    static const DispatchEntry<Counter> map[] = {DISP_GET(1, Counter, get_Value),  DISP_PUT(1, Counter, put_Value),
                                                  DISP_METHOD_RET(2, Counter, Add), DISP_METHOD_RET(3, Counter, Kind),
-                                                 DISP_METHOD(4, Counter, Fail), DISP_PUT(5, Counter, put_Item)};
+                                                 DISP_METHOD(4, Counter, Fail),    DISP_PUT(5, Counter, put_Item)};
     return map;
   }
   STDMETHODIMP get_Value(LONG* v) override { return v ? (*v = value, S_OK) : E_POINTER; }
@@ -64,7 +76,9 @@ class Counter : public CComObjectRootEx<CComSingleThreadModel>,
     *vt = v.vt == VT_ERROR ? -LONG(v.scode == DISP_E_PARAMNOTFOUND) : v.vt;
     return S_OK;
   }
-  STDMETHODIMP Fail() override { return AtlReportError(CLSID_Counter, L"Counter refused.", IID_ICounter, E_ACCESSDENIED); }
+  STDMETHODIMP Fail() override {
+    return AtlReportError(CLSID_Counter, L"Counter refused.", IID_ICounter, E_ACCESSDENIED);
+  }
   STDMETHODIMP put_Item(LONG index, LONG step, LONG v) override { return value = index * 100 + step * 10 + v, S_OK; }
   LONG value = 0;
 };
@@ -95,8 +109,8 @@ struct InvokeCase {
   WORD flags;
   std::vector<Arg> args;  // in call order; passed last first
   HRESULT hr;
-  LONG result;    // the result as a long, when hr is S_OK and the call has one
-  UINT argErr;    // when hr is DISP_E_TYPEMISMATCH
+  LONG result;  // the result as a long, when hr is S_OK and the call has one
+  UINT argErr;  // when hr is DISP_E_TYPEMISMATCH
 };
 
 class Invoke : public ::testing::TestWithParam<InvokeCase> {
@@ -124,8 +138,12 @@ TEST_P(Invoke, ChecksConvertsAndCalls) {
     EXPECT_EQ(result.vt, VT_I4);
     EXPECT_EQ(result.lVal, c.result);
   }
-  if (c.hr == S_OK && c.flags == DISPATCH_PROPERTYPUT) { EXPECT_EQ(counter->value, c.result); }
-  if (c.hr == DISP_E_TYPEMISMATCH) { EXPECT_EQ(argErr, c.argErr); }
+  if (c.hr == S_OK && c.flags == DISPATCH_PROPERTYPUT) {
+    EXPECT_EQ(counter->value, c.result);
+  }
+  if (c.hr == DISP_E_TYPEMISMATCH) {
+    EXPECT_EQ(argErr, c.argErr);
+  }
   VariantClear(&result);
   for (VARIANT& a : args) VariantClear(&a);
   counter->Release();
@@ -133,33 +151,42 @@ TEST_P(Invoke, ChecksConvertsAndCalls) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dispatch, Invoke,
-    ::testing::Values(InvokeCase{"get", 1, DISPATCH_PROPERTYGET, {}, S_OK, 42, 0},
-                      InvokeCase{"put", 1, DISPATCH_PROPERTYPUT, {longArg(7)}, S_OK, 7, 0},
-                      InvokeCase{"put of a number as text", 1, DISPATCH_PROPERTYPUT, {textArg(L"12")}, S_OK, 12, 0},
-                      InvokeCase{"put of text that is no number", 1, DISPATCH_PROPERTYPUT, {textArg(L"twelve")},
-                                 DISP_E_TYPEMISMATCH, 0, 0},
-                      InvokeCase{"put without a value", 1, DISPATCH_PROPERTYPUT, {}, DISP_E_BADPARAMCOUNT, 0, 0},
-                      InvokeCase{"method with both arguments", 2, DISPATCH_METHOD, {longArg(2), longArg(3)}, S_OK, 5, 0},
-                      InvokeCase{"method as a get", 2, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {longArg(2)}, S_OK, 12, 0},
-                      InvokeCase{"optional argument missing takes its default", 2, DISPATCH_METHOD, {longArg(2)}, S_OK,
-                                 12, 0},
-                      InvokeCase{"second argument mismatched", 2, DISPATCH_METHOD, {longArg(2), textArg(L"x")},
-                                 DISP_E_TYPEMISMATCH, 0, 0},
-                      InvokeCase{"first argument mismatched", 2, DISPATCH_METHOD, {textArg(L"x"), longArg(2)},
-                                 DISP_E_TYPEMISMATCH, 0, 1},
-                      InvokeCase{"required argument missing", 2, DISPATCH_METHOD, {}, DISP_E_PARAMNOTOPTIONAL, 0, 0},
-                      InvokeCase{"too many arguments", 2, DISPATCH_METHOD, {longArg(1), longArg(2), longArg(3)},
-                                 DISP_E_BADPARAMCOUNT, 0, 0},
-                      InvokeCase{"optional variant missing is marked", 3, DISPATCH_METHOD, {}, S_OK, -1, 0},
-                      InvokeCase{"optional variant given passes as it is", 3, DISPATCH_METHOD, {textArg(L"t")}, S_OK,
-                                 VT_BSTR, 0},
-                      InvokeCase{"indexed put with its optional middle argument missing", 5, DISPATCH_PROPERTYPUT,
-                                 {longArg(3), longArg(4)}, S_OK, 314, 0},
-                      // The value of a put is rgvarg[0], whatever the optional arguments before it.
-                      InvokeCase{"indexed put of a mismatched value", 5, DISPATCH_PROPERTYPUT, {longArg(3), textArg(L"x")},
-                                 DISP_E_TYPEMISMATCH, 0, 0},
-                      InvokeCase{"unknown member", 9, DISPATCH_METHOD, {}, DISP_E_MEMBERNOTFOUND, 0, 0},
-                      InvokeCase{"failing member without exception info", 4, DISPATCH_METHOD, {}, E_ACCESSDENIED, 0, 0}),
+    ::testing::Values(
+        InvokeCase{"get", 1, DISPATCH_PROPERTYGET, {}, S_OK, 42, 0},
+        InvokeCase{"put", 1, DISPATCH_PROPERTYPUT, {longArg(7)}, S_OK, 7, 0},
+        InvokeCase{"put of a number as text", 1, DISPATCH_PROPERTYPUT, {textArg(L"12")}, S_OK, 12, 0},
+        InvokeCase{
+            "put of text that is no number", 1, DISPATCH_PROPERTYPUT, {textArg(L"twelve")}, DISP_E_TYPEMISMATCH, 0, 0},
+        InvokeCase{"put without a value", 1, DISPATCH_PROPERTYPUT, {}, DISP_E_BADPARAMCOUNT, 0, 0},
+        InvokeCase{"method with both arguments", 2, DISPATCH_METHOD, {longArg(2), longArg(3)}, S_OK, 5, 0},
+        InvokeCase{"method as a get", 2, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {longArg(2)}, S_OK, 12, 0},
+        InvokeCase{"optional argument missing takes its default", 2, DISPATCH_METHOD, {longArg(2)}, S_OK, 12, 0},
+        InvokeCase{
+            "second argument mismatched", 2, DISPATCH_METHOD, {longArg(2), textArg(L"x")}, DISP_E_TYPEMISMATCH, 0, 0},
+        InvokeCase{
+            "first argument mismatched", 2, DISPATCH_METHOD, {textArg(L"x"), longArg(2)}, DISP_E_TYPEMISMATCH, 0, 1},
+        InvokeCase{"required argument missing", 2, DISPATCH_METHOD, {}, DISP_E_PARAMNOTOPTIONAL, 0, 0},
+        InvokeCase{
+            "too many arguments", 2, DISPATCH_METHOD, {longArg(1), longArg(2), longArg(3)}, DISP_E_BADPARAMCOUNT, 0, 0},
+        InvokeCase{"optional variant missing is marked", 3, DISPATCH_METHOD, {}, S_OK, -1, 0},
+        InvokeCase{"optional variant given passes as it is", 3, DISPATCH_METHOD, {textArg(L"t")}, S_OK, VT_BSTR, 0},
+        InvokeCase{"indexed put with its optional middle argument missing",
+                   5,
+                   DISPATCH_PROPERTYPUT,
+                   {longArg(3), longArg(4)},
+                   S_OK,
+                   314,
+                   0},
+        // The value of a put is rgvarg[0], whatever the optional arguments before it.
+        InvokeCase{"indexed put of a mismatched value",
+                   5,
+                   DISPATCH_PROPERTYPUT,
+                   {longArg(3), textArg(L"x")},
+                   DISP_E_TYPEMISMATCH,
+                   0,
+                   0},
+        InvokeCase{"unknown member", 9, DISPATCH_METHOD, {}, DISP_E_MEMBERNOTFOUND, 0, 0},
+        InvokeCase{"failing member without exception info", 4, DISPATCH_METHOD, {}, E_ACCESSDENIED, 0, 0}),
     zqtest::caseNames);
 
 TEST_F(Invoke, FailingMemberFillsTheExceptionInfo) {

@@ -34,11 +34,15 @@ bool exists(HKEY hive, const std::wstring& key) {
 RegScript script() {
   RegKey server{L"InprocServer32", RegKeep::kPlain, L"%MODULE%", {{L"ThreadingModel", L"Apartment"}}};
   RegKey cls{L"{C1}", RegKeep::kForceRemove, L"Test Class", {{L"Note", L"100%% sure, %UNKNOWN% kept"}}, {server}};
-  RegKey machine{L"Software\\Test\\Classes", RegKeep::kNoRemove, nullptr, {},
+  RegKey machine{L"Software\\Test\\Classes",
+                 RegKeep::kNoRemove,
+                 nullptr,
+                 {},
                  {RegKey{L"Test", RegKeep::kForceRemove, nullptr, {{L"CLSID", L"{C1}"}}}}};
   RegScript s;
-  s.roots.push_back({HKEY_CLASSES_ROOT, RegKey{L"Test.Class.1", RegKeep::kPlain, L"Test Class", {},
-                                               {RegKey{L"CLSID", RegKeep::kPlain, L"{C1}"}}}});
+  s.roots.push_back(
+      {HKEY_CLASSES_ROOT,
+       RegKey{L"Test.Class.1", RegKeep::kPlain, L"Test Class", {}, {RegKey{L"CLSID", RegKeep::kPlain, L"{C1}"}}}});
   s.roots.push_back({HKEY_CLASSES_ROOT, RegKey{L"CLSID", RegKeep::kNoRemove, nullptr, {}, {cls}}});
   s.roots.push_back({HKEY_LOCAL_MACHINE, machine});
   return s;

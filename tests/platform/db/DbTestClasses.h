@@ -12,15 +12,33 @@ class ZqTestObject : public AcDbObject {
   static constexpr Adesk::Int16 kKnownVersion = 1;
   static Adesk::Int16 writeVersion;  // what dwgOutFields/dxfOutFields write (tests raise it)
 
-  Adesk::Int32 value() const { assertReadEnabled(); return value_; }
-  void setValue(Adesk::Int32 v) { assertWriteEnabled(); value_ = v; }
-  const std::wstring& label() const { assertReadEnabled(); return label_; }
-  void setLabel(const std::wstring& s) { assertWriteEnabled(); label_ = s; }
+  Adesk::Int32 value() const {
+    assertReadEnabled();
+    return value_;
+  }
+  void setValue(Adesk::Int32 v) {
+    assertWriteEnabled();
+    value_ = v;
+  }
+  const std::wstring& label() const {
+    assertReadEnabled();
+    return label_;
+  }
+  void setLabel(const std::wstring& s) {
+    assertWriteEnabled();
+    label_ = s;
+  }
   // A change recorded by the object itself (a partial undo record: class address, Int16 kind 0, old value).
   void setValuePartial(Adesk::Int32 v);
   Acad::ErrorStatus applyPartialUndo(AcDbDwgFiler* filer, AcRxClass* cls) override;
-  AcDbObjectId ref() const { assertReadEnabled(); return ref_; }
-  void setRef(AcDbObjectId id) { assertWriteEnabled(); ref_ = id; }
+  AcDbObjectId ref() const {
+    assertReadEnabled();
+    return ref_;
+  }
+  void setRef(AcDbObjectId id) {
+    assertWriteEnabled();
+    ref_ = id;
+  }
 
   Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
@@ -41,8 +59,14 @@ class ZqTestEntity : public AcDbEntity {
  public:
   ACRX_DECLARE_MEMBERS(ZqTestEntity);
   static Adesk::Int16 writeVersion;
-  AcGePoint3d position() const { assertReadEnabled(); return pos_; }
-  void setPosition(const AcGePoint3d& p) { assertWriteEnabled(); pos_ = p; }
+  AcGePoint3d position() const {
+    assertReadEnabled();
+    return pos_;
+  }
+  void setPosition(const AcGePoint3d& p) {
+    assertWriteEnabled();
+    pos_ = p;
+  }
 
   Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;

@@ -40,7 +40,8 @@ TEST(DemandLoad, AnUnknownClassLoadsItsApplicationBeforeItBecomesAProxy) {
     AcDbDatabase db;
     AcDbDictionary* nod = nullptr;
     ASSERT_EQ(db.getNamedObjectsDictionary(nod, AcDb::kForWrite), Acad::eOk);
-    auto* obj = dynamic_cast<AcDbObject*>(dynamic_cast<AcRxClass*>(acrxGetClassDictionary()->at(className.c_str()))->create());
+    auto* obj =
+        dynamic_cast<AcDbObject*>(dynamic_cast<AcRxClass*>(acrxGetClassDictionary()->at(className.c_str()))->create());
     ASSERT_NE(obj, nullptr);
     AcDbObjectId id;
     ASSERT_EQ(nod->setAt(L"Enabled", obj, id), Acad::eOk);

@@ -61,9 +61,11 @@ TEST_P(DictionaryKeys, CompareWithoutCaseAndKeepSpelling) {
 std::wstring caseName(const KeyCase& c) { return std::wstring(c.stored) + L"_" + c.asked; }
 
 INSTANTIATE_TEST_SUITE_P(Table, DictionaryKeys,
-                         ::testing::Values(KeyCase{L"TelkDict", L"TELKDict", true}, KeyCase{L"TelkDict", L"telkdict", true},
-                                           KeyCase{L"ZqAcDict", L"ZQACDICT", true}, KeyCase{L"TelkDict", L"TelkDic", false},
-                                           KeyCase{L"*Sx", L"*SX", true}, KeyCase{L"Straße", L"STRASSE", false}),
+                         ::testing::Values(KeyCase{L"TelkDict", L"TELKDict", true},
+                                           KeyCase{L"TelkDict", L"telkdict", true},
+                                           KeyCase{L"ZqAcDict", L"ZQACDICT", true},
+                                           KeyCase{L"TelkDict", L"TelkDic", false}, KeyCase{L"*Sx", L"*SX", true},
+                                           KeyCase{L"Straße", L"STRASSE", false}),
                          zqtest::caseNames);
 
 TEST_F(DictFixture, AnonymousKeysAreMadeUnique) {
@@ -172,10 +174,12 @@ std::vector<std::wstring> names(AcDbDatabase& db, AcDbObjectId tableId) {
 
 TEST(DefaultDrawing, HoldsTheStandardTablesAndRecords) {
   AcDbDatabase db;
-  EXPECT_EQ(names<AcDbLinetypeTable>(db, db.linetypeTableId()), (std::vector<std::wstring>{L"ByBlock", L"ByLayer", L"Continuous"}));
+  EXPECT_EQ(names<AcDbLinetypeTable>(db, db.linetypeTableId()),
+            (std::vector<std::wstring>{L"ByBlock", L"ByLayer", L"Continuous"}));
   EXPECT_EQ(names<AcDbLayerTable>(db, db.layerTableId()), (std::vector<std::wstring>{L"0"}));
   EXPECT_EQ(names<AcDbTextStyleTable>(db, db.textStyleTableId()), (std::vector<std::wstring>{L"Standard"}));
-  EXPECT_EQ(names<AcDbBlockTable>(db, db.blockTableId()), (std::vector<std::wstring>{L"*Model_Space", L"*Paper_Space"}));
+  EXPECT_EQ(names<AcDbBlockTable>(db, db.blockTableId()),
+            (std::vector<std::wstring>{L"*Model_Space", L"*Paper_Space"}));
   AcDbLayerTableRecord* layer = nullptr;
   ASSERT_EQ(acdbOpenObject(layer, db.clayer(), AcDb::kForRead), Acad::eOk);
   EXPECT_EQ(layer->linetypeObjectId(), db.continuousLinetype());
@@ -209,7 +213,8 @@ TEST_P(SymbolNames, AddChecksTheName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SymbolNames,
-                         ::testing::Values(NameCase{L"DASHED", Acad::eOk}, NameCase{L"continuous", Acad::eDuplicateRecordName},
+                         ::testing::Values(NameCase{L"DASHED", Acad::eOk},
+                                           NameCase{L"continuous", Acad::eDuplicateRecordName},
                                            NameCase{L"BYLAYER", Acad::eDuplicateRecordName},
                                            NameCase{L"XREF|DASHED", Acad::eOk}, NameCase{L"$TK_KEY", Acad::eOk},
                                            NameCase{L"", Acad::eInvalidSymbolTableName},

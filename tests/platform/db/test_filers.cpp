@@ -46,31 +46,87 @@ TEST_P(TapeReads, MatchOrFailVisibly) {
 }
 
 using F = AcDbDwgFiler;
-INSTANTIATE_TEST_SUITE_P(
-    Table, TapeReads,
-    ::testing::Values(
-        TapeCase{"Int16ReadAsUInt16", [](F& f) { f.writeInt16(-2); },
-                 [](F& f) { Adesk::UInt16 v; f.readUInt16(&v); EXPECT_EQ(v, 0xFFFE); }, Acad::eOk},
-        TapeCase{"Int32ReadAsUInt32", [](F& f) { f.writeInt32(7); }, [](F& f) { Adesk::UInt32 v; f.readUInt32(&v); }, Acad::eOk},
-        TapeCase{"BoolReadAsBoolean", [](F& f) { f.writeBool(true); },
-                 [](F& f) { Adesk::Boolean v = false; f.readBoolean(&v); EXPECT_TRUE(v); }, Acad::eOk},
-        TapeCase{"Int16ReadAsInt32", [](F& f) { f.writeInt16(1); },
-                 [](F& f) { Adesk::Int32 v = 5; f.readInt32(&v); EXPECT_EQ(v, 0); }, Acad::eFilerError},
-        TapeCase{"DoubleReadAsPoint", [](F& f) { f.writeDouble(1.0); }, [](F& f) { AcGePoint3d p; f.readPoint3d(&p); },
-                 Acad::eFilerError},
-        TapeCase{"HardPointerReadAsSoftPointer", [](F& f) { f.writeHardPointerId(AcDbObjectId::kNull); },
-                 [](F& f) { AcDbSoftPointerId id; f.readSoftPointerId(&id); }, Acad::eFilerError},
-        TapeCase{"BytesOfAnotherLength", [](F& f) { f.writeBytes("abcde", 5); },
-                 [](F& f) { char b[4] = {1, 1, 1, 1}; f.readBytes(b, 4); EXPECT_EQ(b[0], 0); }, Acad::eFilerError},
-        TapeCase{"BytesOfTheLength", [](F& f) { f.writeBytes("abcd", 4); },
-                 [](F& f) { char b[4]; f.readBytes(b, 4); EXPECT_EQ(b[3], 'd'); }, Acad::eOk},
-        TapeCase{"PastTheEnd", [](F& f) { f.writeInt8(1); },
-                 [](F& f) { Adesk::Int8 a, b; f.readInt8(&a); f.readInt8(&b); }, Acad::eEndOfFile},
-        TapeCase{"StringReadAsAddress", [](F& f) { f.writeString(L"x"); }, [](F& f) { void* p; f.readAddress(&p); },
-                 Acad::eFilerError},
-        TapeCase{"FirstErrorStays", [](F& f) { f.writeInt16(1); f.writeInt16(2); },
-                 [](F& f) { Adesk::Int32 a; Adesk::Int16 b; f.readInt32(&a); f.readInt16(&b); }, Acad::eFilerError}),
-    zqtest::caseNames);
+INSTANTIATE_TEST_SUITE_P(Table, TapeReads,
+                         ::testing::Values(TapeCase{"Int16ReadAsUInt16", [](F& f) { f.writeInt16(-2); },
+                                                    [](F& f) {
+                                                      Adesk::UInt16 v;
+                                                      f.readUInt16(&v);
+                                                      EXPECT_EQ(v, 0xFFFE);
+                                                    },
+                                                    Acad::eOk},
+                                           TapeCase{"Int32ReadAsUInt32", [](F& f) { f.writeInt32(7); },
+                                                    [](F& f) {
+                                                      Adesk::UInt32 v;
+                                                      f.readUInt32(&v);
+                                                    },
+                                                    Acad::eOk},
+                                           TapeCase{"BoolReadAsBoolean", [](F& f) { f.writeBool(true); },
+                                                    [](F& f) {
+                                                      Adesk::Boolean v = false;
+                                                      f.readBoolean(&v);
+                                                      EXPECT_TRUE(v);
+                                                    },
+                                                    Acad::eOk},
+                                           TapeCase{"Int16ReadAsInt32", [](F& f) { f.writeInt16(1); },
+                                                    [](F& f) {
+                                                      Adesk::Int32 v = 5;
+                                                      f.readInt32(&v);
+                                                      EXPECT_EQ(v, 0);
+                                                    },
+                                                    Acad::eFilerError},
+                                           TapeCase{"DoubleReadAsPoint", [](F& f) { f.writeDouble(1.0); },
+                                                    [](F& f) {
+                                                      AcGePoint3d p;
+                                                      f.readPoint3d(&p);
+                                                    },
+                                                    Acad::eFilerError},
+                                           TapeCase{"HardPointerReadAsSoftPointer",
+                                                    [](F& f) { f.writeHardPointerId(AcDbObjectId::kNull); },
+                                                    [](F& f) {
+                                                      AcDbSoftPointerId id;
+                                                      f.readSoftPointerId(&id);
+                                                    },
+                                                    Acad::eFilerError},
+                                           TapeCase{"BytesOfAnotherLength", [](F& f) { f.writeBytes("abcde", 5); },
+                                                    [](F& f) {
+                                                      char b[4] = {1, 1, 1, 1};
+                                                      f.readBytes(b, 4);
+                                                      EXPECT_EQ(b[0], 0);
+                                                    },
+                                                    Acad::eFilerError},
+                                           TapeCase{"BytesOfTheLength", [](F& f) { f.writeBytes("abcd", 4); },
+                                                    [](F& f) {
+                                                      char b[4];
+                                                      f.readBytes(b, 4);
+                                                      EXPECT_EQ(b[3], 'd');
+                                                    },
+                                                    Acad::eOk},
+                                           TapeCase{"PastTheEnd", [](F& f) { f.writeInt8(1); },
+                                                    [](F& f) {
+                                                      Adesk::Int8 a, b;
+                                                      f.readInt8(&a);
+                                                      f.readInt8(&b);
+                                                    },
+                                                    Acad::eEndOfFile},
+                                           TapeCase{"StringReadAsAddress", [](F& f) { f.writeString(L"x"); },
+                                                    [](F& f) {
+                                                      void* p;
+                                                      f.readAddress(&p);
+                                                    },
+                                                    Acad::eFilerError},
+                                           TapeCase{"FirstErrorStays",
+                                                    [](F& f) {
+                                                      f.writeInt16(1);
+                                                      f.writeInt16(2);
+                                                    },
+                                                    [](F& f) {
+                                                      Adesk::Int32 a;
+                                                      Adesk::Int16 b;
+                                                      f.readInt32(&a);
+                                                      f.readInt16(&b);
+                                                    },
+                                                    Acad::eFilerError}),
+                         zqtest::caseNames);
 
 TEST(Tape, StringsAreCopiesTheCallerDeletes) {
   MemoryDwgFiler f;
@@ -274,8 +330,8 @@ TEST_P(TapeByteForms, EveryItemClassParsesBackExactlyAndCutsAreRefused) {
   EXPECT_FALSE(decode(huge, huge.size(), back));
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, TapeByteForms,
-                         ::testing::Values(TapeForm{"wide", false}, TapeForm{"compact", true}), zqtest::caseNames);
+INSTANTIATE_TEST_SUITE_P(Forms, TapeByteForms, ::testing::Values(TapeForm{"wide", false}, TapeForm{"compact", true}),
+                         zqtest::caseNames);
 
 TEST(TapeCompactForm, SmallIntegersAndAsciiTextsTakeFewBytes) {
   MemoryDwgFiler f;
@@ -286,7 +342,9 @@ TEST(TapeCompactForm, SmallIntegersAndAsciiTextsTakeFewBytes) {
   std::string bytes, why;
   ASSERT_TRUE(AcDbTapeBytes::appendCompact(f.items(), bytes, why)) << why;
   // count; tag + zigzag 1; tag + zigzag 126; tag + handle 0; tag + length 2 + "ab"
-  EXPECT_EQ(bytes, std::string("\x04\x04\x01\x03\x7e\x13\x00\x0d\x02" "ab", 11));
+  EXPECT_EQ(bytes, std::string("\x04\x04\x01\x03\x7e\x13\x00\x0d\x02"
+                               "ab",
+                               11));
 }
 
 struct CompactDamage {
@@ -311,9 +369,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CompactDamage{"stray_continuation", std::string("\x01\x0d\x01\x80", 4)},
                       CompactDamage{"beyond_unicode", std::string("\x01\x0d\x04\xf4\x90\x80\x80", 7)},
                       CompactDamage{"int16_too_wide", std::string("\x01\x03\x80\x80\x04", 5)},
-                      CompactDamage{"varint_of_eleven_bytes", std::string("\x01\x05") + std::string(10, '\x80') + '\x01'},
+                      CompactDamage{"varint_of_eleven_bytes",
+                                    std::string("\x01\x05") + std::string(10, '\x80') + '\x01'},
                       CompactDamage{"varint_past_64_bits", std::string("\x01\x05") + std::string(9, '\xff') + '\x02'},
-                      CompactDamage{"text_past_the_end", std::string("\x01\x0d\x05" "ab", 5)},
+                      CompactDamage{"text_past_the_end", std::string("\x01\x0d\x05"
+                                                                     "ab",
+                                                                     5)},
                       CompactDamage{"unknown_tag", std::string("\x01\x63\x00", 3)},
                       CompactDamage{"bytes_left", std::string("\x01\x01\x00\x00", 4)}),
     zqtest::caseNames);

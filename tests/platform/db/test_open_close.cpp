@@ -76,18 +76,19 @@ TEST_P(OpenRules, AnswersTheStatusOfTheCase) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OpenRules,
-    ::testing::Values(OpenCase{"ReadWhenClosed", {}, false, false, AcDb::kForRead, Acad::eOk},
-                      OpenCase{"WriteWhenClosed", {}, false, false, AcDb::kForWrite, Acad::eOk},
-                      OpenCase{"NotifyWhenClosed", {}, false, false, AcDb::kForNotify, Acad::eOk},
-                      OpenCase{"ReadWhileRead", {AcDb::kForRead}, false, false, AcDb::kForRead, Acad::eOk},
-                      OpenCase{"WriteWhileRead", {AcDb::kForRead}, false, false, AcDb::kForWrite, Acad::eWasOpenForRead},
-                      OpenCase{"WriteWhileWrite", {AcDb::kForWrite}, false, false, AcDb::kForWrite, Acad::eWasOpenForWrite},
-                      OpenCase{"ReadWhileWrite", {AcDb::kForWrite}, false, false, AcDb::kForRead, Acad::eOk},
-                      OpenCase{"NotifyWhileWrite", {AcDb::kForWrite}, false, false, AcDb::kForNotify, Acad::eOk},
-                      OpenCase{"WriteWhileNotify", {AcDb::kForNotify}, false, false, AcDb::kForWrite, Acad::eOk},
-                      OpenCase{"ErasedRead", {}, true, false, AcDb::kForRead, Acad::eWasErased},
-                      OpenCase{"ErasedWrite", {}, true, false, AcDb::kForWrite, Acad::eWasErased},
-                      OpenCase{"ErasedReadAllowed", {}, true, true, AcDb::kForRead, Acad::eOk}),
+    ::testing::Values(
+        OpenCase{"ReadWhenClosed", {}, false, false, AcDb::kForRead, Acad::eOk},
+        OpenCase{"WriteWhenClosed", {}, false, false, AcDb::kForWrite, Acad::eOk},
+        OpenCase{"NotifyWhenClosed", {}, false, false, AcDb::kForNotify, Acad::eOk},
+        OpenCase{"ReadWhileRead", {AcDb::kForRead}, false, false, AcDb::kForRead, Acad::eOk},
+        OpenCase{"WriteWhileRead", {AcDb::kForRead}, false, false, AcDb::kForWrite, Acad::eWasOpenForRead},
+        OpenCase{"WriteWhileWrite", {AcDb::kForWrite}, false, false, AcDb::kForWrite, Acad::eWasOpenForWrite},
+        OpenCase{"ReadWhileWrite", {AcDb::kForWrite}, false, false, AcDb::kForRead, Acad::eOk},
+        OpenCase{"NotifyWhileWrite", {AcDb::kForWrite}, false, false, AcDb::kForNotify, Acad::eOk},
+        OpenCase{"WriteWhileNotify", {AcDb::kForNotify}, false, false, AcDb::kForWrite, Acad::eOk},
+        OpenCase{"ErasedRead", {}, true, false, AcDb::kForRead, Acad::eWasErased},
+        OpenCase{"ErasedWrite", {}, true, false, AcDb::kForWrite, Acad::eWasErased},
+        OpenCase{"ErasedReadAllowed", {}, true, true, AcDb::kForRead, Acad::eOk}),
     zqtest::caseNames);
 
 TEST_F(DbFixture, NullIdWrongClassAndReaderLimit) {

@@ -23,8 +23,8 @@ namespace {
 std::string tapeText(const AcDbTapeDwgFiler& f) {
   std::ostringstream out;
   for (const AcDbDwgItem& it : f.items()) {
-    out << AcDbDwgItem::tagName(it.tag) << ' ' << it.bits << ' ' << it.v[0] << ',' << it.v[1] << ',' << it.v[2]
-        << ' ' << std::string(it.text.begin(), it.text.end()) << ' ' << it.bytes.size() << ' '
+    out << AcDbDwgItem::tagName(it.tag) << ' ' << it.bits << ' ' << it.v[0] << ',' << it.v[1] << ',' << it.v[2] << ' '
+        << std::string(it.text.begin(), it.text.end()) << ' ' << it.bytes.size() << ' '
         << (it.id.isNull() ? 0 : it.id.handle().value()) << '\n';
   }
   return out.str();

@@ -34,8 +34,8 @@ class SolidTest : public ::testing::Test {
     return id;
   }
   static AcDbSolid* sample() {
-    auto* s = new AcDbSolid(AcGePoint3d(0, 1, 0), AcGePoint3d(20, 1, 0), AcGePoint3d(0, 18, 2.5),
-                            AcGePoint3d(20, 18, 0));
+    auto* s =
+        new AcDbSolid(AcGePoint3d(0, 1, 0), AcGePoint3d(20, 1, 0), AcGePoint3d(0, 18, 2.5), AcGePoint3d(20, 18, 0));
     s->setThickness(1.5);
     s->setNormal(AcGeVector3d(0, 1, 1));
     s->setColorIndex(100);
@@ -96,10 +96,12 @@ TEST_F(SolidTest, ReadsBackFromBothFilersWhole) {
   add(sample());
   for (const bool dxf : {false, true}) {
     SCOPED_TRACE(dxf ? "dxf" : "sdwg");
-    const zqtest::RoundTrip trip =
-        zqtest::roundTrip(db_.get(), dxf ? zqtest::DrawingFormat::kDxf : zqtest::DrawingFormat::kSdwg, AcDb::kDHL_CURRENT);
+    const zqtest::RoundTrip trip = zqtest::roundTrip(
+        db_.get(), dxf ? zqtest::DrawingFormat::kDxf : zqtest::DrawingFormat::kSdwg, AcDb::kDHL_CURRENT);
     ASSERT_EQ(trip.status, Acad::eOk) << trip.why;
-    if (dxf) { EXPECT_NE(trip.bytes.find("SOLID\n"), std::string::npos); }
+    if (dxf) {
+      EXPECT_NE(trip.bytes.find("SOLID\n"), std::string::npos);
+    }
     AcDbDatabase& back = *trip.back;
     const std::vector<AcDbEntity*> es = modelSpace(back);
     ASSERT_EQ(es.size(), 1u);
@@ -159,8 +161,7 @@ TEST_F(SolidTest, SeedsReadIntoTheClass) {
     AcDbDatabase back(false, true);
     std::string why;
     const bool dxf = std::string(file).starts_with("dxf");
-    ASSERT_EQ(dxf ? AcDbDxfText::read(&back, bytes, why) : AcDbDwgContainer::read(&back, bytes, why), Acad::eOk)
-        << why;
+    ASSERT_EQ(dxf ? AcDbDxfText::read(&back, bytes, why) : AcDbDwgContainer::read(&back, bytes, why), Acad::eOk) << why;
     const std::vector<AcDbEntity*> es = modelSpace(back);
     ASSERT_EQ(es.size(), 2u);
     expectSample(es[0]);

@@ -40,7 +40,7 @@ TEST(Editor, EachReactorHearsEachNotificationOnceWhileTheListChanges) {
   ed->addReactor(&a);
   ed->addReactor(&a);  // held once
   ed->addReactor(&b);
-  a.addOnFirst = &c;   // added while telling: told in the same round
+  a.addOnFirst = &c;    // added while telling: told in the same round
   b.removeSelf = true;  // removes itself while told
   ed->fireCommandWillStart(L"TRIM");
   EXPECT_EQ(log, (std::vector<std::wstring>{L"a:TRIM", L"b:TRIM", L"c:TRIM"}));

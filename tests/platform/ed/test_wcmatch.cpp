@@ -101,10 +101,8 @@ std::wstring spelled(const wchar_t* text) {
       case L'`': word = L"tick"; break;
       case L' ': word = L"space"; break;
     }
-    if (word)
-      out += std::wstring(L"_") + word + L"_";
-    else
-      out += *p;
+    if (word) out += std::wstring(L"_") + word + L"_";
+    else out += *p;
   }
   return out;
 }

@@ -51,22 +51,58 @@ TEST_P(LinearIntersect, OnePointOrNone) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LinearIntersect,
     testing::Values(
-        MeetCase{"crossingLines", Kind::kLine, {0, 0, 0}, {1, 1, 0}, Kind::kLine, {0, 2, 0}, {1, 1, 0}, true, {1, 1, 0}},
-        MeetCase{"linesMeetOutsideTheirPoints", Kind::kLine, {0, 0, 0}, {1, 0, 0}, Kind::kLine, {10, 5, 0}, {10, 6, 0},
-                 true, {10, 0, 0}},
+        MeetCase{
+            "crossingLines", Kind::kLine, {0, 0, 0}, {1, 1, 0}, Kind::kLine, {0, 2, 0}, {1, 1, 0}, true, {1, 1, 0}},
+        MeetCase{"linesMeetOutsideTheirPoints",
+                 Kind::kLine,
+                 {0, 0, 0},
+                 {1, 0, 0},
+                 Kind::kLine,
+                 {10, 5, 0},
+                 {10, 6, 0},
+                 true,
+                 {10, 0, 0}},
         MeetCase{"parallel", Kind::kLine, {0, 0, 0}, {1, 0, 0}, Kind::kLine, {0, 1, 0}, {5, 1, 0}, false, {}},
         MeetCase{"coincident", Kind::kLine, {0, 0, 0}, {1, 0, 0}, Kind::kLine, {2, 0, 0}, {5, 0, 0}, false, {}},
         MeetCase{"skew", Kind::kLine, {0, 0, 0}, {1, 0, 0}, Kind::kLine, {0, 0, 1}, {0, 1, 1}, false, {}},
-        MeetCase{"segmentsCross", Kind::kSegment, {0, 0, 0}, {2, 2, 0}, Kind::kSegment, {0, 2, 0}, {2, 0, 0}, true,
+        MeetCase{"segmentsCross",
+                 Kind::kSegment,
+                 {0, 0, 0},
+                 {2, 2, 0},
+                 Kind::kSegment,
+                 {0, 2, 0},
+                 {2, 0, 0},
+                 true,
                  {1, 1, 0}},
-        MeetCase{"segmentFallsShort", Kind::kSegment, {0, 0, 0}, {0.5, 0.5, 0}, Kind::kSegment, {0, 2, 0}, {2, 0, 0},
-                 false, {}},
-        MeetCase{"segmentsTouchAtEnds", Kind::kSegment, {0, 0, 0}, {1, 0, 0}, Kind::kSegment, {1, 0, 0}, {1, 3, 0},
-                 true, {1, 0, 0}},
+        MeetCase{"segmentFallsShort",
+                 Kind::kSegment,
+                 {0, 0, 0},
+                 {0.5, 0.5, 0},
+                 Kind::kSegment,
+                 {0, 2, 0},
+                 {2, 0, 0},
+                 false,
+                 {}},
+        MeetCase{"segmentsTouchAtEnds",
+                 Kind::kSegment,
+                 {0, 0, 0},
+                 {1, 0, 0},
+                 Kind::kSegment,
+                 {1, 0, 0},
+                 {1, 3, 0},
+                 true,
+                 {1, 0, 0}},
         MeetCase{"rayAhead", Kind::kRay, {0, 0, 0}, {1, 0, 0}, Kind::kLine, {5, -1, 0}, {5, 1, 0}, true, {5, 0, 0}},
         MeetCase{"rayBehind", Kind::kRay, {0, 0, 0}, {1, 0, 0}, Kind::kLine, {-5, -1, 0}, {-5, 1, 0}, false, {}},
-        MeetCase{"survey", Kind::kLine, {1e6, 2e6, 10}, {1e6 + 3, 2e6 + 4, 10}, Kind::kLine, {1e6 + 3, 2e6, 10},
-                 {1e6, 2e6 + 4, 10}, true, {1e6 + 1.5, 2e6 + 2, 10}}),
+        MeetCase{"survey",
+                 Kind::kLine,
+                 {1e6, 2e6, 10},
+                 {1e6 + 3, 2e6 + 4, 10},
+                 Kind::kLine,
+                 {1e6 + 3, 2e6, 10},
+                 {1e6, 2e6 + 4, 10},
+                 true,
+                 {1e6 + 1.5, 2e6 + 2, 10}}),
     zqtest::caseNames);
 
 TEST(LinearEnt, ArcCentreFromTwoNormals) {
@@ -111,8 +147,7 @@ TEST(LinearEnt, ClosestPointsParamsAndDerivatives) {
   // A zero-length segment is its one point.
   AcGeLineSeg3d dot({2, 2, 2}, {2, 2, 2});
   EXPECT_EQ(dot.closestPointTo({9, 9, 9}), AcGePoint3d(2, 2, 2));
-  EXPECT_TRUE(AcGeLine3d(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0))
-                  .isColinearTo(AcGeLineSeg3d({5, 0, 0}, {7, 0, 0})));
+  EXPECT_TRUE(AcGeLine3d(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0)).isColinearTo(AcGeLineSeg3d({5, 0, 0}, {7, 0, 0})));
   AcGeLineSeg3d moved = seg;
   moved.transformBy(AcGeMatrix3d::translation({0, 0, 5}));
   EXPECT_EQ(moved.endPoint(), AcGePoint3d(10, 0, 5));

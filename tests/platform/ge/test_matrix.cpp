@@ -34,17 +34,22 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, GeMatrix3dTransform,
     testing::Values(
         TransformCase{"translation", AcGeMatrix3d::translation({1, -2, 3}), {1, 1, 1}, {2, -1, 4}},
-        TransformCase{"rotationAboutCentre", AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis, {1, 1, 0}),
-                      {2, 1, 5}, {1, 2, 5}},
+        TransformCase{"rotationAboutCentre",
+                      AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis, {1, 1, 0}),
+                      {2, 1, 5},
+                      {1, 2, 5}},
         TransformCase{"rotationAboutX", AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kXAxis), {0, 1, 0}, {0, 0, 1}},
         TransformCase{"scalingAboutCentre", AcGeMatrix3d::scaling(2, {1, 1, 1}), {2, 3, 1}, {3, 5, 1}},
-        TransformCase{"mirrorInPlane", AcGeMatrix3d::mirroring(AcGePlane({1, 0, 0}, AcGeVector3d::kXAxis)),
-                      {3, 2, 1}, {-1, 2, 1}},
+        TransformCase{"mirrorInPlane",
+                      AcGeMatrix3d::mirroring(AcGePlane({1, 0, 0}, AcGeVector3d::kXAxis)),
+                      {3, 2, 1},
+                      {-1, 2, 1}},
         TransformCase{"mirrorInPoint", AcGeMatrix3d::mirroring(AcGePoint3d(1, 1, 1)), {2, 3, 4}, {0, -1, -2}},
         TransformCase{"coordSystem",
                       AcGeMatrix3d().setCoordSystem({10, 0, 0}, AcGeVector3d::kYAxis, -AcGeVector3d::kXAxis,
                                                     AcGeVector3d::kZAxis),
-                      {1, 0, 0}, {10, 1, 0}}),
+                      {1, 0, 0},
+                      {10, 1, 0}}),
     zqtest::caseNames);
 
 TEST(GeMatrix3d, ProductAppliesRightFactorFirst) {
@@ -65,8 +70,8 @@ TEST(GeMatrix3d, VectorsIgnoreTranslation) {
   AcGeVector3d v(1, 2, 3);
   EXPECT_EQ(v.transformBy(AcGeMatrix3d::translation({5, 5, 5})), AcGeVector3d(1, 2, 3));
   AcGeVector3d w = AcGeVector3d::kXAxis;
-  EXPECT_TRUE(w.transformBy(AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis)).isEqualTo(AcGeVector3d::kYAxis,
-                                                                                             kTight));
+  EXPECT_TRUE(
+      w.transformBy(AcGeMatrix3d::rotation(kPi / 2, AcGeVector3d::kZAxis)).isEqualTo(AcGeVector3d::kYAxis, kTight));
 }
 
 struct ClassifyCase {
@@ -109,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GeMatrix3d, RotationScaleIsExactlyOne) {
   // Callers classify transforms by scale() == 1 exactly.
-  for (double a : {0.0, kPi / 2, kPi, 3 * kPi / 2}) EXPECT_EQ(AcGeMatrix3d::rotation(a, AcGeVector3d::kZAxis).scale(), 1.0);
+  for (double a : {0.0, kPi / 2, kPi, 3 * kPi / 2})
+    EXPECT_EQ(AcGeMatrix3d::rotation(a, AcGeVector3d::kZAxis).scale(), 1.0);
 }
 
 TEST(GeMatrix3d, SingularInvertsToItself) {
@@ -122,9 +128,9 @@ TEST(GeMatrix3d, SingularInvertsToItself) {
 }
 
 TEST(GeMatrix3d, AlignAndPlaneSystems) {
-  AcGeMatrix3d a = AcGeMatrix3d::alignCoordSys({1, 1, 1}, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis,
-                                               AcGeVector3d::kZAxis, {0, 0, 0}, AcGeVector3d::kYAxis,
-                                               -AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
+  AcGeMatrix3d a =
+      AcGeMatrix3d::alignCoordSys({1, 1, 1}, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis, AcGeVector3d::kZAxis,
+                                  {0, 0, 0}, AcGeVector3d::kYAxis, -AcGeVector3d::kXAxis, AcGeVector3d::kZAxis);
   expectPoint(AcGePoint3d(2, 1, 1).transformBy(a), {0, 1, 0});
   // planeToWorld of Z is the identity; worldToPlane is its inverse for any normal.
   EXPECT_TRUE(AcGeMatrix3d::planeToWorld(AcGeVector3d::kZAxis).isEqualTo(AcGeMatrix3d::kIdentity));

@@ -53,8 +53,8 @@ TEST(GePlane, DistancesProjectionsAndConversion) {
 TEST(GePlane, IntersectionAndTransform) {
   AcGePoint3d on;
   AcGeVector3d dir;
-  ASSERT_TRUE(AcGePlane({0, 0, 2}, AcGeVector3d::kZAxis).intersectWith(AcGePlane({3, 0, 0}, AcGeVector3d::kXAxis), on,
-                                                                       dir));
+  ASSERT_TRUE(
+      AcGePlane({0, 0, 2}, AcGeVector3d::kZAxis).intersectWith(AcGePlane({3, 0, 0}, AcGeVector3d::kXAxis), on, dir));
   EXPECT_TRUE(on.isEqualTo({3, 0, 2}, kTight));
   EXPECT_TRUE(dir.isParallelTo(AcGeVector3d::kYAxis));
   EXPECT_FALSE(AcGePlane::kXYPlane.intersectWith(AcGePlane({0, 0, 1}, AcGeVector3d::kZAxis), on, dir));

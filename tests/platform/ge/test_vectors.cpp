@@ -60,15 +60,14 @@ TEST_P(GeVector3dAngle, AngleTo) {
   EXPECT_NEAR(c.a.angleTo(c.b, c.ref), c.aroundRef, 1e-12);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GeVector3dAngle,
-                         testing::Values(AngleCase{"quarterTurn", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, kPi / 2, kPi / 2},
-                                         AngleCase{"quarterTurnBack", {1, 0, 0}, {0, -1, 0}, {0, 0, 1}, kPi / 2,
-                                                   3 * kPi / 2},
-                                         AngleCase{"quarterTurnReferenceDown", {1, 0, 0}, {0, 1, 0}, {0, 0, -1},
-                                                   kPi / 2, 3 * kPi / 2},
-                                         AngleCase{"halfTurn", {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, kPi, kPi},
-                                         AngleCase{"sameDirection", {1, 1, 0}, {2, 2, 0}, {0, 0, 1}, 0.0, 0.0}),
-                         zqtest::caseNames);
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GeVector3dAngle,
+    testing::Values(AngleCase{"quarterTurn", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, kPi / 2, kPi / 2},
+                    AngleCase{"quarterTurnBack", {1, 0, 0}, {0, -1, 0}, {0, 0, 1}, kPi / 2, 3 * kPi / 2},
+                    AngleCase{"quarterTurnReferenceDown", {1, 0, 0}, {0, 1, 0}, {0, 0, -1}, kPi / 2, 3 * kPi / 2},
+                    AngleCase{"halfTurn", {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, kPi, kPi},
+                    AngleCase{"sameDirection", {1, 1, 0}, {2, 2, 0}, {0, 0, 1}, 0.0, 0.0}),
+    zqtest::caseNames);
 
 struct ParallelCase {
   const char* name;

@@ -20,7 +20,10 @@ class Page : public CAdUiTabChildDialog {
     helpFor = info->iCtrlId;
     return TRUE;
   }
-  void PostNcDestroy() override { *destroyed = IsWindow(GetSafeHwnd()) ? -1 : 1; CAdUiTabChildDialog::PostNcDestroy(); }
+  void PostNcDestroy() override {
+    *destroyed = IsWindow(GetSafeHwnd()) ? -1 : 1;
+    CAdUiTabChildDialog::PostNcDestroy();
+  }
   void OnOk() { ++clicks; }
   int inits = 0, clicks = 0, helpFor = 0;
   int* destroyed = nullptr;
@@ -29,9 +32,9 @@ class Page : public CAdUiTabChildDialog {
 };
 
 BEGIN_MESSAGE_MAP(Page, CAdUiTabChildDialog)
-  ON_WM_HSCROLL()
-  ON_BN_CLICKED(3, OnOk)
-  ON_WM_HELPINFO()
+ON_WM_HSCROLL()
+ON_BN_CLICKED(3, OnOk)
+ON_WM_HELPINFO()
 END_MESSAGE_MAP()
 
 class Dialogs : public ::testing::Test {

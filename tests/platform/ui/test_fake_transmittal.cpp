@@ -48,8 +48,8 @@ struct Handler final : zqtest::FakeDispatch<ITransmittalAddFileNotificationHandl
 TEST(FakeTransmittal, RunsTheNotificationsInOrderAndRecordsAddsAndReportTexts) {
   uistub::FakeTransmittal fake;
   void* out = nullptr;
-  EXPECT_TRUE(FAILED(CoCreateInstance(CLSID_TransmittalOperation, nullptr, CLSCTX_ALL, IID_ITransmittalOperation,
-                                      &out)));
+  EXPECT_TRUE(
+      FAILED(CoCreateInstance(CLSID_TransmittalOperation, nullptr, CLSCTX_ALL, IID_ITransmittalOperation, &out)));
   fake.install();
   ASSERT_EQ(CoCreateInstance(CLSID_TransmittalOperation, nullptr, CLSCTX_ALL, IID_ITransmittalOperation, &out), S_OK);
   auto* op = static_cast<ITransmittalOperation*>(out);
@@ -69,8 +69,8 @@ TEST(FakeTransmittal, RunsTheNotificationsInOrderAndRecordsAddsAndReportTexts) {
   EXPECT_EQ(handler.refs(), 1u);
   op->Release();
   fake.uninstall();
-  EXPECT_TRUE(FAILED(CoCreateInstance(CLSID_TransmittalOperation, nullptr, CLSCTX_ALL, IID_ITransmittalOperation,
-                                      &out)));
+  EXPECT_TRUE(
+      FAILED(CoCreateInstance(CLSID_TransmittalOperation, nullptr, CLSCTX_ALL, IID_ITransmittalOperation, &out)));
 }
 
 }  // namespace

@@ -21,9 +21,8 @@ HINSTANCE testInstance() { return reinterpret_cast<HINSTANCE>(0x6160); }
 class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    uistub::registerMenuTemplate(testInstance(), 7,
-                                 {{0, L"Top", {{11, L"One", {}}, {0, L"Inner", {{12, L"Two", {}}}}}},
-                                  {13, L"Three", {}}});
+    uistub::registerMenuTemplate(
+        testInstance(), 7, {{0, L"Top", {{11, L"One", {}}, {0, L"Inner", {{12, L"Two", {}}}}}}, {13, L"Three", {}}});
   }
   void TearDown() override { uistub::unregisterMenuTemplates(testInstance()); }
 };
@@ -51,7 +50,7 @@ TEST_F(MenuTest, LoadedMenusAnswerByPositionAndByCommandThroughSubmenus) {
   EXPECT_STREQ(buf, L"Th");
 
   EXPECT_EQ(uistub::describeMenu(menu), (std::vector<std::wstring>{L"Top", L"  One [11] grey", L"  Inner",
-                                                                     L"    Two [12] checked", L"Three [13]"}));
+                                                                   L"    Two [12] checked", L"Three [13]"}));
   EXPECT_TRUE(DestroyMenu(menu));
   EXPECT_EQ(uistub::liveMenuCount(), before);
   EXPECT_FALSE(IsMenu(menu));

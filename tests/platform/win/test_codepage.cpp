@@ -9,10 +9,9 @@
 namespace {
 
 // Bytes 0x80-0x9F of Windows-1252, the undefined five standing for the C1 controls.
-const wchar_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                           0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+const wchar_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                           0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                           0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 TEST(CodePage, EveryByteMapsAsWindows1252AndBack) {
   EXPECT_EQ(GetACP(), 1252u);
@@ -39,18 +38,21 @@ struct NarrowCase {
 TEST(CodePage, WideToAnsiUsesTheDefaultCharacterForWhatTheCodePageLacks) {
   const NarrowCase cases[] = {
       {L"abc", "abc", false},
-      {L"\u20AC5 \u00E9", "\x80" "5 \xE9", false},
-      {L"\u0100x", "?x", true},              // no best fit: A with macron is not A
-      {L"\u0080", "?", true},                // U+0080 has no byte: 0x80 is the euro sign
-      {L"\U0001F600!", "?!", true},          // outside the basic plane
+      {L"\u20AC5 \u00E9",
+       "\x80"
+       "5 \xE9",
+       false},
+      {L"\u0100x", "?x", true},                   // no best fit: A with macron is not A
+      {L"\u0080", "?", true},                     // U+0080 has no byte: 0x80 is the euro sign
+      {L"\U0001F600!", "?!", true},               // outside the basic plane
       {std::wstring{0xD83D, 0xDE00}, "?", true},  // a surrogate pair counts as one character
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.narrow);
     char buf[16] = {};
     BOOL used = FALSE;
-    const int n = WideCharToMultiByte(CP_ACP, 0, c.wide.c_str(), static_cast<int>(c.wide.size()), buf,
-                                      sizeof buf, "?", &used);
+    const int n =
+        WideCharToMultiByte(CP_ACP, 0, c.wide.c_str(), static_cast<int>(c.wide.size()), buf, sizeof buf, "?", &used);
     EXPECT_EQ(std::string(buf, n), c.narrow);
     EXPECT_EQ(used != FALSE, c.usedDefault);
   }
@@ -101,13 +103,13 @@ TEST(CodePage, Utf8DecodesAndReplacesInvalidSequences) {
       {"a\xC3\xA9", L"a\u00E9", true},
       {"\xE2\x82\xAC", L"\u20AC", true},
       {"\xF0\x9F\x98\x80", L"\U0001F600", true},
-      {"\xC3", L"\uFFFD", false},              // truncated
-      {"\xC0\xAF", L"\uFFFD\uFFFD", false},    // overlong
-      {"\xED\xA0\x80", L"\uFFFD", false},      // encoded surrogate
+      {"\xC3", L"\uFFFD", false},            // truncated
+      {"\xC0\xAF", L"\uFFFD\uFFFD", false},  // overlong
+      {"\xED\xA0\x80", L"\uFFFD", false},    // encoded surrogate
       {"a\xFFz", L"a\uFFFDz", false},
-      {"\xE2\x82z", L"\uFFFDz", false},                      // cut: the lead and its one continuation byte
+      {"\xE2\x82z", L"\uFFFDz", false},                          // cut: the lead and its one continuation byte
       {"\xF5\x80\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD", false},  // no sequence: each byte alone
-      {"\xED\xA0\x80z", L"\uFFFDz", false},                 // a surrogate's three bytes as one
+      {"\xED\xA0\x80z", L"\uFFFDz", false},                      // a surrogate's three bytes as one
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.utf8));
@@ -125,7 +127,9 @@ TEST(CodePage, Utf8DecodesAndReplacesInvalidSequences) {
 
 TEST(CodePage, Utf8JoinsSurrogatePairsAndReplacesLoneSurrogates) {
   EXPECT_EQ(winstub::wideToUtf8(std::wstring{0xD83D, 0xDE00}), "\xF0\x9F\x98\x80");
-  EXPECT_EQ(winstub::wideToUtf8(std::wstring{L'a', 0xDC00, L'b', 0xD800}), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(winstub::wideToUtf8(std::wstring{L'a', 0xDC00, L'b', 0xD800}),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
   EXPECT_EQ(winstub::wideToUtf8(std::wstring{static_cast<wchar_t>(0x110000)}), "\xEF\xBF\xBD");
 }
 

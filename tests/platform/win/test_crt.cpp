@@ -123,8 +123,13 @@ struct IntCase {
 };
 
 TEST(CrtCompat, IntegerToText) {
-  const IntCase cases[] = {{0, 10, "0"}, {-42, 10, "-42"}, {255, 16, "ff"}, {-1, 16, "ffffffff"},
-                           {5, 2, "101"}, {35, 36, "z"},   {-2147483647 - 1, 10, "-2147483648"}};
+  const IntCase cases[] = {{0, 10, "0"},
+                           {-42, 10, "-42"},
+                           {255, 16, "ff"},
+                           {-1, 16, "ffffffff"},
+                           {5, 2, "101"},
+                           {35, 36, "z"},
+                           {-2147483647 - 1, 10, "-2147483648"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     char buf[72];

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "win/CodePage.h"
 #include "win/Modules.h"
@@ -88,7 +88,7 @@ TEST_F(Modules, GetProcAddressUndecoratesAndStaysInsideTheModule) {
   EXPECT_EQ(add(2, 3), 5);
   EXPECT_EQ(proc<int (*)(int, int)>(probe, "ProbeAdd"), add);
   const std::pair<const char*, bool> names[] = {
-      {"ProbeAdd@8", true}, {"_ProbeAdd", true}, {"ProbeData", true},
+      {"ProbeAdd@8", true},   {"_ProbeAdd", true}, {"ProbeData", true},
       {"_ProbeAdd@x", false}, {"probeadd", false},  // names are exact
       {"strlen", false},                            // defined in a dependency, not in the module
   };
@@ -100,7 +100,7 @@ TEST_F(Modules, GetProcAddressUndecoratesAndStaysInsideTheModule) {
       EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
     }
   }
-  EXPECT_EQ(GetProcAddress(probe, reinterpret_cast<LPCSTR>(1)), nullptr);  // ordinals are not exported
+  EXPECT_EQ(GetProcAddress(probe, reinterpret_cast<LPCSTR>(1)), nullptr);           // ordinals are not exported
   EXPECT_EQ(GetProcAddress(reinterpret_cast<HMODULE>(&add), "ProbeAdd"), nullptr);  // not a module handle
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
   EXPECT_TRUE(FreeLibrary(probe));

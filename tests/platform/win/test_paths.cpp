@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <fstream>
+#include <string>
 
 #include "win/WinPath.h"
 
@@ -30,8 +30,9 @@ class WinPath : public testing::Test {
 
 TEST_F(WinPath, MapsBetweenWindowsAndLinuxForm) {
   const std::pair<std::wstring, std::string> cases[] = {
-      {L"C:\\a\\b", "/a/b"}, {L"c:\\", "/"}, {L"C:", "/"}, {L"\\a", "/a"},
-      {L"a\\b.dll", "a/b.dll"}, {L"/already/linux", "/already/linux"}, {L"C:a", "/a"},
+      {L"C:\\a\\b", "/a/b"}, {L"c:\\", "/"},           {L"C:", "/"},
+      {L"\\a", "/a"},        {L"a\\b.dll", "a/b.dll"}, {L"/already/linux", "/already/linux"},
+      {L"C:a", "/a"},
   };
   for (const auto& [win, linux] : cases) {
     SCOPED_TRACE(linux);

@@ -18,9 +18,9 @@ class Registry : public testing::Test {
 
   HKEY create(HKEY root, const wchar_t* path, DWORD* disposition = nullptr) {
     HKEY key = nullptr;
-    EXPECT_EQ(RegCreateKeyExW(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
-                              disposition),
-              ERROR_SUCCESS);
+    EXPECT_EQ(
+        RegCreateKeyExW(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, disposition),
+        ERROR_SUCCESS);
     return key;
   }
   void setText(HKEY key, const wchar_t* name, const wchar_t* text, DWORD type = REG_SZ) {
@@ -81,8 +81,7 @@ TEST_F(Registry, QueryAnswersSizesTypesAndMoreData) {
   wchar_t small[4];
   size = sizeof small;
   type = 0;
-  EXPECT_EQ(RegQueryValueExW(key, L"folder", nullptr, &type, reinterpret_cast<BYTE*>(small), &size),
-            ERROR_MORE_DATA);
+  EXPECT_EQ(RegQueryValueExW(key, L"folder", nullptr, &type, reinterpret_cast<BYTE*>(small), &size), ERROR_MORE_DATA);
   EXPECT_EQ(size, 8 * sizeof(wchar_t));
   EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
   // A narrow reader gets code-page text and a byte count with the terminator.
@@ -133,9 +132,9 @@ TEST_F(Registry, AccessOfTheHandleAndWriteDenial) {
 
   winstub::registryDenyWrites(HKEY_LOCAL_MACHINE, true);
   HKEY denied = nullptr;
-  EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &denied,
-                            nullptr),
-            ERROR_ACCESS_DENIED);
+  EXPECT_EQ(
+      RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\New", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &denied, nullptr),
+      ERROR_ACCESS_DENIED);
   EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Classes\\X", 0, KEY_ALL_ACCESS, &denied),
             ERROR_ACCESS_DENIED);
   EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Classes\\X"), ERROR_ACCESS_DENIED);

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 
 #include "win/Registry.h"
 
@@ -33,7 +33,8 @@ TEST_F(RegistryText, DumpFormat) {
   HKEY telk = create(HKEY_CURRENT_USER, L"Software\\TELK for Windows\\Windows");
   setText(telk, L"Object Comms", L"4097");
   RegCloseKey(telk);
-  HKEY shell = create(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders");
+  HKEY shell =
+      create(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders");
   setText(shell, L"Common AppData", L"%ALLUSERSPROFILE%\\Data", REG_EXPAND_SZ);
   RegCloseKey(shell);
   HKEY app = create(HKEY_LOCAL_MACHINE, L"Software\\App");
@@ -58,20 +59,20 @@ TEST_F(RegistryText, DumpFormat) {
 TEST_F(RegistryText, LoadOfDumpGivesTheSameRegistry) {
   // Names and texts that collide with the text form's own syntax.
   const std::wstring awkward[] = {
-      L"C:\\new\\table\\x",      // backslashes before escape letters
-      L"trailing\\",             // backslash at the end
+      L"C:\\new\\table\\x",  // backslashes before escape letters
+      L"trailing\\",         // backslash at the end
       L"two\\\\slashes",
       L"line\nbreak\r\ttab",
-      L"dword:12",               // looks like another type
+      L"dword:12",  // looks like another type
       L"hex:00",
       L"sz:literal",
-      L" a = b ",                // the separator inside the data, spaces at both ends
+      L" a = b ",  // the separator inside the data, spaces at both ends
       L"",
       L"\u20AC \u00E9 \U0001F600",
       std::wstring{L'a', static_cast<wchar_t>(0xD800), L'\x01', L'\x7f'},  // lone surrogate, controls
   };
-  const std::wstring names[] = {L"plain", L"back\\slash", L"per%cent", L"eq = ual", L"@", L"new\nline",
-                                L" spaced ", L"x\\n", L"\u00C4rger"};
+  const std::wstring names[] = {L"plain",     L"back\\slash", L"per%cent", L"eq = ual",  L"@",
+                                L"new\nline", L" spaced ",    L"x\\n",     L"\u00C4rger"};
   HKEY key = create(HKEY_CURRENT_USER, L"Software\\K = ey%\\Sub key ");
   int i = 0;
   for (const auto& text : awkward) setText(key, L"t" + std::to_wstring(i++), text);

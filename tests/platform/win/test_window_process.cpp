@@ -56,10 +56,13 @@ TEST_F(Windows, DialogChildrenHelpIdsAndHandlers) {
   EXPECT_EQ(FindWindowA("Static", nullptr), nullptr);  // children are not top-level windows
 
   std::vector<HWND> seen;
-  EnumChildWindows(dialog, [](HWND w, LPARAM p) {
-    reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
-    return TRUE;
-  }, reinterpret_cast<LPARAM>(&seen));
+  EnumChildWindows(
+      dialog,
+      [](HWND w, LPARAM p) {
+        reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&seen));
   EXPECT_EQ(seen, (std::vector<HWND>{hidden, button, inner}));
 
   EXPECT_TRUE(SetWindowContextHelpId(button, 3437));
@@ -120,7 +123,8 @@ TEST_F(Processes, ScriptedProcessEventAndFakeClock) {
   ASSERT_TRUE(CreateProcessA(nullptr, cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, nullptr, &pi));
   int steps = 0;
   HANDLE event = nullptr;
-  while (WaitForSingleObject(pi.hProcess, 100) == WAIT_TIMEOUT && !(event = OpenEventA(EVENT_ALL_ACCESS, FALSE, "SULVAEVENT")))
+  while (WaitForSingleObject(pi.hProcess, 100) == WAIT_TIMEOUT &&
+         !(event = OpenEventA(EVENT_ALL_ACCESS, FALSE, "SULVAEVENT")))
     ++steps;
   EXPECT_EQ(steps, 2);
   ASSERT_NE(event, nullptr);

@@ -13,11 +13,13 @@ FAKE_EXPORT int KORGetProjDir(const char* project, char* folder, int size, int f
   return stub("KORGetProjDir", fake::show(project) + " " + std::to_string(size) + " " + std::to_string(flags));
 }
 FAKE_EXPORT void KOREngineDialog(HWND) { stub("KOREngineDialog", ""); }
-FAKE_EXPORT int PYROpen(const char* file, int mode) { return stub("PYROpen", fake::show(file) + " " + std::to_string(mode)); }
+FAKE_EXPORT int PYROpen(const char* file, int mode) {
+  return stub("PYROpen", fake::show(file) + " " + std::to_string(mode));
+}
 FAKE_EXPORT int PYRClose() { return stub("PYRClose", ""); }
 FAKE_EXPORT int PYRSetIndex(int index, int a, int b, int c) {
-  return stub("PYRSetIndex", std::to_string(index) + " " + std::to_string(a) + " " + std::to_string(b) + " " +
-                                 std::to_string(c));
+  return stub("PYRSetIndex",
+              std::to_string(index) + " " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
 }
 FAKE_EXPORT int PYRGet(void*) { return stub("PYRGet", ""); }
 FAKE_EXPORT int PYRPut(const void*) { return stub("PYRPut", ""); }
@@ -35,7 +37,8 @@ FAKE_EXPORT int PYRGetKeyEx(const char* file, const char* section, const char* k
   return stub("PYRGetKeyEx", fake::show(file) + " " + fake::show(section) + " " + fake::show(key));
 }
 FAKE_EXPORT int PYRPutKeyEx(const char* file, const char* section, const char* key, const char* value, int) {
-  return stub("PYRPutKeyEx", fake::show(file) + " " + fake::show(section) + " " + fake::show(key) + " " + fake::show(value));
+  return stub("PYRPutKeyEx",
+              fake::show(file) + " " + fake::show(section) + " " + fake::show(key) + " " + fake::show(value));
 }
 
 static_assert(std::is_same_v<decltype(&PYRGetKey), SuiteEntry::PYRGetKey>);
