@@ -3,7 +3,8 @@
 #
 #   tools/tidy-changed.sh BUILD [BASE]
 #
-# The files are those changed between BASE and the work tree (uncommitted changes included). Without BASE (or
+# The files are those changed between BASE and the work tree (uncommitted changes included), less what a
+# formatting-only commit named in .git-blame-ignore-revs changed. Without BASE (or
 # TIDY_BASE), BASE is the parent of the oldest of the last 5 first-parent commits made within the last 24
 # hours (HEAD's parent when HEAD is older): a clean clone computes the same set, and the set stays bounded
 # however busy the history. TIDY_BASE=origin/main, for example, checks a whole branch.
@@ -26,7 +27,19 @@ if [ -z "$base" ]; then
   # The root commit has no parent: compare with the empty tree.
   base=$(git rev-parse -q --verify "$oldest^1" || git hash-object -t tree /dev/null)
 fi
-mapfile -t changed < <(git diff --name-only --diff-filter=d "$base" -- '*.cpp' '*.cc' '*.c' '*.h' '*.hpp')
+# The files each first-parent commit since BASE changed, and the uncommitted ones; a commit listed in
+# .git-blame-ignore-revs only reformats, so its files are not checked for it.
+cpp=('*.cpp' '*.cc' '*.c' '*.h' '*.hpp')
+ignored=$(grep -Eo '^[0-9a-f]{40}' .git-blame-ignore-revs 2>/dev/null || true)
+mapfile -t changed < <(
+  {
+    range="$base..HEAD"
+    git rev-parse -q --verify "$base^{commit}" >/dev/null || range=HEAD  # BASE is the empty tree
+    for c in $(git rev-list --first-parent "$range"); do
+      grep -qx "$c" <<<"$ignored" || git diff --name-only --diff-filter=d "$c^1" "$c" -- "${cpp[@]}" 2>/dev/null
+    done
+    git diff --name-only --diff-filter=d HEAD -- "${cpp[@]}"
+  } | sort -u | while read -r f; do [ -f "$f" ] && echo "$f"; done)
 if [ ${#changed[@]} -eq 0 ]; then
   echo "tidy-changed: no C++ file changed since $(git rev-parse --short "$base")"
   exit 0
