@@ -7,9 +7,10 @@
 #include "CTELKARXDatabaseInfo.h"
 #include "EditorReactor.h"
 #include "Preferences.h"
-#include "TELKString.h"
 
 namespace {
+TrimEndHook gTrimEndHook = nullptr;
+
 bool equalsIgnoringCase(const ACHAR* a, const ACHAR* b) {
   for (; *a && *b; ++a, ++b)
     if (std::towupper(static_cast<wint_t>(*a)) != std::towupper(static_cast<wint_t>(*b))) return false;
@@ -70,7 +71,7 @@ void applyCommandFlags(const ACHAR* cmd, bool starting) {
     if (starting) startSnapCommand(*rec, trim);
     else endSnapCommand(*rec, trim);
     // The trim merge and a refused BREAK's protection last no longer than the command.
-    if (!starting && std::wcscmp(cmd, L"EXTEND") != 0) TELKString::endTrimCommand();
+    if (!starting && std::wcscmp(cmd, L"EXTEND") != 0 && gTrimEndHook != nullptr) gTrimEndHook();
   } else if (std::wcscmp(cmd, L"OFFSET") == 0) {
     rec->offsetActive = value;
   } else if (std::wcscmp(cmd, L"EXPLODE") == 0 || std::wcsstr(cmd, L"ZQEXPLODE") != nullptr) {
@@ -86,6 +87,12 @@ void applyCommandFlags(const ACHAR* cmd, bool starting) {
   }
 }
 }  // namespace
+
+TrimEndHook setTrimEndHook(TrimEndHook hook) {
+  TrimEndHook previous = gTrimEndHook;
+  gTrimEndHook = hook;
+  return previous;
+}
 
 void forgetSnapCommandsOf(AcDbDatabase* db) {
   for (SnapCommand& c : gSnapCommands)

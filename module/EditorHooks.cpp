@@ -2,6 +2,7 @@
 
 #include "EditorReactor.h"
 #include "EntityReactor.h"
+#include "StyleHooks.h"
 #include "TELKQVAlign.h"
 #include "TELKQVExist.h"
 #include "TELKString.h"
@@ -14,6 +15,8 @@ CustomEdReactor* customEdReactor() { return gEditorReactor; }
 
 void addEditorReactor(AcEditor* editor) {
   if (gEditorReactor == nullptr) gEditorReactor = new CustomEdReactor();
+  setTrimEndHook(&TELKString::endTrimCommand);
+  setStyleCopyHook(&copyClonedStyle);
   editor->addReactor(gEditorReactor);
 }
 void removeEditorReactor(AcEditor* editor) {
@@ -21,6 +24,8 @@ void removeEditorReactor(AcEditor* editor) {
   editor->removeReactor(gEditorReactor);
   delete gEditorReactor;
   gEditorReactor = nullptr;
+  setTrimEndHook(nullptr);
+  setStyleCopyHook(nullptr);
 }
 
 std::vector<AcRxObjectMapEntry> objectMapClasses() { return {{&ZQACEntityReactor::rxInit, &ZQACEntityReactor::desc}}; }
@@ -31,6 +36,7 @@ static AcRxClass* gQVAlignBaseClass = nullptr;
 static AcRxClass* gQVExistBaseClass = nullptr;
 
 void registerTELKBaseClasses() {
+  setStringStyleLookup(&stylesForStrings());
   gStringBaseClass = TELKString::desc();
   TELKBase::AddTELKBaseClass(gStringBaseClass, &TELKString::getTELKBase);
   gQVAlignBaseClass = TELKQVAlign::desc();
@@ -45,4 +51,5 @@ void removeTELKBaseClasses() {
   gQVAlignBaseClass = nullptr;
   if (gQVExistBaseClass != nullptr) TELKBase::RemoveTELKBaseClass(gQVExistBaseClass);
   gQVExistBaseClass = nullptr;
+  setStringStyleLookup(nullptr);
 }

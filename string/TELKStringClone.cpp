@@ -6,8 +6,7 @@
 #include <memory>
 
 #include "EditorReactor.h"
-#include "TELKHatch.h"
-#include "TELKMacro.h"
+#include "StringStyleLookup.h"
 #include "TELKString.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbHostApplicationServices.h"
@@ -17,15 +16,15 @@
 
 namespace {
 
-// The TELKMacro of db named after the linetype (its external-reference and bind prefixes cut); the
-// linetype's own id when it is no linetype record or no macro has that name.
+// The macro linetype definition of db named after the linetype (its external-reference and bind prefixes
+// cut); the linetype's own id when it is no linetype record or no macro has that name.
 AcDbObjectId macroIdForLinetype(const AcDbObjectId& linetype, AcDbDatabase* db) {
   AcDbObjectId result = linetype;
   AcDbLinetypeTableRecord* record = nullptr;
   if (linetype.isNull() || acdbOpenObject(record, linetype, AcDb::kForRead) != Acad::eOk) return result;
   const ACHAR* name = record->name();
   if (name != nullptr) {
-    AcDbObjectId macro = TELKMacro::storedFor(name, db);
+    AcDbObjectId macro = stringStyleLookup().macroFor(name, db);
     if (!macro.isNull()) result = macro;
   }
   record->close();
@@ -65,12 +64,7 @@ void TELKString::collectStylesForClone(AcDbIdMapping& idMap, AcRxObject* owner, 
     clonedStyleIds.append(seg.macroId);
     // The style clones itself into the destination's dictionary and records the pair (once: a style
     // already in the map is passed over by its own clone member).
-    TELKHatch* hatch = nullptr;
-    if (acdbOpenObject(hatch, seg.macroId, AcDb::kForRead) != Acad::eOk) continue;
-    AcDbObject* clone = nullptr;
-    if (wblock) hatch->wblockClone(owner, clone, idMap, Adesk::kFalse);
-    else hatch->deepClone(AcDbObject::cast(owner), clone, idMap, Adesk::kFalse);
-    hatch->close();
+    stringStyleLookup().cloneHatchStyle(seg.macroId, owner, idMap, wblock);
   }
 }
 

@@ -1,7 +1,6 @@
 // Drawing one piece of a segment: through the style object of its linetype, or as a plain polyline, whole or
 // span by span along the smoothed points.
-#include "TELKHatch.h"
-#include "TELKMacro.h"
+#include "StringStyleLookup.h"
 #include "TELKString.h"
 #include "db/AcDbLinetypeTable.h"
 #include "gi/AcGiCommonDraw.h"
@@ -48,9 +47,10 @@ Acad::ErrorStatus TELKString::drawMacroLine(const DrawCall& call, int plan, cons
   AcDbObject* style = nullptr;
   int isMacro = 0;
   if (findMacroForLinetype(style, linetype, isMacro, this) != Acad::eOk) return Acad::eStyleOpenFailed;
-  if (TELKMacro* macro = isMacro ? TELKMacro::cast(style) : nullptr) {
-    int index = styleIndex;
-    macro->drawLinetype(call.draw, plan, points, count, this, index, markerBase, elementStarts);
+  int index = styleIndex;
+  Acad::ErrorStatus drawn = Acad::eOk;
+  if (isMacro && stringStyleLookup().drawMacroLinetype(style, call.draw, plan, points, count, this, index, markerBase,
+                                                       elementStarts, drawn)) {
     style->close();
     return Acad::eOk;
   }
@@ -66,10 +66,10 @@ Acad::ErrorStatus TELKString::drawLine(const DrawCall& call, int plan, const AcG
   int isMacro = 0;
   if (findMacroForLinetype(style, call.effectiveLinetype, isMacro, this) == Acad::eOk) {
     // A macro linetype draws the outline at the entity's own linetype scale (style index -1).
-    if (TELKMacro* macro = isMacro ? TELKMacro::cast(style) : nullptr) {
-      int index = -1;
-      const Acad::ErrorStatus es =
-          macro->drawLinetype(call.draw, plan, points, count, this, index, markerBase, elementStarts);
+    int index = -1;
+    Acad::ErrorStatus es = Acad::eOk;
+    if (isMacro && stringStyleLookup().drawMacroLinetype(style, call.draw, plan, points, count, this, index, markerBase,
+                                                         elementStarts, es)) {
       style->close();
       return es;
     }
@@ -87,18 +87,8 @@ Acad::ErrorStatus TELKString::drawHatching(const DrawCall& call, const AcGePoint
                                            int styleIndex) const {
   const AcDbObjectId id = styleIndex >= 0 && styleIndex < styles.length() ? styles[styleIndex].macroId : AcDbObjectId();
   const Adesk::UInt16 colour = call.traits.color();  // the outline keeps the segment's colour
-  Acad::ErrorStatus es = Acad::eStyleOpenFailed;
-  TELKHatch* hatch = nullptr;
-  if (acdbOpenObject(hatch, id, AcDb::kForRead) == Acad::eOk) {
-    es = hatch->drawHatching(call.draw, points, count, this, styleIndex);
-    hatch->close();
-  } else {
-    // A style that does not open: lines 0.1 apart instead.
-    TelkHatchStyle fallback;
-    fallback.spacing1 = 0.1;
-    TELKHatch stand(nullptr, fallback);
-    stand.drawHatching(call.draw, points, count, this, styleIndex);
-  }
+  // A style that does not open draws lines 0.1 apart instead.
+  const Acad::ErrorStatus es = stringStyleLookup().drawHatching(id, call.draw, points, count, this, styleIndex);
   call.traits.setColor(colour);
   return es;
 }

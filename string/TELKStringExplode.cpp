@@ -11,7 +11,7 @@
 #include "CTELKARXDatabaseInfo.h"
 #include "Preferences.h"
 #include "StringConv.h"
-#include "TELKHatch.h"
+#include "StringStyleLookup.h"
 #include "TELKReactor.h"
 #include "TELKString.h"
 #include "TELKStringSmoothing.h"
@@ -174,17 +174,8 @@ Acad::ErrorStatus TELKString::explodeHatching(AcArray<void*>& entitySet, const A
   for (int k = 0; points != nullptr && k < count; ++k) boundary.append(points[k]);
   const AcDbObjectId id =
       styleIndex >= 0 && styleIndex < styles.length() ? styles.data[styleIndex].macroId : AcDbObjectId();
-  TELKHatch* hatch = nullptr;
-  if (acdbOpenObject(hatch, id, AcDb::kForRead) == Acad::eOk) {
-    hatch->explodeHatching(entitySet, boundary, this, styleIndex);
-    hatch->close();
-  } else {
-    // A style that does not open: lines 0.1 apart instead.
-    TelkHatchStyle fallback;
-    fallback.spacing1 = 0.1;
-    TELKHatch stand(nullptr, fallback);
-    stand.explodeHatching(entitySet, boundary, this, styleIndex);
-  }
+  // A style that does not open gives lines 0.1 apart instead.
+  stringStyleLookup().explodeHatching(id, entitySet, boundary, this, styleIndex);
   return Acad::eOk;
 }
 

@@ -2,7 +2,7 @@
 // met while drawing to the style object that draws it (the linetype record itself when no macro linetype
 // of its name is stored). The first lookup of a linetype decides it for the life of the per-drawing record.
 #include "CTELKARXDatabaseInfo.h"
-#include "TELKMacro.h"
+#include "StringStyleLookup.h"
 #include "TELKString.h"
 #include "db/AcDbLinetypeTable.h"
 
@@ -13,7 +13,7 @@ namespace {
 AcDbObjectId macroLinetypeFor(const AcDbLinetypeTableRecord* linetype, const TELKString* entity) {
   const ACHAR* name = nullptr;
   if (linetype->getName(name) != Acad::eOk) return AcDbObjectId();
-  return TELKMacro::storedFor(name, entity != nullptr ? entity->database() : nullptr);
+  return stringStyleLookup().macroFor(name, entity != nullptr ? entity->database() : nullptr);
 }
 
 }  // namespace

@@ -47,5 +47,16 @@ CustomEdReactor* customEdReactor();
 // A drawing being destroyed: the trims, extends and breaks started in it clear no flag there at their end.
 void forgetSnapCommandsOf(AcDbDatabase* db);
 
-// After a clone into dest: writes dest's record back and empties clonedStyleIds. idMap may be null.
+// After a clone into dest: the style definitions in clonedStyleIds (each once) go through the style copy hook
+// when dest is another drawing than the source; then dest's record is written back and clonedStyleIds
+// emptied. idMap may be null.
 void copyClonedStyles(AcDbDatabase* dest, AcDbIdMapping* idMap);
+
+// What the layers above the framework do at the reactor's events, installed with the reactor by the module's
+// start-up. Each setter installs one function (null removes it) and answers the previous one.
+// At the end of a TRIM or BREAK: the string's trim merge and a refused BREAK's protection end with it.
+using TrimEndHook = void (*)();
+TrimEndHook setTrimEndHook(TrimEndHook hook);
+// Copies one style definition the cloned strings use into dest (idMap may be null).
+using StyleCopyHook = void (*)(const AcDbObjectId& style, AcDbDatabase* dest, AcDbIdMapping* idMap);
+StyleCopyHook setStyleCopyHook(StyleCopyHook hook);
