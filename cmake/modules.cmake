@@ -11,7 +11,7 @@
 # composition root. Each layer is an object library that sees its own and the lower layers' header folders
 # only, so an include of a higher layer's header fails to compile; cmake/CheckLayerIncludes.cmake, run before
 # any layer compiles, refuses what include paths cannot (a relative path, a header no source of its layer
-# includes). A higher layer joins a lower one through hooks the composition root installs.
+# includes). A lower layer reaches a higher one only through hooks the composition root installs.
 include(${PROJECT_SOURCE_DIR}/cmake/ObjectLayers.cmake)
 
 set(ZQ_LAYER_FILES)
