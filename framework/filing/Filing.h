@@ -24,6 +24,7 @@
 //   f.subclass(name)                        DXF only: the 100 marker; a reader without it fails, reading nothing
 //   f.subclass(classNames() [, Marker])     a two-name class's marker: its current name from the 2000 format on,
 //                                           its legacy name before; a reader takes that one (or either: kEither)
+//   f.passOverToMarker(classNames())        DXF readers: pass over the groups a base class's reader left unread
 // Queries for the visitor's conditions: F::kDwg, F::kReading, f.pick(dwgValue, dxfValue), f.oldFormat(),
 // f.dwgVersion(), f.filerType(), f.undo(), f.carriesAddress(), f.carriesSource(), f.ok(); f.fail(es) ends the walk.
 #include <cstddef>
