@@ -53,20 +53,6 @@ std::span<const DispatchEntry<CZQACQVAlign>> CZQACQVAlign::dispatchMap() {
   return map;
 }
 
-// Host members
-
-STDMETHODIMP CZQACQVAlign::get_Handle(BSTR* out) { return zqcom::entity::getHandle(*this, out); }
-STDMETHODIMP CZQACQVAlign::get_ObjectName(BSTR* out) {
-  return zqcom::entity::getObjectName(*this, L"TELKQVAlign", out);
-}
-STDMETHODIMP CZQACQVAlign::get_ObjectID(LONG* out) { return zqcom::entity::getObjectID(*this, out); }
-STDMETHODIMP CZQACQVAlign::get_OwnerID(LONG* out) { return zqcom::entity::getOwnerID(*this, out); }
-STDMETHODIMP CZQACQVAlign::Erase() { return zqcom::entity::erase(*this); }
-STDMETHODIMP CZQACQVAlign::get_Layer(BSTR* out) { return zqcom::entity::getLayer(*this, out); }
-STDMETHODIMP CZQACQVAlign::put_Layer(BSTR layer) { return zqcom::entity::putLayer(*this, layer); }
-STDMETHODIMP CZQACQVAlign::get_Visible(VARIANT_BOOL* out) { return zqcom::entity::getVisible(*this, out); }
-STDMETHODIMP CZQACQVAlign::put_Visible(VARIANT_BOOL visible) { return zqcom::entity::putVisible(*this, visible); }
-
 // Names
 
 STDMETHODIMP CZQACQVAlign::get_ModelName(BSTR* out) { return zqprofile::getModelName(*this, out); }

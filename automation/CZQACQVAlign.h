@@ -3,9 +3,9 @@
 // profile's document, opens the profile, works through its own members and closes it again (the frame's
 // member protocol). The palette (CZQACQVAlignPalette.cpp) shows the names, the frame and the drawing
 // style; it takes no document lock.
+#include "EntityWrapper.h"
 #include "TELKQVAlign.h"
 #include "TypeLibrary.h"
-#include "WrapperFrame.h"
 #include "ax/AcOpmPalette.h"
 #include "ax/AcadObject.h"
 #include "com/atl/AtlDispatch.h"
@@ -59,49 +59,16 @@ inline const IID& iidOf<IZQACQVAlign>() {
   return IID_IZQACQVAlign;
 }
 
-class CZQACQVAlign : public CComObjectRootEx<CComSingleThreadModel>,
-                     public CComCoClass<CZQACQVAlign, &CLSID_ZQACQVAlign>,
-                     public ISupportErrorInfoImpl<CZQACQVAlign>,
-                     public IDispatchImpl<CZQACQVAlign, IZQACQVAlign, &IID_IZQACQVAlign>,
-                     public zqcom::ObjectFrame<CZQACQVAlign, TELKQVAlign>,
-                     public ICategorizeProperties,
-                     public IPerPropertyBrowsing,
-                     public IOPMPropertyExtension,
-                     public IOPMPropertyExpander {
+class CZQACQVAlign
+    : public zqcom::EntityWrapper<CZQACQVAlign, IZQACQVAlign, &IID_IZQACQVAlign, &CLSID_ZQACQVAlign, TELKQVAlign> {
  public:
-  DECLARE_NOT_AGGREGATABLE(CZQACQVAlign)
-  BEGIN_COM_MAP(CZQACQVAlign)
-  COM_INTERFACE_ENTRY(IZQACQVAlign)
-  COM_INTERFACE_ENTRY(IAcadEntity)
-  COM_INTERFACE_ENTRY(IAcadObject)
-  COM_INTERFACE_ENTRY(IDispatch)
-  COM_INTERFACE_ENTRY(ISupportErrorInfo)
-  COM_INTERFACE_ENTRY(IAcadBaseObject)
-  COM_INTERFACE_ENTRY(IAcadBaseObject2)
-  COM_INTERFACE_ENTRY(IRetrieveApplication)
-  COM_INTERFACE_ENTRY(IConnectionPointContainer)
-  COM_INTERFACE_ENTRY(ICategorizeProperties)
-  COM_INTERFACE_ENTRY(IPerPropertyBrowsing)
-  COM_INTERFACE_ENTRY(IOPMPropertyExtension)
-  COM_INTERFACE_ENTRY(IOPMPropertyExpander)
-  END_COM_MAP()
-  static const IID& errorInterface() { return IID_IZQACQVAlign; }
+  static constexpr const wchar_t* kObjectName = L"TELKQVAlign";
   static constexpr const wchar_t* kCreateText = L"Failed to create TELKQVAlign";
   static constexpr const wchar_t* kAddText = L"Failed to add TELKQVAlign to database";
   static std::span<const DispatchEntry<CZQACQVAlign>> dispatchMap();
-  void FinalRelease() { ObjectFrame::FinalRelease(); }
 
-  // IAcadObject, IAcadEntity
-  STDMETHODIMP get_Handle(BSTR* handle) override;
-  STDMETHODIMP get_ObjectName(BSTR* name) override;
-  STDMETHODIMP get_ObjectID(LONG* id) override;
-  STDMETHODIMP get_OwnerID(LONG* id) override;
-  STDMETHODIMP Erase() override;
+  // IAcadObject: the host application object (the shared base answers the other host members)
   STDMETHODIMP get_Application(IDispatch** application) override { return applicationObject(application); }
-  STDMETHODIMP get_Layer(BSTR* layer) override;
-  STDMETHODIMP put_Layer(BSTR layer) override;
-  STDMETHODIMP get_Visible(VARIANT_BOOL* visible) override;
-  STDMETHODIMP put_Visible(VARIANT_BOOL visible) override;
 
   // IZQACQVAlign
   STDMETHODIMP get_ModelName(BSTR* pVal) override;

@@ -28,20 +28,6 @@ std::span<const DispatchEntry<CZQACQVExist>> CZQACQVExist::dispatchMap() {
   return map;
 }
 
-// Host members
-
-STDMETHODIMP CZQACQVExist::get_Handle(BSTR* out) { return zqcom::entity::getHandle(*this, out); }
-STDMETHODIMP CZQACQVExist::get_ObjectName(BSTR* out) {
-  return zqcom::entity::getObjectName(*this, L"TELKQVExist", out);
-}
-STDMETHODIMP CZQACQVExist::get_ObjectID(LONG* out) { return zqcom::entity::getObjectID(*this, out); }
-STDMETHODIMP CZQACQVExist::get_OwnerID(LONG* out) { return zqcom::entity::getOwnerID(*this, out); }
-STDMETHODIMP CZQACQVExist::Erase() { return zqcom::entity::erase(*this); }
-STDMETHODIMP CZQACQVExist::get_Layer(BSTR* out) { return zqcom::entity::getLayer(*this, out); }
-STDMETHODIMP CZQACQVExist::put_Layer(BSTR layer) { return zqcom::entity::putLayer(*this, layer); }
-STDMETHODIMP CZQACQVExist::get_Visible(VARIANT_BOOL* out) { return zqcom::entity::getVisible(*this, out); }
-STDMETHODIMP CZQACQVExist::put_Visible(VARIANT_BOOL visible) { return zqcom::entity::putVisible(*this, visible); }
-
 // Names
 
 STDMETHODIMP CZQACQVExist::get_ModelName(BSTR* out) { return zqprofile::getModelName(*this, out); }

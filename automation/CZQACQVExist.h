@@ -3,9 +3,9 @@
 // the profile's document, opens the profile, works through its own members and closes it again (the
 // frame's member protocol). Its palette shows the names, the surface model and the frame, all read-only,
 // and neither locks nor opens.
+#include "EntityWrapper.h"
 #include "TELKQVExist.h"
 #include "TypeLibrary.h"
-#include "WrapperFrame.h"
 #include "ax/AcOpmPalette.h"
 #include "ax/AcadObject.h"
 #include "com/atl/AtlDispatch.h"
@@ -48,49 +48,16 @@ inline const IID& iidOf<IZQACQVExist>() {
   return IID_IZQACQVExist;
 }
 
-class CZQACQVExist : public CComObjectRootEx<CComSingleThreadModel>,
-                     public CComCoClass<CZQACQVExist, &CLSID_ZQACQVExist>,
-                     public ISupportErrorInfoImpl<CZQACQVExist>,
-                     public IDispatchImpl<CZQACQVExist, IZQACQVExist, &IID_IZQACQVExist>,
-                     public zqcom::ObjectFrame<CZQACQVExist, TELKQVExist>,
-                     public ICategorizeProperties,
-                     public IPerPropertyBrowsing,
-                     public IOPMPropertyExtension,
-                     public IOPMPropertyExpander {
+class CZQACQVExist
+    : public zqcom::EntityWrapper<CZQACQVExist, IZQACQVExist, &IID_IZQACQVExist, &CLSID_ZQACQVExist, TELKQVExist> {
  public:
-  DECLARE_NOT_AGGREGATABLE(CZQACQVExist)
-  BEGIN_COM_MAP(CZQACQVExist)
-  COM_INTERFACE_ENTRY(IZQACQVExist)
-  COM_INTERFACE_ENTRY(IAcadEntity)
-  COM_INTERFACE_ENTRY(IAcadObject)
-  COM_INTERFACE_ENTRY(IDispatch)
-  COM_INTERFACE_ENTRY(ISupportErrorInfo)
-  COM_INTERFACE_ENTRY(IAcadBaseObject)
-  COM_INTERFACE_ENTRY(IAcadBaseObject2)
-  COM_INTERFACE_ENTRY(IRetrieveApplication)
-  COM_INTERFACE_ENTRY(IConnectionPointContainer)
-  COM_INTERFACE_ENTRY(ICategorizeProperties)
-  COM_INTERFACE_ENTRY(IPerPropertyBrowsing)
-  COM_INTERFACE_ENTRY(IOPMPropertyExtension)
-  COM_INTERFACE_ENTRY(IOPMPropertyExpander)
-  END_COM_MAP()
-  static const IID& errorInterface() { return IID_IZQACQVExist; }
+  static constexpr const wchar_t* kObjectName = L"TELKQVExist";
   static constexpr const wchar_t* kCreateText = L"Failed to create TELKQVExist";
   static constexpr const wchar_t* kAddText = L"Failed to add TELKQVExist to database";
   static std::span<const DispatchEntry<CZQACQVExist>> dispatchMap();
-  void FinalRelease() { ObjectFrame::FinalRelease(); }
 
-  // IAcadObject, IAcadEntity
-  STDMETHODIMP get_Handle(BSTR* handle) override;
-  STDMETHODIMP get_ObjectName(BSTR* name) override;
-  STDMETHODIMP get_ObjectID(LONG* id) override;
-  STDMETHODIMP get_OwnerID(LONG* id) override;
-  STDMETHODIMP Erase() override;
+  // IAcadObject: the host application object (the shared base answers the other host members)
   STDMETHODIMP get_Application(IDispatch** application) override { return applicationObject(application); }
-  STDMETHODIMP get_Layer(BSTR* layer) override;
-  STDMETHODIMP put_Layer(BSTR layer) override;
-  STDMETHODIMP get_Visible(VARIANT_BOOL* visible) override;
-  STDMETHODIMP put_Visible(VARIANT_BOOL visible) override;
 
   // IZQACQVExist
   STDMETHODIMP get_ModelName(BSTR* pVal) override;

@@ -59,18 +59,6 @@ std::span<const DispatchEntry<CZQACString>> CZQACString::dispatchMap() {
   return map;
 }
 
-// Host members
-
-STDMETHODIMP CZQACString::get_Handle(BSTR* out) { return zqcom::entity::getHandle(*this, out); }
-STDMETHODIMP CZQACString::get_ObjectName(BSTR* out) { return zqcom::entity::getObjectName(*this, L"TELKString", out); }
-STDMETHODIMP CZQACString::get_ObjectID(LONG* out) { return zqcom::entity::getObjectID(*this, out); }
-STDMETHODIMP CZQACString::get_OwnerID(LONG* out) { return zqcom::entity::getOwnerID(*this, out); }
-STDMETHODIMP CZQACString::Erase() { return zqcom::entity::erase(*this); }
-STDMETHODIMP CZQACString::get_Layer(BSTR* out) { return zqcom::entity::getLayer(*this, out); }
-STDMETHODIMP CZQACString::put_Layer(BSTR layer) { return zqcom::entity::putLayer(*this, layer); }
-STDMETHODIMP CZQACString::get_Visible(VARIANT_BOOL* out) { return zqcom::entity::getVisible(*this, out); }
-STDMETHODIMP CZQACString::put_Visible(VARIANT_BOOL visible) { return zqcom::entity::putVisible(*this, visible); }
-
 // The string part's members, shared with the other string wrappers
 
 STDMETHODIMP CZQACString::get_ModelName(BSTR* out) { return zqcom::stringpart::getModelName(*this, out); }

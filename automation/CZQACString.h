@@ -5,9 +5,9 @@
 #include <span>
 
 #include "CZQACStringStyle.h"
+#include "EntityWrapper.h"
 #include "TELKString.h"
 #include "TypeLibrary.h"
-#include "WrapperFrame.h"
 #include "ax/AcOpmPalette.h"
 #include "ax/AcadObject.h"
 #include "com/atl/AtlDispatch.h"
@@ -48,51 +48,16 @@ inline const IID& iidOf<IZQACString>() {
   return IID_IZQACString;
 }
 
-class CZQACString : public CComObjectRootEx<CComSingleThreadModel>,
-                    public CComCoClass<CZQACString, &CLSID_ZQACString>,
-                    public ISupportErrorInfoImpl<CZQACString>,
-                    public IDispatchImpl<CZQACString, IZQACString, &IID_IZQACString>,
-                    public zqcom::ObjectFrame<CZQACString, TELKString>,
-                    public ICategorizeProperties,
-                    public IPerPropertyBrowsing,
-                    public IOPMPropertyExtension,
-                    public IOPMPropertyExpander {
+class CZQACString
+    : public zqcom::EntityWrapper<CZQACString, IZQACString, &IID_IZQACString, &CLSID_ZQACString, TELKString> {
  public:
-  DECLARE_NOT_AGGREGATABLE(CZQACString)
-  BEGIN_COM_MAP(CZQACString)
-  COM_INTERFACE_ENTRY(IZQACString)
-  COM_INTERFACE_ENTRY(IAcadEntity)
-  COM_INTERFACE_ENTRY(IAcadObject)
-  COM_INTERFACE_ENTRY(IDispatch)
-  COM_INTERFACE_ENTRY(ISupportErrorInfo)
-  COM_INTERFACE_ENTRY(IAcadBaseObject)
-  COM_INTERFACE_ENTRY(IAcadBaseObject2)
-  COM_INTERFACE_ENTRY(IRetrieveApplication)
-  COM_INTERFACE_ENTRY(IConnectionPointContainer)
-  COM_INTERFACE_ENTRY(ICategorizeProperties)
-  COM_INTERFACE_ENTRY(IPerPropertyBrowsing)
-  COM_INTERFACE_ENTRY(IOPMPropertyExtension)
-  COM_INTERFACE_ENTRY(IOPMPropertyExpander)
-  END_COM_MAP()
-  static const IID& errorInterface() { return IID_IZQACString; }
+  static constexpr const wchar_t* kObjectName = L"TELKString";
   static constexpr const wchar_t* kCreateText = L"Failed to create TELKString";
   static constexpr const wchar_t* kAddText = L"Failed to add TELKString to database";
   static std::span<const DispatchEntry<CZQACString>> dispatchMap();
-  void FinalRelease() { ObjectFrame::FinalRelease(); }
 
   // The most segments a put may grow a string to: an index past it is refused, never a huge allocation.
   static constexpr int kMaxSegments = 65535;
-
-  // IAcadObject, IAcadEntity
-  STDMETHODIMP get_Handle(BSTR* handle) override;
-  STDMETHODIMP get_ObjectName(BSTR* name) override;
-  STDMETHODIMP get_ObjectID(LONG* id) override;
-  STDMETHODIMP get_OwnerID(LONG* id) override;
-  STDMETHODIMP Erase() override;
-  STDMETHODIMP get_Layer(BSTR* layer) override;
-  STDMETHODIMP put_Layer(BSTR layer) override;
-  STDMETHODIMP get_Visible(VARIANT_BOOL* visible) override;
-  STDMETHODIMP put_Visible(VARIANT_BOOL visible) override;
 
   // IZQACString
   STDMETHODIMP get_ModelName(BSTR* pVal) override;

@@ -49,20 +49,6 @@ std::span<const DispatchEntry<CZQACTriangle>> CZQACTriangle::dispatchMap() {
   return map;
 }
 
-// Host members
-
-STDMETHODIMP CZQACTriangle::get_Handle(BSTR* out) { return zqcom::entity::getHandle(*this, out); }
-STDMETHODIMP CZQACTriangle::get_ObjectName(BSTR* out) {
-  return zqcom::entity::getObjectName(*this, L"TELKTriangle", out);
-}
-STDMETHODIMP CZQACTriangle::get_ObjectID(LONG* out) { return zqcom::entity::getObjectID(*this, out); }
-STDMETHODIMP CZQACTriangle::get_OwnerID(LONG* out) { return zqcom::entity::getOwnerID(*this, out); }
-STDMETHODIMP CZQACTriangle::Erase() { return zqcom::entity::erase(*this); }
-STDMETHODIMP CZQACTriangle::get_Layer(BSTR* out) { return zqcom::entity::getLayer(*this, out); }
-STDMETHODIMP CZQACTriangle::put_Layer(BSTR layer) { return zqcom::entity::putLayer(*this, layer); }
-STDMETHODIMP CZQACTriangle::get_Visible(VARIANT_BOOL* out) { return zqcom::entity::getVisible(*this, out); }
-STDMETHODIMP CZQACTriangle::put_Visible(VARIANT_BOOL visible) { return zqcom::entity::putVisible(*this, visible); }
-
 // The string part: names, segment count and points, shared with the string wrapper.
 
 STDMETHODIMP CZQACTriangle::get_ModelName(BSTR* out) { return zqcom::stringpart::getModelName(*this, out); }

@@ -6,9 +6,9 @@
 // Points put, which opens nothing.
 #include <span>
 
+#include "EntityWrapper.h"
 #include "TELKTriangle.h"
 #include "TypeLibrary.h"
-#include "WrapperFrame.h"
 #include "ax/AcOpmPalette.h"
 #include "ax/AcadObject.h"
 #include "com/atl/AtlDispatch.h"
@@ -52,48 +52,13 @@ inline const IID& iidOf<IZQACTriangle>() {
   return IID_IZQACTriangle;
 }
 
-class CZQACTriangle : public CComObjectRootEx<CComSingleThreadModel>,
-                      public CComCoClass<CZQACTriangle, &CLSID_ZQACTriangle>,
-                      public ISupportErrorInfoImpl<CZQACTriangle>,
-                      public IDispatchImpl<CZQACTriangle, IZQACTriangle, &IID_IZQACTriangle>,
-                      public zqcom::ObjectFrame<CZQACTriangle, TELKTriangle>,
-                      public ICategorizeProperties,
-                      public IPerPropertyBrowsing,
-                      public IOPMPropertyExtension,
-                      public IOPMPropertyExpander {
+class CZQACTriangle
+    : public zqcom::EntityWrapper<CZQACTriangle, IZQACTriangle, &IID_IZQACTriangle, &CLSID_ZQACTriangle, TELKTriangle> {
  public:
-  DECLARE_NOT_AGGREGATABLE(CZQACTriangle)
-  BEGIN_COM_MAP(CZQACTriangle)
-  COM_INTERFACE_ENTRY(IZQACTriangle)
-  COM_INTERFACE_ENTRY(IAcadEntity)
-  COM_INTERFACE_ENTRY(IAcadObject)
-  COM_INTERFACE_ENTRY(IDispatch)
-  COM_INTERFACE_ENTRY(ISupportErrorInfo)
-  COM_INTERFACE_ENTRY(IAcadBaseObject)
-  COM_INTERFACE_ENTRY(IAcadBaseObject2)
-  COM_INTERFACE_ENTRY(IRetrieveApplication)
-  COM_INTERFACE_ENTRY(IConnectionPointContainer)
-  COM_INTERFACE_ENTRY(ICategorizeProperties)
-  COM_INTERFACE_ENTRY(IPerPropertyBrowsing)
-  COM_INTERFACE_ENTRY(IOPMPropertyExtension)
-  COM_INTERFACE_ENTRY(IOPMPropertyExpander)
-  END_COM_MAP()
-  static const IID& errorInterface() { return IID_IZQACTriangle; }
+  static constexpr const wchar_t* kObjectName = L"TELKTriangle";
   static constexpr const wchar_t* kCreateText = L"Failed to create TELKTriangle";
   static constexpr const wchar_t* kAddText = L"Failed to add TELKTriangle to database";
   static std::span<const DispatchEntry<CZQACTriangle>> dispatchMap();
-  void FinalRelease() { ObjectFrame::FinalRelease(); }
-
-  // IAcadObject, IAcadEntity
-  STDMETHODIMP get_Handle(BSTR* handle) override;
-  STDMETHODIMP get_ObjectName(BSTR* name) override;
-  STDMETHODIMP get_ObjectID(LONG* id) override;
-  STDMETHODIMP get_OwnerID(LONG* id) override;
-  STDMETHODIMP Erase() override;
-  STDMETHODIMP get_Layer(BSTR* layer) override;
-  STDMETHODIMP put_Layer(BSTR layer) override;
-  STDMETHODIMP get_Visible(VARIANT_BOOL* visible) override;
-  STDMETHODIMP put_Visible(VARIANT_BOOL visible) override;
 
   // IZQACTriangle
   STDMETHODIMP get_ModelName(BSTR* pVal) override;

@@ -78,20 +78,6 @@ std::span<const DispatchEntry<CZQACXSection>> CZQACXSection::dispatchMap() {
   return map;
 }
 
-// Host members
-
-STDMETHODIMP CZQACXSection::get_Handle(BSTR* out) { return zqcom::entity::getHandle(*this, out); }
-STDMETHODIMP CZQACXSection::get_ObjectName(BSTR* out) {
-  return zqcom::entity::getObjectName(*this, L"TELKXSection", out);
-}
-STDMETHODIMP CZQACXSection::get_ObjectID(LONG* out) { return zqcom::entity::getObjectID(*this, out); }
-STDMETHODIMP CZQACXSection::get_OwnerID(LONG* out) { return zqcom::entity::getOwnerID(*this, out); }
-STDMETHODIMP CZQACXSection::Erase() { return zqcom::entity::erase(*this); }
-STDMETHODIMP CZQACXSection::get_Layer(BSTR* out) { return zqcom::entity::getLayer(*this, out); }
-STDMETHODIMP CZQACXSection::put_Layer(BSTR layer) { return zqcom::entity::putLayer(*this, layer); }
-STDMETHODIMP CZQACXSection::get_Visible(VARIANT_BOOL* out) { return zqcom::entity::getVisible(*this, out); }
-STDMETHODIMP CZQACXSection::put_Visible(VARIANT_BOOL visible) { return zqcom::entity::putVisible(*this, visible); }
-
 // Placement
 
 STDMETHODIMP CZQACXSection::get_Station(double* out) {

@@ -8,9 +8,9 @@
 #include <span>
 
 #include "CZQACXSectionCalculator.h"
+#include "EntityWrapper.h"
 #include "TELKXSection.h"
 #include "TypeLibrary.h"
-#include "WrapperFrame.h"
 #include "ax/AcOpmPalette.h"
 #include "ax/AcadObject.h"
 #include "com/atl/AtlDispatch.h"
@@ -45,50 +45,17 @@ inline const IID& iidOf<IZQACXSection>() {
   return IID_IZQACXSection;
 }
 
-class CZQACXSection : public CComObjectRootEx<CComSingleThreadModel>,
-                      public CComCoClass<CZQACXSection, &CLSID_ZQACXSection>,
-                      public ISupportErrorInfoImpl<CZQACXSection>,
-                      public IDispatchImpl<CZQACXSection, IZQACXSection, &IID_IZQACXSection>,
-                      public zqcom::ObjectFrame<CZQACXSection, TELKXSection>,
-                      public ICategorizeProperties,
-                      public IPerPropertyBrowsing,
-                      public IOPMPropertyExtension,
-                      public IOPMPropertyExpander,
-                      public CCrossVolumeCalculator {
+class CZQACXSection
+    : public zqcom::EntityWrapper<CZQACXSection, IZQACXSection, &IID_IZQACXSection, &CLSID_ZQACXSection, TELKXSection>,
+      public CCrossVolumeCalculator {
  public:
-  DECLARE_NOT_AGGREGATABLE(CZQACXSection)
-  BEGIN_COM_MAP(CZQACXSection)
-  COM_INTERFACE_ENTRY(IZQACXSection)
-  COM_INTERFACE_ENTRY(IAcadEntity)
-  COM_INTERFACE_ENTRY(IAcadObject)
-  COM_INTERFACE_ENTRY(IDispatch)
-  COM_INTERFACE_ENTRY(ISupportErrorInfo)
-  COM_INTERFACE_ENTRY(IAcadBaseObject)
-  COM_INTERFACE_ENTRY(IAcadBaseObject2)
-  COM_INTERFACE_ENTRY(IRetrieveApplication)
-  COM_INTERFACE_ENTRY(IConnectionPointContainer)
-  COM_INTERFACE_ENTRY(ICategorizeProperties)
-  COM_INTERFACE_ENTRY(IPerPropertyBrowsing)
-  COM_INTERFACE_ENTRY(IOPMPropertyExtension)
-  COM_INTERFACE_ENTRY(IOPMPropertyExpander)
-  END_COM_MAP()
-  static const IID& errorInterface() { return IID_IZQACXSection; }
+  static constexpr const wchar_t* kObjectName = L"TELKXSection";
   static constexpr const wchar_t* kCreateText = L"Failed to create TELKXSection";
   static constexpr const wchar_t* kAddText = L"Failed to add TELKXSection to database";
   static std::span<const DispatchEntry<CZQACXSection>> dispatchMap();
-  void FinalRelease() { ObjectFrame::FinalRelease(); }
 
-  // IAcadObject, IAcadEntity
-  STDMETHODIMP get_Handle(BSTR* handle) override;
-  STDMETHODIMP get_ObjectName(BSTR* name) override;
-  STDMETHODIMP get_ObjectID(LONG* id) override;
-  STDMETHODIMP get_OwnerID(LONG* id) override;
-  STDMETHODIMP Erase() override;
+  // IAcadObject: the host application object (the shared base answers the other host members)
   STDMETHODIMP get_Application(IDispatch** application) override { return applicationObject(application); }
-  STDMETHODIMP get_Layer(BSTR* layer) override;
-  STDMETHODIMP put_Layer(BSTR layer) override;
-  STDMETHODIMP get_Visible(VARIANT_BOOL* visible) override;
-  STDMETHODIMP put_Visible(VARIANT_BOOL visible) override;
 
   // IZQACXSection
   STDMETHODIMP get_Station(double* pVal) override;

@@ -32,7 +32,7 @@ constexpr GUID kQVAlignWrapperClsid = {0x7A3BBB58, 0x6171, 0x4C94, {0xBB, 0x0A, 
 
 TELKQVAlign::TELKQVAlign() { setColorIndex(2, true); }
 
-TELKQVAlign::TELKQVAlign(const TELKQVAlign& other) : AcDbCurve(), TELKBase(other) {
+TELKQVAlign::TELKQVAlign(const TELKQVAlign& other) : TELKProfile(other) {
   copyDataFrom(other);
   chainage_ = other.chainage_;
   qvaRunning_ = other.qvaRunning_;
@@ -170,48 +170,29 @@ struct QVAlignFiling {
   }
 };
 
-Acad::ErrorStatus TELKQVAlign::dwgOutFields(AcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  const AcDb::FilerType type = filer->filerType();
-  if (Acad::ErrorStatus es = AcDbEntity::dwgOutFields(filer); es != Acad::eOk) return es;
-  if (Acad::ErrorStatus es = TELKBase::dwgOutFields(filer); es != Acad::eOk) return es;
-  zqfiling::DwgOut out(filer);
-  if (telkqv::carriesSourceAndId(type)) {
-    out.address(objectId().stub());
-    out.address(this);
-    out.id(baselineProfileID_, IdKind::kSoftPointer);
-    return out.status();
-  }
-  if (type == AcDb::kPurgeFiler) return Acad::eOk;
+// The copy and id filers carry the baseline profile's id after the source.
+void TELKQVAlign::writeSource(zqfiling::DwgOut& out) const { out.id(baselineProfileID_, IdKind::kSoftPointer); }
+
+void TELKQVAlign::writeRecord(zqfiling::DwgOut& out) const {
   const QVAlignFiling record(*this);
   QVAlignFiling::fields(out, record);
-  return out.status();
 }
 
-Acad::ErrorStatus TELKQVAlign::dwgInFields(AcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  const AcDb::FilerType type = filer->filerType();
-  if (Acad::ErrorStatus es = AcDbEntity::dwgInFields(filer); es != Acad::eOk) return es;
-  if (Acad::ErrorStatus es = TELKBase::dwgInFields(filer); es != Acad::eOk) return es;
-  zqfiling::DwgIn in(filer);
-  if (telkqv::carriesSourceAndId(type)) {
-    // A source that does not open is a failed copy: nothing is copied. The baseline profile stays.
-    Acad::ErrorStatus es = telkqv::copyFromFiler(in, this, [this](const TELKQVAlign& source) {
-      const AcDbObjectId keep = baselineProfileID_;
-      copyDataFrom(source);
-      baselineProfileID_ = keep;
-    });
-    if (es != Acad::eOk) return es;
-    in.id(baselineProfileID_, IdKind::kSoftPointer);
-    return in.status();
-  }
-  if (type == AcDb::kPurgeFiler) return Acad::eOk;
+Acad::ErrorStatus TELKQVAlign::readSource(zqfiling::DwgIn& in) {
+  // A source that does not open is a failed copy: nothing is copied. The baseline profile stays.
+  Acad::ErrorStatus es = telkqv::copyFromFiler(in, this, [this](const TELKQVAlign& source) {
+    const AcDbObjectId keep = baselineProfileID_;
+    copyDataFrom(source);
+    baselineProfileID_ = keep;
+  });
+  if (es != Acad::eOk) return es;
+  in.id(baselineProfileID_, IdKind::kSoftPointer);
+  return in.status();
+}
+
+Acad::ErrorStatus TELKQVAlign::readRecord(zqfiling::DwgIn& in) {
   QVAlignFiling record(*this);
   return zqfiling::readThenAdopt(
       in, record, [](auto& f, auto& r) { QVAlignFiling::fields(f, r); },
       [this](const QVAlignFiling& r) { r.adoptInto(*this); });
 }
-
-// ---- the TELKBase forwarding ----
-
-ZQ_QV_BASE_FORWARDING(TELKQVAlign)

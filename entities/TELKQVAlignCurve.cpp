@@ -1,7 +1,6 @@
-// TELKQVAlign's curve protocol, snaps, intersections and explode, all through the host polyline of the
+// TELKQVAlign's polyline, snaps, intersections and explode, all through the host polyline of the
 // whole profile, built afresh for each call.
 #include "TELKQVAlign.h"
-#include "TELKQVCurve.h"
 #include "TELKQVShared.h"
 
 void TELKQVAlign::fillPLine(AcDbPolyline& pl) const {
@@ -14,8 +13,6 @@ Acad::ErrorStatus TELKQVAlign::getPLine(AcDbPolyline& pl) {
   fillPLine(pl);
   return Acad::eOk;
 }
-
-ZQ_QV_CURVE_QUERIES(TELKQVAlign)
 
 // While the profile editor works on the profile and the drawing is being updated, the profile offers no
 // snap and no intersection. Marker 999 snaps on the whole polyline, another marker on the piece it names;

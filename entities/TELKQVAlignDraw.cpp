@@ -196,22 +196,6 @@ Acad::ErrorStatus TELKQVAlign::moveGripPointsAt(const AcDbIntArray&, const AcGeV
   return Acad::eOk;
 }
 
-// ---- curve queries that need no polyline ----
-
-Acad::ErrorStatus TELKQVAlign::getStartParam(double& param) const {
-  param = 0.0;
-  return Acad::eOk;
-}
-Acad::ErrorStatus TELKQVAlign::getSpline(AcDbSpline*&) const { return Acad::eNotApplicable; }
-Acad::ErrorStatus TELKQVAlign::getSplitCurves(const AcGeDoubleArray&, AcDbVoidPtrArray&) const {
-  return Acad::eSplitRefused;
-}
-Acad::ErrorStatus TELKQVAlign::getSplitCurves(const AcGePoint3dArray&, AcDbVoidPtrArray&) const {
-  return Acad::eSplitRefused;
-}
-Acad::ErrorStatus TELKQVAlign::extend(double) { return Acad::eSplitRefused; }
-Acad::ErrorStatus TELKQVAlign::extend(Adesk::Boolean, const AcGePoint3d&) { return Acad::eSplitRefused; }
-
 // ---- move, listing ----
 
 // Only the frame's origin moves: a rotation or scaling moves the origin and leaves the VIPs, the scale and

@@ -47,7 +47,7 @@ void copyName(char* field, std::size_t size, const char* text, std::size_t lengt
 
 TELKQVExist::TELKQVExist() = default;
 
-TELKQVExist::TELKQVExist(const TELKQVExist& other) : AcDbCurve(), TELKBase(other) { copyDataFrom(other); }
+TELKQVExist::TELKQVExist(const TELKQVExist& other) : TELKProfile(other) { copyDataFrom(other); }
 
 TELKQVExist& TELKQVExist::operator=(const TELKQVExist& other) {
   if (this == &other) return *this;
@@ -202,43 +202,25 @@ struct QVExistFiling {
   }
 };
 
-Acad::ErrorStatus TELKQVExist::dwgOutFields(AcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  const AcDb::FilerType type = filer->filerType();
-  if (Acad::ErrorStatus es = AcDbEntity::dwgOutFields(filer); es != Acad::eOk) return es;
-  if (Acad::ErrorStatus es = TELKBase::dwgOutFields(filer); es != Acad::eOk) return es;
-  zqfiling::DwgOut out(filer);
-  if (telkqv::carriesSourceAndId(type)) {
-    out.address(objectId().stub());
-    out.address(this);
-    return out.status();
-  }
-  if (type == AcDb::kPurgeFiler) return Acad::eOk;
+// The copy and id filers carry nothing after the source.
+void TELKQVExist::writeSource(zqfiling::DwgOut&) const {}
+
+void TELKQVExist::writeRecord(zqfiling::DwgOut& out) const {
   const QVExistFiling record(*this);
   QVExistFiling::fields(out, record);
-  return out.status();
 }
 
-Acad::ErrorStatus TELKQVExist::dwgInFields(AcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  const AcDb::FilerType type = filer->filerType();
-  if (Acad::ErrorStatus es = AcDbEntity::dwgInFields(filer); es != Acad::eOk) return es;
-  if (Acad::ErrorStatus es = TELKBase::dwgInFields(filer); es != Acad::eOk) return es;
-  zqfiling::DwgIn in(filer);
-  if (telkqv::carriesSourceAndId(type)) {
-    // A source that cannot be reached is a failed copy: nothing is copied.
-    return telkqv::copyFromFiler(in, this, [this](const TELKQVExist& source) { copyDataFrom(source); });
-  }
-  if (type == AcDb::kPurgeFiler) return Acad::eOk;
+Acad::ErrorStatus TELKQVExist::readSource(zqfiling::DwgIn& in) {
+  // A source that cannot be reached is a failed copy: nothing is copied.
+  return telkqv::copyFromFiler(in, this, [this](const TELKQVExist& source) { copyDataFrom(source); });
+}
+
+Acad::ErrorStatus TELKQVExist::readRecord(zqfiling::DwgIn& in) {
   QVExistFiling record(*this);
   return zqfiling::readThenAdopt(
       in, record, [](auto& f, auto& r) { QVExistFiling::fields(f, r); },
       [this](const QVExistFiling& r) { r.adoptInto(*this); });
 }
-
-// ---- the TELKBase forwarding ----
-
-ZQ_QV_BASE_FORWARDING(TELKQVExist)
 
 // ---- frame mapping ----
 
@@ -374,20 +356,6 @@ Acad::ErrorStatus TELKQVExist::transformBy(const AcGeMatrix3d&) {
   assertWriteEnabled();
   return Acad::eOk;
 }
-
-Acad::ErrorStatus TELKQVExist::getStartParam(double& param) const {
-  param = 0.0;
-  return Acad::eOk;
-}
-Acad::ErrorStatus TELKQVExist::getSpline(AcDbSpline*&) const { return Acad::eNotApplicable; }
-Acad::ErrorStatus TELKQVExist::getSplitCurves(const AcGeDoubleArray&, AcDbVoidPtrArray&) const {
-  return Acad::eSplitRefused;
-}
-Acad::ErrorStatus TELKQVExist::getSplitCurves(const AcGePoint3dArray&, AcDbVoidPtrArray&) const {
-  return Acad::eSplitRefused;
-}
-Acad::ErrorStatus TELKQVExist::extend(double) { return Acad::eSplitRefused; }
-Acad::ErrorStatus TELKQVExist::extend(Adesk::Boolean, const AcGePoint3d&) { return Acad::eSplitRefused; }
 
 void TELKQVExist::list() const {
   assertReadEnabled();

@@ -1,5 +1,4 @@
-// TELKQVExist's polylines, curve protocol, snaps, intersections and explode.
-#include "TELKQVCurve.h"
+// TELKQVExist's polylines, snaps, intersections and explode.
 #include "TELKQVExist.h"
 #include "TELKQVShared.h"
 
@@ -21,8 +20,6 @@ int TELKQVExist::getPLine(AcDbVoidPtrArray& out, int marker) const {
   }
   return first;
 }
-
-ZQ_QV_CURVE_QUERIES(TELKQVExist)
 
 // The snap points of the segment the marker names; none for a marker that names no segment.
 Acad::ErrorStatus TELKQVExist::getOsnapPoints(AcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,

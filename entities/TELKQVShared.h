@@ -1,7 +1,6 @@
 #pragma once
 // What the design and existing-ground profiles share: the frame mapping between world (chainage, level) and
-// screen, the host polyline and line built from frame vertices, the copy from a copy filer's source, and the
-// forwarding of the object protocol to both bases.
+// screen, the host polyline and line built from frame vertices, and the copy from a copy filer's source.
 #include "db/AcDbLine.h"
 #include "db/AcDbPolyline.h"
 #include "filing/Layout.h"
@@ -80,40 +79,3 @@ Acad::ErrorStatus copyFromFiler(zqfiling::DwgIn& in, const T* self, Copy copy) {
 }
 
 }  // namespace telkqv
-
-// The object protocol a profile forwards to its curve base and to TELKBase, in the order each needs.
-#define ZQ_QV_BASE_FORWARDING(CLASS)                                                                               \
-  Acad::ErrorStatus CLASS::subClose() {                                                                            \
-    Acad::ErrorStatus es = TELKBase::subClose();                                                                   \
-    if (es != Acad::eOk) return es;                                                                                \
-    return AcDbCurve::subClose();                                                                                  \
-  }                                                                                                                \
-  Acad::ErrorStatus CLASS::subHandOverTo(AcDbObject* newObject) {                                                  \
-    Acad::ErrorStatus es = AcDbCurve::subHandOverTo(newObject);                                                    \
-    if (es != Acad::eOk) return es;                                                                                \
-    return TELKBase::subHandOverTo(newObject);                                                                     \
-  }                                                                                                                \
-  Acad::ErrorStatus CLASS::deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,                  \
-                                     Adesk::Boolean isPrimary) const {                                             \
-    Acad::ErrorStatus es = AcDbCurve::deepClone(owner, clone, idMap, isPrimary);                                   \
-    if (es != Acad::eOk) return es;                                                                                \
-    return TELKBase::deepClone(owner, clone, idMap, isPrimary ? 1 : 0);                                            \
-  }                                                                                                                \
-  Acad::ErrorStatus CLASS::wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,                \
-                                       Adesk::Boolean isPrimary) const {                                           \
-    Acad::ErrorStatus es = AcDbCurve::wblockClone(owner, clone, idMap, isPrimary);                                 \
-    if (es != Acad::eOk) return es;                                                                                \
-    return TELKBase::wblockClone(owner, clone, idMap, isPrimary ? 1 : 0);                                          \
-  }                                                                                                                \
-  Acad::ErrorStatus CLASS::deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap, int isPrimary)   \
-      const {                                                                                                      \
-    return deepClone(owner, clone, idMap, static_cast<Adesk::Boolean>(isPrimary != 0));                            \
-  }                                                                                                                \
-  Acad::ErrorStatus CLASS::wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap, int isPrimary) \
-      const {                                                                                                      \
-    return wblockClone(owner, clone, idMap, static_cast<Adesk::Boolean>(isPrimary != 0));                          \
-  }                                                                                                                \
-  void CLASS::goodbye(const AcDbObject* dbObj) {                                                                   \
-    TELKBase::goodbye(dbObj);                                                                                      \
-    AcDbCurve::goodbye(dbObj);                                                                                     \
-  }

@@ -37,7 +37,7 @@ Acad::ErrorStatus readFailure(AcDbDxfFiler* filer, Acad::ErrorStatus es) {
 
 template <class F, class Self>
 void TELKRaster::fields(F& f, Self& self) {
-  f.subclass(f.oldFormat() ? L"TELKRaster" : L"ZQACRaster");
+  f.subclass(classNames());
   if (!f.ok()) return;
   if (Acad::ErrorStatus es = baseFields(f, self); es != Acad::eOk) f.fail(es);
   if constexpr (F::kDwg) {

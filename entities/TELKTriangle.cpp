@@ -43,28 +43,16 @@ ZQ_DEFINE_TWO_NAME_MEMBERS(TELKTriangle, L"ZQACTriangle", L"ZQACTRIANGLE", L"TEL
 
 TELKTriangle::TELKTriangle() = default;
 
-TELKTriangle::TELKTriangle(const TELKTriangle& other) : TELKString(other) { copySurface(other); }
+TELKTriangle::TELKTriangle(const TELKTriangle& other) : TELKString(other), TELKTriangleFiled(other) {}
 
 TELKTriangle& TELKTriangle::operator=(const TELKTriangle& other) {
   if (this == &other) return *this;
   TELKString::operator=(other);
-  copySurface(other);
+  TELKTriangleFiled::operator=(other);
   return *this;
 }
 
 TELKTriangle::~TELKTriangle() = default;
-
-void TELKTriangle::copySurface(const TELKTriangle& other) {
-  vertices = other.vertices;
-  flags = other.flags;
-  flowArrowSize = other.flowArrowSize;
-  flowArrowColour = other.flowArrowColour;
-  bandColours = other.bandColours;
-  bandLow = other.bandLow;
-  bandHigh = other.bandHigh;
-  bandHeight = other.bandHeight;
-  faceColours = other.faceColours;
-}
 
 // ---- faces ----
 
@@ -210,17 +198,6 @@ void TELKTriangle::list() const {
 
 // ---- filing ----
 
-// What a reader reads into before the object takes it.
-struct TELKTriangle::Filed {
-  AcGePoint3dArray vertices{0, 60000};
-  ArrayClass<short> faceColours{30000};
-  Adesk::Int32 flags = 0;
-  double flowArrowSize = 1.0;
-  short flowArrowColour = 0;
-  double bandLow = 0.0, bandHigh = 0.0, bandHeight = 0.0;
-  ArrayClass<short> bandColours{0};
-};
-
 namespace {
 
 constexpr int kOldFormatByEntity = 257;
@@ -260,8 +237,20 @@ long long count(F& f, long long n, W w, int code) {
 
 }  // namespace
 
+// Layout after the string's record (DWG width | DXF group; old = drawings before the 2000 format):
+//   100 "ZQACTriangle" (old: "TELKTriangle"; DXF only; a bag filer's reader first passes over the string's
+//   groups, which the string's reader leaves)
+//   except for a bag filer: vertices (DWG: as f.points | count Int32 90, Point3d 10 each), then the face
+//   colours: count Int32 | 90 (a third of the vertices), Int16 | 70 each (old: 0 as 257)
+//   the display settings (a file read of a TELKBase version 0 record keeps neither aid):
+//     flags 4 bytes | flow arrows on 70, arrow size double | 40, arrow colour Int16 | 70,
+//     DXF only: level banding on 70, band low, high, height double | 40 each,
+//     band colours: count UInt8 | 70, Int16 | 70 each (old: 0 as 257)
 template <class F, class Self>
 void TELKTriangle::fields(F& f, Self& self) {
+  if constexpr (F::kReading && !F::kDwg)
+    if (f.filerType() == AcDb::kBagFiler) f.passOverToMarker(classNames());
+  f.subclass(classNames());
   if (f.filerType() != AcDb::kBagFiler) {
     // Vertices.
     if constexpr (F::kDwg) {
@@ -342,30 +331,21 @@ void swapArrays(ArrayClass<T>& a, ArrayClass<T>& b) {
 }
 }  // namespace
 
-// The settings a reader starts from: the object's own, so a field a record passes over keeps its value.
-void TELKTriangle::readSettingsInto(Filed& copy) const {
-  copy.flags = flags;
-  copy.flowArrowSize = flowArrowSize;
-  copy.flowArrowColour = flowArrowColour;
-  copy.bandLow = bandLow;
-  copy.bandHigh = bandHigh;
-  copy.bandHeight = bandHeight;
-  copy.bandColours = bandColours;
+// What a reader starts from: no faces and the object's own settings, so a field a record passes over keeps
+// its value.
+TELKTriangleFiled TELKTriangle::readerCopy() const {
+  TELKTriangleFiled copy;
+  static_cast<TELKTriangleDisplay&>(copy) = *this;
+  return copy;
 }
 
-void TELKTriangle::adopt(Filed& copy, bool withFaces) {
+void TELKTriangle::adopt(TELKTriangleFiled& copy, bool withFaces) {
   if (withFaces) {
     vertices = std::move(copy.vertices);
     vertices.setGrowLength(60000);
     swapArrays(faceColours, copy.faceColours);
   }
-  flags = copy.flags;
-  flowArrowSize = copy.flowArrowSize;
-  flowArrowColour = copy.flowArrowColour;
-  bandLow = copy.bandLow;
-  bandHigh = copy.bandHigh;
-  bandHeight = copy.bandHeight;
-  swapArrays(bandColours, copy.bandColours);
+  TELKTriangleDisplay::operator=(copy);
 }
 
 Acad::ErrorStatus TELKTriangle::dwgOutFields(AcDbDwgFiler* filer) const {
@@ -382,30 +362,15 @@ Acad::ErrorStatus TELKTriangle::dwgInFields(AcDbDwgFiler* filer) {
   Acad::ErrorStatus es = TELKString::dwgInFields(filer);
   if (es != Acad::eOk) return es;
   zqfiling::DwgIn in(filer);
-  Filed copy;
-  readSettingsInto(copy);
-  fields(in, copy);
-  if (!in.ok()) return in.status();
-  adopt(copy, filer->filerType() != AcDb::kBagFiler);
-  return Acad::eOk;
+  TELKTriangleFiled copy = readerCopy();
+  const bool withFaces = filer->filerType() != AcDb::kBagFiler;
+  es = zqfiling::readThenAdopt(
+      in, copy, [](zqfiling::DwgIn& f, TELKTriangleFiled& c) { fields(f, c); },
+      [&](TELKTriangleFiled& c) { adopt(c, withFaces); });
+  return in.ok() ? Acad::eOk : es;
 }
 
 namespace {
-const ACHAR* subclassMarker(bool oldFormat) { return oldFormat ? L"TELKTriangle" : L"ZQACTriangle"; }
-
-void skipToMarker(AcDbDxfFiler* filer, const ACHAR* marker) {
-  AcDbDxfValue v;
-  while (!filer->atEOF()) {
-    if (filer->peekCode() == 100) {
-      filer->readValue(v);
-      const bool found = v.s == marker;
-      filer->pushBackItem();
-      if (found) return;
-    }
-    if (filer->readValue(v) != Acad::eOk) return;
-  }
-}
-
 // A reader's failure as the host sees it: the filer's own status, or the walk's when the filer has none.
 Acad::ErrorStatus readFailure(AcDbDxfFiler* filer, Acad::ErrorStatus es) {
   if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
@@ -418,7 +383,6 @@ Acad::ErrorStatus TELKTriangle::dxfOutFields(AcDbDxfFiler* filer) const {
   Acad::ErrorStatus es = TELKString::dxfOutFields(filer);
   if (es != Acad::eOk) return es;
   zqfiling::DxfOut out(filer);
-  out.subclass(subclassMarker(out.oldFormat()));
   fields(out, *this);
   return out.status();
 }
@@ -429,15 +393,12 @@ Acad::ErrorStatus TELKTriangle::dxfInFields(AcDbDxfFiler* filer) {
   assertWriteEnabled();
   Acad::ErrorStatus es = TELKString::dxfInFields(filer);
   if (es != Acad::eOk) return readFailure(filer, es);
-  // The string's reader takes none of its own groups from a bag filer: they are passed over up to the marker.
-  if (filer->filerType() == AcDb::kBagFiler) skipToMarker(filer, subclassMarker(zqfiling::isOldFormat(filer)));
   zqfiling::DxfIn in(filer);
-  in.subclass(subclassMarker(in.oldFormat()));
-  if (in.stopped()) return readFailure(filer, Acad::eOk);
-  Filed copy;
-  readSettingsInto(copy);
-  fields(in, copy);
-  if (!in.ok()) return readFailure(filer, in.status());
-  adopt(copy, filer->filerType() != AcDb::kBagFiler);
+  TELKTriangleFiled copy = readerCopy();
+  const bool withFaces = filer->filerType() != AcDb::kBagFiler;
+  es = zqfiling::readThenAdopt(
+      in, copy, [](zqfiling::DxfIn& f, TELKTriangleFiled& c) { fields(f, c); },
+      [&](TELKTriangleFiled& c) { adopt(c, withFaces); });
+  if (es != Acad::eOk || !in.ok()) return readFailure(filer, in.status());
   return filer->filerStatus();
 }

@@ -17,11 +17,7 @@ using zqfiling::W;
 ZQ_DEFINE_TWO_NAME_MEMBERS(TELKXSecData, L"ZQACXSecData", L"ZQACSECDATA", L"TELKXSecData", L"TELKXSECDATA",
                            L"AcDbObject", L"AcDbObject", 0)
 
-TELKXSecData::TELKXSecData() {
-  std::memset(sectionModel, 0, sizeof sectionModel);
-  std::memset(refModel, 0, sizeof refModel);
-  std::memset(refString, 0, sizeof refString);
-}
+TELKXSecData::TELKXSecData() = default;
 
 TELKXSecData::TELKXSecData(const TELKXSecData& other) : TELKXSecData() { copyFields(other); }
 

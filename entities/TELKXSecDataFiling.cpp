@@ -1,6 +1,4 @@
 // The data object's DWG record, its storage in the drawing's dictionaries and its cloning.
-#include <cstring>
-
 #include "TELKXOwnerDict.h"
 #include "TELKXSecData.h"
 #include "ZQClassIds.h"
@@ -11,16 +9,6 @@
 using zqfiling::W;
 
 namespace {
-
-// What a record carries: the three names and the two lists, under the object's own member names so that
-// the writer walks the object itself and the reader a copy.
-struct XSecDataRecord {
-  char sectionModel[TELKXSecData::kModelNameSize];
-  char refModel[TELKXSecData::kModelNameSize];
-  char refString[TELKXSecData::kRefStringSize];
-  ArrayPtrClass<TELKXSecData::ChainageModelName> models{0};
-  ArrayPtrClass<TELKXSecData::Chainages> chainages{0};
-};
 
 // A text field filed as its first n bytes; the reader terminates it at n.
 template <class F, class Buf>
@@ -82,23 +70,17 @@ Acad::ErrorStatus TELKXSecData::dwgInFields(AcDbDwgFiler* filer) {
   // An undo record restores the data, and a clone's translation pass reads its own record back: in both
   // the registrations, which live in memory, stay with their chainage.
   const bool keepRegistrations = in.undo() || filer->filerType() == AcDb::kIdXlateFiler;
-  XSecDataRecord record;
-  std::memcpy(record.sectionModel, sectionModel, sizeof sectionModel);  // version 1 leaves the names
-  std::memcpy(record.refModel, refModel, sizeof refModel);
-  std::memcpy(record.refString, refString, sizeof refString);
+  TELKXSecDataFiled record;
+  static_cast<TELKXSecDataNames&>(record) = *this;  // version 1 leaves the names
   Adesk::UInt16 version = 0;
   return zqfiling::readThenAdopt(
-      in, record, [&version](auto& f, XSecDataRecord& r) { xsecFields(f, r, version); },
-      [this, keepRegistrations](XSecDataRecord& r) {
-        std::memcpy(sectionModel, r.sectionModel, sizeof sectionModel);
-        std::memcpy(refModel, r.refModel, sizeof refModel);
-        std::memcpy(refString, r.refString, sizeof refString);
+      in, record, [&version](auto& f, TELKXSecDataFiled& r) { xsecFields(f, r, version); },
+      [this, keepRegistrations](TELKXSecDataFiled& r) {
         if (keepRegistrations) {
           for (int i = 0; i < r.chainages.length(); ++i)
             if (const Chainages* was = findChainage(r.chainages.data[i]->chainage)) r.chainages.data[i]->ids = was->ids;
         }
-        models = r.models;
-        chainages = r.chainages;
+        TELKXSecDataFiled::operator=(r);
       });
 }
 

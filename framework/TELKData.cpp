@@ -180,7 +180,7 @@ static void handOverToWorkingDrawing(int imperial, double scale) {
 // value only from the expected group), as the earlier releases wrote them.
 template <class F, class Self>
 void TELKData::fields(F& f, Self& self, Filed& filed) {
-  f.subclass(f.dwgVersion() > AcDb::kDHL_1500 ? L"ZQACData" : L"TELKData");
+  f.subclass(classNames());
   f.version(filed.version, W::kUInt16, 70, kNewestReadable, f.pick(Take::kExact, Take::kOptional));
   f.fixedText(self.dpfName, 1);
   f.fixedText(self.projName, 1);

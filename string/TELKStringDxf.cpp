@@ -7,10 +7,6 @@
 
 using namespace telkstring;
 
-namespace {
-const ACHAR* subclassMarker(bool oldFormat) { return oldFormat ? L"TELKString" : L"ZQACString"; }
-}  // namespace
-
 namespace telkstring {
 void mergeSymbols(TELKString& str, const ArrayClass<TelkSymbol>& groups) {
   for (int g = 0; g < groups.length(); ++g) {
@@ -29,7 +25,7 @@ Acad::ErrorStatus TELKString::dxfOutFields(AcDbDxfFiler* filer) const {
   Acad::ErrorStatus es = AcDbCurve::dxfOutFields(filer);
   if (es != Acad::eOk) return es;
   zqfiling::DxfOut out(filer);
-  out.subclass(subclassMarker(out.oldFormat()));
+  out.subclass(classNames());
   if ((es = TELKBase::dxfOutFields(filer)) != Acad::eOk) return es;
   fields(out, *this);
   if (out.status() == Acad::eOk && !telkstring::fitsLayout(*this)) return Acad::eFilerError;
@@ -42,8 +38,8 @@ Acad::ErrorStatus TELKString::dxfInFields(AcDbDxfFiler* filer) {
   if (es != Acad::eOk) return es;
   // A record without this class's marker is not read (a reader of the 2000 format refuses the old one).
   zqfiling::DxfIn in(filer);
-  in.subclass(subclassMarker(in.oldFormat()));
-  if (in.stopped()) return filer->filerStatus() != Acad::eOk ? filer->filerStatus() : Acad::eBadDxfSequence;
+  in.subclass(classNames());
+  if (!in.ok()) return in.status();
   if ((es = TELKBase::dxfInFields(filer)) != Acad::eOk)
     return filer->filerStatus() != Acad::eOk ? filer->filerStatus() : es;
   if (filer->filerType() == AcDb::kBagFiler) return Acad::eOk;

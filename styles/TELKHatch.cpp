@@ -241,12 +241,7 @@ Acad::ErrorStatus TELKHatch::wblockClone(AcRxObject* owner, AcDbObject*& clone, 
 //   spacing1, spacing2, width, height, angle1, angle2 double | 40 each
 template <class F, class Self>
 void TELKHatch::fields(F& f, Self& self, const AcDbObjectId& symbolOut, bool legacy) {
-  if constexpr (F::kReading && !F::kDwg) {
-    if (f.ok() && !f.filer()->atSubclassData(L"ZQACHatch") && !f.filer()->atSubclassData(L"TELKHatch"))
-      f.fail(Acad::eInvalidInput);
-  } else {
-    f.subclass(f.dwgVersion() > AcDb::kDHL_1500 ? L"ZQACHatch" : L"TELKHatch");
-  }
+  f.subclass(classNames(), zqfiling::Marker::kEither);
   if (!legacy) {
     Adesk::UInt16 version = kVersion;
     f.version(version, W::kUInt16, 70, int(kVersion), Take::kAny);

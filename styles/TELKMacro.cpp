@@ -297,12 +297,7 @@ AcDbObjectId TELKMacro::storedFor(const ACHAR* linetypeName, AcDbDatabase* db) {
 // A DXF value group of another code leaves that value 0; a count group of another code gives none.
 template <class F, class Self>
 void TELKMacro::fields(F& f, Self& self, Adesk::UInt16& version, bool legacy) {
-  if constexpr (F::kReading && !F::kDwg) {
-    if (f.ok() && !f.filer()->atSubclassData(L"ZQACMacro") && !f.filer()->atSubclassData(L"TELKMacro"))
-      f.fail(Acad::eInvalidInput);
-  } else {
-    f.subclass(f.dwgVersion() > AcDb::kDHL_1500 ? L"ZQACMacro" : L"TELKMacro");
-  }
+  f.subclass(classNames(), zqfiling::Marker::kEither);
   if (legacy) version = 1;
   else f.version(version, W::kUInt16, 70, int(kVersion));
   if (version < 3) {

@@ -42,6 +42,7 @@ class DwgWalk {
   // The walk's failure, else the filer's status.
   Acad::ErrorStatus status() const { return status_ != Acad::eOk ? status_ : filer_->filerStatus(); }
   void subclass(const wchar_t*) {}
+  void subclass(const TwoNameInfo&, Marker = Marker::kOfTheFormat) {}
 
  protected:
   AcDbDwgFiler* filer_;

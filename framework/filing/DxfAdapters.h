@@ -33,18 +33,19 @@ class DxfWalk {
   bool undo() const { return filerType() == AcDb::kUndoFiler; }
   bool carriesAddress() const { return zqfiling::carriesAddress(filerType()); }
   bool carriesSource() const { return zqfiling::carriesSource(filerType()); }
-  bool ok() const { return status_ == Acad::eOk && !stopped_; }
+  bool ok() const { return status_ == Acad::eOk; }
   void fail(Acad::ErrorStatus es) {
     if (status_ == Acad::eOk) status_ = es;
   }
-  // True when a reader met no subclass marker: nothing was read and nothing is adopted.
-  bool stopped() const { return stopped_; }
   Acad::ErrorStatus status() const { return status_ != Acad::eOk ? status_ : filer_->filerStatus(); }
 
  protected:
+  // The marker of a two-name class in the drawing's format.
+  const ACHAR* ownName(const TwoNameInfo& names) const { return old_ ? names.legacyName : names.currentName; }
+  const ACHAR* otherName(const TwoNameInfo& names) const { return old_ ? names.currentName : names.legacyName; }
+
   AcDbDxfFiler* filer_;
   bool old_;
-  bool stopped_ = false;
   Acad::ErrorStatus status_ = Acad::eOk;
 };
 
@@ -54,6 +55,7 @@ class DxfOut : public DxfWalk {
   using DxfWalk::DxfWalk;
 
   void subclass(const wchar_t* name) { filer_->writeString(100, name); }
+  void subclass(const TwoNameInfo& names, Marker = Marker::kOfTheFormat) { subclass(ownName(names)); }
 
   template <class V>
   void num(const V& v, W, int code, Take = Take::kExact) {
@@ -118,9 +120,28 @@ class DxfIn : public DxfWalk {
   static constexpr bool kReading = true;
   using DxfWalk::DxfWalk;
 
-  // Without the marker the record carries none of this class's data: the walk stops and nothing is adopted.
+  // Without the marker the record carries none of this class's data: the walk fails (with the filer's status,
+  // or eBadDxfSequence when it holds none) and nothing is adopted.
   void subclass(const wchar_t* name) {
-    if (ok() && !filer_->atSubclassData(name)) stopped_ = true;
+    if (ok() && !filer_->atSubclassData(name)) missingMarker();
+  }
+  void subclass(const TwoNameInfo& names, Marker accept = Marker::kOfTheFormat) {
+    if (!ok() || filer_->atSubclassData(ownName(names))) return;
+    if (accept == Marker::kEither && filer_->atSubclassData(otherName(names))) return;
+    missingMarker();
+  }
+  // Passes over the groups before the class's marker (a reader of the base class left them unread); the walk
+  // then meets the marker, or fails at the record's end.
+  void passOverToMarker(const TwoNameInfo& names, Marker accept = Marker::kOfTheFormat) {
+    while (ok() && !filer_->atEOF()) {
+      if (filer_->peekCode() == AcDb::kDxfSubclass) {
+        filer_->readValue(value_);
+        const bool found = value_.s == ownName(names) || (accept == Marker::kEither && value_.s == otherName(names));
+        filer_->pushBackItem();
+        if (found) return;
+      }
+      if (filer_->readValue(value_) != Acad::eOk) return;
+    }
   }
 
   template <class V>
@@ -215,6 +236,7 @@ class DxfIn : public DxfWalk {
     fail(Acad::eInvalidInput);
     return false;
   }
+  void missingMarker() { fail(filer_->filerStatus() != Acad::eOk ? filer_->filerStatus() : Acad::eBadDxfSequence); }
   // Takes the field's group by the rule of take; true when value_ holds it.
   bool next(int code, Take take);
   Adesk::Int64 integer() const;

@@ -21,12 +21,16 @@
 //   f.points(array, countCode, pointCode)   DWG: AcGeDwgIO, old format: Int32 count + points
 //   f.counted(array, W, code, perItem, fn)  a count and its items, each described by fn(f, item)
 //   f.bytes(p, n) / f.block(data, length) / f.address(p)   DWG only
-//   f.subclass(name)                        DXF only: the 100 marker; a reader without it reads nothing
+//   f.subclass(name)                        DXF only: the 100 marker; a reader without it fails, reading nothing
+//   f.subclass(classNames() [, Marker])     a two-name class's marker: its current name from the 2000 format on,
+//                                           its legacy name before; a reader takes that one (or either: kEither)
+//   f.passOverToMarker(classNames())        DXF readers: pass over the groups a base class's reader left unread
 // Queries for the visitor's conditions: F::kDwg, F::kReading, f.pick(dwgValue, dxfValue), f.oldFormat(),
 // f.dwgVersion(), f.filerType(), f.undo(), f.carriesAddress(), f.carriesSource(), f.ok(); f.fail(es) ends the walk.
 #include <cstddef>
 #include <string>
 
+#include "TwoNameClass.h"
 #include "adesk/AcadErrorStatus.h"
 #include "adesk/adesk.h"
 #include "db/AcDb.h"
@@ -52,6 +56,12 @@ enum class Take : Adesk::UInt8 {
 enum class TextForm : Adesk::UInt8 {
   kString,            // the filer's string item
   kShortInOldFormat,  // old format: UInt8 length + that many bytes (cut to 255); new format: string item
+};
+
+// Which of a two-name class's markers a DXF reader takes.
+enum class Marker : Adesk::UInt8 {
+  kOfTheFormat,  // only the drawing's format's (the record's encodings follow the format)
+  kEither,       // either name (earlier releases wrote both in every format)
 };
 
 constexpr int kNoGroup = -1;  // the field is not in DXF

@@ -12,15 +12,18 @@
 // Segment k is drawn with selection marker k + 1. No DXF data of its own.
 #include <vector>
 
-#include "TELKBase.h"
+#include "TELKProfile.h"
 #include "TwoNameClass.h"
-#include "db/AcDbCurve.h"
 #include "ge/AcGeArrays.h"
 #include "ge/AcGePoint2d.h"
 
 class AcDbPolyline;
+namespace zqfiling {
+class DwgIn;
+class DwgOut;
+}  // namespace zqfiling
 
-class TELKQVExist : public AcDbCurve, public TELKBase {
+class TELKQVExist : public TELKProfile<TELKQVExist> {
  public:
   ZQ_DECLARE_TWO_NAME_MEMBERS(TELKQVExist);
 
@@ -124,32 +127,16 @@ class TELKQVExist : public AcDbCurve, public TELKBase {
   bool snapSegment(Adesk::GsMarker marker, AcGePoint3d& start, AcGePoint3d& end) const;
 
   // ---- TELKBase ----
-  const AcDbEntity* getEntity() const override { return this; }
-  AcDbEntity* getEntity() override { return this; }
   static TELKBase* getTELKBase(const AcDbObject* obj) {
     return obj ? static_cast<TELKBase*>(const_cast<TELKQVExist*>(static_cast<const TELKQVExist*>(obj))) : nullptr;
   }
 
-  // ---- host protocol ----
+  // ---- host protocol (TELKProfile answers the rest, alike for both profiles) ----
   Adesk::Boolean worldDraw(AcGiWorldDraw* mode) override;
   void viewportDraw(AcGiViewportDraw* mode) override;
-  Acad::ErrorStatus subClose() override;
-  Acad::ErrorStatus subHandOverTo(AcDbObject* newObject) override;
-  Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-  Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
-  Acad::ErrorStatus deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
-                              Adesk::Boolean isPrimary = true) const override;
-  Acad::ErrorStatus wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
-                                Adesk::Boolean isPrimary = true) const override;
-  Acad::ErrorStatus deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
-                              int isPrimary) const override;
-  Acad::ErrorStatus wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
-                                int isPrimary) const override;
   void erased(const AcDbObject* dbObj, Adesk::Boolean erasing = true) override;
-  void goodbye(const AcDbObject* dbObj) override;
   void modified(const AcDbObject* dbObj) override;
   Acad::ErrorStatus getClassID(_GUID* pClsid) const override;
-  Adesk::Boolean isPlanar() const override { return true; }
   Acad::ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
   Acad::ErrorStatus getGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
                                   AcDbIntArray& geomIds) const override;
@@ -166,37 +153,6 @@ class TELKQVExist : public AcDbCurve, public TELKBase {
   void list() const override;
   Acad::ErrorStatus transformBy(const AcGeMatrix3d& xform) override;
   Acad::ErrorStatus explode(AcDbVoidPtrArray& entitySet) const override;
-  // The curve queries, answered by the polyline of the whole profile.
-  Adesk::Boolean isClosed() const override;
-  Adesk::Boolean isPeriodic() const override;
-  Acad::ErrorStatus getPlane(AcGePlane& plane, AcDb::Planarity& planarity) const override;
-  Acad::ErrorStatus getEndParam(double& param) const override;
-  Acad::ErrorStatus getStartPoint(AcGePoint3d& point) const override;
-  Acad::ErrorStatus getEndPoint(AcGePoint3d& point) const override;
-  Acad::ErrorStatus getPointAtParam(double param, AcGePoint3d& point) const override;
-  Acad::ErrorStatus getParamAtPoint(const AcGePoint3d& point, double& param) const override;
-  Acad::ErrorStatus getDistAtParam(double param, double& dist) const override;
-  Acad::ErrorStatus getParamAtDist(double dist, double& param) const override;
-  Acad::ErrorStatus getDistAtPoint(const AcGePoint3d& point, double& dist) const override;
-  Acad::ErrorStatus getPointAtDist(double dist, AcGePoint3d& point) const override;
-  Acad::ErrorStatus getFirstDeriv(double param, AcGeVector3d& d) const override;
-  Acad::ErrorStatus getFirstDeriv(const AcGePoint3d& point, AcGeVector3d& d) const override;
-  Acad::ErrorStatus getSecondDeriv(double param, AcGeVector3d& d) const override;
-  Acad::ErrorStatus getSecondDeriv(const AcGePoint3d& point, AcGeVector3d& d) const override;
-  Acad::ErrorStatus getClosestPointTo(const AcGePoint3d& given, AcGePoint3d& onCurve,
-                                      Adesk::Boolean extend = false) const override;
-  Acad::ErrorStatus getClosestPointTo(const AcGePoint3d& given, const AcGeVector3d& direction, AcGePoint3d& onCurve,
-                                      Adesk::Boolean extend = false) const override;
-  Acad::ErrorStatus getOrthoProjectedCurve(const AcGePlane& plane, AcDbCurve*& c) const override;
-  Acad::ErrorStatus getProjectedCurve(const AcGePlane& plane, const AcGeVector3d& dir, AcDbCurve*& c) const override;
-  Acad::ErrorStatus getOffsetCurves(double dist, AcDbVoidPtrArray& curves) const override;
-  Acad::ErrorStatus getArea(double& area) const override;
-  Acad::ErrorStatus getStartParam(double& param) const override;
-  Acad::ErrorStatus getSpline(AcDbSpline*& spline) const override;
-  Acad::ErrorStatus getSplitCurves(const AcGeDoubleArray& params, AcDbVoidPtrArray& curveSegments) const override;
-  Acad::ErrorStatus getSplitCurves(const AcGePoint3dArray& points, AcDbVoidPtrArray& curveSegments) const override;
-  Acad::ErrorStatus extend(double newParam) override;
-  Acad::ErrorStatus extend(Adesk::Boolean extendStart, const AcGePoint3d& toPoint) override;
 
   // The profile's own virtual operations, after the host's curve slots, in this fixed order: the whole
   // profile as one polyline (a vertex equal to the one before left out; answers 0), and the polylines of
@@ -207,6 +163,12 @@ class TELKQVExist : public AcDbCurve, public TELKBase {
   void fillPLine(AcDbPolyline& pl) const { getPLine(pl); }
 
  private:
+  // The profile's parts of the DWG record (TELKProfile files the frame around them).
+  friend class TELKProfile<TELKQVExist>;
+  void writeSource(zqfiling::DwgOut& out) const;
+  void writeRecord(zqfiling::DwgOut& out) const;
+  Acad::ErrorStatus readSource(zqfiling::DwgIn& in);
+  Acad::ErrorStatus readRecord(zqfiling::DwgIn& in);
   friend struct QVExistFiling;
   // Intersections of each polyline of this profile's runs with ent; ask collects them.
   template <class Ask>
@@ -228,3 +190,5 @@ class TELKQVExist : public AcDbCurve, public TELKBase {
   double drainageGap_ = 0.0;
   double drainageGapVert_ = 0.0;
 };
+
+extern template class TELKProfile<TELKQVExist>;

@@ -21,7 +21,25 @@ class AcGiGeometry;
 class AcGiEdgeData;
 class AcGiFaceData;
 
-class TELKTriangle : public TELKString {
+// The surface's display settings (see TELKTriangle).
+struct TELKTriangleDisplay {
+  Adesk::Int32 flags = 0;  // TELKTriangle::kFlowArrows, kLevelBanding
+  double flowArrowSize = 1.0;
+  short flowArrowColour = 0;
+  ArrayClass<short> bandColours{0};
+  double bandLow = 0.0;
+  double bandHigh = 0.0;
+  double bandHeight = 0.0;
+};
+
+// What the surface files after the string's data: its faces and its display settings. A base of the surface,
+// so a reader's copy holds them under the surface's own member names.
+struct TELKTriangleFiled : TELKTriangleDisplay {
+  AcGePoint3dArray vertices{0, 60000};
+  ArrayClass<short> faceColours{30000};
+};
+
+class TELKTriangle : public TELKString, public TELKTriangleFiled {
  public:
   ZQ_DECLARE_TWO_NAME_MEMBERS(TELKTriangle);
 
@@ -153,33 +171,20 @@ class TELKTriangle : public TELKString {
                                       Adesk::Int32* faceList, const AcGiEdgeData* edges,
                                       const AcGiFaceData* faces) const;
 
-  // Fields after the string's, in this order.
-  AcGePoint3dArray vertices{0, 60000};
-  Adesk::Int32 flags = 0;
-  double flowArrowSize = 1.0;
-  short flowArrowColour = 0;
-  ArrayClass<short> bandColours{0};
-  double bandLow = 0.0;
-  double bandHigh = 0.0;
-  double bandHeight = 0.0;
-  ArrayClass<short> faceColours{30000};
-
  private:
   // The faces' drawing; viewport is null in the world pass. 0 when the world pass met a plan-only face.
   int drawTriangle(AcGiCommonDraw* draw, AcGiViewportDraw* viewport) const;
   void drawFlowArrows(AcGiCommonDraw* draw) const;
   // The first face (vertices mapped by xform) that contains p in plan, and the point of its plane above p.
   bool pointOnSurface(const AcGePoint3d& p, const AcGeMatrix3d* xform, AcGePoint3d& onFace) const;
-  void copySurface(const TELKTriangle& other);
   // The faces' part of both intersectWith forms (plane null for the unprojected one).
   Acad::ErrorStatus intersectFaces(const AcDbEntity* ent, const AcGePlane* plane, AcGePoint3dArray& points,
                                    Adesk::GsMarker otherGsMarker) const;
 
-  // Filing (entities/TELKTriangle.cpp): the record described once, read into a Filed copy that the object
-  // takes only when the whole record was read.
+  // Filing (entities/TELKTriangle.cpp): the record described once, read into a TELKTriangleFiled copy that
+  // the object takes only when the whole record was read.
   template <class F, class Self>
   static void fields(F& f, Self& self);
-  struct Filed;
-  void readSettingsInto(Filed& copy) const;
-  void adopt(Filed& copy, bool withFaces);
+  TELKTriangleFiled readerCopy() const;
+  void adopt(TELKTriangleFiled& copy, bool withFaces);
 };

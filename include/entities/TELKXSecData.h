@@ -26,14 +26,18 @@ struct XSecPoint {
   char label[5] = {};   // up to four characters of a string name; the fifth byte stays 0
 };
 
-class TELKXSecData : public AcDbObject {
- public:
-  ZQ_DECLARE_TWO_NAME_MEMBERS(TELKXSecData);
+// The data object's names (a record of version 1 carries none).
+struct TELKXSecDataNames {
+  enum { kModelNameSize = 33, kRefStringSize = 5 };
+  char sectionModel[kModelNameSize] = {};
+  char refModel[kModelNameSize] = {};
+  char refString[kRefStringSize] = {};
+};
 
-  enum { kModelNameSize = 33, kRefStringSize = 5, kTextSize = 129, kLabelSize = 5 };
-  // The layout's version word (DWG only): written as kVersion, read up to it.
-  enum { kVersion = 3 };
-
+// What the data object files: its names and its two lists. A base of the object, so a reader's copy holds
+// them under the object's own member names.
+struct TELKXSecDataFiled : TELKXSecDataNames {
+  enum { kTextSize = 129, kLabelSize = 5 };
   struct ChainageModelName {
     char text[kTextSize] = {};
     char name[kModelNameSize] = {};
@@ -47,6 +51,17 @@ class TELKXSecData : public AcDbObject {
     AcArray<AcDbObjectId> ids{0, 8};  // registered sections, the first the master; not filed
     double deflection = 0.0;
   };
+
+  ArrayPtrClass<ChainageModelName> models{0};
+  ArrayPtrClass<Chainages> chainages{0};
+};
+
+class TELKXSecData : public AcDbObject, public TELKXSecDataFiled {
+ public:
+  ZQ_DECLARE_TWO_NAME_MEMBERS(TELKXSecData);
+
+  // The layout's version word (DWG only): written as kVersion, read up to it.
+  enum { kVersion = 3 };
 
   TELKXSecData();
   TELKXSecData(const TELKXSecData& other);
@@ -116,11 +131,6 @@ class TELKXSecData : public AcDbObject {
   Acad::ErrorStatus wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
                                 Adesk::Boolean isPrimary = true) const override;
 
-  char sectionModel[kModelNameSize];
-  char refModel[kModelNameSize];
-  char refString[kRefStringSize];
-  ArrayPtrClass<ChainageModelName> models{0};
-  ArrayPtrClass<Chainages> chainages{0};
   int currentChainage = 0;
   int currentModel = 0;
   int registeredCount = 0;

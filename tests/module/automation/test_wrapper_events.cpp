@@ -1,7 +1,8 @@
 // The object events of the seven wrappers, through their connection points with a recording sink: each
 // close of the wrapped object after a change (through the wrapper or by anyone) is heard once, reads and
 // closes without a change are not, a sink that leaves hears nothing more and a released wrapper holds no
-// sink; and the points' refusals, cookies and enumerators.
+// sink; and the points' refusals, cookies and enumerators. The five entity wrappers' shared base: every host
+// interface on one identity, and the host's entity members.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,10 +15,12 @@
 #include "FakeDispatch.h"
 #include "HostFixture.h"
 #include "TypeLibrary.h"
+#include "ax/AcOpmPalette.h"
 #include "ax/AcadBaseObject.h"
 #include "ax/AcadObject.h"
 #include "com/Activation.h"
 #include "com/ConnectionPoint.h"
+#include "com/ErrorInfo.h"
 #include "com/atl/AtlBase.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbObject.h"
@@ -261,6 +264,63 @@ TEST_P(EachWrapper, ASinkMayReleaseTheWrapperWhileItHears) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WrapperEvents, EachWrapper, ::testing::ValuesIn(kWrappers), zqtest::caseNames);
+
+struct EntityCase {
+  const char* name;
+  const CLSID* clsid;
+  const wchar_t* objectName;
+};
+
+class EntityWrappers : public WrapperEventsTest, public ::testing::WithParamInterface<EntityCase> {};
+
+TEST_P(EntityWrappers, AnswerEveryHostInterfaceAndTheEntityMembers) {
+  IUnknown* w = create(*GetParam().clsid);
+  ASSERT_NE(w, nullptr);
+  addToDrawing(w);
+  IUnknown* identity = identityOf(w);
+  for (const IID* iid :
+       {&IID_IAcadEntity, &IID_IAcadObject, &IID_IDispatch, &IID_ISupportErrorInfo, &IID_IAcadBaseObject,
+        &IID_IAcadBaseObject2, &IID_IRetrieveApplication, &IID_IConnectionPointContainer, &IID_ICategorizeProperties,
+        &IID_IPerPropertyBrowsing, &IID_IOPMPropertyExtension, &IID_IOPMPropertyExpander}) {
+    IUnknown* itf = nullptr;
+    EXPECT_EQ(w->QueryInterface(*iid, reinterpret_cast<void**>(&itf)), S_OK);
+    if (itf == nullptr) continue;
+    EXPECT_EQ(identityOf(itf), identity);
+    itf->Release();
+  }
+
+  CComPtr<IAcadEntity> entity;
+  ASSERT_EQ(w->QueryInterface(IID_IAcadEntity, reinterpret_cast<void**>(&entity)), S_OK);
+  BSTR text = nullptr;
+  ASSERT_EQ(entity->get_ObjectName(&text), S_OK);
+  EXPECT_EQ(std::wstring(text), GetParam().objectName);
+  SysFreeString(text);
+  LONG owner = 0;
+  EXPECT_EQ(entity->get_OwnerID(&owner), S_OK);
+  EXPECT_EQ(owner, db_->namedObjectsDictionaryId().asOldId());
+  EXPECT_EQ(entity->put_Visible(VARIANT_FALSE), S_OK);
+  VARIANT_BOOL visible = VARIANT_TRUE;
+  EXPECT_EQ(entity->get_Visible(&visible), S_OK);
+  EXPECT_EQ(visible, VARIANT_FALSE);
+  BSTR layer = SysAllocString(L"0");
+  EXPECT_EQ(entity->put_Layer(layer), S_OK);
+  SysFreeString(layer);
+  ASSERT_EQ(entity->get_Layer(&text), S_OK);
+  EXPECT_EQ(std::wstring(text), L"0");
+  SysFreeString(text);
+  EXPECT_EQ(entity->get_Handle(nullptr), E_POINTER);
+  EXPECT_EQ(entity->Erase(), S_OK);
+  entity.Release();
+  w->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Wrappers, EntityWrappers,
+                         ::testing::Values(EntityCase{"string", &CLSID_ZQACString, L"TELKString"},
+                                           EntityCase{"surface", &CLSID_ZQACTriangle, L"TELKTriangle"},
+                                           EntityCase{"design profile", &CLSID_ZQACQVAlign, L"TELKQVAlign"},
+                                           EntityCase{"existing profile", &CLSID_ZQACQVExist, L"TELKQVExist"},
+                                           EntityCase{"cross section", &CLSID_ZQACXSection, L"TELKXSection"}),
+                         zqtest::caseNames);
 
 TEST_F(WrapperEventsTest, ASinkAdvisedBeforeTheObjectIsAddedHearsItsLaterChanges) {
   IUnknown* w = create(CLSID_ZQACXSectionStyle);

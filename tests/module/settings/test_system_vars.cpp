@@ -92,6 +92,27 @@ TEST_F(SystemVars, NewerVersionAnswersMakeMeProxyAndShortRecordChangesNothing) {
   EXPECT_EQ(vars.getScale(), 9);
 }
 
+// A DXF record whose marker is not the class's carries none of its data: the read fails (the object stays a
+// proxy) and changes nothing.
+TEST_F(SystemVars, ADxfRecordWithoutItsMarkerFailsAndChangesNothing) {
+  ZQAcSystemVars written;
+  written.setScale(250);
+  AcDbMemoryDxfFiler filer(AcDb::kFileFiler, AcDb::kDHL_1021);
+  ASSERT_EQ(written.dxfOutFields(&filer), Acad::eOk);
+  int renamed = 0;
+  for (AcDbDxfValue& v : filer.items()) {
+    if (v.code != 100 || v.s != L"ZQAcSystemVars") continue;
+    v.s = L"Other";
+    ++renamed;
+  }
+  ASSERT_EQ(renamed, 1);
+  filer.rewind();
+  ZQAcSystemVars vars;
+  vars.setScale(9);
+  EXPECT_EQ(vars.dxfInFields(&filer), Acad::eBadDxfSequence);
+  EXPECT_EQ(vars.getScale(), 9);
+}
+
 TEST_F(SystemVars, DpfDataKeepsItsBytesInDwgOnly) {
   unsigned char bytes[] = {1, 2, 3, 0, 255};
   ZQAcDpfData data, fromDwg, fromDxf;

@@ -238,7 +238,7 @@ TEST_F(TelkData, DxfNeedsTheMarkerOfItsVersion) {
   d.dxfOutFields(&filer);
   filer.rewind();
   filer.setDwgVersion(AcDb::kDHL_1014);  // an old drawing looks for "TELKData"
-  read.dxfInFields(&filer);
+  EXPECT_EQ(read.dxfInFields(&filer), Acad::eBadDxfSequence) << "a refused record is a failure: it stays a proxy";
   EXPECT_EQ(read.numModels(), 0);
 }
 
