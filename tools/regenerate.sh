@@ -14,7 +14,7 @@ src=$(cd "$(dirname "$0")/.." && pwd)
 writers=(
   "drawing seeds|^(Layouts/[A-Za-z]+Seeds\.WriteWhenAsked/.*|SolidTest\.SeedsReadIntoTheClass|HatchTest\.HostEntitySeedsReadIntoTheClasses|SplineTest\.SeedsWriteWhenAsked|HostFileTest\.SeedsWriteWhenAsked|CurveFiling\.WriteSeedsWhenAsked)$"
   "record, section and automation seeds|^RecordSeeds\.WriteWhenAsked$"
-  "golden files|^(Classes/Tapes\.|Versions/Drawings\.|KernelTriangles\.|Views/SvgRender\.)"
+  "golden files|^(Classes/Tapes\.|Classes/SmallDrawings\.|Versions/Drawings\.|KernelTriangles\.|Views/SvgRender\.)"
 )
 
 cmake --build "$build" -j4
