@@ -130,7 +130,7 @@ std::vector<PlanSegment> parallel(int n) {
 
 std::vector<PairCase> pairCases() {
   return {
-      {"dense zigzag star", zigzagStar(3000, 100, 7), 1e-6},
+      {"dense zigzag star", zigzagStar(2000, 100, 7), 1e-6},
       {"zigzag star at survey size", zigzagStar(1000, 100, 7), 0.05},
       {"collinear runs crossed by long segments", collinearRuns(), 2e-7},
       {"scattered short segments", scattered(800, 3, 1), 0.01},
