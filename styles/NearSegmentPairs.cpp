@@ -31,7 +31,7 @@ struct Group {
   double xlo = HUGE_VAL, xhi = -HUGE_VAL, ylo = HUGE_VAL, yhi = -HUGE_VAL;
   Frame frame;
   std::vector<Span> spans;  // the members in the group's frame, by ulo
-  std::vector<Span> along;  // the same turned (turned()), when there are kFew spans or more
+  std::vector<Span> along;  // the same turned (turned()), once a sweep has needed them
 };
 
 int directionOf(const PlanSegment& s) {
@@ -107,25 +107,30 @@ class Sweep {
         Group& ga = groups_[a];
         Group& gb = groups_[b];
         if (ga.members.empty() || gb.members.empty() || !boxesMeet(ga, gb)) continue;
-        // Neighbouring directions are swept in the frame of both groups' mean direction, others in the
-        // larger group's frame, whose spans are sorted already.
-        const bool neighbours = b == a + 1 || (a == 0 && b == kDirections - 1);
-        const bool aLarger = ga.members.size() >= gb.members.size();
-        Group& larger = aLarger ? ga : gb;
-        const Frame f = neighbours ? meanFrame(ga.sx + gb.sx, ga.sy + gb.sy) : larger.frame;
-        std::vector<Span> ownBig, ownBigAlong;
-        const std::vector<Span>* big = &larger.spans;
-        if (neighbours) big = &(ownBig = spansIn(f, larger.members));
-        const std::vector<Span> small = spansIn(f, (aLarger ? gb : ga).members);
-        if (big->size() + small.size() < kFew) {
-          between(*big, small);
-          continue;
+        if (b == a + 1 || (a == 0 && b == kDirections - 1)) {
+          // Neighbouring directions: in the frame of both groups' mean direction, where both are thin.
+          const Frame f = meanFrame(ga.sx + gb.sx, ga.sy + gb.sy);
+          sweepBetween(spansIn(f, ga.members), spansIn(f, gb.members));
+        } else {
+          // Crossing directions: in the frame of either group, whichever sweep meets fewer spans (across
+          // a run of parallel segments, say, rather than along a line of short ones).
+          std::vector<Span> inA = spansIn(ga.frame, gb.members), inB = spansIn(gb.frame, ga.members);
+          if (ga.spans.size() + inA.size() < kFew) {
+            between(ga.spans, inA);
+            continue;
+          }
+          std::vector<Span> inAAlong = turned(inA), inBAlong = turned(inB);
+          const std::vector<Span>* aAlong = ga.along.empty() ? &(ga.along = turned(ga.spans)) : &ga.along;
+          const std::vector<Span>* bAlong = gb.along.empty() ? &(gb.along = turned(gb.spans)) : &gb.along;
+          const std::pair<const std::vector<Span>*, const std::vector<Span>*> ways[] = {
+              {&ga.spans, &inA}, {aAlong, &inAAlong}, {&gb.spans, &inB}, {bAlong, &inBAlong}};
+          std::size_t best = 0, bestCount = 0;
+          for (std::size_t w = 0; w < 4; ++w) {
+            const std::size_t count = betweenCount(*ways[w].first, *ways[w].second);
+            if (w == 0 || count < bestCount) best = w, bestCount = count;
+          }
+          between(*ways[best].first, *ways[best].second);
         }
-        const std::vector<Span>* bigAlong = &larger.along;
-        if (neighbours || larger.along.empty()) bigAlong = &(ownBigAlong = turned(*big));
-        const std::vector<Span> smallAlong = turned(small);
-        if (betweenCount(*bigAlong, smallAlong) < betweenCount(*big, small)) between(*bigAlong, smallAlong);
-        else between(*big, small);
       }
   }
 
@@ -188,6 +193,14 @@ class Sweep {
     for (std::size_t k = 0; k < spans.size(); ++k)
       for (std::size_t m = k + 1; m < spans.size() && spans[m].ulo <= spans[k].uhi + reach_; ++m)
         consider(spans[k], spans[m]);
+  }
+
+  // Between two sets of spans in one frame: across it or along it, whichever meets fewer spans.
+  void sweepBetween(const std::vector<Span>& a, const std::vector<Span>& b) const {
+    if (a.size() + b.size() < kFew) return between(a, b);
+    const std::vector<Span> aAlong = turned(a), bAlong = turned(b);
+    if (betweenCount(aAlong, bAlong) < betweenCount(a, b)) between(aAlong, bAlong);
+    else between(a, b);
   }
 
   // Every pair of one span of a and one of b (each sorted by ulo) that meet across the sweep: each pair is

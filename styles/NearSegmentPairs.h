@@ -1,8 +1,11 @@
 #pragma once
 // The pairs of plan segments that may come within a distance of each other, found by sweeps instead of
-// testing every pair: the segments are grouped by direction, and each group is swept across its own mean
-// direction, where a dense run of nearly parallel segments (a spiky boundary) is thin and so meets only
-// its neighbours. Every pair closer than the reach is visited exactly once; some farther pairs may be too.
+// testing every pair: the segments are grouped by direction; each group, and each two groups whose boxes
+// meet, are swept in a frame where their segments are thin (a group's mean direction, or two neighbouring
+// groups' joint one, or for crossing directions the frame of either group), across the frame or along it,
+// whichever meets fewer spans. So a dense run of nearly parallel segments side by side (a spiky boundary)
+// or of short ones on a line meets only its neighbours. Every pair closer than the reach is visited exactly
+// once; some farther pairs may be too.
 #include <cstddef>
 #include <functional>
 #include <vector>
