@@ -30,8 +30,8 @@ struct Group {
   double sx = 0, sy = 0;  // the members' directions as doubled angles, weighted by squared length
   double xlo = HUGE_VAL, xhi = -HUGE_VAL, ylo = HUGE_VAL, yhi = -HUGE_VAL;
   Frame frame;
-  std::vector<Span> spans;  // the members in the group's frame, by ulo
-  std::vector<Span> along;  // the same turned (turned()), once a sweep has needed them
+  std::vector<Span> spans;  // the members in the group's frame by ulo, once a sweep has needed them
+  std::vector<Span> along;  // the same turned (turned())
 };
 
 int directionOf(const PlanSegment& s) {
@@ -92,91 +92,83 @@ class Sweep {
     for (Group& g : groups_) {
       if (g.members.empty()) continue;
       g.frame = meanFrame(g.sx, g.sy);
-      g.spans = spansIn(g.frame, g.members);
       // Across the direction suits a run of parallel segments side by side, along it a run of segments
       // one after another on a line; the sweep goes the way that meets fewer spans.
-      if (g.spans.size() < kFew) {
-        within(g.spans);
-        continue;
-      }
-      g.along = turned(g.spans);
-      within(withinCount(g.along) < withinCount(g.spans) ? g.along : g.spans);
+      const bool along =
+          g.members.size() >= kFew && pairEstimate(g.frame, g, g, true) < pairEstimate(g.frame, g, g, false);
+      within(sortedSpans(g, along));
     }
     for (int a = 0; a < kDirections; ++a)
       for (int b = a + 1; b < kDirections; ++b) {
         Group& ga = groups_[a];
         Group& gb = groups_[b];
         if (ga.members.empty() || gb.members.empty() || !boxesMeet(ga, gb)) continue;
+        const bool few = ga.members.size() + gb.members.size() < kFew;
         if (b == a + 1 || (a == 0 && b == kDirections - 1)) {
           // Neighbouring directions: in the frame of both groups' mean direction, where both are thin.
           const Frame f = meanFrame(ga.sx + gb.sx, ga.sy + gb.sy);
-          sweepBetween(spansIn(f, ga.members), spansIn(f, gb.members));
-        } else {
-          // Crossing directions: in the frame of either group, whichever sweep meets fewer spans (across
-          // a run of parallel segments, say, rather than along a line of short ones).
-          std::vector<Span> inA = spansIn(ga.frame, gb.members), inB = spansIn(gb.frame, ga.members);
-          if (ga.spans.size() + inA.size() < kFew) {
-            between(ga.spans, inA);
-            continue;
-          }
-          std::vector<Span> inAAlong = turned(inA), inBAlong = turned(inB);
-          const std::vector<Span>* aAlong = ga.along.empty() ? &(ga.along = turned(ga.spans)) : &ga.along;
-          const std::vector<Span>* bAlong = gb.along.empty() ? &(gb.along = turned(gb.spans)) : &gb.along;
-          const std::pair<const std::vector<Span>*, const std::vector<Span>*> ways[] = {
-              {&ga.spans, &inA}, {aAlong, &inAAlong}, {&gb.spans, &inB}, {bAlong, &inBAlong}};
-          std::size_t best = 0, bestCount = 0;
-          for (std::size_t w = 0; w < 4; ++w) {
-            const std::size_t count = betweenCount(*ways[w].first, *ways[w].second);
-            if (w == 0 || count < bestCount) best = w, bestCount = count;
-          }
-          between(*ways[best].first, *ways[best].second);
+          const bool along = !few && pairEstimate(f, ga, gb, true) < pairEstimate(f, ga, gb, false);
+          between(spansIn(f, ga.members, along), spansIn(f, gb.members, along));
+          continue;
         }
+        // Crossing directions: in the frame of either group, whichever sweep meets fewer spans (across a run
+        // of parallel segments, say, rather than along a line of short ones).
+        Group* own = &ga;
+        const Group* other = &gb;
+        bool along = false;
+        if (!few) {
+          double best = pairEstimate(ga.frame, ga, gb, false);
+          for (int way = 1; way < 4; ++way) {
+            Group& g = way < 2 ? ga : gb;
+            const double estimate = pairEstimate(g.frame, ga, gb, way % 2 == 1);
+            if (estimate < best) best = estimate, own = &g, other = way < 2 ? &gb : &ga, along = way % 2 == 1;
+          }
+        }
+        between(sortedSpans(*own, along), spansIn(own->frame, other->members, along));
       }
   }
 
  private:
-  std::vector<Span> spansIn(const Frame& f, const std::vector<std::size_t>& members) const {
+  // The members seen in frame f, turned when along (turned()), sorted by ulo.
+  std::vector<Span> spansIn(const Frame& f, const std::vector<std::size_t>& members, bool along) const {
     std::vector<Span> spans;
     spans.reserve(members.size());
     for (std::size_t i : members) spans.push_back(f.span(segs_[i], i));
-    sortByLo(spans);
+    return along ? turned(std::move(spans)) : (sortByLo(spans), spans);
+  }
+  // A group's members in its own frame, sorted once each way.
+  const std::vector<Span>& sortedSpans(Group& g, bool along) const {
+    std::vector<Span>& spans = along ? g.along : g.spans;
+    if (spans.empty()) spans = spansIn(g.frame, g.members, along);
     return spans;
+  }
+
+  // About how many span pairs of a and b (of a alone when they are the same group) a sweep in frame f,
+  // across it or along it, looks at: the overlapping pairs of a sample of each, scaled to the whole.
+  static constexpr std::size_t kSampled = 48;
+  static constexpr std::size_t kFew = 64;  // spans swept across without estimating
+  std::vector<Span> sampleOf(const Frame& f, const Group& g, bool along) const {
+    std::vector<Span> spans;
+    const std::size_t stride = std::max<std::size_t>(1, g.members.size() / kSampled);
+    for (std::size_t k = 0; k < g.members.size(); k += stride) {
+      const Span s = f.span(segs_[g.members[k]], g.members[k]);
+      spans.push_back(along ? Span{s.vlo, s.vhi, s.ulo, s.uhi, s.seg} : s);
+    }
+    return spans;
+  }
+  double pairEstimate(const Frame& f, const Group& a, const Group& b, bool along) const {
+    const std::vector<Span> sa = sampleOf(f, a, along);
+    const std::vector<Span> sb = &a == &b ? sa : sampleOf(f, b, along);
+    std::size_t meet = 0;
+    for (std::size_t i = 0; i < sa.size(); ++i)
+      for (std::size_t j = &a == &b ? i + 1 : 0; j < sb.size(); ++j)
+        if (sb[j].ulo <= sa[i].uhi + reach_ && sa[i].ulo <= sb[j].uhi + reach_) ++meet;
+    return static_cast<double>(meet) * static_cast<double>(a.members.size()) / static_cast<double>(sa.size()) *
+           static_cast<double>(b.members.size()) / static_cast<double>(sb.size());
   }
 
   bool boxesMeet(const Group& a, const Group& b) const {
     return a.xlo <= b.xhi + reach_ && b.xlo <= a.xhi + reach_ && a.ylo <= b.yhi + reach_ && b.ylo <= a.yhi + reach_;
-  }
-
-  // The spans of sorted (by ulo) that start in [from, to] or (from, to] when open.
-  static std::size_t startingIn(const std::vector<Span>& sorted, double from, double to, bool open) {
-    auto lo =
-        open ? std::upper_bound(sorted.begin(), sorted.end(), from, [](double v, const Span& s) { return v < s.ulo; })
-             : std::lower_bound(sorted.begin(), sorted.end(), from, [](const Span& s, double v) { return s.ulo < v; });
-    auto hi = std::upper_bound(lo, sorted.end(), to, [](double v, const Span& s) { return v < s.ulo; });
-    return static_cast<std::size_t>(hi - lo);
-  }
-
-  // About how many pairs within() and between() would look at, counted from at most kSampled spans of
-  // each side.
-  static constexpr std::size_t kSampled = 64;
-  static constexpr std::size_t kFew = 64;  // spans swept across without counting
-  static std::size_t strideOf(const std::vector<Span>& spans) {
-    return std::max<std::size_t>(1, spans.size() / kSampled);
-  }
-  std::size_t withinCount(const std::vector<Span>& spans) const {
-    std::size_t n = 0;
-    const std::size_t stride = strideOf(spans);
-    for (std::size_t k = 0; k < spans.size(); k += stride)
-      n += startingIn(spans, spans[k].ulo, spans[k].uhi + reach_, false) * stride;
-    return n;
-  }
-  std::size_t betweenCount(const std::vector<Span>& a, const std::vector<Span>& b) const {
-    std::size_t n = 0;
-    const std::size_t strideA = strideOf(a), strideB = strideOf(b);
-    for (std::size_t k = 0; k < a.size(); k += strideA)
-      n += startingIn(b, a[k].ulo, a[k].uhi + reach_, false) * strideA;
-    for (std::size_t k = 0; k < b.size(); k += strideB) n += startingIn(a, b[k].ulo, b[k].uhi + reach_, true) * strideB;
-    return n;
   }
 
   // p starts no later across the sweep than q and reaches it there; the rest of the test.
@@ -193,14 +185,6 @@ class Sweep {
     for (std::size_t k = 0; k < spans.size(); ++k)
       for (std::size_t m = k + 1; m < spans.size() && spans[m].ulo <= spans[k].uhi + reach_; ++m)
         consider(spans[k], spans[m]);
-  }
-
-  // Between two sets of spans in one frame: across it or along it, whichever meets fewer spans.
-  void sweepBetween(const std::vector<Span>& a, const std::vector<Span>& b) const {
-    if (a.size() + b.size() < kFew) return between(a, b);
-    const std::vector<Span> aAlong = turned(a), bAlong = turned(b);
-    if (betweenCount(aAlong, bAlong) < betweenCount(a, b)) between(aAlong, bAlong);
-    else between(a, b);
   }
 
   // Every pair of one span of a and one of b (each sorted by ulo) that meet across the sweep: each pair is
