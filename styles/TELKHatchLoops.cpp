@@ -193,6 +193,17 @@ class Tracer {
     return std::hypot(ex, ey) <= tol_ ? t : -1;
   }
 
+  // |den| <= 1e-12 |r| |q|, from the squared lengths where they decide it with a wide margin (the hypot
+  // products' rounding is a few units in the last place), from the lengths themselves otherwise.
+  static bool nearlyParallel(double den, double r2, double q2, double rx, double ry, double qx, double qy) {
+    const double d2 = den * den, limit2 = 1e-24 * r2 * q2;
+    if (std::isfinite(d2) && std::isfinite(limit2) && limit2 > 1e-290) {
+      if (d2 > limit2 * 1.000001) return false;
+      if (d2 < limit2 * 0.999999) return true;
+    }
+    return std::fabs(den) <= 1e-12 * std::hypot(rx, ry) * std::hypot(qx, qy);
+  }
+
   // The points of o on s (its ends, a crossing) as parameters along s, added to hits as s's.
   void hitsOn(const Seg& s, const Seg& o, std::size_t si, std::vector<std::pair<std::size_t, double>>& hits) const {
     for (P2 p : {o.a, o.b}) {
@@ -201,7 +212,7 @@ class Tracer {
     }
     const double rx = s.b.x - s.a.x, ry = s.b.y - s.a.y, qx = o.b.x - o.a.x, qy = o.b.y - o.a.y;
     const double den = rx * qy - ry * qx;
-    if (std::fabs(den) <= 1e-12 * std::hypot(rx, ry) * std::hypot(qx, qy)) return;
+    if (nearlyParallel(den, rx * rx + ry * ry, qx * qx + qy * qy, rx, ry, qx, qy)) return;
     const double wx = o.a.x - s.a.x, wy = o.a.y - s.a.y;
     const double t = (wx * qy - wy * qx) / den, u = (wx * ry - wy * rx) / den;
     if (t > 0 && t < 1 && u >= 0 && u <= 1) hits.emplace_back(si, t);
