@@ -7,7 +7,6 @@ namespace zqhatch {
 namespace {
 
 constexpr int kDirections = 32;  // direction groups over half a turn
-constexpr double kPi = 3.14159265358979323846;
 
 // A segment seen in a frame: its extent across (u) and along (v) the frame's direction.
 struct Span {
@@ -34,11 +33,15 @@ struct Group {
   std::vector<Span> along;  // the same turned (turned())
 };
 
+// The segment's direction group: groups cover half a turn in steps of a pseudo-angle (monotone in the
+// angle, no trigonometry), a little finer towards the vertical.
 int directionOf(const PlanSegment& s) {
-  double a = std::atan2(s.by - s.ay, s.bx - s.ax);
-  if (std::isnan(a)) return 0;
-  if (a < 0) a += kPi;
-  return std::min(kDirections - 1, static_cast<int>(a / kPi * kDirections));
+  double dx = s.bx - s.ax, dy = s.by - s.ay;
+  if (dy < 0 || (dy == 0 && dx < 0)) dx = -dx, dy = -dy;
+  const double sum = std::fabs(dx) + dy;
+  if (!(sum > 0)) return 0;
+  const double pseudo = 1 - dx / sum;  // 0 along +x, 1 along +y, towards 2 along -x
+  return std::min(kDirections - 1, static_cast<int>(pseudo / 2 * kDirections));
 }
 
 // True when all of o lies farther than reach from the line through s, on one side: no point of the two
@@ -146,7 +149,7 @@ class Sweep {
   // About how many span pairs of a and b (of a alone when they are the same group) a sweep in frame f,
   // across it or along it, looks at: the overlapping pairs of a sample of each, scaled to the whole.
   static constexpr std::size_t kSampled = 48;
-  static constexpr std::size_t kFew = 64;  // spans swept across without estimating
+  static constexpr std::size_t kFew = 256;  // spans swept across without estimating
   std::vector<Span> sampleOf(const Frame& f, const Group& g, bool along) const {
     std::vector<Span> spans;
     const std::size_t stride = std::max<std::size_t>(1, g.members.size() / kSampled);
