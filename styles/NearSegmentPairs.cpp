@@ -56,9 +56,10 @@ bool beyondLineOf(const PlanSegment& s, const PlanSegment& o, double reach) {
   return (ca > 0) == (cb > 0) && ca * ca > limit && cb * cb > limit;
 }
 
+// By ulo; the order of equal ones does not matter to the sweeps. A merge sort: runs of spans in the
+// order of their segments along a boundary make a quicksort's pivots poor.
 void sortByLo(std::vector<Span>& spans) {
-  std::sort(spans.begin(), spans.end(),
-            [](const Span& p, const Span& q) { return p.ulo < q.ulo || (p.ulo == q.ulo && p.seg < q.seg); });
+  std::stable_sort(spans.begin(), spans.end(), [](const Span& p, const Span& q) { return p.ulo < q.ulo; });
 }
 
 // The same spans swept the other way: along the frame's direction instead of across it.

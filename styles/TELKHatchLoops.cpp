@@ -344,44 +344,46 @@ class Tracer {
     loops.append(loop);
   }
 
-  // The largest of a row of values over a range of places, the place of each value kept; removing a value
-  // makes it -HUGE_VAL.
+  // The largest of a row of values over a range of places, and its place; a removed value no longer
+  // counts. A tree of pairwise largest values over the row (ties to the earlier place).
   class RangeLargest {
    public:
     void build(const std::vector<double>& values) {
       size_ = 1;
       while (size_ < values.size()) size_ *= 2;
-      best_.assign(2 * size_, -1);
-      values_ = values;
-      for (std::size_t k = 0; k < values.size(); ++k) best_[size_ + k] = static_cast<int>(k);
-      for (std::size_t n = size_ - 1; n >= 1; --n) best_[n] = larger(best_[2 * n], best_[2 * n + 1]);
+      node_.assign(2 * size_, Node{});
+      for (std::size_t k = 0; k < values.size(); ++k)
+        if (values[k] != -HUGE_VAL) node_[size_ + k] = Node{values[k], static_cast<int>(k)};
+      for (std::size_t n = size_ - 1; n >= 1; --n) node_[n] = larger(node_[2 * n], node_[2 * n + 1]);
     }
     void remove(int place) {
-      values_[static_cast<std::size_t>(place)] = -HUGE_VAL;
-      for (std::size_t n = (size_ + static_cast<std::size_t>(place)) / 2; n >= 1; n /= 2)
-        best_[n] = larger(best_[2 * n], best_[2 * n + 1]);
+      std::size_t n = size_ + static_cast<std::size_t>(place);
+      node_[n] = Node{};
+      for (n /= 2; n >= 1; n /= 2) node_[n] = larger(node_[2 * n], node_[2 * n + 1]);
     }
-    // The place of the largest value in [from, to) that is not removed, -1 when there is none.
+    // The place of the largest value in [from, to) not removed, -1 when there is none.
     int largest(std::size_t from, std::size_t to) const {
-      int best = -1;
+      Node left, right;  // what the range's left and right ends contribute, kept in order
       for (std::size_t l = from + size_, r = to + size_; l < r; l /= 2, r /= 2) {
-        if (l & 1) best = larger(best, best_[l++]);
-        if (r & 1) best = larger(best, best_[--r]);
+        if (l & 1) left = larger(left, node_[l++]);
+        if (r & 1) right = larger(node_[--r], right);
       }
-      return best;
+      return larger(left, right).place;
     }
 
    private:
-    int larger(int p, int q) const {
-      const bool pLive = p >= 0 && values_[static_cast<std::size_t>(p)] != -HUGE_VAL;
-      const bool qLive = q >= 0 && values_[static_cast<std::size_t>(q)] != -HUGE_VAL;
-      if (!qLive) return pLive ? p : -1;
-      if (!pLive) return q;
-      return values_[static_cast<std::size_t>(q)] > values_[static_cast<std::size_t>(p)] ? q : p;
+    struct Node {
+      double value = -HUGE_VAL;
+      int place = -1;
+    };
+    // The larger of two nodes, p's place before q's; the earlier on a tie.
+    static Node larger(const Node& p, const Node& q) {
+      if (q.place < 0) return p;
+      if (p.place < 0) return q;
+      return q.value > p.value ? q : p;
     }
     std::size_t size_ = 1;
-    std::vector<double> values_;
-    std::vector<int> best_;
+    std::vector<Node> node_;
   };
 
   double tol_ = 1e-9;
