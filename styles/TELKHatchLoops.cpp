@@ -238,7 +238,7 @@ class Tracer {
       hitsOn(segs_[j], segs_[i], j, hits);
     });
     // Each segment from its start through the hits on it, in order along it (all strictly inside), to its end.
-    std::sort(hits.begin(), hits.end());
+    std::stable_sort(hits.begin(), hits.end());
     std::vector<std::pair<int, int>> pieces;
     pieces.reserve(n + hits.size());
     std::size_t h = 0;
@@ -255,7 +255,7 @@ class Tracer {
       if (v != prev) pieces.emplace_back(std::min(prev, v), std::max(prev, v));
     }
     // Even-odd: pieces lying over each other an even number of times cancel.
-    std::sort(pieces.begin(), pieces.end());
+    std::stable_sort(pieces.begin(), pieces.end());
     for (std::size_t i = 0; i < pieces.size();) {
       std::size_t j = i;
       while (j < pieces.size() && pieces[j] == pieces[i]) ++j;
