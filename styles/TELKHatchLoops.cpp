@@ -2,11 +2,12 @@
 // horizontal bands, and each band is traced into simple loops.
 //
 // Tracing works on the band's edges in plan: every edge is split where it meets another (crossings, touching
-// points and the ends of overlapping collinear runs), and pieces lying over each other an even number of
-// times cancel (even-odd), so the edge set is planar and every vertex has an even number of edges. From the
-// topmost vertex (the right one of equals) the walk takes the edge of largest direction angle, then at each
-// vertex the sharpest right turn; each step uses up an edge, so the walk is bounded. Where the walk comes
-// back to a vertex of its own path, the closed part is cut off as a loop, so every loop is simple.
+// points and the ends of overlapping collinear runs; a sweep, NearSegmentPairs.h, hands over the pairs that
+// come near each other), and pieces lying over each other an even number of times cancel (even-odd), so the
+// edge set is planar and every vertex has an even number of edges. From the topmost vertex (the right one of
+// equals) the walk takes the edge of largest direction angle, then at each vertex the sharpest right turn;
+// each step uses up an edge, so the walk is bounded. Where the walk comes back to a vertex of its own path,
+// the closed part is cut off as a loop, so every loop is simple.
 #include <algorithm>
 #include <cmath>
 #include <utility>
