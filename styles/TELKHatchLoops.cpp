@@ -360,7 +360,11 @@ class Tracer {
     void remove(int place) {
       std::size_t n = size_ + static_cast<std::size_t>(place);
       node_[n] = Node{};
-      for (n /= 2; n >= 1; n /= 2) node_[n] = larger(node_[2 * n], node_[2 * n + 1]);
+      for (n /= 2; n >= 1; n /= 2) {
+        const Node was = node_[n];
+        node_[n] = larger(node_[2 * n], node_[2 * n + 1]);
+        if (node_[n].place == was.place && was.place != place) break;  // nothing above changes
+      }
     }
     // The place of the largest value in [from, to) not removed, -1 when there is none.
     int largest(std::size_t from, std::size_t to) const {
