@@ -48,13 +48,12 @@ class Tracer {
     for (const Edge& e : edges_) ++live_[e.a], ++live_[e.b];
     byHeight_.resize(vert_.size());
     for (std::size_t v = 0; v < vert_.size(); ++v) byHeight_[v] = static_cast<int>(v);
-    std::sort(byHeight_.begin(), byHeight_.end(), [this](int p, int q) { return vert_[p].y > vert_[q].y; });
-    placeByHeight_.resize(vert_.size());
+    std::sort(byHeight_.begin(), byHeight_.end(), [this](int p, int q) {
+      return vert_[p].y > vert_[q].y || (vert_[p].y == vert_[q].y && vert_[p].x > vert_[q].x);
+    });
     std::vector<double> xs(vert_.size());
-    for (std::size_t k = 0; k < byHeight_.size(); ++k) {
-      placeByHeight_[byHeight_[k]] = static_cast<int>(k);
+    for (std::size_t k = 0; k < byHeight_.size(); ++k)
       xs[k] = live_[byHeight_[k]] > 0 ? vert_[byHeight_[k]].x : -HUGE_VAL;
-    }
     rightmost_.build(xs);
     std::vector<int> inPath(vert_.size(), -1);  // each vertex's place in the walk's path, -1 when not on it
     std::size_t left = edges_.size();
@@ -69,8 +68,7 @@ class Tracer {
         int e = nextEdge(at, back, used);
         if (e < 0) break;  // cannot happen with even degrees; ends the walk safely
         used[e] = true;
-        for (int v : {edges_[e].a, edges_[e].b})
-          if (--live_[v] == 0) rightmost_.remove(placeByHeight_[v]);
+        --live_[edges_[e].a], --live_[edges_[e].b];
         --left;
         const int to = edges_[e].a == at ? edges_[e].b : edges_[e].a;
         back = angleOf(vert_[to], vert_[at]);
@@ -279,8 +277,19 @@ class Tracer {
     if (top_ == byHeight_.size()) return -1;
     const double m = vert_[byHeight_[top_]].y;
     const std::size_t equals = belowHeight(m - tol_ / 2), near = belowHeight(m - 2 * tol_);
-    if (rightmost_.largest(equals, near) >= 0) return scanTopmost(used);
-    return byHeight_[static_cast<std::size_t>(rightmost_.largest(top_, equals))];
+    if (equals < near && liveLargest(equals, near) >= 0) return scanTopmost(used);
+    // Equals of one height are in byHeight_ right to left: the first live one is the rightmost.
+    if (vert_[byHeight_[equals - 1]].y == m) return byHeight_[top_];
+    return byHeight_[static_cast<std::size_t>(liveLargest(top_, equals))];
+  }
+  // The place in byHeight_ of the rightmost live vertex in [from, to), -1 for none. Vertices whose edges
+  // are used up leave rightmost_ when it finds them.
+  int liveLargest(std::size_t from, std::size_t to) {
+    while (true) {
+      const int k = rightmost_.largest(from, to);
+      if (k < 0 || live_[byHeight_[static_cast<std::size_t>(k)]] > 0) return k;
+      rightmost_.remove(k);
+    }
   }
   // The first place in byHeight_ below height y.
   std::size_t belowHeight(double y) const {
@@ -397,12 +406,11 @@ class Tracer {
   std::vector<Edge> edges_;
   std::vector<std::vector<int>> at_;  // the edges at each vertex, in edge order
   CellTable cells_;
-  std::vector<int> nextInCell_;     // the vertex put in the same cell before each, -1 for none
-  std::vector<int> live_;           // each vertex's edges not used yet
-  std::vector<int> byHeight_;       // the vertices, highest first
-  std::vector<int> placeByHeight_;  // each vertex's place in byHeight_
-  RangeLargest rightmost_;          // the live vertices' x by their place in byHeight_
-  std::size_t top_ = 0;             // byHeight_ before this holds no live vertex
+  std::vector<int> nextInCell_;  // the vertex put in the same cell before each, -1 for none
+  std::vector<int> live_;        // each vertex's edges not used yet
+  std::vector<int> byHeight_;    // the vertices, highest first, right to left at one height
+  RangeLargest rightmost_;       // the vertices' x by their place in byHeight_; dead ones leave when found
+  std::size_t top_ = 0;          // byHeight_ before this holds no live vertex
 };
 
 void extractLoops(AcGePoint3dArray& piece, ArrayPtrClass<AcGePoint3dArray>& loops, double minY, double maxY,
