@@ -241,9 +241,13 @@ class Tracer {
     std::vector<std::pair<int, int>> pieces;
     pieces.reserve(n + hits.size());
     std::size_t h = 0;
+    // The previous segment's end and its vertex: a segment mostly starts there, and the same point asked
+    // again, with no vertex made in between, finds the same vertex.
+    P2 lastEnd{0, 0};
+    int lastVertex = -1;
     for (std::size_t i = 0; i < n; ++i) {
       const Seg& s = segs_[i];
-      int prev = vertexOf(s.a);
+      int prev = lastVertex >= 0 && s.a.x == lastEnd.x && s.a.y == lastEnd.y ? lastVertex : vertexOf(s.a);
       for (; h < hits.size() && hits[h].first == i; ++h) {
         const double t = hits[h].second;
         const int v = vertexOf({s.a.x + t * (s.b.x - s.a.x), s.a.y + t * (s.b.y - s.a.y)});
@@ -252,6 +256,7 @@ class Tracer {
       }
       const int v = vertexOf(s.b);
       if (v != prev) pieces.emplace_back(std::min(prev, v), std::max(prev, v));
+      lastEnd = s.b, lastVertex = v;
     }
     // Even-odd: pieces lying over each other an even number of times cancel.
     std::stable_sort(pieces.begin(), pieces.end());
