@@ -2,16 +2,18 @@
 // horizontal bands, and each band is traced into simple loops.
 //
 // Tracing works on the band's edges in plan: every edge is split where it meets another (crossings, touching
-// points and the ends of overlapping collinear runs), and pieces lying over each other an even number of
-// times cancel (even-odd), so the edge set is planar and every vertex has an even number of edges. From the
-// topmost vertex (the right one of equals) the walk takes the edge of largest direction angle, then at each
-// vertex the sharpest right turn; each step uses up an edge, so the walk is bounded. Where the walk comes
-// back to a vertex of its own path, the closed part is cut off as a loop, so every loop is simple.
+// points and the ends of overlapping collinear runs; a sweep, NearSegmentPairs.h, hands over the pairs that
+// come near each other), and pieces lying over each other an even number of times cancel (even-odd), so the
+// edge set is planar and every vertex has an even number of edges. From the topmost vertex (the right one of
+// equals) the walk takes the edge of largest direction angle, then at each vertex the sharpest right turn;
+// each step uses up an edge, so the walk is bounded. Where the walk comes back to a vertex of its own path,
+// the closed part is cut off as a loop, so every loop is simple.
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "NearSegmentPairs.h"
 #include "TELKHatch.h"
 
 namespace {
@@ -42,6 +44,17 @@ class Tracer {
   void trace(ArrayPtrClass<AcGePoint3dArray>& loops) {
     split();
     std::vector<bool> used(edges_.size(), false);
+    live_.assign(vert_.size(), 0);
+    for (const Edge& e : edges_) ++live_[e.a], ++live_[e.b];
+    byHeight_.resize(vert_.size());
+    for (std::size_t v = 0; v < vert_.size(); ++v) byHeight_[v] = static_cast<int>(v);
+    std::sort(byHeight_.begin(), byHeight_.end(), [this](int p, int q) {
+      return vert_[p].y > vert_[q].y || (vert_[p].y == vert_[q].y && vert_[p].x > vert_[q].x);
+    });
+    std::vector<double> xs(vert_.size());
+    for (std::size_t k = 0; k < byHeight_.size(); ++k)
+      xs[k] = live_[byHeight_[k]] > 0 ? vert_[byHeight_[k]].x : -HUGE_VAL;
+    rightmost_.build(xs);
     std::vector<int> inPath(vert_.size(), -1);  // each vertex's place in the walk's path, -1 when not on it
     std::size_t left = edges_.size();
     while (left > 0) {
@@ -55,6 +68,7 @@ class Tracer {
         int e = nextEdge(at, back, used);
         if (e < 0) break;  // cannot happen with even degrees; ends the walk safely
         used[e] = true;
+        --live_[edges_[e].a], --live_[edges_[e].b];
         --left;
         const int to = edges_[e].a == at ? edges_[e].b : edges_[e].a;
         back = angleOf(vert_[to], vert_[at]);
@@ -101,27 +115,72 @@ class Tracer {
   };
 
   // The first vertex within the tolerance of p (each coordinate), else a new one. Vertices are hashed by
-  // cells of the tolerance's size, so only p's cell and its neighbours hold candidates.
+  // cells of sixteen tolerances, so the candidates are in p's cell, or in a neighbour when p lies near the
+  // cell's side (within two tolerances, against rounding).
   int vertexOf(P2 p) {
     const long long cx = cellOf(p.x), cy = cellOf(p.y);
     int found = -1;
-    for (long long i = cx - 1; i <= cx + 1; ++i)
-      for (long long j = cy - 1; j <= cy + 1; ++j) {
-        auto it = cells_.find(cellKey(i, j));
-        if (it == cells_.end()) continue;
-        for (int v : it->second)
+    for (long long i = cellOf(p.x - 2 * tol_), iEnd = cellOf(p.x + 2 * tol_); i <= iEnd; ++i)
+      for (long long j = cellOf(p.y - 2 * tol_), jEnd = cellOf(p.y + 2 * tol_); j <= jEnd; ++j)
+        for (int v = cells_.first(cellKey(i, j)); v >= 0; v = nextInCell_[v])
           if ((found < 0 || v < found) && std::fabs(vert_[v].x - p.x) <= tol_ && std::fabs(vert_[v].y - p.y) <= tol_)
             found = v;
-      }
     if (found >= 0) return found;
+    const int v = static_cast<int>(vert_.size());
     vert_.push_back(p);
-    cells_[cellKey(cx, cy)].push_back(static_cast<int>(vert_.size() - 1));
-    return static_cast<int>(vert_.size() - 1);
+    nextInCell_.push_back(cells_.prepend(cellKey(cx, cy), v));
+    return v;
   }
-  long long cellOf(double v) const { return static_cast<long long>(std::floor(v / tol_)); }
+  long long cellOf(double v) const { return static_cast<long long>(std::floor(v / (16 * tol_))); }
   static unsigned long long cellKey(long long i, long long j) {
     return static_cast<unsigned long long>(i) * 0x9E3779B97F4A7C15ULL ^ static_cast<unsigned long long>(j);
   }
+
+  // Cell keys to the last vertex put in the cell (each vertex links to the one before it in nextInCell_):
+  // open addressing in a table kept at most half full.
+  class CellTable {
+   public:
+    int first(unsigned long long key) const {
+      if (heads_.empty()) return -1;
+      for (std::size_t at = slotOf(key);; at = (at + 1) & (heads_.size() - 1)) {
+        if (heads_[at] < 0) return -1;
+        if (keys_[at] == key) return heads_[at];
+      }
+    }
+    // Makes v the cell's first vertex; answers the one it displaced (-1: none).
+    int prepend(unsigned long long key, int v) {
+      if (2 * (used_ + 1) > heads_.size()) regrow();
+      for (std::size_t at = slotOf(key);; at = (at + 1) & (heads_.size() - 1)) {
+        if (heads_[at] < 0) {
+          keys_[at] = key, heads_[at] = v, ++used_;
+          return -1;
+        }
+        if (keys_[at] == key) return std::exchange(heads_[at], v);
+      }
+    }
+
+   private:
+    std::size_t slotOf(unsigned long long key) const {
+      return static_cast<std::size_t>((key ^ (key >> 29)) * 0xBF58476D1CE4E5B9ULL >> 20) & (heads_.size() - 1);
+    }
+    void regrow() {
+      std::vector<unsigned long long> keys = std::move(keys_);
+      std::vector<int> heads = std::move(heads_);
+      keys_.assign(std::max<std::size_t>(64, 2 * heads.size()), 0);
+      heads_.assign(keys_.size(), -1);
+      used_ = 0;
+      for (std::size_t k = 0; k < heads.size(); ++k)
+        if (heads[k] >= 0)
+          for (std::size_t at = slotOf(keys[k]);; at = (at + 1) & (heads_.size() - 1))
+            if (heads_[at] < 0) {
+              keys_[at] = keys[k], heads_[at] = heads[k], ++used_;
+              break;
+            }
+    }
+    std::vector<unsigned long long> keys_;
+    std::vector<int> heads_;  // -1: an empty slot
+    std::size_t used_ = 0;
+  };
 
   // Where on s (0..1) the point p lies, or -1 when it is not on s.
   double paramOn(const Seg& s, P2 p) const {
@@ -133,58 +192,74 @@ class Tracer {
     return std::hypot(ex, ey) <= tol_ ? t : -1;
   }
 
-  // The points of o on s (its ends, a crossing) as parameters along s, added to ts.
-  void hitsOn(const Seg& s, const Seg& o, std::vector<double>& ts) const {
+  // |den| <= 1e-12 |r| |q|, from the squared lengths where they decide it with a wide margin (the hypot
+  // products' rounding is a few units in the last place), from the lengths themselves otherwise.
+  static bool nearlyParallel(double den, double r2, double q2, double rx, double ry, double qx, double qy) {
+    const double d2 = den * den, limit2 = 1e-24 * r2 * q2;
+    if (std::isfinite(d2) && std::isfinite(limit2) && limit2 > 1e-290) {
+      if (d2 > limit2 * 1.000001) return false;
+      if (d2 < limit2 * 0.999999) return true;
+    }
+    return std::fabs(den) <= 1e-12 * std::hypot(rx, ry) * std::hypot(qx, qy);
+  }
+
+  // The points of o on s (its ends, a crossing) as parameters along s, added to hits as s's.
+  void hitsOn(const Seg& s, const Seg& o, std::size_t si, std::vector<std::pair<std::size_t, double>>& hits) const {
     for (P2 p : {o.a, o.b}) {
       const double t = paramOn(s, p);
-      if (t > 0 && t < 1) ts.push_back(t);
+      if (t > 0 && t < 1) hits.emplace_back(si, t);
     }
     const double rx = s.b.x - s.a.x, ry = s.b.y - s.a.y, qx = o.b.x - o.a.x, qy = o.b.y - o.a.y;
     const double den = rx * qy - ry * qx;
-    if (std::fabs(den) <= 1e-12 * std::hypot(rx, ry) * std::hypot(qx, qy)) return;
+    if (nearlyParallel(den, rx * rx + ry * ry, qx * qx + qy * qy, rx, ry, qx, qy)) return;
     const double wx = o.a.x - s.a.x, wy = o.a.y - s.a.y;
     const double t = (wx * qy - wy * qx) / den, u = (wx * ry - wy * rx) / den;
-    if (t > 0 && t < 1 && u >= 0 && u <= 1) ts.push_back(t);
+    if (t > 0 && t < 1 && u >= 0 && u <= 1) hits.emplace_back(si, t);
   }
 
   void split() {
-    // Only segments whose boxes (grown by the tolerance) overlap can meet: a sweep along x over the
-    // segments sorted by their left ends finds those pairs.
+    // Only segments whose boxes (grown by the tolerance) overlap can meet; of those, the sweep hands over
+    // the pairs that come near each other.
     const std::size_t n = segs_.size();
-    std::vector<std::vector<double>> ts(n, std::vector<double>{0.0, 1.0});
-    std::vector<std::size_t> order(n);
-    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    std::vector<std::pair<std::size_t, double>> hits;  // (segment, where on it)
+    std::vector<zqhatch::PlanSegment> plan(n);
+    for (std::size_t i = 0; i < n; ++i) plan[i] = {segs_[i].a.x, segs_[i].a.y, segs_[i].b.x, segs_[i].b.y};
     auto lo = [this](std::size_t i, bool x) {
       return x ? std::min(segs_[i].a.x, segs_[i].b.x) : std::min(segs_[i].a.y, segs_[i].b.y);
     };
     auto hi = [this](std::size_t i, bool x) {
       return x ? std::max(segs_[i].a.x, segs_[i].b.x) : std::max(segs_[i].a.y, segs_[i].b.y);
     };
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lo(a, true) < lo(b, true); });
-    for (std::size_t k = 0; k < n; ++k) {
-      const std::size_t i = order[k];
-      for (std::size_t m = k + 1; m < n && lo(order[m], true) <= hi(i, true) + 2 * tol_; ++m) {
-        const std::size_t j = order[m];
-        if (lo(j, false) > hi(i, false) + 2 * tol_ || lo(i, false) > hi(j, false) + 2 * tol_) continue;
-        hitsOn(segs_[i], segs_[j], ts[i]);
-        hitsOn(segs_[j], segs_[i], ts[j]);
-      }
-    }
+    zqhatch::forEachNearPair(plan, 2 * tol_, [&](std::size_t i, std::size_t j) {
+      for (bool x : {true, false})
+        if (lo(j, x) > hi(i, x) + 2 * tol_ || lo(i, x) > hi(j, x) + 2 * tol_) return;
+      hitsOn(segs_[i], segs_[j], i, hits);
+      hitsOn(segs_[j], segs_[i], j, hits);
+    });
+    // Each segment from its start through the hits on it, in order along it (all strictly inside), to its end.
+    std::stable_sort(hits.begin(), hits.end());
     std::vector<std::pair<int, int>> pieces;
+    pieces.reserve(n + hits.size());
+    std::size_t h = 0;
+    // The previous segment's end and its vertex: a segment mostly starts there, and the same point asked
+    // again, with no vertex made in between, finds the same vertex.
+    P2 lastEnd{0, 0};
+    int lastVertex = -1;
     for (std::size_t i = 0; i < n; ++i) {
       const Seg& s = segs_[i];
-      std::sort(ts[i].begin(), ts[i].end());
-      int prev = vertexOf(s.a);
-      for (std::size_t k = 1; k < ts[i].size(); ++k) {
-        const double t = ts[i][k];
-        const int v = k + 1 == ts[i].size() ? vertexOf(s.b)
-                                            : vertexOf({s.a.x + t * (s.b.x - s.a.x), s.a.y + t * (s.b.y - s.a.y)});
+      int prev = lastVertex >= 0 && s.a.x == lastEnd.x && s.a.y == lastEnd.y ? lastVertex : vertexOf(s.a);
+      for (; h < hits.size() && hits[h].first == i; ++h) {
+        const double t = hits[h].second;
+        const int v = vertexOf({s.a.x + t * (s.b.x - s.a.x), s.a.y + t * (s.b.y - s.a.y)});
         if (v != prev) pieces.emplace_back(std::min(prev, v), std::max(prev, v));
         prev = v;
       }
+      const int v = vertexOf(s.b);
+      if (v != prev) pieces.emplace_back(std::min(prev, v), std::max(prev, v));
+      lastEnd = s.b, lastVertex = v;
     }
     // Even-odd: pieces lying over each other an even number of times cancel.
-    std::sort(pieces.begin(), pieces.end());
+    std::stable_sort(pieces.begin(), pieces.end());
     for (std::size_t i = 0; i < pieces.size();) {
       std::size_t j = i;
       while (j < pieces.size() && pieces[j] == pieces[i]) ++j;
@@ -198,8 +273,37 @@ class Tracer {
     }
   }
 
-  // The topmost vertex (the right one of equals) of an edge not used yet that is not horizontal.
-  int topmost(const std::vector<bool>& used) const {
+  // The topmost vertex (the right one of equals) of an edge not used yet. Read from the vertices by
+  // height: the live ones within half the tolerance of the top are equals, the rightmost wins; when none
+  // lies just below them (within two tolerances of the top), no chain of near-equal heights can reorder
+  // them and that is what the scan of every edge would find. Otherwise the scan decides.
+  int topmost(const std::vector<bool>& used) {
+    while (top_ < byHeight_.size() && live_[byHeight_[top_]] == 0) ++top_;
+    if (top_ == byHeight_.size()) return -1;
+    const double m = vert_[byHeight_[top_]].y;
+    const std::size_t equals = belowHeight(m - tol_ / 2), near = belowHeight(m - 2 * tol_);
+    if (equals < near && liveLargest(equals, near) >= 0) return scanTopmost(used);
+    // Equals of one height are in byHeight_ right to left: the first live one is the rightmost.
+    if (vert_[byHeight_[equals - 1]].y == m) return byHeight_[top_];
+    return byHeight_[static_cast<std::size_t>(liveLargest(top_, equals))];
+  }
+  // The place in byHeight_ of the rightmost live vertex in [from, to), -1 for none. Vertices whose edges
+  // are used up leave rightmost_ when it finds them.
+  int liveLargest(std::size_t from, std::size_t to) {
+    while (true) {
+      const int k = rightmost_.largest(from, to);
+      if (k < 0 || live_[byHeight_[static_cast<std::size_t>(k)]] > 0) return k;
+      rightmost_.remove(k);
+    }
+  }
+  // The first place in byHeight_ below height y.
+  std::size_t belowHeight(double y) const {
+    return static_cast<std::size_t>(std::partition_point(byHeight_.begin() + static_cast<std::ptrdiff_t>(top_),
+                                                         byHeight_.end(), [&](int v) { return vert_[v].y >= y; }) -
+                                    byHeight_.begin());
+  }
+
+  int scanTopmost(const std::vector<bool>& used) const {
     int best = -1;
     for (std::size_t e = 0; e < edges_.size(); ++e) {
       if (used[e]) continue;
@@ -255,12 +359,63 @@ class Tracer {
     loops.append(loop);
   }
 
+  // The largest of a row of values over a range of places, and its place; a removed value no longer
+  // counts. A tree of pairwise largest values over the row (ties to the earlier place).
+  class RangeLargest {
+   public:
+    void build(const std::vector<double>& values) {
+      size_ = 1;
+      while (size_ < values.size()) size_ *= 2;
+      node_.assign(2 * size_, Node{});
+      for (std::size_t k = 0; k < values.size(); ++k)
+        if (values[k] != -HUGE_VAL) node_[size_ + k] = Node{values[k], static_cast<int>(k)};
+      for (std::size_t n = size_ - 1; n >= 1; --n) node_[n] = larger(node_[2 * n], node_[2 * n + 1]);
+    }
+    void remove(int place) {
+      std::size_t n = size_ + static_cast<std::size_t>(place);
+      node_[n] = Node{};
+      for (n /= 2; n >= 1; n /= 2) {
+        const Node was = node_[n];
+        node_[n] = larger(node_[2 * n], node_[2 * n + 1]);
+        if (node_[n].place == was.place && was.place != place) break;  // nothing above changes
+      }
+    }
+    // The place of the largest value in [from, to) not removed, -1 when there is none.
+    int largest(std::size_t from, std::size_t to) const {
+      Node left, right;  // what the range's left and right ends contribute, kept in order
+      for (std::size_t l = from + size_, r = to + size_; l < r; l /= 2, r /= 2) {
+        if (l & 1) left = larger(left, node_[l++]);
+        if (r & 1) right = larger(node_[--r], right);
+      }
+      return larger(left, right).place;
+    }
+
+   private:
+    struct Node {
+      double value = -HUGE_VAL;
+      int place = -1;
+    };
+    // The larger of two nodes, p's place before q's; the earlier on a tie.
+    static Node larger(const Node& p, const Node& q) {
+      if (q.place < 0) return p;
+      if (p.place < 0) return q;
+      return q.value > p.value ? q : p;
+    }
+    std::size_t size_ = 1;
+    std::vector<Node> node_;
+  };
+
   double tol_ = 1e-9;
   std::vector<Seg> segs_;
   std::vector<P2> vert_;
   std::vector<Edge> edges_;
   std::vector<std::vector<int>> at_;  // the edges at each vertex, in edge order
-  std::unordered_map<unsigned long long, std::vector<int>> cells_;
+  CellTable cells_;
+  std::vector<int> nextInCell_;  // the vertex put in the same cell before each, -1 for none
+  std::vector<int> live_;        // each vertex's edges not used yet
+  std::vector<int> byHeight_;    // the vertices, highest first, right to left at one height
+  RangeLargest rightmost_;       // the vertices' x by their place in byHeight_; dead ones leave when found
+  std::size_t top_ = 0;          // byHeight_ before this holds no live vertex
 };
 
 void extractLoops(AcGePoint3dArray& piece, ArrayPtrClass<AcGePoint3dArray>& loops, double minY, double maxY,

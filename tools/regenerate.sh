@@ -14,16 +14,16 @@ src=$(cd "$(dirname "$0")/.." && pwd)
 writers=(
   "drawing seeds|^(Layouts/[A-Za-z]+Seeds\.WriteWhenAsked/.*|SolidTest\.SeedsReadIntoTheClass|HatchTest\.HostEntitySeedsReadIntoTheClasses|SplineTest\.SeedsWriteWhenAsked|HostFileTest\.SeedsWriteWhenAsked|CurveFiling\.WriteSeedsWhenAsked)$"
   "record, section and automation seeds|^RecordSeeds\.WriteWhenAsked$"
-  "golden files|^(Classes/Tapes\.|Versions/Drawings\.|KernelTriangles\.|Views/SvgRender\.)"
+  "golden files|^(Classes/Tapes\.|Classes/SmallDrawings\.|Versions/Drawings\.|KernelTriangles\.|Views/SvgRender\.)"
 )
 
 cmake --build "$build" -j4
 cd "$build"
 
 # A writer the table does not name would keep its files stale without a word: every case named as a writer
-# ("...WhenAsked") must be in the table.
+# ("...Write...WhenAsked") must be in the table.
 all=$(IFS='|'; for w in "${writers[@]}"; do printf '%s\n' "${w#*|}"; done)
-missing=$(ctest -N | sed -n 's/^ *Test *#[0-9]*: //p' | grep 'WhenAsked' |
+missing=$(ctest -N | sed -n 's/^ *Test *#[0-9]*: //p' | grep -E 'Write[A-Za-z]*WhenAsked' |
           while read -r name; do
             if ! grep -qEf <(printf '%s\n' "$all") <<<"$name"; then echo "$name"; fi
           done)

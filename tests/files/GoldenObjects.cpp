@@ -356,9 +356,43 @@ AcDbRasterImage* image() {
   return r;
 }
 
+// What each object refers to, by the names of GoldenDrawing::id and three helpers: "Pit" (the second
+// block), "Grass" (an entry of a dictionary under the golden dictionary, a hatch segment's style) and the
+// golden dictionary itself ("Dictionary"), which holds the module's data objects.
+const std::map<std::string, std::vector<std::string>>& needs() {
+  static const std::map<std::string, std::vector<std::string>> table = {
+      {"Layer", {"Linetype"}},
+      {"Grass", {"Dictionary"}},
+      {"Xrecord", {"Dictionary", "BlockTableRecord", "Grass", "TELKData"}},
+      {"TELKData", {"Dictionary", "BlockTableRecord"}},
+      {"ZQAcSystemVars", {"Dictionary"}},
+      {"ZQAcDpfData", {"Dictionary"}},
+      {"TELKUndo", {"Dictionary"}},
+      {"TELKBase", {"Layer", "Linetype"}},
+      {"Entity", {"TELKBase"}},
+      {"TELKString", {"Linetype", "Grass", "TextStyle", "BlockTableRecord", "Pit"}},
+      {"TELKHatch", {"Pit"}},
+      {"TELKXSectionStyle", {"Linetype"}},
+      {"TELKXSection", {"TELKXSecData", "TELKXSectionStyle"}},
+      {"BlockReference", {"Pit"}},
+      {"Text", {"TextStyle"}},
+  };
+  return table;
+}
+
+void addWithNeeds(const std::string& name, std::set<std::string>& into) {
+  if (!into.insert(name).second) return;
+  auto it = needs().find(name);
+  if (it == needs().end()) return;
+  for (const std::string& need : it->second) addWithNeeds(need, into);
+}
+
 }  // namespace
 
-GoldenDrawing::GoldenDrawing() {
+bool GoldenDrawing::wanted(const char* name) const { return only_.empty() || only_.count(name) != 0; }
+
+GoldenDrawing::GoldenDrawing(const std::string& only) {
+  if (!only.empty()) addWithNeeds(only, only_);
   zqtest::registerModuleClasses();
   GoldenTELKEntity::rxInit();
   acrxBuildClassHierarchy();
@@ -373,46 +407,91 @@ GoldenDrawing::GoldenDrawing() {
   rec->data.getModelIndex("EXISTING");
   rec->data.getModelIndex("DESIGN");
 
-  ids_["Linetype"] = addRecord<AcDbLinetypeTable, AcDbLinetypeTableRecord>(
-      db, &AcDbDatabase::getLinetypeTable, L"KERB", [&](AcDbLinetypeTableRecord& r) {
-        r.setComments(L"Kerb __ . __");
-        r.setPatternLength(3.5);
-        r.setNumDashes(2);
-        r.setDashLengthAt(0, 2.5);
-        r.setDashLengthAt(1, -1.0);
-        r.setShapeNumberAt(1, 131);
-        r.setShapeOffsetAt(1, AcGeVector2d(0.1, -0.2));
-        r.setShapeScaleAt(1, 0.5);
-        r.setShapeRotationAt(1, 0.25);
-      });
-  ids_["TextStyle"] = addRecord<AcDbTextStyleTable, AcDbTextStyleTableRecord>(
-      db, &AcDbDatabase::getTextStyleTable, L"LABELS", [](AcDbTextStyleTableRecord& r) {
-        r.setTextSize(2.5);
-        r.setXScale(0.8);
-        r.setObliquingAngle(0.1);
-        r.setPriorSize(2.0);
-        r.setFileName(L"romans.shx");
-        r.setBigFontFileName(L"bigfont.shx");
-      });
-  ids_["Layer"] = addRecord<AcDbLayerTable, AcDbLayerTableRecord>(db, &AcDbDatabase::getLayerTable, L"KERBS",
-                                                                  [&](AcDbLayerTableRecord& r) {
-                                                                    AcCmColor c;
-                                                                    c.setColorIndex(3);
-                                                                    r.setColor(c);
-                                                                    r.setLinetypeObjectId(ids_["Linetype"]);
-                                                                    r.setLineWeight(AcDb::kLnWt035);
-                                                                    r.setIsOff(true);
-                                                                    r.setIsPlottable(false);
-                                                                  });
-  const AcDbObjectId tree = addRecord<AcDbBlockTable, AcDbBlockTableRecord>(db, &AcDbDatabase::getBlockTable, L"TREE",
-                                                                            [](AcDbBlockTableRecord& r) {
-                                                                              r.setOrigin(AcGePoint3d(1, 2, 0));
-                                                                              r.setComments(L"A tree symbol");
-                                                                            });
-  const AcDbObjectId pit = addRecord<AcDbBlockTable, AcDbBlockTableRecord>(db, &AcDbDatabase::getBlockTable, L"PIT",
-                                                                           [](AcDbBlockTableRecord&) {});
-  ids_["BlockTableRecord"] = tree;
+  if (wanted("Linetype"))
+    ids_["Linetype"] = addRecord<AcDbLinetypeTable, AcDbLinetypeTableRecord>(
+        db, &AcDbDatabase::getLinetypeTable, L"KERB", [&](AcDbLinetypeTableRecord& r) {
+          r.setComments(L"Kerb __ . __");
+          r.setPatternLength(3.5);
+          r.setNumDashes(2);
+          r.setDashLengthAt(0, 2.5);
+          r.setDashLengthAt(1, -1.0);
+          r.setShapeNumberAt(1, 131);
+          r.setShapeOffsetAt(1, AcGeVector2d(0.1, -0.2));
+          r.setShapeScaleAt(1, 0.5);
+          r.setShapeRotationAt(1, 0.25);
+        });
+  if (wanted("TextStyle"))
+    ids_["TextStyle"] = addRecord<AcDbTextStyleTable, AcDbTextStyleTableRecord>(
+        db, &AcDbDatabase::getTextStyleTable, L"LABELS", [](AcDbTextStyleTableRecord& r) {
+          r.setTextSize(2.5);
+          r.setXScale(0.8);
+          r.setObliquingAngle(0.1);
+          r.setPriorSize(2.0);
+          r.setFileName(L"romans.shx");
+          r.setBigFontFileName(L"bigfont.shx");
+        });
+  if (wanted("Layer"))
+    ids_["Layer"] = addRecord<AcDbLayerTable, AcDbLayerTableRecord>(db, &AcDbDatabase::getLayerTable, L"KERBS",
+                                                                    [&](AcDbLayerTableRecord& r) {
+                                                                      AcCmColor c;
+                                                                      c.setColorIndex(3);
+                                                                      r.setColor(c);
+                                                                      r.setLinetypeObjectId(ids_["Linetype"]);
+                                                                      r.setLineWeight(AcDb::kLnWt035);
+                                                                      r.setIsOff(true);
+                                                                      r.setIsPlottable(false);
+                                                                    });
+  AcDbObjectId tree, pit;
+  if (wanted("BlockTableRecord")) {
+    tree = addRecord<AcDbBlockTable, AcDbBlockTableRecord>(db, &AcDbDatabase::getBlockTable, L"TREE",
+                                                           [](AcDbBlockTableRecord& r) {
+                                                             r.setOrigin(AcGePoint3d(1, 2, 0));
+                                                             r.setComments(L"A tree symbol");
+                                                           });
+    ids_["BlockTableRecord"] = tree;
+  }
+  if (wanted("Pit"))
+    pit = addRecord<AcDbBlockTable, AcDbBlockTableRecord>(db, &AcDbDatabase::getBlockTable, L"PIT",
+                                                          [](AcDbBlockTableRecord&) {});
+  if (wanted("Dictionary")) addDataObjects(tree);
 
+  if (wanted("TELKBase")) {
+    auto* entity = new GoldenTELKEntity("DESIGN", "FN1", "FNC");
+    entity->setFeatureType(64);
+    entity->setWindowNumber(2);
+    entity->value = 1.5;
+    entity->setLayer(ids_["Layer"]);
+    entity->setLinetype(ids_["Linetype"]);
+    entity->setColorIndex(5);
+    entity->setLinetypeScale(2.0);
+    entity->setLineWeight(AcDb::kLnWt050);
+    ids_["TELKBase"] = appendEntity(db, db->modelSpaceId(), entity);
+    ids_["Entity"] = ids_["TELKBase"];
+  }
+  if (wanted("TELKString"))
+    ids_["TELKString"] =
+        appendEntity(db, db->modelSpaceId(), fullString(ids_["Linetype"], grass_, ids_["TextStyle"], tree, pit));
+
+  if (wanted("TELKData")) {
+    // Model names are fixed 33-byte fields; the table copies only up to a name's terminator into storage it
+    // leaves unset, so the bytes after it are zero-filled here to file the same bytes every run.
+    TELKData* stored = nullptr;
+    if (acdbOpenObject(stored, ids_["TELKData"], AcDb::kForWrite) == Acad::eOk) {
+      for (int i = 0; i < stored->modelNames.length(); ++i) {
+        char* name = stored->modelNames.data[i];
+        const std::size_t n = strnlen(name, TELKData::kNameSize - 1);
+        std::memset(name + n, 0, TELKData::kNameSize - n);
+      }
+      stored->close();
+    }
+  }
+  addLaterClasses(pit);
+}
+
+// The golden dictionary and what it holds: the hatch dictionary's entry, the Xrecord, the module's data
+// objects.
+void GoldenDrawing::addDataObjects(AcDbObjectId tree) {
+  AcDbDatabase* db = db_.get();
   AcDbDictionary* nod = nullptr;
   db->getNamedObjectsDictionary(nod, AcDb::kForWrite);
   auto* telk = new AcDbDictionary;
@@ -421,175 +500,179 @@ GoldenDrawing::GoldenDrawing() {
   telk->setTreatElementsAsHard(true);
   telk->setMergeStyle(2);
   ids_["Dictionary"] = telkId;
-  auto* hatches = new AcDbDictionary;
-  AcDbObjectId hatchesId;
-  telk->setAt(L"TELKHatch", hatches, hatchesId);
-  const AcDbObjectId grass = addToDictionary(hatches, L"GRASS", new AcDbXrecord);
-  hatches->close();
-
-  // An Xrecord with groups of several kinds, a persistent reactor and an extension dictionary: it pins the
-  // object common part too.
-  auto* xrec = new AcDbXrecord;
-  resbuf* head = acutNewRb(1);
-  head->resval.rstring = new ACHAR[6];
-  std::wcscpy(head->resval.rstring, L"hello");
-  resbuf* r = head;
-  auto add = [&r](int type) {
-    r->rbnext = acutNewRb(type);
-    r = r->rbnext;
-    return r;
-  };
-  add(40)->resval.rreal = 2.25;
-  resbuf* p = add(10);
-  p->resval.rpoint[0] = 1;
-  p->resval.rpoint[1] = 2.5;
-  p->resval.rpoint[2] = -3;
-  add(70)->resval.rint = 42;
-  add(90)->resval.rlong = 123456;
-  add(290)->resval.rint = 1;
-  acdbGetAdsName(add(340)->resval.rlname, tree);
-  acdbGetAdsName(add(360)->resval.rlname, grass);
-  xrec->setFromRbChain(*head, db);
-  acutRelRb(head);
-  ids_["Xrecord"] = addToDictionary(telk, L"XREC", xrec);
-
-  auto* data = new TELKData;
-  // The fixed fields are zero-filled here: the class leaves the bytes after a name's terminator unset.
-  std::memset(data->dpfName, 0, sizeof data->dpfName);
-  std::memset(data->projName, 0, sizeof data->projName);
-  data->setdpfName("C:\\Projects\\Bypass\\bypass.dpf");
-  data->setProjName("A12 Bypass");
-  data->setSheetNumber(3);
-  for (const char* m : {"EXISTING", "DESIGN"}) {
-    TELKData::ModelName name = {};
-    std::strcpy(name, m);
-    data->modelNames.append(name);
+  if (wanted("Grass")) {
+    auto* hatches = new AcDbDictionary;
+    AcDbObjectId hatchesId;
+    telk->setAt(L"TELKHatch", hatches, hatchesId);
+    grass_ = addToDictionary(hatches, L"GRASS", new AcDbXrecord);
+    hatches->close();
   }
-  AcGeMatrix3d m;
-  m.entry[0][3] = 100;
-  m.entry[1][3] = 200;
-  m.entry[0][0] = m.entry[1][1] = 0.5;
-  data->setTELKVPort(0, tree, m, 1);
-  ids_["TELKData"] = addToDictionary(telk, L"TelkData", data);
 
-  auto* vars = new ZQAcSystemVars;
-  vars->setScale(500);
-  vars->setPaperScale(1);
-  vars->setPageWidthHeight(841, 594);
-  vars->setImperial(1);
-  ids_["ZQAcSystemVars"] = addToDictionary(telk, L"SystemVars", vars);
-
-  auto* dpf = new ZQAcDpfData;
-  unsigned char bytes[] = {0x5a, 0x51, 0x00, 0x01, 0xff, 0x7f};
-  dpf->setData(sizeof bytes, bytes);
-  ids_["ZQAcDpfData"] = addToDictionary(telk, L"DpfData", dpf);
-
-  ids_["TELKUndo"] = addToDictionary(telk, L"Undo", new TELKUndo);
+  if (wanted("Xrecord")) {
+    // An Xrecord with groups of several kinds, a persistent reactor and an extension dictionary: it pins the
+    // object common part too.
+    auto* xrec = new AcDbXrecord;
+    resbuf* head = acutNewRb(1);
+    head->resval.rstring = new ACHAR[6];
+    std::wcscpy(head->resval.rstring, L"hello");
+    resbuf* r = head;
+    auto add = [&r](int type) {
+      r->rbnext = acutNewRb(type);
+      r = r->rbnext;
+      return r;
+    };
+    add(40)->resval.rreal = 2.25;
+    resbuf* p = add(10);
+    p->resval.rpoint[0] = 1;
+    p->resval.rpoint[1] = 2.5;
+    p->resval.rpoint[2] = -3;
+    add(70)->resval.rint = 42;
+    add(90)->resval.rlong = 123456;
+    add(290)->resval.rint = 1;
+    acdbGetAdsName(add(340)->resval.rlname, tree);
+    acdbGetAdsName(add(360)->resval.rlname, grass_);
+    xrec->setFromRbChain(*head, db);
+    acutRelRb(head);
+    ids_["Xrecord"] = addToDictionary(telk, L"XREC", xrec);
+  }
+  if (wanted("TELKData")) {
+    auto* data = new TELKData;
+    // The fixed fields are zero-filled here: the class leaves the bytes after a name's terminator unset.
+    std::memset(data->dpfName, 0, sizeof data->dpfName);
+    std::memset(data->projName, 0, sizeof data->projName);
+    data->setdpfName("C:\\Projects\\Bypass\\bypass.dpf");
+    data->setProjName("A12 Bypass");
+    data->setSheetNumber(3);
+    for (const char* m : {"EXISTING", "DESIGN"}) {
+      TELKData::ModelName name = {};
+      std::strcpy(name, m);
+      data->modelNames.append(name);
+    }
+    AcGeMatrix3d m;
+    m.entry[0][3] = 100;
+    m.entry[1][3] = 200;
+    m.entry[0][0] = m.entry[1][1] = 0.5;
+    data->setTELKVPort(0, tree, m, 1);
+    ids_["TELKData"] = addToDictionary(telk, L"TelkData", data);
+  }
+  if (wanted("ZQAcSystemVars")) {
+    auto* vars = new ZQAcSystemVars;
+    vars->setScale(500);
+    vars->setPaperScale(1);
+    vars->setPageWidthHeight(841, 594);
+    vars->setImperial(1);
+    ids_["ZQAcSystemVars"] = addToDictionary(telk, L"SystemVars", vars);
+  }
+  if (wanted("ZQAcDpfData")) {
+    auto* dpf = new ZQAcDpfData;
+    unsigned char bytes[] = {0x5a, 0x51, 0x00, 0x01, 0xff, 0x7f};
+    dpf->setData(sizeof bytes, bytes);
+    ids_["ZQAcDpfData"] = addToDictionary(telk, L"DpfData", dpf);
+  }
+  if (wanted("TELKUndo")) ids_["TELKUndo"] = addToDictionary(telk, L"Undo", new TELKUndo);
   telk->close();
   nod->close();
 
-  // The Xrecord's common part: a persistent reactor and an extension dictionary.
-  AcDbObject* obj = nullptr;
-  if (acdbOpenAcDbObject(obj, ids_["Xrecord"], AcDb::kForWrite) == Acad::eOk) {
-    obj->addPersistentReactor(ids_["TELKData"]);
-    obj->createExtensionDictionary();
-    obj->close();
-  }
-
-  auto* entity = new GoldenTELKEntity("DESIGN", "FN1", "FNC");
-  entity->setFeatureType(64);
-  entity->setWindowNumber(2);
-  entity->value = 1.5;
-  entity->setLayer(ids_["Layer"]);
-  entity->setLinetype(ids_["Linetype"]);
-  entity->setColorIndex(5);
-  entity->setLinetypeScale(2.0);
-  entity->setLineWeight(AcDb::kLnWt050);
-  ids_["TELKBase"] = appendEntity(db, db->modelSpaceId(), entity);
-  ids_["Entity"] = ids_["TELKBase"];
-
-  ids_["TELKString"] =
-      appendEntity(db, db->modelSpaceId(), fullString(ids_["Linetype"], grass, ids_["TextStyle"], tree, pit));
-
-  // Model names are fixed 33-byte fields; the table copies only up to a name's terminator into storage it
-  // leaves unset, so the bytes after it are zero-filled here to file the same bytes every run.
-  TELKData* stored = nullptr;
-  if (acdbOpenObject(stored, ids_["TELKData"], AcDb::kForWrite) == Acad::eOk) {
-    for (int i = 0; i < stored->modelNames.length(); ++i) {
-      char* name = stored->modelNames.data[i];
-      const std::size_t n = strnlen(name, TELKData::kNameSize - 1);
-      std::memset(name + n, 0, TELKData::kNameSize - n);
+  if (wanted("Xrecord")) {
+    // The Xrecord's common part: a persistent reactor and an extension dictionary.
+    AcDbObject* obj = nullptr;
+    if (acdbOpenAcDbObject(obj, ids_["Xrecord"], AcDb::kForWrite) == Acad::eOk) {
+      obj->addPersistentReactor(ids_["TELKData"]);
+      obj->createExtensionDictionary();
+      obj->close();
     }
-    stored->close();
   }
-
-  addLaterClasses(pit);
 }
 
 void GoldenDrawing::addLaterClasses(AcDbObjectId pit) {
   AcDbDatabase* db = db_.get();
   const AcDbObjectId ms = db->modelSpaceId();
-  ids_["TELKTriangle"] = appendEntity(db, ms, surface());
+  if (wanted("TELKTriangle")) ids_["TELKTriangle"] = appendEntity(db, ms, surface());
 
-  auto* hatch = new TELKHatch("TREES", TelkHatchStyle{pit, 2.5, 1.25, 0.5, 0.75, 0.25, 0.5});
-  if (TELKHatch::addToDictionary(hatch, db) == Acad::eOk) {
-    ids_["TELKHatch"] = hatch->objectId();
-    hatch->close();
+  if (wanted("TELKHatch")) {
+    auto* hatch = new TELKHatch("TREES", TelkHatchStyle{pit, 2.5, 1.25, 0.5, 0.75, 0.25, 0.5});
+    if (TELKHatch::addToDictionary(hatch, db) == Acad::eOk) {
+      ids_["TELKHatch"] = hatch->objectId();
+      hatch->close();
+    }
   }
-  AcArray<int> triples;
-  for (int v : {0, 0, 3, 10, 2, 2, 20, 0, 2, 20, 0, -1}) triples.append(v);
-  auto* macro = new TELKMacro(triples, 1);
-  if (TELKMacro::addToDictionary("FENCE", macro, db) == Acad::eOk) {
-    ids_["TELKMacro"] = macro->objectId();
-    macro->close();
+  if (wanted("TELKMacro")) {
+    AcArray<int> triples;
+    for (int v : {0, 0, 3, 10, 2, 2, 20, 0, 2, 20, 0, -1}) triples.append(v);
+    auto* macro = new TELKMacro(triples, 1);
+    if (TELKMacro::addToDictionary("FENCE", macro, db) == Acad::eOk) {
+      ids_["TELKMacro"] = macro->objectId();
+      macro->close();
+    }
   }
 
-  const AcDbObjectId baseline = appendEntity(db, ms, new TELKQVAlign);
-  ids_["TELKQVAlign"] = appendEntity(db, ms, designProfile(baseline));
-  ids_["TELKQVExist"] = appendEntity(db, ms, groundProfile());
-
-  TELKXSecData* data = sectionData();
-  if (TELKXSecData::addData(data, "RUN1", db) == Acad::eOk) {
-    ids_["TELKXSecData"] = data->objectId();
-    data->close();
+  if (wanted("TELKQVAlign")) {
+    const AcDbObjectId baseline = appendEntity(db, ms, new TELKQVAlign);
+    ids_["TELKQVAlign"] = appendEntity(db, ms, designProfile(baseline));
   }
-  TELKXSectionStyle* style = sectionStyle(ids_["Linetype"]);
-  if (TELKXSectionStyle::addStyle(style, "STD", db) == Acad::eOk) {
-    ids_["TELKXSectionStyle"] = style->objectId();
-    style->close();
-  }
-  ids_["TELKXSection"] = appendEntity(db, ms, section(ids_["TELKXSecData"], ids_["TELKXSectionStyle"]));
-  ids_["TELKRaster"] = appendEntity(db, ms, raster());
+  if (wanted("TELKQVExist")) ids_["TELKQVExist"] = appendEntity(db, ms, groundProfile());
 
-  auto* line = new AcDbLine(AcGePoint3d(1, 2, 3), AcGePoint3d(4, 5, 6));
-  line->setThickness(2);
-  line->setNormal(AcGeVector3d(0, 1, 0));
-  ids_["Line"] = appendEntity(db, ms, line);
-  auto* arc = new AcDbArc(AcGePoint3d(10, 20, 0.5), 7.5, 0.25, 2.5);
-  arc->setThickness(1);
-  ids_["Arc"] = appendEntity(db, ms, arc);
-  auto* circle = new AcDbCircle(AcGePoint3d(5, 5, 1), AcGeVector3d(0, 0, -1), 3.25);
-  circle->setThickness(0.75);
-  ids_["Circle"] = appendEntity(db, ms, circle);
-  ids_["Polyline"] = appendEntity(db, ms, polyline());
-  AcGePoint3dArray corners;
-  for (const AcGePoint3d& p : {AcGePoint3d(0, 0, 1), AcGePoint3d(10, 0, 2), AcGePoint3d(10, 10, 3.5)})
-    corners.append(p);
-  ids_["Polyline3d"] = appendEntity(db, ms, new AcDb3dPolyline(AcDb::k3dSimplePoly, corners, Adesk::kTrue));
-  ids_["Spline"] = appendEntity(db, ms, spline());
-  ids_["Hatch"] = appendEntity(db, ms, hostHatch());
-  auto* insert = new AcDbBlockReference(AcGePoint3d(30, 40, 0), pit);
-  insert->setScaleFactors(AcGeScale3d(2, 2, 1));
-  insert->setRotation(0.5);
-  ids_["BlockReference"] = appendEntity(db, ms, insert);
-  ids_["Text"] = appendEntity(db, ms, text(ids_["TextStyle"]));
-  auto* solid = new AcDbSolid(AcGePoint3d(0, 0, 0), AcGePoint3d(4, 0, 0), AcGePoint3d(0, 3, 0), AcGePoint3d(4, 3, 0));
-  solid->setThickness(0.25);
-  ids_["Solid"] = appendEntity(db, ms, solid);
-  ids_["Face"] = appendEntity(db, ms,
-                              new AcDbFace(AcGePoint3d(0, 0, 1), AcGePoint3d(2, 0, 1.5), AcGePoint3d(2, 2, 2),
-                                           AcGePoint3d(0, 2, 1.5), Adesk::kTrue, Adesk::kFalse));
-  ids_["RasterImage"] = appendEntity(db, ms, image());
+  if (wanted("TELKXSecData")) {
+    TELKXSecData* data = sectionData();
+    if (TELKXSecData::addData(data, "RUN1", db) == Acad::eOk) {
+      ids_["TELKXSecData"] = data->objectId();
+      data->close();
+    }
+  }
+  if (wanted("TELKXSectionStyle")) {
+    TELKXSectionStyle* style = sectionStyle(ids_["Linetype"]);
+    if (TELKXSectionStyle::addStyle(style, "STD", db) == Acad::eOk) {
+      ids_["TELKXSectionStyle"] = style->objectId();
+      style->close();
+    }
+  }
+  if (wanted("TELKXSection"))
+    ids_["TELKXSection"] = appendEntity(db, ms, section(ids_["TELKXSecData"], ids_["TELKXSectionStyle"]));
+  if (wanted("TELKRaster")) ids_["TELKRaster"] = appendEntity(db, ms, raster());
+
+  if (wanted("Line")) {
+    auto* line = new AcDbLine(AcGePoint3d(1, 2, 3), AcGePoint3d(4, 5, 6));
+    line->setThickness(2);
+    line->setNormal(AcGeVector3d(0, 1, 0));
+    ids_["Line"] = appendEntity(db, ms, line);
+  }
+  if (wanted("Arc")) {
+    auto* arc = new AcDbArc(AcGePoint3d(10, 20, 0.5), 7.5, 0.25, 2.5);
+    arc->setThickness(1);
+    ids_["Arc"] = appendEntity(db, ms, arc);
+  }
+  if (wanted("Circle")) {
+    auto* circle = new AcDbCircle(AcGePoint3d(5, 5, 1), AcGeVector3d(0, 0, -1), 3.25);
+    circle->setThickness(0.75);
+    ids_["Circle"] = appendEntity(db, ms, circle);
+  }
+  if (wanted("Polyline")) ids_["Polyline"] = appendEntity(db, ms, polyline());
+  if (wanted("Polyline3d")) {
+    AcGePoint3dArray corners;
+    for (const AcGePoint3d& p : {AcGePoint3d(0, 0, 1), AcGePoint3d(10, 0, 2), AcGePoint3d(10, 10, 3.5)})
+      corners.append(p);
+    ids_["Polyline3d"] = appendEntity(db, ms, new AcDb3dPolyline(AcDb::k3dSimplePoly, corners, Adesk::kTrue));
+  }
+  if (wanted("Spline")) ids_["Spline"] = appendEntity(db, ms, spline());
+  if (wanted("Hatch")) ids_["Hatch"] = appendEntity(db, ms, hostHatch());
+  if (wanted("BlockReference")) {
+    auto* insert = new AcDbBlockReference(AcGePoint3d(30, 40, 0), pit);
+    insert->setScaleFactors(AcGeScale3d(2, 2, 1));
+    insert->setRotation(0.5);
+    ids_["BlockReference"] = appendEntity(db, ms, insert);
+  }
+  if (wanted("Text")) ids_["Text"] = appendEntity(db, ms, text(ids_["TextStyle"]));
+  if (wanted("Solid")) {
+    auto* solid = new AcDbSolid(AcGePoint3d(0, 0, 0), AcGePoint3d(4, 0, 0), AcGePoint3d(0, 3, 0), AcGePoint3d(4, 3, 0));
+    solid->setThickness(0.25);
+    ids_["Solid"] = appendEntity(db, ms, solid);
+  }
+  if (wanted("Face")) {
+    ids_["Face"] = appendEntity(db, ms,
+                                new AcDbFace(AcGePoint3d(0, 0, 1), AcGePoint3d(2, 0, 1.5), AcGePoint3d(2, 2, 2),
+                                             AcGePoint3d(0, 2, 1.5), Adesk::kTrue, Adesk::kFalse));
+  }
+  if (wanted("RasterImage")) ids_["RasterImage"] = appendEntity(db, ms, image());
 }
 
 GoldenDrawing::~GoldenDrawing() {

@@ -1,9 +1,12 @@
 #pragma once
 // The fixed drawing the tape and group dumps are taken from: the object module's classes registered, one
 // document, and one object of every class whose filing is pinned, built the same way every run (so its
-// handles are the same every run).
+// handles are the same every run). Built for one object only, it holds that object and what the object
+// refers to (its layer, linetype, text style, blocks, dictionaries), each built as in the whole drawing:
+// the small drawing of one class.
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "HostFixture.h"
@@ -31,7 +34,9 @@ class GoldenTELKEntity : public AcDbEntity, public TELKBase {
 
 class GoldenDrawing {
  public:
-  GoldenDrawing();
+  GoldenDrawing() : GoldenDrawing(std::string()) {}
+  // Only the object pinned under `only` and what it needs; every object when only is empty.
+  explicit GoldenDrawing(const std::string& only);
   ~GoldenDrawing();
   GoldenDrawing(const GoldenDrawing&) = delete;
   GoldenDrawing& operator=(const GoldenDrawing&) = delete;
@@ -44,8 +49,13 @@ class GoldenDrawing {
  private:
   // The classes pinned after the first fourteen, added after every object before them.
   void addLaterClasses(AcDbObjectId pit);
+  void addDataObjects(AcDbObjectId tree);
+  // Whether the drawing holds the object pinned (or the helper object built) under name.
+  bool wanted(const char* name) const;
 
+  std::set<std::string> only_;  // empty: every object
   TestHost host_;
   std::unique_ptr<AcDbDatabase> db_;
   std::map<std::string, AcDbObjectId> ids_;
+  AcDbObjectId grass_;  // the hatch dictionary's entry ("Grass")
 };

@@ -1,50 +1,30 @@
-// The DXF text and the container bytes of the sample drawing and of the settings drawing in every save
-// version, and the listing of each, against tests/data/drawings; the container bytes do not depend on the
-// process that writes them.
+// The DXF text and the container bytes of the sample drawing (the demo's drawing, the one whole-drawing
+// case) and of the settings drawing in every save version, and the listing of each, against
+// tests/data/drawings; the container bytes do not depend on the process that writes them. Each filed class
+// has its own small drawing besides (test_class_drawings.cpp).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "ContainerText.h"
+#include "DrawingGoldens.h"
 #include "GoldenRun.h"
-#include "GoldenText.h"
-#include "Regenerate.h"
 
 namespace {
 
 using namespace goldenrun;
 
-std::string goldenPath(const std::string& name) { return dataFolder() + "/drawings/" + name; }
+using drawinggoldens::goldenPath;
 
 void expectGolden(const std::string& actualFile, const std::string& golden) {
   std::string text;
   ASSERT_TRUE(golden::readFile(actualFile, text)) << actualFile;
-  const std::string report = golden::compareWithGolden(text, goldenPath(golden));
-  EXPECT_TRUE(report.empty()) << actualFile << "\n" << report;
+  drawinggoldens::expectGoldenText(text, actualFile, golden);
 }
 
-// Container files are compared as their text (golden X.sdwg.txt beside X.sdwg), so a difference names the
-// section, object and item that moved, then byte for byte; a byte difference is reported by its first offset.
 void expectGoldenBytes(const std::string& actualFile, const std::string& golden) {
   std::string bytes;
   ASSERT_TRUE(golden::readFile(actualFile, bytes)) << actualFile;
-  const std::string path = goldenPath(golden);
-  std::string text, why;
-  ASSERT_TRUE(golden::containerText(bytes, text, why)) << actualFile << ": " << why;
-  const std::string report = golden::compareWithGolden(text, path + ".txt");
-  EXPECT_TRUE(report.empty()) << actualFile << " as text\n" << report;
-  if (golden::regenerating()) {
-    EXPECT_TRUE(golden::writeFile(path, bytes)) << "cannot write " << path;
-    return;
-  }
-  std::string expected;
-  ASSERT_TRUE(golden::readFile(path, expected))
-      << "golden file " << path << " is missing (" << zqtest::kRegenerateHint << ")";
-  if (bytes == expected) return;
-  std::size_t at = 0;
-  while (at < bytes.size() && at < expected.size() && bytes[at] == expected[at]) ++at;
-  ADD_FAILURE() << actualFile << " differs from " << path << " at byte " << at << " (expected " << expected.size()
-                << " bytes, got " << bytes.size() << ")\n(" << zqtest::kRegenerateHint << ")";
+  drawinggoldens::expectGoldenBytes(bytes, actualFile, golden);
 }
 
 void expectListing(const std::string& folder, const std::string& drawing, const std::string& golden) {

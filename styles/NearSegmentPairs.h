@@ -1,0 +1,25 @@
+#pragma once
+// The pairs of plan segments that may come within a distance of each other, found by sweeps instead of
+// testing every pair: the segments are grouped by direction; each group, and each two groups whose boxes
+// meet, are swept in a frame where their segments are thin (a group's mean direction, or two neighbouring
+// groups' joint one, or for crossing directions the frame of either group), across the frame or along it,
+// whichever meets fewer spans. So a dense run of nearly parallel segments side by side (a spiky boundary)
+// or of short ones on a line meets only its neighbours. Every pair closer than the reach is visited exactly
+// once; some farther pairs may be too.
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+namespace zqhatch {
+
+struct PlanSegment {
+  double ax, ay, bx, by;
+};
+
+// Calls visit(i, j), i != j, once for every unordered pair of segs at most reach apart (and for some pairs
+// a little farther). The order of the calls is unspecified; a segment with a coordinate that is not finite
+// is in no pair.
+void forEachNearPair(const std::vector<PlanSegment>& segs, double reach,
+                     const std::function<void(std::size_t, std::size_t)>& visit);
+
+}  // namespace zqhatch
