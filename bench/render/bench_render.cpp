@@ -11,9 +11,9 @@
 
 #include "BenchTable.h"
 #include "ModuleWorld.h"
-#include "SvgRender.h"
 #include "TELKString.h"
 #include "db/files/DrawingFiles.h"
+#include "gi/SvgRender.h"
 #include "win/CodePage.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // zqhost render IN OUT.svg [--view plan|iso]: what IN's model space draws, as SVG (see
-// tests/support/SvgRender.h). OUT is written only after IN was read and drawn, through the platform's atomic
+// platform/gi/SvgRender.h). OUT is written only after IN was read and drawn, through the platform's atomic
 // save path.
 #include <cstdio>
 #include <new>
@@ -7,8 +7,8 @@
 
 #include "DrawingIo.h"
 #include "HostSession.h"
-#include "SvgRender.h"
 #include "db/files/DrawingFiles.h"
+#include "gi/SvgRender.h"
 
 namespace {
 

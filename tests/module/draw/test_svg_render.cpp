@@ -9,7 +9,7 @@
 
 #include "DrawFixture.h"
 #include "GoldenText.h"
-#include "SvgRender.h"
+#include "gi/SvgRender.h"
 
 namespace gitest {
 void PrintTo(const View& v, std::ostream* os) { *os << v.name; }

@@ -1,4 +1,4 @@
-#include "SvgRender.h"
+#include "gi/SvgRender.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,5 +1,5 @@
 #pragma once
-// Test support and the host driver's render command: what a drawing's model space draws, as SVG.
+// What a drawing's model space draws, as SVG: the host driver's render command, and the renders tests compare.
 //
 // Model space is regenerated through the recorder as the host does (each entity's world pass with its own
 // properties in the traits, then the viewport pass of the view when it answers false); block draws are
@@ -14,17 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "RecordingDraw.h"
+#include "gi/RecordingDraw.h"
 
 class AcDbDatabase;
 
 namespace svgrender {
 
 // The red, green and blue of a colour index (1-255; anything else is 7's).
-void colourOf(int index, int rgb[3]);
+ZQ_EXPORT void colourOf(int index, int rgb[3]);
 // The primitives every model-space entity of db draws for view.
-std::vector<gitest::Primitive> regenModelSpace(AcDbDatabase* db, const gitest::View& view);
+ZQ_EXPORT std::vector<gitest::Primitive> regenModelSpace(AcDbDatabase* db, const gitest::View& view);
 // SVG text of primitives seen in view.
-std::string toSvg(const std::vector<gitest::Primitive>& log, const gitest::View& view);
+ZQ_EXPORT std::string toSvg(const std::vector<gitest::Primitive>& log, const gitest::View& view);
 
 }  // namespace svgrender
