@@ -54,7 +54,7 @@ void BM_Render(benchmark::State& state) {
     AcDbDatabase db(false, true);
     if (db.dxfIn(in.c_str()) != Acad::eOk) state.SkipWithError("the DXF did not read");
     std::string why;
-    const std::string svg = svgrender::toSvg(svgrender::regenModelSpace(&db, view), view);
+    const std::string svg = svgrender::renderModelSpace(&db, view);
     if (!AcDbDrawingFiles::writeAtomically(out, svg, why)) state.SkipWithError(why.c_str());
   }
 }

@@ -79,6 +79,13 @@ struct ZQ_EXPORT Primitive {
   Adesk::UInt16 shownColor() const;
 };
 
+// Takes each primitive as it is drawn (RecordingDraw::sink); the primitive lives only for the call.
+class ZQ_EXPORT PrimitiveSink {
+ public:
+  virtual ~PrimitiveSink() = default;
+  virtual void take(const Primitive& p) = 0;
+};
+
 class ZQ_EXPORT RecordingDraw {
  public:
   RecordingDraw();
@@ -94,6 +101,9 @@ class ZQ_EXPORT RecordingDraw {
   View view;
   AcGePoint2d dcLowerLeft{0, 0}, dcUpperRight{800, 600};
   Pass pass = Pass::kWorld;  // which pass the primitives belong to
+  // When set, each primitive goes to the sink as it is drawn, built in one primitive reused for all, and
+  // the log stays empty: a whole regeneration streams with no primitive kept.
+  PrimitiveSink* sink = nullptr;
 
   AcGiWorldDraw* world();
   AcGiViewportDraw* viewport();

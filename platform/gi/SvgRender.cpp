@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
+#include <utility>
 
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
@@ -45,11 +47,13 @@ void colourOf(int index, int rgb[3]) {
   }
 }
 
-std::vector<gitest::Primitive> regenModelSpace(AcDbDatabase* db, const gitest::View& view) {
-  gitest::RecordingDraw rec;
-  rec.view = view;
+namespace {
+
+// Each model-space entity of db through rec: its world pass with its own properties in the traits, then its
+// viewport pass when the world pass answers false.
+void drawModelSpace(AcDbDatabase* db, gitest::RecordingDraw& rec) {
   AcDbBlockTableRecord* space = nullptr;
-  if (db == nullptr || acdbOpenObject(space, db->modelSpaceId(), AcDb::kForRead) != Acad::eOk) return {};
+  if (db == nullptr || acdbOpenObject(space, db->modelSpaceId(), AcDb::kForRead) != Acad::eOk) return;
   const std::vector<AcDbObjectId> ids = space->entityIds();
   space->close();
   for (const AcDbObjectId& id : ids) {
@@ -64,10 +68,7 @@ std::vector<gitest::Primitive> regenModelSpace(AcDbDatabase* db, const gitest::V
     }
     ent->close();
   }
-  return std::move(rec.log);
 }
-
-namespace {
 
 // A number with four decimals at most, trailing zeros dropped ("-0" as "0"), appended to out.
 void appendNum(std::string& out, double d) {
@@ -86,12 +87,20 @@ std::string num(double d) {
   return s;
 }
 
-std::string colour(Adesk::UInt16 index) {
-  int rgb[3];
-  colourOf(index, rgb);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
-  return buf;
+// "#rrggbb" of each colour index, made once.
+const char* colour(Adesk::UInt16 index) {
+  struct Table {
+    char text[256][8];
+    Table() {
+      for (int i = 0; i < 256; ++i) {
+        int rgb[3];
+        colourOf(i, rgb);
+        std::snprintf(text[i], sizeof text[i], "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
+      }
+    }
+  };
+  static const Table table;
+  return table.text[index < 256 ? index : 7];
 }
 
 std::string escaped(const std::wstring& text) {
@@ -144,29 +153,6 @@ struct Projector {
   }
 };
 
-struct Element {
-  enum { kLine, kFill, kCircle, kText } kind;
-  std::vector<double> xy;          // page points
-  std::vector<std::size_t> rings;  // fill: where in xy each hole starts
-  double r = 0.0;                  // circle radius; text: height
-  double angle = 0.0;              // text rotation on the page, degrees
-  double length = 0.0;             // text width by the metric
-  std::wstring text;
-  Adesk::UInt16 colour = 7;
-  int weight = -1;
-};
-
-void addPoints(Element& el, const std::vector<AcGePoint3d>& pts, const Projector& project, Box& box) {
-  el.xy.reserve(el.xy.size() + 2 * pts.size());
-  for (const AcGePoint3d& p : pts) {
-    double x, y;
-    project(p, x, y);
-    el.xy.push_back(x);
-    el.xy.push_back(y);
-    box.add(x, y);
-  }
-}
-
 std::vector<AcGePoint3d> circlePoints(const AcGePoint3d& c, double r, const AcGeVector3d& normal) {
   const AcGeMatrix3d toWorld = AcGeMatrix3d::planeToWorld(normal.isZeroLength() ? AcGeVector3d::kZAxis : normal);
   const AcGeVector3d u = toWorld * AcGeVector3d::kXAxis, v = toWorld * AcGeVector3d(0, 1, 0);
@@ -178,143 +164,251 @@ std::vector<AcGePoint3d> circlePoints(const AcGePoint3d& c, double r, const AcGe
   return pts;
 }
 
-// A fill with holes as path data: each ring moved to, drawn through and closed.
-std::string ringsPath(const Element& el) {
-  std::vector<std::size_t> starts{0};
-  starts.insert(starts.end(), el.rings.begin(), el.rings.end());
-  starts.push_back(el.xy.size());
-  std::string d;
-  for (std::size_t r = 0; r + 1 < starts.size(); ++r) {
-    for (std::size_t i = starts[r]; i + 1 < starts[r + 1]; i += 2) {
-      d += (d.empty() ? "M" : i == starts[r] ? " M" : " L") + num(el.xy[i]) + "," + num(el.xy[i + 1]);
-    }
-    d += " Z";
-  }
-  return d;
+// The SVG of primitives taken one at a time: each becomes element text at once, and only the text, the
+// extents and the places of the stroke widths that depend on them (the weighted lines') are kept until the
+// end. Elements are written in drawing order.
+class SvgWriter final : public gitest::PrimitiveSink {
+ public:
+  explicit SvgWriter(const gitest::View& view) : project_(view), viewDir_(view.direction.normal()) {}
+
+  void take(const gitest::Primitive& p) override;
+  // The whole document: the header sized to the extents, the elements, the end.
+  std::string finish();
+
+ private:
+  // The colour index p shows in; by-layer colours are looked up once per layer.
+  Adesk::UInt16 shownColour(const gitest::Primitive& p);
+  // Page points of pts into xy_, each added to the extents.
+  void addPoints(const AcGePoint3d* pts, std::size_t n);
+  void addPoints(const std::vector<AcGePoint3d>& pts) { addPoints(pts.data(), pts.size()); }
+  // xy_ as "x,y x,y ...".
+  void writePoints();
+  void writeLine(Adesk::UInt16 colour, int weight);
+  void writeFill(Adesk::UInt16 colour);
+  void writeCircle(double x, double y, double r, Adesk::UInt16 colour);
+  void writeTexts(const gitest::Primitive& p, Adesk::UInt16 colour);
+  void writeShell(const gitest::Primitive& p, Adesk::UInt16 colour);
+
+  Projector project_;
+  AcGeVector3d viewDir_;
+  Box box_;
+  std::string body_;
+  struct Weighted {
+    std::size_t at;  // where in body_ the stroke width goes
+    int weight;
+  };
+  std::vector<Weighted> weighted_;
+  std::vector<double> xy_;          // the element's page points
+  std::vector<std::size_t> rings_;  // a fill's holes: where in xy_ each starts
+  std::vector<AcGePoint3d> face_;   // a shell face's model points
+  std::unordered_map<AcDbObjectId, Adesk::UInt16> layerColours_;
+};
+
+Adesk::UInt16 SvgWriter::shownColour(const gitest::Primitive& p) {
+  if (p.traits.color != 256) return p.shownColor();
+  const auto found = layerColours_.find(p.traits.layer);
+  if (found != layerColours_.end()) return found->second;
+  const Adesk::UInt16 c = p.shownColor();
+  layerColours_.emplace(p.traits.layer, c);
+  return c;
 }
 
-}  // namespace
-
-std::string toSvg(const std::vector<gitest::Primitive>& log, const gitest::View& view) {
-  using gitest::Kind;
-  const Projector project(view);
-  const AcGeVector3d viewDir = view.direction.normal();
-  Box box;
-  std::vector<Element> elements;
-  for (const gitest::Primitive& p : log) {
-    Element el;
-    el.colour = p.shownColor();
-    el.weight = p.traits.lineWeight;
-    switch (p.kind) {
-      case Kind::kPolyline:
-      case Kind::kPolylineEye:
-        if (p.model.empty()) continue;
-        el.kind = Element::kLine;
-        addPoints(el, p.model, project, box);
-        break;
-      case Kind::kPolygon:
-        if (p.model.size() < 2) continue;
-        el.kind = p.traits.fill == kAcGiFillAlways ? Element::kFill : Element::kLine;
-        addPoints(el, p.model, project, box);
-        if (el.kind == Element::kLine) el.xy.insert(el.xy.end(), el.xy.begin(), el.xy.begin() + 2);
-        break;
-      case Kind::kShell: {
-        // Each visible face as a filled polygon, with its holes (the negative counts after it) as one
-        // even-odd path.
-        std::size_t face = 0;
-        bool faceKept = false;
-        for (std::size_t i = 0; i < p.faces.size();) {
-          const long k = p.faces[i];
-          const std::size_t count = static_cast<std::size_t>(k < 0 ? -k : k);
-          std::vector<AcGePoint3d> pts;
-          for (std::size_t j = 1; j <= count && i + j < p.faces.size(); ++j) {
-            const long v = p.faces[i + j];
-            if (v >= 0 && static_cast<std::size_t>(v) < p.model.size()) pts.push_back(p.model[v]);
-          }
-          i += count + 1;
-          if (k < 0) {
-            if (faceKept && pts.size() >= 3) {
-              elements.back().rings.push_back(elements.back().xy.size());
-              addPoints(elements.back(), pts, project, box);
-            }
-            continue;
-          }
-          if (k == 0) continue;
-          const bool visible = face >= p.faceVisibility.size() || p.faceVisibility[face] == kAcGiVisible;
-          Element f;
-          f.kind = Element::kFill;
-          f.colour = face < p.faceColors.size() && p.faceColors[face] > 0 && p.faceColors[face] < 256
-                         ? static_cast<Adesk::UInt16>(p.faceColors[face])
-                         : el.colour;
-          faceKept = visible && pts.size() >= 3;
-          if (faceKept) {
-            addPoints(f, pts, project, box);
-            elements.push_back(std::move(f));
-          }
-          ++face;
-        }
-        continue;
-      }
-      case Kind::kCircle: {
-        if (p.model.empty()) continue;
-        const AcGeVector3d n = p.transform * p.normal;
-        if (n.isParallelTo(viewDir)) {
-          el.kind = Element::kCircle;
-          addPoints(el, p.model, project, box);
-          el.r = p.radius;
-          box.add(el.xy[0] - el.r, el.xy[1] - el.r);
-          box.add(el.xy[0] + el.r, el.xy[1] + el.r);
-        } else {
-          el.kind = Element::kLine;
-          addPoints(el, circlePoints(p.model[0], p.radius, n), project, box);
-        }
-        break;
-      }
-      case Kind::kText:
-      case Kind::kStyledText: {
-        if (p.model.empty() || p.text.empty()) continue;
-        const double scale = p.transform.scale();
-        const double height = p.height * scale;
-        double ax, ay, bx, by;
-        project(p.model[0], ax, ay);
-        project(p.model[0] + p.direction.normal(), bx, by);
-        double dx = bx - ax, dy = by - ay;
-        const double len = std::hypot(dx, dy);
-        if (len > 0) dx /= len, dy /= len;
-        else dx = 1, dy = 0;
-        // A line break starts the next line one line spacing further down the text (down on the page is
-        // (-dy, dx) turned with the text); an empty line draws nothing.
-        const std::vector<std::wstring> lines = textLines(p.text);
-        for (std::size_t k = 0; k < lines.size(); ++k) {
-          if (lines[k].empty()) continue;
-          Element line = el;
-          line.kind = Element::kText;
-          line.text = lines[k];
-          line.r = height;
-          line.length = static_cast<double>(lines[k].size()) * height * p.widthFactor;
-          line.angle = std::atan2(dy, dx) * 180.0 / M_PI;
-          const double down = static_cast<double>(k) * kLineSpacing * height;
-          const double x = ax - dy * down, y = ay + dx * down;
-          line.xy = {x, y};
-          // The line's box: along the baseline, and up (the page's up is -y, turned with the text).
-          box.add(x, y);
-          box.add(x + dx * line.length, y + dy * line.length);
-          box.add(x + dy * height, y - dx * height);
-          box.add(x + dx * line.length + dy * height, y + dy * line.length - dx * height);
-          elements.push_back(std::move(line));
-        }
-        continue;
-      }
-      case Kind::kDraw: continue;
-    }
-    elements.push_back(std::move(el));
+void SvgWriter::addPoints(const AcGePoint3d* pts, std::size_t n) {
+  xy_.reserve(xy_.size() + 2 * n);
+  for (std::size_t i = 0; i < n; ++i) {
+    double x, y;
+    project_(pts[i], x, y);
+    xy_.push_back(x);
+    xy_.push_back(y);
+    box_.add(x, y);
   }
+}
 
+void SvgWriter::writePoints() {
+  for (std::size_t i = 0; i + 1 < xy_.size(); i += 2) {
+    if (i > 0) body_ += ' ';
+    appendNum(body_, xy_[i]);
+    body_ += ',';
+    appendNum(body_, xy_[i + 1]);
+  }
+}
+
+void SvgWriter::writeLine(Adesk::UInt16 colour, int weight) {
+  body_ += "<polyline points=\"";
+  writePoints();
+  body_ += "\" stroke=\"";
+  body_ += svgrender::colour(colour);
+  body_ += '"';
+  if (weight > 0) weighted_.push_back({body_.size(), weight});
+  body_ += "/>\n";
+}
+
+void SvgWriter::writeFill(Adesk::UInt16 colour) {
+  const char* c = svgrender::colour(colour);
+  if (rings_.empty()) {
+    body_ += "<polygon points=\"";
+    writePoints();
+  } else {
+    // Each ring moved to, drawn through and closed.
+    body_ += "<path d=\"";
+    bool started = false;
+    for (std::size_t r = 0; r <= rings_.size(); ++r) {
+      const std::size_t from = r == 0 ? 0 : rings_[r - 1], to = r < rings_.size() ? rings_[r] : xy_.size();
+      for (std::size_t i = from; i + 1 < to; i += 2) {
+        body_ += !started ? "M" : i == from ? " M" : " L";
+        started = true;
+        appendNum(body_, xy_[i]);
+        body_ += ',';
+        appendNum(body_, xy_[i + 1]);
+      }
+      body_ += " Z";
+      started = true;
+    }
+    body_ += "\" fill-rule=\"evenodd";
+  }
+  body_ += "\" fill=\"";
+  body_ += c;
+  body_ += "\" stroke=\"";
+  body_ += c;
+  body_ += "\"/>\n";
+}
+
+void SvgWriter::writeCircle(double x, double y, double r, Adesk::UInt16 colour) {
+  body_ += "<circle cx=\"";
+  appendNum(body_, x);
+  body_ += "\" cy=\"";
+  appendNum(body_, y);
+  body_ += "\" r=\"";
+  appendNum(body_, r);
+  body_ += "\" stroke=\"";
+  body_ += svgrender::colour(colour);
+  body_ += "\"/>\n";
+}
+
+void SvgWriter::writeTexts(const gitest::Primitive& p, Adesk::UInt16 colour) {
+  const double scale = p.transform.scale();
+  const double height = p.height * scale;
+  double ax, ay, bx, by;
+  project_(p.model[0], ax, ay);
+  project_(p.model[0] + p.direction.normal(), bx, by);
+  double dx = bx - ax, dy = by - ay;
+  const double len = std::hypot(dx, dy);
+  if (len > 0) dx /= len, dy /= len;
+  else dx = 1, dy = 0;
+  const double angle = std::atan2(dy, dx) * 180.0 / M_PI;
+  const std::string c = svgrender::colour(colour);
+  // A line break starts the next line one line spacing further down the text (down on the page is (-dy, dx)
+  // turned with the text); an empty line draws nothing.
+  const std::vector<std::wstring> lines = textLines(p.text);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (lines[k].empty()) continue;
+    const double length = static_cast<double>(lines[k].size()) * height * p.widthFactor;
+    const double down = static_cast<double>(k) * kLineSpacing * height;
+    const double x = ax - dy * down, y = ay + dx * down;
+    // The line's box: along the baseline, and up (the page's up is -y, turned with the text).
+    box_.add(x, y);
+    box_.add(x + dx * length, y + dy * length);
+    box_.add(x + dy * height, y - dx * height);
+    box_.add(x + dx * length + dy * height, y + dy * length - dx * height);
+    const std::string xs = num(x), ys = num(y);
+    body_ += "<text x=\"" + xs + "\" y=\"" + ys + "\" font-family=\"monospace\" font-size=\"" + num(height) + "\"";
+    if (length > 0) body_ += " textLength=\"" + num(length) + "\" lengthAdjust=\"spacingAndGlyphs\"";
+    if (num(angle) != "0") body_ += " transform=\"rotate(" + num(angle) + " " + xs + " " + ys + ")\"";
+    body_ += " fill=\"" + c + "\" stroke=\"none\">" + escaped(lines[k]) + "</text>\n";
+  }
+}
+
+// Each visible face as a filled polygon, with its holes (the negative counts after it) as one even-odd path.
+// A face is written when the next face begins or the list ends, once its holes are known.
+void SvgWriter::writeShell(const gitest::Primitive& p, Adesk::UInt16 colour) {
+  std::size_t face = 0;
+  bool faceKept = false;  // the last face begun is visible, with three points or more, and not yet written
+  Adesk::UInt16 faceColour = colour;
+  for (std::size_t i = 0; i < p.faces.size();) {
+    const long k = p.faces[i];
+    const std::size_t count = static_cast<std::size_t>(k < 0 ? -k : k);
+    face_.clear();
+    for (std::size_t j = 1; j <= count && i + j < p.faces.size(); ++j) {
+      const long v = p.faces[i + j];
+      if (v >= 0 && static_cast<std::size_t>(v) < p.model.size()) face_.push_back(p.model[v]);
+    }
+    i += count + 1;
+    if (k < 0) {
+      if (faceKept && face_.size() >= 3) {
+        rings_.push_back(xy_.size());
+        addPoints(face_);
+      }
+      continue;
+    }
+    if (k == 0) continue;
+    if (faceKept) writeFill(faceColour);
+    const bool visible = face >= p.faceVisibility.size() || p.faceVisibility[face] == kAcGiVisible;
+    faceColour = face < p.faceColors.size() && p.faceColors[face] > 0 && p.faceColors[face] < 256
+                     ? static_cast<Adesk::UInt16>(p.faceColors[face])
+                     : colour;
+    faceKept = visible && face_.size() >= 3;
+    xy_.clear();
+    rings_.clear();
+    if (faceKept) addPoints(face_);
+    ++face;
+  }
+  if (faceKept) writeFill(faceColour);
+}
+
+void SvgWriter::take(const gitest::Primitive& p) {
+  using gitest::Kind;
+  const Adesk::UInt16 c = shownColour(p);
+  xy_.clear();
+  rings_.clear();
+  switch (p.kind) {
+    case Kind::kPolyline:
+    case Kind::kPolylineEye:
+      if (p.model.empty()) return;
+      addPoints(p.model);
+      writeLine(c, p.traits.lineWeight);
+      return;
+    case Kind::kPolygon:
+      if (p.model.size() < 2) return;
+      addPoints(p.model);
+      if (p.traits.fill == kAcGiFillAlways) {
+        writeFill(c);
+      } else {
+        xy_.push_back(xy_[0]);
+        xy_.push_back(xy_[1]);
+        writeLine(c, p.traits.lineWeight);
+      }
+      return;
+    case Kind::kShell: writeShell(p, c); return;
+    case Kind::kCircle: {
+      if (p.model.empty()) return;
+      const AcGeVector3d n = p.transform * p.normal;
+      if (n.isParallelTo(viewDir_)) {
+        addPoints(p.model.data(), 1);
+        const double x = xy_[0], y = xy_[1];
+        box_.add(x - p.radius, y - p.radius);
+        box_.add(x + p.radius, y + p.radius);
+        writeCircle(x, y, p.radius, c);
+      } else {
+        addPoints(circlePoints(p.model[0], p.radius, n));
+        writeLine(c, p.traits.lineWeight);
+      }
+      return;
+    }
+    case Kind::kText:
+    case Kind::kStyledText:
+      if (p.model.empty() || p.text.empty()) return;
+      writeTexts(p, c);
+      return;
+    case Kind::kDraw: return;
+  }
+}
+
+std::string SvgWriter::finish() {
   double x0 = 0, y0 = 0, w = 1, h = 1;
-  if (!box.empty()) {
-    w = box.x1 - box.x0, h = box.y1 - box.y0;
+  if (!box_.empty()) {
+    w = box_.x1 - box_.x0, h = box_.y1 - box_.y0;
     const double margin = std::max(std::max(w, h) * 0.02, 0.5);
-    x0 = box.x0 - margin, y0 = box.y0 - margin;
+    x0 = box_.x0 - margin, y0 = box_.y0 - margin;
     w += 2 * margin, h += 2 * margin;
   }
   const double stroke = std::max(w, h) / 1000.0;
@@ -328,57 +422,43 @@ std::string toSvg(const std::vector<gitest::Primitive>& log, const gitest::View&
   out += "<rect x=\"" + num(x0) + "\" y=\"" + num(y0) + "\" width=\"" + num(w) + "\" height=\"" + num(h) +
          "\" fill=\"#ffffff\"/>\n";
   out += "<g fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\" stroke-width=\"" + num(stroke) + "\">\n";
-  // The points of an element as x,y pairs apart, straight into out.
-  auto points = [&out](const Element& el) {
-    for (std::size_t i = 0; i + 1 < el.xy.size(); i += 2) {
-      if (i > 0) out += ' ';
-      appendNum(out, el.xy[i]);
-      out += ',';
-      appendNum(out, el.xy[i + 1]);
-    }
-  };
-  for (const Element& el : elements) {
-    const std::string c = colour(el.colour);
-    switch (el.kind) {
-      case Element::kLine: {
-        out += "<polyline points=\"";
-        points(el);
-        out += "\" stroke=\"";
-        out += c;
-        out += '"';
-        if (el.weight > 0) {
-          out += " stroke-width=\"";
-          appendNum(out, stroke * (1.0 + el.weight / 25.0));
-          out += '"';
-        }
-        out += "/>\n";
-        break;
-      }
-      case Element::kFill:
-        if (el.rings.empty()) {
-          out += "<polygon points=\"";
-          points(el);
-          out += "\" fill=\"" + c + "\" stroke=\"" + c + "\"/>\n";
-          break;
-        }
-        out += "<path d=\"" + ringsPath(el) + "\" fill-rule=\"evenodd\" fill=\"" + c + "\" stroke=\"" + c + "\"/>\n";
-        break;
-      case Element::kCircle:
-        out += "<circle cx=\"" + num(el.xy[0]) + "\" cy=\"" + num(el.xy[1]) + "\" r=\"" + num(el.r) + "\" stroke=\"" +
-               c + "\"/>\n";
-        break;
-      case Element::kText: {
-        const std::string x = num(el.xy[0]), y = num(el.xy[1]);
-        out += "<text x=\"" + x + "\" y=\"" + y + "\" font-family=\"monospace\" font-size=\"" + num(el.r) + "\"";
-        if (el.length > 0) out += " textLength=\"" + num(el.length) + "\" lengthAdjust=\"spacingAndGlyphs\"";
-        if (num(el.angle) != "0") out += " transform=\"rotate(" + num(el.angle) + " " + x + " " + y + ")\"";
-        out += " fill=\"" + c + "\" stroke=\"none\">" + escaped(el.text) + "</text>\n";
-        break;
-      }
-    }
+  out.reserve(out.size() + body_.size() + weighted_.size() * 32 + 16);
+  // The body, with each weighted line's stroke width put in its place.
+  std::size_t from = 0;
+  for (const Weighted& line : weighted_) {
+    out.append(body_, from, line.at - from);
+    out += " stroke-width=\"";
+    appendNum(out, stroke * (1.0 + line.weight / 25.0));
+    out += '"';
+    from = line.at;
   }
+  out.append(body_, from, std::string::npos);
   out += "</g>\n</svg>\n";
   return out;
+}
+
+}  // namespace
+
+std::vector<gitest::Primitive> regenModelSpace(AcDbDatabase* db, const gitest::View& view) {
+  gitest::RecordingDraw rec;
+  rec.view = view;
+  drawModelSpace(db, rec);
+  return std::move(rec.log);
+}
+
+std::string toSvg(const std::vector<gitest::Primitive>& log, const gitest::View& view) {
+  SvgWriter writer(view);
+  for (const gitest::Primitive& p : log) writer.take(p);
+  return writer.finish();
+}
+
+std::string renderModelSpace(AcDbDatabase* db, const gitest::View& view) {
+  SvgWriter writer(view);
+  gitest::RecordingDraw rec;
+  rec.view = view;
+  rec.sink = &writer;
+  drawModelSpace(db, rec);
+  return writer.finish();
 }
 
 }  // namespace svgrender

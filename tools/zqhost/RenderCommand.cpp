@@ -42,7 +42,7 @@ int render(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
   AcDbDatabase& db = drawing.db();
   std::string svg;
   try {
-    svg = svgrender::toSvg(svgrender::regenModelSpace(&db, view), view);
+    svg = svgrender::renderModelSpace(&db, view);
   } catch (const std::bad_alloc&) {
     return zqhostFail(args[0] + ": not enough memory to draw its model space");
   } catch (const std::length_error&) {

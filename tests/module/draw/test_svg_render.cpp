@@ -9,6 +9,7 @@
 
 #include "DrawFixture.h"
 #include "GoldenText.h"
+#include "gi/AcGiShellData.h"
 #include "gi/SvgRender.h"
 
 namespace gitest {
@@ -57,7 +58,9 @@ class SvgRender : public DrawTest, public ::testing::WithParamInterface<View> {}
 TEST_P(SvgRender, SmallDrawingMatchesItsGoldenFile) {
   buildSmallDrawing(db_.get(), refs_, [this](TELKString* s) { return add(s); });
   const View view = GetParam();
-  const std::string svg = svgrender::toSvg(svgrender::regenModelSpace(db_.get(), view), view);
+  const std::string svg = svgrender::renderModelSpace(db_.get(), view);
+  EXPECT_EQ(svg, svgrender::toSvg(svgrender::regenModelSpace(db_.get(), view), view))
+      << "the streamed render writes what the render of the kept primitives writes";
   // Kept in the build's test output too, where ./run test hands every SVG to a real renderer.
   const std::filesystem::path out = std::filesystem::path(TestHost::binFolder()).parent_path() / "test-output" / "draw";
   std::filesystem::create_directories(out);
@@ -133,6 +136,102 @@ TEST(SvgTexts, LineBreaksStartNewLinesAndNoControlCharacterIsWritten) {
       EXPECT_NEAR(ys[k] - ys[k - 1], c.stepY, 1e-3) << k;
     }
   }
+}
+
+// Draws one primitive of each kind, those with per-face and per-edge data and texts first, so a primitive
+// that reuses another's storage shows any field left over.
+struct EveryKind : AcGiDrawable {
+  Adesk::Boolean worldDraw(AcGiWorldDraw* mode) override {
+    AcGiWorldGeometry& g = mode->geometry();
+    const AcGePoint3d square[] = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {1, 1, 0}, {2, 1, 0}, {2, 2, 0}};
+    const Adesk::Int32 faces[] = {4, 0, 1, 2, 3, -3, 4, 5, 6, 3, 0, 1, 2};
+    const short faceColours[] = {3, 5};
+    const Adesk::UInt8 faceShown[] = {kAcGiVisible, kAcGiInvisible};
+    const short edgeColours[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    AcGiFaceData faceData;
+    faceData.setColors(faceColours);
+    faceData.setVisibility(faceShown);
+    AcGiEdgeData edgeData;
+    edgeData.setColors(edgeColours);
+    mode->subEntityTraits().setFillType(kAcGiFillAlways);
+    g.shell(7, square, 13, faces, &edgeData, &faceData);
+    AcGiTextStyle style;
+    style.setTextSize(2);
+    style.setFileName(L"romans");
+    g.text(AcGePoint3d(0, 6, 0), AcGeVector3d::kZAxis, AcGeVector3d::kXAxis, L"styled\nlines", -1, false, style);
+    g.text(AcGePoint3d(0, 9, 0), AcGeVector3d::kZAxis, AcGeVector3d(0, 1, 0), 1.5, 0.8, 0, L"plain");
+    g.polygon(3, square);
+    mode->subEntityTraits().setFillType(kAcGiFillNever);
+    mode->subEntityTraits().setLineWeight(AcDb::kLnWt050);
+    g.polygon(3, square + 4);
+    const AcGeVector3d up = AcGeVector3d::kZAxis;
+    g.polyline(2, square + 1, &up, 7);
+    mode->subEntityTraits().setColor(0);
+    g.circle(AcGePoint3d(10, 10, 0), 2, AcGeVector3d::kZAxis);
+    g.circle(AcGePoint3d(10, 10, 0), 1, AcGeVector3d::kXAxis);
+    g.polyline(3, square);
+    return true;
+  }
+  void viewportDraw(AcGiViewportDraw*) override {}
+};
+
+struct KeepEach : gitest::PrimitiveSink {
+  std::vector<gitest::Primitive> taken;
+  void take(const gitest::Primitive& p) override { taken.push_back(p); }
+};
+
+// A sink is handed each primitive as the log would hold it (one primitive reused for all of them), and the
+// SVG of the taken primitives is that of the logged ones.
+TEST(SvgStream, EachPrimitiveReachesTheSinkAsTheLogHoldsIt) {
+  EveryKind drawable;
+  gitest::RecordingDraw logged;
+  drawable.worldDraw(logged.world());
+  KeepEach sink;
+  gitest::RecordingDraw streamed;
+  streamed.sink = &sink;
+  drawable.worldDraw(streamed.world());
+  EXPECT_TRUE(streamed.log.empty());
+  ASSERT_EQ(sink.taken.size(), logged.log.size());
+  for (std::size_t i = 0; i < logged.log.size(); ++i) {
+    const gitest::Primitive &a = logged.log[i], &b = sink.taken[i];
+    SCOPED_TRACE(std::string(gitest::kindName(a.kind)) + " at " + std::to_string(i));
+    EXPECT_EQ(a.kind, b.kind);
+    EXPECT_EQ(a.points, b.points);
+    EXPECT_EQ(a.model, b.model);
+    EXPECT_EQ(a.hasNormal, b.hasNormal);
+    EXPECT_EQ(a.normal, b.normal);
+    EXPECT_EQ(a.baseMarker, b.baseMarker);
+    EXPECT_EQ(a.traits.color, b.traits.color);
+    EXPECT_EQ(a.traits.fill, b.traits.fill);
+    EXPECT_EQ(a.traits.lineWeight, b.traits.lineWeight);
+    EXPECT_EQ(a.radius, b.radius);
+    EXPECT_EQ(a.text, b.text);
+    EXPECT_EQ(a.direction, b.direction);
+    EXPECT_EQ(a.height, b.height);
+    EXPECT_EQ(a.widthFactor, b.widthFactor);
+    EXPECT_EQ(a.length, b.length);
+    EXPECT_EQ(a.style.fileName(), b.style.fileName());
+    EXPECT_EQ(a.faces, b.faces);
+    EXPECT_EQ(a.edgeColors, b.edgeColors);
+    EXPECT_EQ(a.faceColors, b.faceColors);
+    EXPECT_EQ(a.faceVisibility, b.faceVisibility);
+  }
+  const View view = View::plan();
+  const std::string svg = svgrender::toSvg(logged.log, view);
+  EXPECT_EQ(svgrender::toSvg(sink.taken, view), svg);
+  // The invisible second face draws nothing; the first keeps its hole; the weighted lines are sized to the
+  // whole drawing, known only at the end.
+  EXPECT_NE(svg.find("<path d=\"M0,0 L4,0 L4,-4 L0,-4 Z M1,-1 L2,-1 L2,-2 Z\" fill-rule=\"evenodd\" fill=\"#00ff00\""),
+            std::string::npos)
+      << svg;
+  EXPECT_EQ(svg.find("#0000ff"), std::string::npos) << svg;
+  std::smatch group, weighted;
+  ASSERT_TRUE(std::regex_search(svg, group, std::regex("<g [^>]*stroke-width=\"([^\"]*)\"")));
+  ASSERT_TRUE(std::regex_search(
+      svg, weighted,
+      std::regex("<polyline points=\"1,-1 2,-1 2,-2 1,-1\" stroke=\"#000000\" stroke-width=\"([^\"]*)\"/>")))
+      << svg;
+  EXPECT_NEAR(std::stod(weighted[1]), 3 * std::stod(group[1]), 1e-4) << "0.50 mm: three times the thin stroke";
 }
 
 // The driver's render command.
