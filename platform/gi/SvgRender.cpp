@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 
@@ -70,15 +72,52 @@ void drawModelSpace(AcDbDatabase* db, gitest::RecordingDraw& rec) {
   }
 }
 
-// A number with four decimals at most, trailing zeros dropped ("-0" as "0"), appended to out.
-void appendNum(std::string& out, double d) {
-  if (!std::isfinite(d)) d = 0.0;
-  char buf[400];  // fixed notation of the largest double with four decimals fits
-  char* end = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, 4).ptr;
+// The room writeNum may need: fixed notation of the largest double with four decimals fits.
+constexpr std::size_t kNumRoom = 400;
+
+// The exact decimal rounding, for values the short form leaves.
+char* writeNumExactly(char* buf, double d) {
+  char* end = std::to_chars(buf, buf + kNumRoom, d, std::chars_format::fixed, 4).ptr;
   while (end[-1] == '0') --end;
   if (end[-1] == '.') --end;
   if (end - buf == 2 && buf[0] == '-' && buf[1] == '0') buf[0] = '0', end = buf + 1;
-  out.append(buf, end);
+  return end;
+}
+
+// A number with four decimals at most, trailing zeros dropped ("-0" as "0"), written at buf (kNumRoom
+// bytes); answers its end.
+//
+// Most values are written from their ten-thousandths as an integer: below 10^9, |d| x 10^4 is within 0.001 of
+// its exact value, so it rounds as the exact decimal expansion does unless its fraction lies that close to a
+// half; those, and larger values, take the exact rounding.
+char* writeNum(char* buf, double d) {
+  if (!std::isfinite(d)) d = 0.0;
+  const double a = std::fabs(d);
+  if (!(a < 1e9)) return writeNumExactly(buf, d);
+  const double scaled = a * 1e4;
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;
+  if (std::fabs(fraction - 0.5) < 0.004) return writeNumExactly(buf, d);
+  auto n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  char digits[24];
+  char* p = digits + sizeof digits;  // written backwards
+  int decimals = 4;
+  while (decimals > 0 && n % 10 == 0) n /= 10, --decimals;  // trailing zeros dropped
+  for (int k = 0; k < decimals; ++k, n /= 10) *--p = static_cast<char>('0' + n % 10);
+  if (decimals > 0) *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  if (d < 0 && !(p[0] == '0' && p + 1 == digits + sizeof digits)) *--p = '-';
+  const std::size_t size = static_cast<std::size_t>(digits + sizeof digits - p);
+  std::memcpy(buf, p, size);
+  return buf + size;
+}
+
+void appendNum(std::string& out, double d) {
+  char buf[kNumRoom];
+  out.append(buf, writeNum(buf, d));
 }
 
 std::string num(double d) {
@@ -225,11 +264,14 @@ void SvgWriter::addPoints(const AcGePoint3d* pts, std::size_t n) {
 }
 
 void SvgWriter::writePoints() {
+  char pair[2 * kNumRoom + 2];
   for (std::size_t i = 0; i + 1 < xy_.size(); i += 2) {
-    if (i > 0) body_ += ' ';
-    appendNum(body_, xy_[i]);
-    body_ += ',';
-    appendNum(body_, xy_[i + 1]);
+    char* p = pair;
+    if (i > 0) *p++ = ' ';
+    p = writeNum(p, xy_[i]);
+    *p++ = ',';
+    p = writeNum(p, xy_[i + 1]);
+    body_.append(pair, p);
   }
 }
 

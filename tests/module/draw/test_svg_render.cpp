@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <regex>
+#include <sstream>
 
 #include "DrawFixture.h"
 #include "GoldenText.h"
@@ -232,6 +234,69 @@ TEST(SvgStream, EachPrimitiveReachesTheSinkAsTheLogHoldsIt) {
       std::regex("<polyline points=\"1,-1 2,-1 2,-2 1,-1\" stroke=\"#000000\" stroke-width=\"([^\"]*)\"/>")))
       << svg;
   EXPECT_NEAR(std::stod(weighted[1]), 3 * std::stod(group[1]), 1e-4) << "0.50 mm: three times the thin stroke";
+}
+
+// The points of one polyline through xs (y 0), as the SVG writes them.
+std::vector<std::string> writtenNumbers(const std::vector<double>& xs) {
+  gitest::Primitive p;
+  for (double x : xs) p.model.emplace_back(x, 0, 0);
+  const std::string svg = svgrender::toSvg({p}, View::plan());
+  const std::string open = "<polyline points=\"";  // std::regex recurses per character: too deep here
+  const std::size_t from = svg.find(open);
+  if (from == std::string::npos) return {};
+  const std::size_t start = from + open.size();
+  std::vector<std::string> out;
+  std::istringstream pairs(svg.substr(start, svg.find('"', start) - start));
+  for (std::string pair; pairs >> pair;) out.push_back(pair.substr(0, pair.find(',')));
+  return out;
+}
+
+// Numbers are the exact binary value rounded to four decimals (ties to even), trailing zeros cut, "-0" as 0:
+// at ties and next to them, at every magnitude, and against printf's rounding of random values.
+TEST(SvgNumbers, WrittenAsTheirExactValueRoundedToFourDecimals) {
+  const std::vector<std::pair<double, std::string>> cases = {{0.03125, "0.0312"},
+                                                             {0.09375, "0.0938"},
+                                                             {-0.03125, "-0.0312"},
+                                                             {1.00005, "1.0001"},
+                                                             {-0.00004, "0"},
+                                                             {123456789.12345, "123456789.1234"},
+                                                             {1e9 + 0.5, "1000000000.5"},
+                                                             {-123.45675, "-123.4567"},
+                                                             {2.675, "2.675"},
+                                                             {0.99995, "1"},
+                                                             {-0.99995, "-1"},
+                                                             {999999999.99995, "1000000000"},
+                                                             {1e15 + 0.25, "1000000000000000.25"},
+                                                             {0.0, "0"},
+                                                             {-0.0, "0"}};
+  std::vector<double> xs;
+  for (const auto& c : cases) xs.push_back(c.first);
+  const std::vector<std::string> written = writtenNumbers(xs);
+  ASSERT_EQ(written.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(written[i], cases[i].second) << cases[i].first;
+
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  std::vector<double> random;
+  for (int i = 0; i < 20000; ++i) {
+    const double x = unit(rng) * std::pow(10.0, static_cast<int>(rng() % 20) - 6);
+    random.push_back(x);
+    const double tie = std::round(x * 1e4) / 1e4 + 0.00005;  // a value near a half of the last decimal
+    random.push_back(tie);
+    random.push_back(std::nextafter(tie, 0.0));
+  }
+  const std::vector<std::string> got = writtenNumbers(random);
+  ASSERT_EQ(got.size(), random.size());
+  int differ = 0;
+  for (std::size_t i = 0; i < random.size(); ++i) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.4f", random[i]);
+    std::string want = buf;
+    while (want.back() == '0') want.pop_back();
+    if (want.back() == '.') want.pop_back();
+    if (want == "-0") want = "0";
+    if (got[i] != want && differ++ < 10) ADD_FAILURE() << random[i] << ": " << got[i] << ", printf " << want;
+  }
 }
 
 // The driver's render command.
