@@ -98,21 +98,38 @@ char* writeNum(char* buf, double d) {
   const double whole = std::floor(scaled);
   const double fraction = scaled - whole;
   if (std::fabs(fraction - 0.5) < 0.004) return writeNumExactly(buf, d);
-  auto n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  const std::uint64_t n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445464748495051525354"
+      "555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+  std::uint64_t integer = n / 10000;
+  const unsigned decimals = static_cast<unsigned>(n % 10000);
+  char* p = buf;
+  if (d < 0 && n != 0) *p++ = '-';
   char digits[24];
-  char* p = digits + sizeof digits;  // written backwards
-  int decimals = 4;
-  while (decimals > 0 && n % 10 == 0) n /= 10, --decimals;  // trailing zeros dropped
-  for (int k = 0; k < decimals; ++k, n /= 10) *--p = static_cast<char>('0' + n % 10);
-  if (decimals > 0) *--p = '.';
-  do {
-    *--p = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  if (d < 0 && !(p[0] == '0' && p + 1 == digits + sizeof digits)) *--p = '-';
-  const std::size_t size = static_cast<std::size_t>(digits + sizeof digits - p);
-  std::memcpy(buf, p, size);
-  return buf + size;
+  char* q = digits + sizeof digits;  // the integer part, written backwards
+  while (integer >= 100) {
+    q -= 2;
+    std::memcpy(q, kPairs + 2 * (integer % 100), 2);
+    integer /= 100;
+  }
+  if (integer >= 10) {
+    q -= 2;
+    std::memcpy(q, kPairs + 2 * integer, 2);
+  } else {
+    *--q = static_cast<char>('0' + integer);
+  }
+  const std::size_t size = static_cast<std::size_t>(digits + sizeof digits - q);
+  std::memcpy(p, q, size);
+  p += size;
+  if (decimals != 0) {
+    *p++ = '.';
+    std::memcpy(p, kPairs + 2 * (decimals / 100), 2);
+    std::memcpy(p + 2, kPairs + 2 * (decimals % 100), 2);
+    p += 4;
+    while (p[-1] == '0') --p;  // trailing zeros dropped
+  }
+  return p;
 }
 
 void appendNum(std::string& out, double d) {
