@@ -228,7 +228,7 @@ class SvgWriter final : public gitest::PrimitiveSink {
   explicit SvgWriter(const gitest::View& view) : project_(view), viewDir_(view.direction.normal()) {}
 
   void take(const gitest::Primitive& p) override;
-  // The whole document: the header sized to the extents, the elements, the end.
+  // The whole document: the header sized to the extents, the elements, the end. Called once, last.
   std::string finish();
 
  private:
@@ -248,9 +248,14 @@ class SvgWriter final : public gitest::PrimitiveSink {
   Projector project_;
   AcGeVector3d viewDir_;
   Box box_;
+  // The element text: earlier text in blocks of about kBlock bytes, so that it grows with no copying, and the
+  // block being written.
+  static constexpr std::size_t kBlock = std::size_t{1} << 20;
+  std::vector<std::string> filled_;
+  std::size_t filledSize_ = 0;
   std::string body_;
   struct Weighted {
-    std::size_t at;  // where in body_ the stroke width goes
+    std::size_t at;  // where in the element text the stroke width goes
     int weight;
   };
   std::vector<Weighted> weighted_;
@@ -298,7 +303,7 @@ void SvgWriter::writeLine(Adesk::UInt16 colour, int weight) {
   body_ += "\" stroke=\"";
   body_ += svgrender::colour(colour);
   body_ += '"';
-  if (weight > 0) weighted_.push_back({body_.size(), weight});
+  if (weight > 0) weighted_.push_back({filledSize_ + body_.size(), weight});
   body_ += "/>\n";
 }
 
@@ -416,6 +421,12 @@ void SvgWriter::writeShell(const gitest::Primitive& p, Adesk::UInt16 colour) {
 
 void SvgWriter::take(const gitest::Primitive& p) {
   using gitest::Kind;
+  if (body_.size() >= kBlock) {
+    filledSize_ += body_.size();
+    filled_.push_back(std::move(body_));
+    body_ = std::string();
+    body_.reserve(kBlock + kBlock / 8);
+  }
   const Adesk::UInt16 c = shownColour(p);
   xy_.clear();
   rings_.clear();
@@ -481,17 +492,24 @@ std::string SvgWriter::finish() {
   out += "<rect x=\"" + num(x0) + "\" y=\"" + num(y0) + "\" width=\"" + num(w) + "\" height=\"" + num(h) +
          "\" fill=\"#ffffff\"/>\n";
   out += "<g fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\" stroke-width=\"" + num(stroke) + "\">\n";
-  out.reserve(out.size() + body_.size() + weighted_.size() * 32 + 16);
-  // The body, with each weighted line's stroke width put in its place.
-  std::size_t from = 0;
-  for (const Weighted& line : weighted_) {
-    out.append(body_, from, line.at - from);
-    out += " stroke-width=\"";
-    appendNum(out, stroke * (1.0 + line.weight / 25.0));
-    out += '"';
-    from = line.at;
+  out.reserve(out.size() + filledSize_ + body_.size() + weighted_.size() * 32 + 16);
+  // The element text, with each weighted line's stroke width put in its place (never at a block's end: the
+  // line's "/>" follows it in the same block).
+  filled_.push_back(std::move(body_));
+  std::size_t start = 0;  // where the block starts in the element text
+  auto line = weighted_.begin();
+  for (const std::string& block : filled_) {
+    std::size_t from = 0;
+    for (; line != weighted_.end() && line->at < start + block.size(); ++line) {
+      out.append(block, from, line->at - start - from);
+      out += " stroke-width=\"";
+      appendNum(out, stroke * (1.0 + line->weight / 25.0));
+      out += '"';
+      from = line->at - start;
+    }
+    out.append(block, from, std::string::npos);
+    start += block.size();
   }
-  out.append(body_, from, std::string::npos);
   out += "</g>\n</svg>\n";
   return out;
 }

@@ -236,6 +236,40 @@ TEST(SvgStream, EachPrimitiveReachesTheSinkAsTheLogHoldsIt) {
   EXPECT_NEAR(std::stod(weighted[1]), 3 * std::stod(group[1]), 1e-4) << "0.50 mm: three times the thin stroke";
 }
 
+// A render longer than the writer's blocks of text: every element whole and in order, each weighted line's
+// stroke width in its place, wherever the blocks meet.
+TEST(SvgStream, LongRendersKeepEachElementWholeAndInOrder) {
+  std::vector<gitest::Primitive> log(60000);
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    log[i].model = {AcGePoint3d(static_cast<double>(i), 0, 0), AcGePoint3d(static_cast<double>(i + 1), 1, 0)};
+    log[i].traits.lineWeight = i % 3 == 0 ? AcDb::kLnWt050 : AcDb::kLnWtByLayer;
+  }
+  const std::string svg = svgrender::toSvg(log, View::plan());
+  ASSERT_GT(svg.size(), std::size_t{3} << 20) << "longer than a few blocks";
+  const std::string groupOpen = "stroke-width=\"";
+  const std::size_t g = svg.find(groupOpen, svg.find("<g "));
+  ASSERT_NE(g, std::string::npos);
+  const std::string stroke =
+      svg.substr(g + groupOpen.size(), svg.find('"', g + groupOpen.size()) - g - groupOpen.size());
+  char weighted[64];
+  std::snprintf(weighted, sizeof weighted, "%.4f", 3 * std::stod(stroke));
+  std::string wide = weighted;
+  while (wide.back() == '0') wide.pop_back();
+  if (wide.back() == '.') wide.pop_back();
+  std::istringstream lines(svg.substr(svg.find('\n', g) + 1));
+  std::string line;
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    ASSERT_TRUE(std::getline(lines, line));
+    std::string want =
+        "<polyline points=\"" + std::to_string(i) + ",0 " + std::to_string(i + 1) + ",-1\" stroke=\"#000000\"";
+    if (i % 3 == 0) want += " stroke-width=\"" + wide + "\"";
+    want += "/>";
+    ASSERT_EQ(line, want) << "element " << i;
+  }
+  ASSERT_TRUE(std::getline(lines, line));
+  EXPECT_EQ(line, "</g>");
+}
+
 // The points of one polyline through xs (y 0), as the SVG writes them.
 std::vector<std::string> writtenNumbers(const std::vector<double>& xs) {
   gitest::Primitive p;
