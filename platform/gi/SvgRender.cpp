@@ -263,15 +263,16 @@ class SvgWriter final : public gitest::PrimitiveSink {
   std::vector<std::size_t> rings_;  // a fill's holes: where in xy_ each starts
   std::vector<AcGePoint3d> face_;   // a shell face's model points
   std::unordered_map<AcDbObjectId, Adesk::UInt16> layerColours_;
+  const std::pair<const AcDbObjectId, Adesk::UInt16>* lastLayer_ = nullptr;  // the layer looked up last
 };
 
 Adesk::UInt16 SvgWriter::shownColour(const gitest::Primitive& p) {
   if (p.traits.color != 256) return p.shownColor();
-  const auto found = layerColours_.find(p.traits.layer);
-  if (found != layerColours_.end()) return found->second;
-  const Adesk::UInt16 c = p.shownColor();
-  layerColours_.emplace(p.traits.layer, c);
-  return c;
+  if (lastLayer_ != nullptr && lastLayer_->first == p.traits.layer) return lastLayer_->second;
+  auto found = layerColours_.find(p.traits.layer);
+  if (found == layerColours_.end()) found = layerColours_.emplace(p.traits.layer, p.shownColor()).first;
+  lastLayer_ = &*found;
+  return found->second;
 }
 
 void SvgWriter::addPoints(const AcGePoint3d* pts, std::size_t n) {
