@@ -17,8 +17,8 @@
 #include "Rounds.h"
 #include "SurveyString.h"
 #include "TELKString.h"
-#include "TrimCommandEmulators.h"
 #include "ed/AcEditor.h"
+#include "ed/TrimCommands.h"
 #include "ge/AcGeLineSeg3d.h"
 
 namespace {

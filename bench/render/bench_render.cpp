@@ -5,15 +5,13 @@
 // --benchmark_enable_random_interleaving=true): the table gives the median of the per-repetition ratios.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "BenchTable.h"
 #include "ModuleWorld.h"
-#include "SvgRender.h"
-#include "TELKString.h"
+#include "StringsDrawing.h"
 #include "db/files/DrawingFiles.h"
+#include "gi/SvgRender.h"
 #include "win/CodePage.h"
 
 namespace {
@@ -25,25 +23,7 @@ zqbench::ModuleWorld& world() {
   return w;
 }
 
-// The DXF of a drawing of n strings of 4 vertices (written once).
-std::string dxfOf(int n) {
-  std::string path = kDir + "/strings" + std::to_string(n) + ".dxf";
-  if (std::filesystem::exists(path)) return path;
-  std::filesystem::create_directories(kDir);
-  AcDbDatabase db;
-  AcDbBlockTableRecord* ms = nullptr;
-  acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite);
-  for (int i = 0; i < n; ++i) {
-    auto* s = new TELKString;
-    for (int k = 0; k < 4; ++k)
-      s->appendPoint(AcGePoint3d(1000 + i * 0.37 + k * 2.5, 5000 + (i % 97) * 1.25 + k, 10 + k * 0.125));
-    ms->appendAcDbEntity(s);
-    s->close();
-  }
-  ms->close();
-  db.dxfOut(winstub::utf8ToWide(path).c_str());
-  return path;
-}
+std::string dxfOf(int n) { return zqbench::stringsDrawing(kDir, n); }
 
 void BM_Render(benchmark::State& state) {
   world();
@@ -54,7 +34,7 @@ void BM_Render(benchmark::State& state) {
     AcDbDatabase db(false, true);
     if (db.dxfIn(in.c_str()) != Acad::eOk) state.SkipWithError("the DXF did not read");
     std::string why;
-    const std::string svg = svgrender::toSvg(svgrender::regenModelSpace(&db, view), view);
+    const std::string svg = svgrender::renderModelSpace(&db, view);
     if (!AcDbDrawingFiles::writeAtomically(out, svg, why)) state.SkipWithError(why.c_str());
   }
 }

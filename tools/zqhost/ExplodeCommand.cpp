@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "DrawingIo.h"
-#include "EditCommandEmulators.h"
 #include "HostSession.h"
 #include "TELKBase.h"
 #include "db/AcDbBlockTable.h"
+#include "ed/EditCommands.h"
 
 namespace {
 int explode(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {

@@ -9,10 +9,10 @@
 
 #include "DrawingIo.h"
 #include "HostSession.h"
-#include "InsertEmulator.h"
 #include "db/AcDbDatabase.h"
 #include "ed/AcApDocManager.h"
 #include "ed/AcEdUIContext.h"
+#include "ed/InsertCommand.h"
 #include "rx/AcRxDynamicLinker.h"
 #include "ui/Menu.h"
 #include "win/CodePage.h"

@@ -1,5 +1,5 @@
 // zqhost render IN OUT.svg [--view plan|iso]: what IN's model space draws, as SVG (see
-// tests/support/SvgRender.h). OUT is written only after IN was read and drawn, through the platform's atomic
+// platform/gi/SvgRender.h). OUT is written only after IN was read and drawn, through the platform's atomic
 // save path.
 #include <cstdio>
 #include <new>
@@ -7,8 +7,8 @@
 
 #include "DrawingIo.h"
 #include "HostSession.h"
-#include "SvgRender.h"
 #include "db/files/DrawingFiles.h"
+#include "gi/SvgRender.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ int render(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
   AcDbDatabase& db = drawing.db();
   std::string svg;
   try {
-    svg = svgrender::toSvg(svgrender::regenModelSpace(&db, view), view);
+    svg = svgrender::renderModelSpace(&db, view);
   } catch (const std::bad_alloc&) {
     return zqhostFail(args[0] + ": not enough memory to draw its model space");
   } catch (const std::length_error&) {

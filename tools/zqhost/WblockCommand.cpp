@@ -3,11 +3,11 @@
 // is written only after IN was read and the WBLOCK succeeded, through the platform's atomic save path.
 #include <memory>
 
-#include "CommandEmulators.h"
 #include "DrawingIo.h"
 #include "HostSession.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbEntity.h"
+#include "ed/HostCommands.h"
 #include "win/CodePage.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "CTELKARXDatabaseInfo.h"
-#include "CommandEmulators.h"
 #include "DrawingBuilders.h"
 #include "EditorReactor.h"
 #include "ModuleEditorFixture.h"
@@ -17,6 +16,7 @@
 #include "db/AcDbLayerTable.h"
 #include "db/clone/AcDbIdMapping.h"
 #include "ed/AcApDocManager.h"
+#include "ed/HostCommands.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "CaseNames.h"
 #include "CurveFixture.h"
-#include "TrimCommandEmulators.h"
 #include "db/AcDbSpline.h"
+#include "ed/TrimCommands.h"
 
 namespace {
 using zqtest::CurveTest;

@@ -6,9 +6,9 @@
 #include <functional>
 #include <memory>
 
+#include "EntityRegen.h"
 #include "HostFixture.h"
 #include "ModuleDrawingFixture.h"
-#include "RecordingDraw.h"
 #include "TELKString.h"
 #include "db/AcDbDatabase.h"
 

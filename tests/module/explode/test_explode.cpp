@@ -10,7 +10,6 @@
 #include "CTELKARXDatabaseInfo.h"
 #include "CaseNames.h"
 #include "DrawingBuilders.h"
-#include "EditCommandEmulators.h"
 #include "Preferences.h"
 #include "StringFixture.h"
 #include "TELKReactor.h"
@@ -19,6 +18,7 @@
 #include "db/AcDbLine.h"
 #include "db/AcDbPolyline.h"
 #include "db/AcDbText.h"
+#include "ed/EditCommands.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "DrawingBuilders.h"
-#include "EditCommandEmulators.h"
 #include "StringFixture.h"
-#include "SvgRender.h"
+#include "ed/EditCommands.h"
+#include "gi/SvgRender.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <numbers>
 
 #include "CaseNames.h"
-#include "CommandEmulators.h"
-#include "GripCommandEmulators.h"
 #include "GripsFixture.h"
 #include "Preferences.h"
 #include "TELKReactor.h"
+#include "ed/GripCommands.h"
+#include "ed/HostCommands.h"
 
 namespace {
 

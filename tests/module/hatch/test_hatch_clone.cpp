@@ -1,10 +1,10 @@
 // Styles cloned into another drawing: stored there by their own clone (replacing a same-named style), their
 // symbol block taken along, and copied once more by the editor reactor only when the clone did not take them.
-#include "CommandEmulators.h"
 #include "HatchFixture.h"
 #include "StyleIdsAtCloneStart.h"
 #include "TELKString.h"
 #include "db/clone/AcDbIdMapping.h"
+#include "ed/HostCommands.h"
 
 namespace {
 

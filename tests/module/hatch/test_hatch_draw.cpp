@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "CaseNames.h"
+#include "EntityRegen.h"
 #include "HatchFixture.h"
-#include "RecordingDraw.h"
 #include "TELKString.h"
 
 namespace {

@@ -7,10 +7,10 @@
 
 #include "CaseNames.h"
 #include "HatchFixture.h"
-#include "RecordingDraw.h"
 #include "TELKString.h"
 #include "db/AcDbBlockReference.h"
 #include "db/AcDbHatch.h"
+#include "gi/RecordingDraw.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <regex>
 
-#include "RecordingDraw.h"
-#include "SvgRender.h"
 #include "db/AcDbHatch.h"
+#include "gi/RecordingDraw.h"
+#include "gi/SvgRender.h"
 
 namespace {
 

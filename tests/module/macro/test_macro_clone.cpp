@@ -1,13 +1,13 @@
 // Definitions travel with strings cloned into another drawing, copied by name when the clone ends; the host's
 // commands run through the command emulators, as the editor reactor sees them.
 #include "CaseNames.h"
-#include "CommandEmulators.h"
 #include "MacroFixture.h"
 #include "Preferences.h"
 #include "StyleIdsAtCloneStart.h"
 #include "TELKString.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbUndoManager.h"
+#include "ed/HostCommands.h"
 
 namespace {
 

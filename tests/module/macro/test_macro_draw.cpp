@@ -6,8 +6,8 @@
 
 #include "CaseNames.h"
 #include "CountingDraw.h"
+#include "EntityRegen.h"
 #include "MacroFixture.h"
-#include "RecordingDraw.h"
 #include "TELKString.h"
 #include "db/AcDbBlockTable.h"
 #include "db/acutPrintf.h"

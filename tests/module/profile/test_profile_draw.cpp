@@ -1,8 +1,8 @@
 // The design profile's drawing (grades, curves, construction lines, markers), its pieces for snapping, its
 // move, the curve operations it refuses and its listing.
 #include "CaseNames.h"
+#include "EntityRegen.h"
 #include "ProfileFixture.h"
-#include "RecordingDraw.h"
 #include "db/acutPrintf.h"
 
 using namespace profiletest;

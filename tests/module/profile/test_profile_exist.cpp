@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "CaseNames.h"
+#include "EntityRegen.h"
 #include "ProfileFixture.h"
-#include "RecordingDraw.h"
 #include "TELKQVExist.h"
 #include "db/acutPrintf.h"
 

@@ -8,7 +8,6 @@
 
 #include "CaseNames.h"
 #include "FuzzSeeds.h"
-#include "GripCommandEmulators.h"
 #include "HostFixture.h"
 #include "db/AcDbArc.h"
 #include "db/AcDbBlockTable.h"
@@ -18,6 +17,7 @@
 #include "db/AcDbLine.h"
 #include "db/AcDbPolyline.h"
 #include "db/AcDbRay.h"
+#include "ed/GripCommands.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <memory>
 #include <numbers>
 
-#include "GripCommandEmulators.h"
 #include "GripsFixture.h"
 #include "Preferences.h"
 #include "db/AcDbCircle.h"
 #include "db/AcDbLine.h"
+#include "ed/GripCommands.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <memory>
 
 #include "CaseNames.h"
-#include "CommandEmulators.h"
-#include "EditCommandEmulators.h"
 #include "StringFixture.h"
 #include "TELKString.h"
 #include "db/AcDbDictionary.h"
 #include "db/AcDbUndoManager.h"
 #include "db/AcDbXrecord.h"
 #include "db/acutads.h"
+#include "ed/EditCommands.h"
+#include "ed/HostCommands.h"
 
 namespace {
 

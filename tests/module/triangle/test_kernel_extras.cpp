@@ -8,12 +8,12 @@
 #include <set>
 #include <vector>
 
-#include "RecordingDraw.h"
 #include "TELKTriangle.h"
 #include "TinTables.h"
 #include "TinTopology.h"
 #include "ZQTriangle.h"
 #include "gi/AcGiCommonDraw.h"
+#include "gi/RecordingDraw.h"
 
 TEST(KernelExtras, WeldJoinsVerticesWithin1e4AcrossCellEdges) {
   struct WeldCase {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "CaseNames.h"
-#include "RecordingDraw.h"
+#include "EntityRegen.h"
 #include "TriangleFixture.h"
 
 using gitest::Kind;

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "CTELKARXDatabaseInfo.h"
-#include "CommandEmulators.h"
 #include "FiledItems.h"
 #include "TriangleFixture.h"
 #include "db/AcDbExtents.h"
 #include "db/AcDbFace.h"
 #include "db/AcDbLine.h"
+#include "ed/HostCommands.h"
 #include "ge/AcGeMatrix3d.h"
 #include "ge/AcGePlane.h"
 

@@ -4,9 +4,9 @@
 
 #include "CaseNames.h"
 #include "CurveFixture.h"
-#include "TrimCommandEmulators.h"
 #include "db/AcDbPolyline.h"
 #include "db/files/DxfText.h"
+#include "ed/TrimCommands.h"
 
 namespace {
 using zqtest::CurveTest;

@@ -1,11 +1,11 @@
 // TRIM and BREAK of strings: the split, the merge back into the string that keeps the id, a refused BREAK's
 // survival, the state cleared when the command ends, and undo and redo of a TRIM.
 #include "CaseNames.h"
-#include "CommandEmulators.h"
 #include "CurveFixture.h"
 #include "GoldenText.h"
-#include "TrimCommandEmulators.h"
 #include "db/AcDbDwgFiler.h"
+#include "ed/HostCommands.h"
+#include "ed/TrimCommands.h"
 
 namespace {
 using zqtest::CurveTest;

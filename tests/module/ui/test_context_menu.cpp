@@ -4,7 +4,6 @@
 #include <limits>
 #include <memory>
 
-#include "InsertEmulator.h"
 #include "TELKTriangle.h"
 #include "UiTestHost.h"
 #include "db/AcDbBlockReference.h"
@@ -14,6 +13,7 @@
 #include "db/AcDbText.h"
 #include "ed/AcApDocManager.h"
 #include "ed/AcEdUIContext.h"
+#include "ed/InsertCommand.h"
 #include "ed/PendingCommands.h"
 #include "ui/Menu.h"
 

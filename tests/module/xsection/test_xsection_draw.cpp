@@ -4,14 +4,14 @@
 #include <cmath>
 
 #include "CaseNames.h"
-#include "EditCommandEmulators.h"
-#include "GripCommandEmulators.h"
-#include "RecordingDraw.h"
+#include "EntityRegen.h"
 #include "XSectionFixture.h"
 #include "db/AcDbExtents.h"
 #include "db/AcDbLine.h"
 #include "db/AcDbPolyline.h"
 #include "db/acutPrintf.h"
+#include "ed/EditCommands.h"
+#include "ed/GripCommands.h"
 
 using namespace xsectiontest;
 

@@ -1,15 +1,15 @@
 // The cross section's record in each layout, its registration with its data object, following another
 // section, the style's changes and cloning into another drawing.
 #include "CaseNames.h"
-#include "CommandEmulators.h"
-#include "RecordingDraw.h"
 #include "TELKXOwnerDict.h"
-#include "TrimCommandEmulators.h"
 #include "XSectionFixture.h"
 #include "ZQClassIds.h"
 #include "db/AcDbDictionary.h"
 #include "db/AcDbUndoManager.h"
 #include "db/clone/AcDbIdMapping.h"
+#include "ed/HostCommands.h"
+#include "ed/TrimCommands.h"
+#include "gi/RecordingDraw.h"
 
 using namespace xsectiontest;
 

@@ -8,13 +8,13 @@
 #include "DrawingRoundTrip.h"
 #include "FuzzSeeds.h"
 #include "HostFixture.h"
-#include "RecordingDraw.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbProxy.h"
 #include "db/AcDbSolid.h"
 #include "db/files/DwgContainer.h"
 #include "db/files/DxfText.h"
+#include "gi/RecordingDraw.h"
 #include "rx/AcRxClass.h"
 
 namespace {

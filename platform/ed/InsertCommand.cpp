@@ -1,7 +1,7 @@
-#include "InsertEmulator.h"
+#include "ed/InsertCommand.h"
 
-#include "CommandEmulators.h"
 #include "ed/AcApDocManager.h"
+#include "ed/HostCommands.h"
 #include "ed/PendingCommands.h"
 
 namespace zqtest {

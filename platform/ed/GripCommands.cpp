@@ -1,6 +1,6 @@
-#include "GripCommandEmulators.h"
+#include "ed/GripCommands.h"
 
-#include "CommandEmulators.h"
+#include "ed/HostCommands.h"
 #include "ge/AcGeMatrix3d.h"
 
 namespace zqtest {

@@ -1,4 +1,4 @@
-#include "CommandEmulators.h"
+#include "ed/HostCommands.h"
 
 #include "db/AcDbDatabase.h"
 #include "db/AcDbEntity.h"

@@ -1,6 +1,6 @@
 #pragma once
-// Test support: a drawing context that records what drawables draw, and the regeneration driver that draws
-// an entity as the host does (the world pass, then, when it answers false, a viewport pass per view).
+// A drawing context that records what drawables draw, as primitives: the SVG render draws model space
+// through it, and tests read its log.
 //
 // Every primitive is logged with its points as given and in model space (through the pushed model
 // transforms), its normal and base marker, and a snapshot of the traits. draw(drawable) is logged and, unless
@@ -19,7 +19,7 @@
 namespace gitest {
 
 // A view: the direction from the target towards the viewer, and the up direction.
-struct View {
+struct ZQ_EXPORT View {
   AcGeVector3d direction{0, 0, 1};
   AcGeVector3d up{0, 1, 0};
   AcGePoint3d target;
@@ -44,11 +44,11 @@ struct Traits {
 };
 
 enum class Kind { kPolyline, kPolylineEye, kPolygon, kCircle, kText, kStyledText, kShell, kDraw };
-const char* kindName(Kind kind);
+ZQ_EXPORT const char* kindName(Kind kind);
 
 enum class Pass { kWorld, kViewport };
 
-struct Primitive {
+struct ZQ_EXPORT Primitive {
   Kind kind = Kind::kPolyline;
   Pass pass = Pass::kWorld;
   int depth = 0;                    // 0 for the entity's own primitives, 1 inside a draw it made, ...
@@ -79,7 +79,14 @@ struct Primitive {
   Adesk::UInt16 shownColor() const;
 };
 
-class RecordingDraw {
+// Takes each primitive as it is drawn (RecordingDraw::sink); the primitive lives only for the call.
+class ZQ_EXPORT PrimitiveSink {
+ public:
+  virtual ~PrimitiveSink() = default;
+  virtual void take(const Primitive& p) = 0;
+};
+
+class ZQ_EXPORT RecordingDraw {
  public:
   RecordingDraw();
   ~RecordingDraw();
@@ -94,6 +101,9 @@ class RecordingDraw {
   View view;
   AcGePoint2d dcLowerLeft{0, 0}, dcUpperRight{800, 600};
   Pass pass = Pass::kWorld;  // which pass the primitives belong to
+  // When set, each primitive goes to the sink as it is drawn, built in one primitive reused for all, and
+  // the log stays empty: a whole regeneration streams with no primitive kept.
+  PrimitiveSink* sink = nullptr;
 
   AcGiWorldDraw* world();
   AcGiViewportDraw* viewport();
@@ -115,27 +125,5 @@ class RecordingDraw {
  private:
   std::unique_ptr<Core> core_;
 };
-
-// The primitives of one regeneration of an entity.
-struct RegenResult {
-  bool worldAnswer = true;
-  std::vector<Primitive> world;
-  std::vector<std::vector<Primitive>> viewports;  // one per view, when the world pass answered false
-  bool nothingDrawn() const;
-};
-
-struct RegenOptions {
-  AcGiRegenType regenType = kAcGiStandardDisplay;
-  bool abort = false;
-  bool dragging = false;
-  bool expandDraws = true;
-};
-
-// worldDraw, and viewportDraw per view when it answers false, each pass in a fresh recorder.
-RegenResult regen(AcDbEntity* entity, const std::vector<View>& views, const RegenOptions& options = {});
-
-// The polylines of a log as text, one per line: "marker: x,y,z x,y,z ..." (the base marker, or "@m" for the
-// traits' marker when the base is -1), points in model space with ten significant digits.
-std::string polylinesText(const std::vector<Primitive>& log);
 
 }  // namespace gitest

@@ -1,6 +1,4 @@
-#include "RecordingDraw.h"
-
-#include <cstdio>
+#include "gi/RecordingDraw.h"
 
 #include "db/AcDbLayerTable.h"
 #include "gi/AcGiShellData.h"
@@ -68,6 +66,7 @@ struct RecordingDraw::Core {
   AcGiModelTransformStack transforms;
   std::vector<Adesk::UInt16> byBlock{7};
   int depth = 0;
+  Primitive streamed;  // the primitive being drawn when a sink takes them
 
   struct TraitsImpl : AcGiSubEntityTraits {
     Core& c;
@@ -107,24 +106,24 @@ struct RecordingDraw::Core {
       Primitive& p = c.add(Kind::kPolyline, n, pts);
       if (normal != nullptr) p.hasNormal = true, p.normal = *normal;
       p.baseMarker = marker;
-      return c.owner.abort;
+      return c.done();
     }
     Adesk::Boolean polylineEye(Adesk::UInt32 n, const AcGePoint3d* pts) const override {
       Primitive& p = c.add(Kind::kPolylineEye, n, pts);
       const AcGeMatrix3d toModel = c.owner.view.eyeToModel();
       for (AcGePoint3d& q : p.model) q.transformBy(toModel);
-      return c.owner.abort;
+      return c.done();
     }
     Adesk::Boolean polygon(Adesk::UInt32 n, const AcGePoint3d* pts) const override {
       c.add(Kind::kPolygon, n, pts);
-      return c.owner.abort;
+      return c.done();
     }
     Adesk::Boolean circle(const AcGePoint3d& centre, double radius, const AcGeVector3d& normal) const override {
       Primitive& p = c.add(Kind::kCircle, 1, &centre);
       p.radius = radius * c.transforms.current().scale();
       p.hasNormal = true;
       p.normal = normal;
-      return c.owner.abort;
+      return c.done();
     }
     Adesk::Boolean text(const AcGePoint3d& pos, const AcGeVector3d& normal, const AcGeVector3d& dir, double height,
                         double width, double oblique, const ACHAR* msg) const override {
@@ -136,7 +135,7 @@ struct RecordingDraw::Core {
       p.widthFactor = width;
       p.oblique = oblique;
       p.text = msg ? msg : L"";
-      return c.owner.abort;
+      return c.done();
     }
     Adesk::Boolean text(const AcGePoint3d& pos, const AcGeVector3d& normal, const AcGeVector3d& dir, const ACHAR* msg,
                         int length, Adesk::Boolean raw, const AcGiTextStyle& style) const override {
@@ -151,7 +150,7 @@ struct RecordingDraw::Core {
       p.raw = raw;
       p.style = style;
       if (msg != nullptr) p.text = length < 0 ? std::wstring(msg) : std::wstring(msg, static_cast<std::size_t>(length));
-      return c.owner.abort;
+      return c.done();
     }
     Adesk::Boolean shell(Adesk::UInt32 nv, const AcGePoint3d* pts, Adesk::UInt32 faceListSize,
                          const Adesk::Int32* faceList, const AcGiEdgeData* edges, const AcGiFaceData* faces,
@@ -175,7 +174,7 @@ struct RecordingDraw::Core {
         p.faceColors.assign(faces->colors(), faces->colors() + nFaces);
       if (faces != nullptr && faces->visibility() != nullptr)
         p.faceVisibility.assign(faces->visibility(), faces->visibility() + nFaces);
-      return c.owner.abort;
+      return c.done();
     }
     Adesk::Boolean draw(AcGiDrawable* d) const override { return c.drawNested(d); }
     Adesk::Boolean pushModelTransform(const AcGeMatrix3d& m) override {
@@ -237,8 +236,9 @@ struct RecordingDraw::Core {
 
   explicit Core(RecordingDraw& o) : owner(o) {}
 
+  // The primitive a geometry call fills in: a new entry of the log, or the reused one a sink is handed.
   Primitive& add(Kind kind, Adesk::UInt32 n, const AcGePoint3d* pts) {
-    Primitive p;
+    Primitive& p = owner.sink != nullptr ? cleared(streamed) : owner.log.emplace_back();
     p.kind = kind;
     p.pass = owner.pass;
     p.depth = depth;
@@ -248,13 +248,41 @@ struct RecordingDraw::Core {
     for (AcGePoint3d& q : p.model) q.transformBy(p.transform);
     p.traits = traits;
     p.byBlockColor = byBlock.back();
-    owner.log.push_back(std::move(p));
-    return owner.log.back();
+    return p;
+  }
+
+  // The end of a geometry call: the filled primitive goes to the sink, if there is one.
+  Adesk::Boolean done() {
+    if (owner.sink != nullptr) owner.sink->take(streamed);
+    return owner.abort;
+  }
+
+  // p as a default primitive, its arrays kept allocated for the next one.
+  static Primitive& cleared(Primitive& p) {
+    p.points.clear();
+    p.model.clear();
+    p.hasNormal = false;
+    p.normal = AcGeVector3d();
+    p.baseMarker = -1;
+    p.radius = 0.0;
+    p.text.clear();
+    p.direction = AcGeVector3d();
+    p.height = p.widthFactor = p.oblique = 0.0;
+    p.length = -1;
+    p.raw = false;
+    if (p.kind == Kind::kStyledText) p.style = AcGiTextStyle();
+    p.faces.clear();
+    p.edgeColors.clear();
+    p.faceColors.clear();
+    p.edgeVisibility.clear();
+    p.faceVisibility.clear();
+    p.drawable = nullptr;
+    return p;
   }
 
   Adesk::Boolean drawNested(AcGiDrawable* d) {
-    Primitive& logged = add(Kind::kDraw, 0, nullptr);
-    logged.drawable = d;
+    add(Kind::kDraw, 0, nullptr).drawable = d;
+    done();
     if (d == nullptr || !owner.expandDraws) return owner.abort;
     const Traits saved = traits;
     byBlock.push_back(resolve(traits.color, traits.layer, byBlock.back()));
@@ -313,59 +341,6 @@ std::vector<std::vector<AcGePoint3d>> RecordingDraw::polylines() const {
   std::vector<std::vector<AcGePoint3d>> out;
   for (const Primitive& p : log)
     if (p.kind == Kind::kPolyline) out.push_back(p.model);
-  return out;
-}
-
-bool RegenResult::nothingDrawn() const {
-  if (!world.empty()) return false;
-  for (const auto& v : viewports)
-    if (!v.empty()) return false;
-  return true;
-}
-
-RegenResult regen(AcDbEntity* entity, const std::vector<View>& views, const RegenOptions& options) {
-  RegenResult result;
-  auto configure = [&](RecordingDraw& rec) {
-    rec.regenType = options.regenType;
-    rec.abort = options.abort;
-    rec.dragging = options.dragging;
-    rec.expandDraws = options.expandDraws;
-    rec.setTraitsFrom(entity);
-  };
-  {
-    RecordingDraw rec;
-    configure(rec);
-    rec.pass = Pass::kWorld;
-    if (!views.empty()) rec.view = views.front();
-    result.worldAnswer = entity->worldDraw(rec.world());
-    result.world = std::move(rec.log);
-  }
-  if (result.worldAnswer) return result;
-  for (const View& v : views) {
-    RecordingDraw rec;
-    configure(rec);
-    rec.pass = Pass::kViewport;
-    rec.view = v;
-    entity->viewportDraw(rec.viewport());
-    result.viewports.push_back(std::move(rec.log));
-  }
-  return result;
-}
-
-std::string polylinesText(const std::vector<Primitive>& log) {
-  std::string out;
-  char buf[96];
-  for (const Primitive& p : log) {
-    if (p.kind != Kind::kPolyline) continue;
-    if (p.baseMarker != -1) std::snprintf(buf, sizeof buf, "%ld:", static_cast<long>(p.baseMarker));
-    else std::snprintf(buf, sizeof buf, "@%ld:", static_cast<long>(p.traits.marker));
-    out += buf;
-    for (const AcGePoint3d& q : p.model) {
-      std::snprintf(buf, sizeof buf, " %.10g,%.10g,%.10g", q.x, q.y, q.z);
-      out += buf;
-    }
-    out += "\n";
-  }
   return out;
 }
 

@@ -1,4 +1,4 @@
-#include "TrimCommandEmulators.h"
+#include "ed/TrimCommands.h"
 
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbCurve.h"

@@ -1,9 +1,9 @@
-#include "EditCommandEmulators.h"
+#include "ed/EditCommands.h"
 
-#include "CommandEmulators.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbCurve.h"
 #include "db/AcDbDatabase.h"
+#include "ed/HostCommands.h"
 #include "ge/AcGePlane.h"
 
 namespace zqtest {
