@@ -217,10 +217,14 @@ void AcDbDatabase::buildDefaultDrawing() {
 Acad::ErrorStatus AcDbDatabase::Access::addWithHandle(AcDbDatabase* db, AcDbObject* obj, const AcDbHandle& h) {
   if (db == nullptr || obj == nullptr || h.isNull()) return Acad::eInvalidInput;
   if (!obj->id_.isNull()) return Acad::eAlreadyInDb;
-  AcDbStub* s;
   auto it = db->byHandle_.find(h.value());
-  if (it == db->byHandle_.end()) s = db->makeStub(h);
-  else s = it->second;
+  return addToStub(db, obj, it == db->byHandle_.end() ? db->makeStub(h) : it->second);
+}
+
+Acad::ErrorStatus AcDbDatabase::Access::addToStub(AcDbDatabase* db, AcDbObject* obj, AcDbStub* s) {
+  if (db == nullptr || obj == nullptr || s == nullptr || s->database != db || s->handle.isNull())
+    return Acad::eInvalidInput;
+  if (!obj->id_.isNull()) return Acad::eAlreadyInDb;
   if (s->object != nullptr) return Acad::eHandleExists;
   s->object = obj;
   // A symbol table record read into a table's list changes what its names find; no other object does.

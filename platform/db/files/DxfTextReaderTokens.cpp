@@ -1,6 +1,11 @@
 // The file's groups as lines: found, checked in file order, and made into values when a record is read.
 #include "db/files/DxfTextReader.h"
 
+#include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace AcDbDxfTextReading {
 
 namespace {
@@ -48,6 +53,50 @@ std::size_t lineEnds(std::string_view s) {
   for (; k < s.size(); ++k) n += s[k] == '\n';
   return n;
 }
+
+// The line ends of a text in order, found a block of 64 bytes at a time: a block's '\n' bytes as the bits
+// of one word, taken lowest first (a DXF file's lines are a few bytes each, too short for a search per line).
+class LineEndScanner {
+ public:
+  LineEndScanner(std::string_view s, std::size_t from) : s_(s), block_(from - from % 64) {
+    mask_ = from < s.size() ? maskAt(block_) & (~std::uint64_t(0) << (from % 64)) : 0;
+  }
+  // The offset of the next '\n' (the text's size when none is left).
+  std::size_t next() {
+    while (mask_ == 0) {
+      block_ += 64;
+      if (block_ >= s_.size()) return s_.size();
+      mask_ = maskAt(block_);
+    }
+    const std::size_t at = block_ + static_cast<std::size_t>(std::countr_zero(mask_));
+    mask_ &= mask_ - 1;
+    return at;
+  }
+
+ private:
+  std::uint64_t maskAt(std::size_t at) const {
+    const char* p = s_.data() + at;
+#if defined(__SSE2__)
+    if (at + 64 <= s_.size()) {
+      const __m128i nl = _mm_set1_epi8('\n');
+      std::uint64_t m = 0;
+      for (int k = 0; k < 4; ++k) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        m |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, nl)))) << (16 * k);
+      }
+      return m;
+    }
+#endif
+    const std::size_t n = std::min<std::size_t>(64, s_.size() - at);
+    std::uint64_t m = 0;
+    for (std::size_t k = 0; k < n; ++k) m |= std::uint64_t(p[k] == '\n') << k;
+    return m;
+  }
+
+  std::string_view s_;
+  std::size_t block_;
+  std::uint64_t mask_;
+};
 
 // A code as writers put it, blanks then at most four digits, without the general parse; false for any other
 // form (which parseInt then reads).
@@ -189,19 +238,18 @@ std::string hex(AcDbHandle h) { return AcDbDxfTextFormat::narrow(h.toString()); 
 bool Reader::tokenize() {
   std::size_t pos = 0, lineNo = 0;
   const std::string_view all(bytes_);
+  if (all.size() >= UINT32_MAX) return fail("larger than 4 GiB");  // offsets are 32 bits (files stop at 1 GiB)
+  if (all.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;                 // a UTF-8 byte-order mark
+  LineEndScanner ends(all, pos);
   auto next = [&](std::string_view& out) {
     if (pos >= all.size()) return false;
-    std::size_t nl = all.find('\n', pos);
-    std::size_t end = nl == std::string_view::npos ? all.size() : nl;
+    const std::size_t end = ends.next();  // the text's size: the last line has no line end
     out = all.substr(pos, end - pos);
     if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
-    pos = nl == std::string_view::npos ? all.size() : nl + 1;
+    pos = end == all.size() ? all.size() : end + 1;
     ++lineNo;
     return true;
   };
-  if (all.size() >= UINT32_MAX) return fail("larger than 4 GiB");
-  if (all.substr(0, 3) == "\xEF\xBB\xBF")
-    pos = 3;  // a UTF-8 byte-order mark  // offsets are 32 bits (files stop at 1 GiB)
   lines_.reserve(lineEnds(all) / 2 + 1);
   std::string_view codeText, value;
   while (next(codeText)) {
