@@ -210,8 +210,13 @@ class Reader {
   Adesk::UInt64 handleAt(std::size_t k) const {
     Adesk::UInt64 h = 0;
     parseHex(raw(lines_[k]), h);
-    if (auto m = remap_.find(h); m != remap_.end()) h = m->second;
-    return h;
+    return remapped(h);
+  }
+  // h, or the fresh handle a handle at or above 2^63 was given (only those are remapped).
+  Adesk::UInt64 remapped(Adesk::UInt64 h) const {
+    if (h < kFirstRemapped) return h;
+    const auto m = remap_.find(h);
+    return m != remap_.end() ? m->second : h;
   }
   std::string label(std::size_t rec) const {
     const Record& r = records_[rec];

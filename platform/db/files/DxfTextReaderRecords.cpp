@@ -32,8 +32,7 @@ bool Reader::takeRecord(std::size_t& i, Record& rec, bool needHandle) {
       // As value(i) makes it (checked already), without its text.
       Adesk::UInt64 h = 0;
       parseHex(raw(lines_[i]), h);
-      if (auto m = remap_.find(h); m != remap_.end()) h = m->second;
-      rec.handle = AcDbHandle(h);
+      rec.handle = AcDbHandle(remapped(h));
       haveHandle = true;
       rec.skip[skipped++] = static_cast<std::uint32_t>(i);
       continue;

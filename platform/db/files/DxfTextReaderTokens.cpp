@@ -115,27 +115,27 @@ bool shortCode(std::string_view s, long long& out) {
 }
 
 // A plain decimal of at most 15 digits as its digits over a power of ten: both are exact doubles, so the
-// quotient is the correctly rounded number the general parse gives.
+// quotient is the correctly rounded number the general parse gives. The whole digits and the fraction's are
+// taken in loops of their own (the digits past 15 overflow m, but such a text is refused).
 bool shortDecimal(std::string_view s, double& out) {
   static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const bool negative = !s.empty() && s[0] == '-';
+  const char *p = s.data(), *const end = s.data() + s.size();
+  const bool negative = p != end && *p == '-';
+  p += negative;
+  auto digitAt = [&](unsigned& d) { return p != end && (d = static_cast<unsigned char>(*p) - unsigned('0')) <= 9; };
   std::uint64_t m = 0;
-  int digits = 0, fraction = 0;
-  bool point = false;
-  for (std::size_t k = negative; k < s.size(); ++k) {
-    const unsigned d = static_cast<unsigned char>(s[k]) - unsigned('0');
-    if (d <= 9) {
-      m = m * 10 + d;
-      ++digits;
-      fraction += point;
-    } else if (s[k] == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
+  unsigned d = 0;
+  const char* whole = p;
+  for (; digitAt(d); ++p) m = m * 10 + d;
+  std::size_t digits = static_cast<std::size_t>(p - whole), fraction = 0;
+  if (p != end && *p == '.') {
+    const char* first = ++p;
+    for (; digitAt(d); ++p) m = m * 10 + d;
+    fraction = static_cast<std::size_t>(p - first);
   }
-  if (digits == 0 || digits > 15) return false;
+  digits += fraction;
+  if (p != end || digits == 0 || digits > 15) return false;
   const double v = static_cast<double>(m) / kTens[fraction];
   out = negative ? -v : v;
   return true;
@@ -401,12 +401,12 @@ void Reader::convert(std::size_t& i, AcDbDxfValue& v) {
     }
     case AcDbGroupKind::kHandle:
       parseHex(raw(l), v.handle);
-      if (auto m = remap_.find(v.handle); m != remap_.end()) v.handle = m->second;
+      v.handle = remapped(v.handle);
       v.s = AcDbHandle(v.handle).toString();
       break;
     case AcDbGroupKind::kId: {
       parseHex(raw(l), v.handle);
-      if (auto m = remap_.find(v.handle); m != remap_.end()) v.handle = m->second;
+      v.handle = remapped(v.handle);
       // A reference to a handle no record can have stays null.
       if (v.handle >= kFirstRemapped) v.handle = 0;
       if (v.handle != 0) {
