@@ -173,11 +173,12 @@ void AcDbMemoryDxfFiler::clear() {
 
 Acad::ErrorStatus AcDbMemoryDxfFiler::writeString(int code, const ACHAR* s) {
   if (spareTexts_.empty()) return AcDbDxfFiler::writeString(code, s);
-  AcDbDxfValue v(code);
-  if (v.kind != AcDbGroupKind::kString && v.kind != AcDbGroupKind::kHandle) return Acad::eInvalidDxfCode;
-  v.s = std::move(spareTexts_.back());
+  const AcDbGroupKind kind = acdbGroupKind(code);
+  if (kind != AcDbGroupKind::kString && kind != AcDbGroupKind::kHandle) return Acad::eInvalidDxfCode;
+  AcDbDxfValue& v = items_.emplace_back(code);  // made in place: no value is moved
+  v.s.swap(spareTexts_.back());
   spareTexts_.pop_back();
   v.s.assign(s ? s : L"");
-  if (v.kind == AcDbGroupKind::kHandle) AcDbHandle::parse(v.s, v.handle);
-  return writeTaken(std::move(v));
+  if (kind == AcDbGroupKind::kHandle) AcDbHandle::parse(v.s, v.handle);
+  return Acad::eOk;
 }
