@@ -25,7 +25,9 @@
 //        bench_drawing --dxfin FILE [N]            (seconds of N dxfIn, one by default, for ezdxf_compare.py)
 //        bench_drawing --sdwgin FILE [N]           (seconds of N readDwgFile, for a profiler)
 //        bench_drawing --write dxf|sdwg IN.dxf OUT (seconds of three writes of a DXF read, for a profiler)
-// --quick: 10^3/10^4 strings of 50 and 10^4/10^5 of 2 (for a first look); --skip-big: no 10^5 x 50 rows.
+// --quick: 10^3/10^4 strings of 50, 10^4/10^5 of 2 and 10^4 of 4 (for a first look); --skip-big: no 10^5 x 50
+// rows. --only short: the short-record row alone. ezdxf_compare.py --lines times the whole zqhost list of LINEs
+// another program wrote against that program's reader.
 // Google Benchmark rows (BM_*) run on the 10^4 x 50 drawing after the table when --gbench is given.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
