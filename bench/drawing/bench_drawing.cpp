@@ -6,6 +6,8 @@
 // waits for the disk. The table shows each run's seconds and the median of the per-run ratios ours / bound.
 //
 //   DXF read     dxfIn of the whole file   / getline of the file, codes paired with values, strtod of 10/20/30
+//   short        10^5 strings of 4 vertices: the DXF read against the same bound, where the cost of each
+//                record (not of each vertex) decides the ratio
 //   DXF write    dxfOut                    / the same codes and values formatted into one buffer and written
 //   .sdwg read   readDwgFile               / the file's bytes read and their CRC taken
 //   .sdwg write  saveAs                    / the same bytes written with their CRC
@@ -23,7 +25,9 @@
 //        bench_drawing --dxfin FILE [N]            (seconds of N dxfIn, one by default, for ezdxf_compare.py)
 //        bench_drawing --sdwgin FILE [N]           (seconds of N readDwgFile, for a profiler)
 //        bench_drawing --write dxf|sdwg IN.dxf OUT (seconds of three writes of a DXF read, for a profiler)
-// --quick: 10^3/10^4 strings of 50 and 10^4/10^5 of 2 (for a first look); --skip-big: no 10^5 x 50 rows.
+// --quick: 10^3/10^4 strings of 50, 10^4/10^5 of 2 and 10^4 of 4 (for a first look); --skip-big: no 10^5 x 50
+// rows. --only short: the short-record row alone. ezdxf_compare.py --lines times the whole zqhost list of LINEs
+// another program wrote against that program's reader.
 // Google Benchmark rows (BM_*) run on the 10^4 x 50 drawing after the table when --gbench is given.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -306,6 +310,18 @@ void fileRows(int n, int v) {
   }
 }
 
+// Many short records: the DXF read of strings of 4 vertices, whose per-record cost the 50-vertex rows hide.
+void shortRows(int n) {
+  makeFiles(n, 4);
+  const std::string dxf = fileOf(n, 4, ".dxf");
+  measure(
+      "short DXF read " + std::to_string(n) + "x4",
+      [&] {
+        if (!readDxf(dxf)) std::printf("  (DXF read failed)\n");
+      },
+      [&] { benchmark::DoNotOptimize(dxfReadBound(dxf)); }, kDxfReadTarget);
+}
+
 void buildRow(int n, int v) {
   measure(
       "build " + std::to_string(n) + "x" + std::to_string(v) + " open/string : once",
@@ -545,9 +561,11 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape): an exce
   std::printf("%-34s  %s  (seconds: ours/bound for each run)\n", "measure", "runs");
   const int a = quick ? 1000 : 10000, b = quick ? 10000 : 100000;
   auto wants = [](const char* group) { return only.empty() || only.find(group) != std::string::npos; };
-  const bool fileGroup = only.empty() || !(wants("growth") || wants("build") || wants("peak") || wants("foreign"));
+  const bool fileGroup =
+      only.empty() || !(wants("growth") || wants("build") || wants("peak") || wants("foreign") || wants("short"));
   if (fileGroup) fileRows(a, 50);
   if (fileGroup && !skipBig) fileRows(b, 50);
+  if (wants("short")) shortRows(quick ? 10000 : 100000);
   if (wants("build")) buildRow(a, 50);
   if (wants("build") && !skipBig) buildRow(b, 50);
   if (wants("growth")) growthRows(quick ? 10000 : 100000, quick ? 100000 : 1000000);

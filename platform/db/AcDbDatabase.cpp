@@ -110,12 +110,28 @@ Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool createIfN
 }
 
 std::vector<AcDbStub*> AcDbDatabase::stubsInHandleOrder() const {
-  // Stubs are made mostly in handle order (new objects take the seed), so the sort is usually skipped.
+  // Stubs are made mostly in handle order (new objects take the seed; a read makes them in file order, and
+  // files list their records in a few ascending runs): each run is merged into the runs before it, unless
+  // those merges would move more than a sort (many long runs are sorted whole).
   std::vector<AcDbStub*> out;
   out.reserve(stubs_.size());
   for (const AcDbStub& s : stubs_) out.push_back(const_cast<AcDbStub*>(&s));
   auto byValue = [](const AcDbStub* a, const AcDbStub* b) { return a->handle.value() < b->handle.value(); };
-  if (!std::is_sorted(out.begin(), out.end(), byValue)) std::sort(out.begin(), out.end(), byValue);
+  const auto first = out.begin(), last = out.end();
+  std::size_t moves = 0;
+  for (auto at = std::is_sorted_until(first, last, byValue); at != last;) {
+    at = std::is_sorted_until(at, last, byValue);
+    moves += static_cast<std::size_t>(at - first);
+  }
+  if (moves > 20 * out.size()) {
+    std::sort(first, last, byValue);
+  } else {
+    for (auto at = std::is_sorted_until(first, last, byValue); at != last;) {
+      const auto next = std::is_sorted_until(at, last, byValue);
+      std::inplace_merge(first, at, next, byValue);
+      at = next;
+    }
+  }
   return out;
 }
 
@@ -217,10 +233,14 @@ void AcDbDatabase::buildDefaultDrawing() {
 Acad::ErrorStatus AcDbDatabase::Access::addWithHandle(AcDbDatabase* db, AcDbObject* obj, const AcDbHandle& h) {
   if (db == nullptr || obj == nullptr || h.isNull()) return Acad::eInvalidInput;
   if (!obj->id_.isNull()) return Acad::eAlreadyInDb;
-  AcDbStub* s;
   auto it = db->byHandle_.find(h.value());
-  if (it == db->byHandle_.end()) s = db->makeStub(h);
-  else s = it->second;
+  return addToStub(db, obj, it == db->byHandle_.end() ? db->makeStub(h) : it->second);
+}
+
+Acad::ErrorStatus AcDbDatabase::Access::addToStub(AcDbDatabase* db, AcDbObject* obj, AcDbStub* s) {
+  if (db == nullptr || obj == nullptr || s == nullptr || s->database != db || s->handle.isNull())
+    return Acad::eInvalidInput;
+  if (!obj->id_.isNull()) return Acad::eAlreadyInDb;
   if (s->object != nullptr) return Acad::eHandleExists;
   s->object = obj;
   // A symbol table record read into a table's list changes what its names find; no other object does.

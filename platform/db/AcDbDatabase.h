@@ -164,6 +164,8 @@ class ZQ_EXPORT AcDbDatabase : public AcRxObject {
 struct ZQ_EXPORT AcDbDatabase::Access {
   // Places obj under an existing handle (the drawing readers): the stub of that handle gets the object.
   static Acad::ErrorStatus addWithHandle(AcDbDatabase* db, AcDbObject* obj, const AcDbHandle& h);
+  // As addWithHandle, given the stub of that handle in db (a reader that holds it already).
+  static Acad::ErrorStatus addToStub(AcDbDatabase* db, AcDbObject* obj, AcDbStub* stub);
   static void setRoots(AcDbDatabase* db, AcDbObjectId nod, AcDbObjectId blocks, AcDbObjectId layers,
                        AcDbObjectId linetypes, AcDbObjectId styles);
   static void findStandardRecords(AcDbDatabase* db);

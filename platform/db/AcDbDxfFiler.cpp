@@ -161,3 +161,24 @@ Acad::ErrorStatus AcDbMemoryDxfFiler::writeTaken(AcDbDxfValue&& value) {
   items_.push_back(std::move(value));
   return Acad::eOk;
 }
+
+void AcDbMemoryDxfFiler::clear() {
+  // Only texts beyond the string's own small buffer hold storage worth keeping.
+  for (AcDbDxfValue& v : items_)
+    if (spareTexts_.size() < kSpareTexts && v.s.capacity() > std::wstring().capacity())
+      spareTexts_.push_back(std::move(v.s));
+  items_.clear();
+  rewind();
+}
+
+Acad::ErrorStatus AcDbMemoryDxfFiler::writeString(int code, const ACHAR* s) {
+  if (spareTexts_.empty()) return AcDbDxfFiler::writeString(code, s);
+  const AcDbGroupKind kind = acdbGroupKind(code);
+  if (kind != AcDbGroupKind::kString && kind != AcDbGroupKind::kHandle) return Acad::eInvalidDxfCode;
+  AcDbDxfValue& v = items_.emplace_back(code);  // made in place: no value is moved
+  v.s.swap(spareTexts_.back());
+  spareTexts_.pop_back();
+  v.s.assign(s ? s : L"");
+  if (kind == AcDbGroupKind::kHandle) AcDbHandle::parse(v.s, v.handle);
+  return Acad::eOk;
+}

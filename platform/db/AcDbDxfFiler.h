@@ -133,6 +133,8 @@ class ZQ_EXPORT AcDbMemoryDxfFiler : public AcDbDxfFiler {
   }
   Acad::ErrorStatus writeValue(const AcDbDxfValue& value) override;
   Acad::ErrorStatus writeTaken(AcDbDxfValue&& value) override;
+  // Into the storage of a text clear() dropped, where there is one (a filer written again and again).
+  Acad::ErrorStatus writeString(int code, const ACHAR* s) override;
 
   std::vector<AcDbDxfValue>& items() { return items_; }
   const std::vector<AcDbDxfValue>& items() const { return items_; }
@@ -146,10 +148,8 @@ class ZQ_EXPORT AcDbMemoryDxfFiler : public AcDbDxfFiler {
   void note(std::string what) { notes_.push_back(std::move(what)); }
   const std::vector<std::string>& notes() const { return notes_; }
   void skipToEnd() { pos_ = items_.size(); }  // past the items left (a proxy took them whole)
-  void clear() {
-    items_.clear();
-    rewind();
-  }
+  // No items, the storage of their texts kept for the texts written next.
+  void clear();
 
  private:
   AcDb::FilerType type_;
@@ -160,6 +160,8 @@ class ZQ_EXPORT AcDbMemoryDxfFiler : public AcDbDxfFiler {
   std::vector<AcDbDxfValue> items_;
   std::size_t pos_ = 0;
   Acad::ErrorStatus status_ = Acad::eOk;
-  AcDbDxfValue last_;  // storage for the strings of the last buffer handed out
+  AcDbDxfValue last_;                     // storage for the strings of the last buffer handed out
+  std::vector<std::wstring> spareTexts_;  // texts' storage clear() kept (at most kSpareTexts)
+  static constexpr std::size_t kSpareTexts = 64;
   std::vector<std::string> notes_;
 };

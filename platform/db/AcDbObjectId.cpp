@@ -73,9 +73,15 @@ bool AcDbHandle::parse(const std::wstring& hex, Adesk::UInt64& value) {
 }
 
 std::wstring AcDbHandle::toString() const {
-  wchar_t buf[20];
-  std::swprintf(buf, 20, L"%llX", static_cast<unsigned long long>(value_));
-  return buf;
+  // Upper-case hex without leading zeros, filled from the last digit (a handle is formatted per record).
+  wchar_t buf[16];
+  std::size_t at = 16;
+  Adesk::UInt64 v = value_;
+  do {
+    buf[--at] = L"0123456789ABCDEF"[v & 15];
+    v >>= 4;
+  } while (v != 0);
+  return std::wstring(buf + at, buf + 16);
 }
 
 bool AcDbHandle::getIntoAsciiBuffer(ACHAR* buf, std::size_t len) const {

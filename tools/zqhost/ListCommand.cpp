@@ -3,6 +3,7 @@
 // zqhost list FILE HANDLE: what the host's LIST command prints for that entity (its list() under a read
 // open; the drawing read is the working one, so distances print with its LUPREC).
 #include <cstdio>
+#include <string>
 
 #include "DrawingIo.h"
 #include "HostSession.h"
@@ -47,6 +48,18 @@ int list(ZqhostContext& ctx, const std::vector<std::string>& args) {
   if (!drawing.read(args[0], why)) return zqhostFail(why);
   AcDbDatabase& db = drawing.db();
   if (one) return listEntity(db, args[1]);
+  // Each object's line is made in one buffer and written at once (a drawing may hold millions of objects).
+  std::string line;
+  auto appendHex = [&line](AcDbHandle h) {
+    char digits[16];
+    std::size_t at = sizeof digits;
+    Adesk::UInt64 v = h.value();
+    do {
+      digits[--at] = "0123456789ABCDEF"[v & 15];
+      v >>= 4;
+    } while (v != 0);
+    line.append(digits + at, sizeof digits - at);
+  };
   for (AcDbStub* stub : db.stubsInHandleOrder()) {
     AcDbObject* obj = nullptr;
     if (acdbOpenAcDbObject(obj, AcDbObjectId(stub), AcDb::kForRead) != Acad::eOk) continue;
@@ -58,8 +71,16 @@ int list(ZqhostContext& ctx, const std::vector<std::string>& args) {
       cls = obj->isA()->name();
       dxf = obj->isA()->dxfName() ? obj->isA()->dxfName() : L"";
     }
-    std::printf("%s\t%s\t%s\t%s\n", text(stub->handle.toString()).c_str(), text(cls).c_str(), text(dxf).c_str(),
-                text(obj->ownerId().handle().toString()).c_str());
+    line.clear();
+    appendHex(stub->handle);
+    line += '\t';
+    line += text(cls);
+    line += '\t';
+    line += text(dxf);
+    line += '\t';
+    appendHex(obj->ownerId().handle());
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stdout);
     obj->close();
   }
   return 0;

@@ -20,20 +20,17 @@ void Reader::readRecords() {
   joined_.assign(records_.size(), false);
   db_->undoManager().disableUndoRecording(true);
   AcDbDatabase::Access::reserveStubs(db_, records_.size());
-  for (const Record& r : records_) {
+  for (Record& r : records_) {
     AcDbObjectId id;
     db_->getAcDbObjectId(id, true, r.handle);
-    if (id.stub()->object == nullptr) id.stub()->pendingRead = true;
+    r.stub = id.stub();
+    if (r.stub->object == nullptr) r.stub->pendingRead = true;
   }
   // The roots are known from the file's structure; records that look names up need them while they read.
   AcDbDatabase::Access::setRoots(db_, nod_, tables_[L"BLOCK_RECORD"], tables_[L"LAYER"], tables_[L"LTYPE"],
                                  tables_[L"STYLE"]);
   AcDbDatabase::Access::setPendingReader(db_, [this](AcDbStub* s) { readObject(s); });
-  for (next_ = 0; next_ < records_.size(); ++next_) {
-    AcDbObjectId id;
-    db_->getAcDbObjectId(id, false, records_[next_].handle);
-    AcDbDatabase::Access::readPending(id.stub());
-  }
+  for (next_ = 0; next_ < records_.size(); ++next_) AcDbDatabase::Access::readPending(records_[next_].stub);
   AcDbDatabase::Access::setPendingReader(db_, nullptr);
   attachAll();
 }
@@ -43,11 +40,9 @@ void Reader::keepStructural() {
   auto& keptRecords = AcDbDatabase::Access::fileKeep(db_).records;
   AcDbMemoryDxfFiler again(AcDb::kFileFiler, ver_);  // what each object writes now, its storage reused
   again.setDatabase(db_);
-  std::vector<AcDbDxfValue> read;  // the groups the object was read from
+  std::vector<AcDbDxfValue> read;  // the groups the object was read from, their storage reused
   for (std::uint32_t index : structural_) {
-    AcDbObjectId id;
-    db_->getAcDbObjectId(id, false, records_[index].handle);
-    AcDbStub* stub = id.stub();
+    AcDbStub* stub = records_[index].stub;
     AcDbObject* obj = nullptr;
     if (stub == nullptr || stub->object == nullptr ||
         acdbOpenAcDbObject(obj, AcDbObjectId(stub), AcDb::kForRead) != Acad::eOk)
@@ -58,14 +53,12 @@ void Reader::keepStructural() {
     obj->close();
     static const std::vector<AcDbDxfValue> kNone;
     const std::vector<AcDbDxfValue>& now = wrote ? again.items() : kNone;
-    read.clear();
-    forGroups(records_[index], [&](const AcDbDxfValue& v) { read.push_back(v); });
+    fillValues(records_[index], read);
     if (ownerGroup(read) != owner) setOwnerGroup(read, owner);  // as mended when it was read
     if (sameGroups(now, read)) continue;
     // Kept as read: its texts keep their escapes as they stand.
     keepEscapes_ = true;
-    read.clear();
-    forGroups(records_[index], [&](const AcDbDxfValue& v) { read.push_back(v); });
+    fillValues(records_[index], read);
     keepEscapes_ = false;
     if (ownerGroup(read) != owner) setOwnerGroup(read, owner);
     AcDbKeptRecord& kept = keptRecords[stub];

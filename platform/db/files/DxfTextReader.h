@@ -14,6 +14,7 @@
 #include <set>
 #include <stdexcept>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -81,9 +82,10 @@ struct Record {
   std::uint32_t skip[2] = {UINT32_MAX, UINT32_MAX};
   std::uint32_t offset = 0;  // of its 0 group's value (lineAt names its line)
   bool entitySection = false;
-  bool inEntities = false;  // ENTITIES section: its owner is model or paper space
-  bool inTables = false;    // TABLES section: a table or one of its records
-  AcDbObjectId container;   // the table or block the record stands in (its owner when it names none)
+  bool inEntities = false;   // ENTITIES section: its owner is model or paper space
+  bool inTables = false;     // TABLES section: a table or one of its records
+  AcDbObjectId container;    // the table or block the record stands in (its owner when it names none)
+  AcDbStub* stub = nullptr;  // its handle's stub, once every record has one (stubs never move)
   bool skips(std::size_t k) const { return k == skip[0] || k == skip[1]; }
 };
 
@@ -189,10 +191,18 @@ class Reader {
   void readRecord(AcDbStub* stub);
   AcRxClass* classOf(const Record& r, const ClassEntry*& entry);
   void makeValues(const Record& r, AcDbMemoryDxfFiler& filer);
+  void fillValues(const Record& r, std::vector<AcDbDxfValue>& items);
   AcDbObject* readByClass(AcRxClass* cls, const ClassEntry* entry, const Record& r, std::size_t index,
                           AcDbMemoryDxfFiler& filer);
   AcDbObject* readAsProxy(AcRxClass* cls, const ClassEntry* entry, const Record& r, AcDbMemoryDxfFiler& filer);
   void nameProxyClass(AcDbObject* placed, const Record& r);
+  AcDbObject* asObject(AcRxObject* made);
+  struct ClassMemo {
+    const AcRxClass* cls = nullptr;
+    bool structural = false;  // a table, table record or dictionary
+    bool entity = false;
+  };
+  const ClassMemo& classMemo(const AcDbObject* obj);
   AcDbObjectId soundOwner(std::size_t index, AcDbObjectId named, const std::vector<AcDbDxfValue>& items);
   bool holdsReference(std::size_t rec, Adesk::UInt64 h);
   AcDbObjectId listingDictionary(Adesk::UInt64 h);
@@ -200,8 +210,13 @@ class Reader {
   Adesk::UInt64 handleAt(std::size_t k) const {
     Adesk::UInt64 h = 0;
     parseHex(raw(lines_[k]), h);
-    if (auto m = remap_.find(h); m != remap_.end()) h = m->second;
-    return h;
+    return remapped(h);
+  }
+  // h, or the fresh handle a handle at or above 2^63 was given (only those are remapped).
+  Adesk::UInt64 remapped(Adesk::UInt64 h) const {
+    if (h < kFirstRemapped) return h;
+    const auto m = remap_.find(h);
+    return m != remap_.end() ? m->second : h;
   }
   std::string label(std::size_t rec) const {
     const Record& r = records_[rec];
@@ -283,7 +298,13 @@ class Reader {
     const ClassEntry* entry = nullptr;
     std::size_t* lacked = nullptr;
   } memo_;
-  AcDbObjectId lastRef_;                         // the stub of the last reference group made
+  AcDbObjectId lastRef_;  // the stub of the last reference group made
+  struct CastMemo {       // the last type a class made, and its cast to an object
+    const std::type_info* type = nullptr;
+    bool isObject = false;
+    std::ptrdiff_t offset = 0;
+  } castMemo_;
+  ClassMemo classMemo_;                          // the last class read
   std::size_t next_ = SIZE_MAX;                  // the record read next in file order
   std::map<std::wstring, std::size_t> notKept_;  // record name -> records a class would not keep whole
   std::vector<std::string> ownerWarnings_;       // owners mended, one line a record (the first ones)
@@ -311,8 +332,15 @@ class Reader {
     AcDbObjectId owner, child;
     std::size_t index;  // the child's record
   };
-  std::vector<Join> attach_;                                 // in file order
-  std::vector<bool> joined_;                                 // by record: joined its container
+  std::vector<Join> attach_;  // in file order
+  std::vector<bool> joined_;  // by record: joined its container
+  // The container the last record joined, as the table or block record it is (records mostly share one).
+  struct JoinMemo {
+    const AcDbStub* stub = nullptr;
+    const AcDbObject* owner = nullptr;
+    AcDbSymbolTable* table = nullptr;
+    AcDbBlockTableRecord* block = nullptr;
+  } joinMemo_;
   std::vector<std::unique_ptr<AcDbMemoryDxfFiler>> filers_;  // by read depth
   std::size_t depth_ = 0;
   bool standardKnown_ = false;

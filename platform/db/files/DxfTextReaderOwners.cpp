@@ -186,8 +186,14 @@ void Reader::attach(AcDbObjectId owner, AcDbObjectId child, std::size_t index) {
   AcDbObject* o = owner.stub()->object;
   AcDbObject* c = child.stub()->object;
   if (o == nullptr || c == nullptr) return;
-  auto* table = dynamic_cast<AcDbSymbolTable*>(o);
-  auto* btr = table ? nullptr : dynamic_cast<AcDbBlockTableRecord*>(o);
+  if (o != joinMemo_.owner || owner.stub() != joinMemo_.stub) {
+    joinMemo_.stub = owner.stub();
+    joinMemo_.owner = o;
+    joinMemo_.table = dynamic_cast<AcDbSymbolTable*>(o);
+    joinMemo_.block = joinMemo_.table ? nullptr : dynamic_cast<AcDbBlockTableRecord*>(o);
+  }
+  AcDbSymbolTable* table = joinMemo_.table;
+  AcDbBlockTableRecord* btr = joinMemo_.block;
   bool fits = table ? c->isKindOf(table->recordClass()) : btr && c->isKindOf(AcDbEntity::desc());
   // A container read from the file starts with no members; each record joins one at most once.
   if (!fits || joined_[index]) return;

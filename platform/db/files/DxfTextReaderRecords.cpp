@@ -32,8 +32,7 @@ bool Reader::takeRecord(std::size_t& i, Record& rec, bool needHandle) {
       // As value(i) makes it (checked already), without its text.
       Adesk::UInt64 h = 0;
       parseHex(raw(lines_[i]), h);
-      if (auto m = remap_.find(h); m != remap_.end()) h = m->second;
-      rec.handle = AcDbHandle(h);
+      rec.handle = AcDbHandle(remapped(h));
       haveHandle = true;
       rec.skip[skipped++] = static_cast<std::uint32_t>(i);
       continue;
@@ -251,7 +250,7 @@ void Reader::readRecord(AcDbStub* stub) {
   // The records are read in file order, each told the next; any other (one read first because a record
   // looked it up) is searched for.
   const std::size_t index =
-      next_ < records_.size() && records_[next_].handle == stub->handle ? next_ : recordOf(stub->handle.value());
+      next_ < records_.size() && records_[next_].stub == stub ? next_ : recordOf(stub->handle.value());
   if (index == kNoRecord) return;
   Record& r = records_[index];
   const ClassEntry* entry = nullptr;
@@ -329,10 +328,13 @@ AcRxClass* Reader::classOf(const Record& r, const ClassEntry*& entry) {
   return cls;
 }
 
-// The values take the places of the last record's, their texts' storage kept.
 void Reader::makeValues(const Record& r, AcDbMemoryDxfFiler& filer) {
   filer.rewind();
-  std::vector<AcDbDxfValue>& items = filer.items();
+  fillValues(r, filer.items());
+}
+
+// The values take the places of those items held, their texts' storage kept.
+void Reader::fillValues(const Record& r, std::vector<AcDbDxfValue>& items) {
   // Room for a usual record at once; a longer one grows as its values are made.
   items.reserve(std::min<std::size_t>(r.end - r.begin, kItemsReservedAtOnce));
   std::size_t made = 0;
@@ -349,22 +351,43 @@ void Reader::makeValues(const Record& r, AcDbMemoryDxfFiler& filer) {
   items.resize(made);
 }
 
+// made as an object (null: it is none). The cast found for the last type made is taken again: records of a
+// type mostly come together, and the cast's search of the type's bases costs more than a short record's read.
+AcDbObject* Reader::asObject(AcRxObject* made) {
+  if (made == nullptr) return nullptr;
+  const std::type_info& type = typeid(*made);
+  if (castMemo_.type == nullptr || *castMemo_.type != type) {
+    auto* obj = dynamic_cast<AcDbObject*>(made);
+    castMemo_ = {&type, obj != nullptr,
+                 obj ? reinterpret_cast<const char*>(obj) - reinterpret_cast<const char*>(made) : 0};
+  }
+  if (!castMemo_.isObject) return nullptr;
+  return reinterpret_cast<AcDbObject*>(reinterpret_cast<char*>(made) + castMemo_.offset);
+}
+
+// What the class of obj is to the read, found once for the last class read.
+const Reader::ClassMemo& Reader::classMemo(const AcDbObject* obj) {
+  if (AcRxClass* cls = obj->isA(); cls != classMemo_.cls || cls == nullptr)
+    classMemo_ = {cls, isStructural(obj), obj->isKindOf(AcDbEntity::desc())};
+  return classMemo_;
+}
+
 // The object its class reads from the filer, or null (the read refused or groups left unread: the filer
 // rewound for a proxy).
 AcDbObject* Reader::readByClass(AcRxClass* cls, const ClassEntry* entry, const Record& r, std::size_t index,
                                 AcDbMemoryDxfFiler& filer) {
   AcDbObject* placed = nullptr;
   AcRxObject* made = cls->create();
-  auto* obj = dynamic_cast<AcDbObject*>(made);
+  AcDbObject* obj = asObject(made);
   if (obj == nullptr) delete made;
-  if (obj && AcDbDatabase::Access::addWithHandle(db_, obj, r.handle) == Acad::eOk) {
+  if (obj && AcDbDatabase::Access::addToStub(db_, obj, r.stub) == Acad::eOk) {
     Acad::ErrorStatus es = obj->dxfInFields(&filer);
     if (es == Acad::eOk && filer.filerStatus() == Acad::eOk && filer.atEOF()) {
       // The drawing's own tables and dictionaries, and the host's entities (records of a built-in type,
       // which other programs write in forms of their own), keep what they would write otherwise beside them.
       placed = obj;
       for (const std::string& n : filer.notes()) valueWarnings_.push_back(label(index) + ": " + n);
-      if (isStructural(obj) || (entry == nullptr && obj->isKindOf(AcDbEntity::desc())))
+      if (const ClassMemo& kind = classMemo(obj); kind.structural || (entry == nullptr && kind.entity))
         structural_.push_back(static_cast<std::uint32_t>(index));
     } else {
       if (es == Acad::eMakeMeProxy) ++notKept_[r.type.str()];
@@ -407,7 +430,7 @@ AcDbObject* Reader::readAsProxy(AcRxClass* cls, const ClassEntry* entry, const R
     shared = proxyClasses_.emplace(std::make_pair(&r.type.str(), r.entitySection), AcDbProxyClassRef(info)).first;
   }
   AcDbObject* proxy = AcDbDrawingFiles::makeProxy(shared->second, announced_);
-  if (AcDbDatabase::Access::addWithHandle(db_, proxy, r.handle) != Acad::eOk) {
+  if (AcDbDatabase::Access::addToStub(db_, proxy, r.stub) != Acad::eOk) {
     delete proxy;
     return nullptr;
   }

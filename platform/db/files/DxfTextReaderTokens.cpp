@@ -1,6 +1,11 @@
 // The file's groups as lines: found, checked in file order, and made into values when a record is read.
 #include "db/files/DxfTextReader.h"
 
+#include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace AcDbDxfTextReading {
 
 namespace {
@@ -49,6 +54,50 @@ std::size_t lineEnds(std::string_view s) {
   return n;
 }
 
+// The line ends of a text in order, found a block of 64 bytes at a time: a block's '\n' bytes as the bits
+// of one word, taken lowest first (a DXF file's lines are a few bytes each, too short for a search per line).
+class LineEndScanner {
+ public:
+  LineEndScanner(std::string_view s, std::size_t from) : s_(s), block_(from - from % 64) {
+    mask_ = from < s.size() ? maskAt(block_) & (~std::uint64_t(0) << (from % 64)) : 0;
+  }
+  // The offset of the next '\n' (the text's size when none is left).
+  std::size_t next() {
+    while (mask_ == 0) {
+      block_ += 64;
+      if (block_ >= s_.size()) return s_.size();
+      mask_ = maskAt(block_);
+    }
+    const std::size_t at = block_ + static_cast<std::size_t>(std::countr_zero(mask_));
+    mask_ &= mask_ - 1;
+    return at;
+  }
+
+ private:
+  std::uint64_t maskAt(std::size_t at) const {
+    const char* p = s_.data() + at;
+#if defined(__SSE2__)
+    if (at + 64 <= s_.size()) {
+      const __m128i nl = _mm_set1_epi8('\n');
+      std::uint64_t m = 0;
+      for (int k = 0; k < 4; ++k) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        m |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, nl)))) << (16 * k);
+      }
+      return m;
+    }
+#endif
+    const std::size_t n = std::min<std::size_t>(64, s_.size() - at);
+    std::uint64_t m = 0;
+    for (std::size_t k = 0; k < n; ++k) m |= std::uint64_t(p[k] == '\n') << k;
+    return m;
+  }
+
+  std::string_view s_;
+  std::size_t block_;
+  std::uint64_t mask_;
+};
+
 // A code as writers put it, blanks then at most four digits, without the general parse; false for any other
 // form (which parseInt then reads).
 bool shortCode(std::string_view s, long long& out) {
@@ -66,27 +115,27 @@ bool shortCode(std::string_view s, long long& out) {
 }
 
 // A plain decimal of at most 15 digits as its digits over a power of ten: both are exact doubles, so the
-// quotient is the correctly rounded number the general parse gives.
+// quotient is the correctly rounded number the general parse gives. The whole digits and the fraction's are
+// taken in loops of their own (the digits past 15 overflow m, but such a text is refused).
 bool shortDecimal(std::string_view s, double& out) {
   static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const bool negative = !s.empty() && s[0] == '-';
+  const char *p = s.data(), *const end = s.data() + s.size();
+  const bool negative = p != end && *p == '-';
+  p += negative;
+  auto digitAt = [&](unsigned& d) { return p != end && (d = static_cast<unsigned char>(*p) - unsigned('0')) <= 9; };
   std::uint64_t m = 0;
-  int digits = 0, fraction = 0;
-  bool point = false;
-  for (std::size_t k = negative; k < s.size(); ++k) {
-    const unsigned d = static_cast<unsigned char>(s[k]) - unsigned('0');
-    if (d <= 9) {
-      m = m * 10 + d;
-      ++digits;
-      fraction += point;
-    } else if (s[k] == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
+  unsigned d = 0;
+  const char* whole = p;
+  for (; digitAt(d); ++p) m = m * 10 + d;
+  std::size_t digits = static_cast<std::size_t>(p - whole), fraction = 0;
+  if (p != end && *p == '.') {
+    const char* first = ++p;
+    for (; digitAt(d); ++p) m = m * 10 + d;
+    fraction = static_cast<std::size_t>(p - first);
   }
-  if (digits == 0 || digits > 15) return false;
+  digits += fraction;
+  if (p != end || digits == 0 || digits > 15) return false;
   const double v = static_cast<double>(m) / kTens[fraction];
   out = negative ? -v : v;
   return true;
@@ -189,19 +238,18 @@ std::string hex(AcDbHandle h) { return AcDbDxfTextFormat::narrow(h.toString()); 
 bool Reader::tokenize() {
   std::size_t pos = 0, lineNo = 0;
   const std::string_view all(bytes_);
+  if (all.size() >= UINT32_MAX) return fail("larger than 4 GiB");  // offsets are 32 bits (files stop at 1 GiB)
+  if (all.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;                 // a UTF-8 byte-order mark
+  LineEndScanner ends(all, pos);
   auto next = [&](std::string_view& out) {
     if (pos >= all.size()) return false;
-    std::size_t nl = all.find('\n', pos);
-    std::size_t end = nl == std::string_view::npos ? all.size() : nl;
+    const std::size_t end = ends.next();  // the text's size: the last line has no line end
     out = all.substr(pos, end - pos);
     if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
-    pos = nl == std::string_view::npos ? all.size() : nl + 1;
+    pos = end == all.size() ? all.size() : end + 1;
     ++lineNo;
     return true;
   };
-  if (all.size() >= UINT32_MAX) return fail("larger than 4 GiB");
-  if (all.substr(0, 3) == "\xEF\xBB\xBF")
-    pos = 3;  // a UTF-8 byte-order mark  // offsets are 32 bits (files stop at 1 GiB)
   lines_.reserve(lineEnds(all) / 2 + 1);
   std::string_view codeText, value;
   while (next(codeText)) {
@@ -353,12 +401,12 @@ void Reader::convert(std::size_t& i, AcDbDxfValue& v) {
     }
     case AcDbGroupKind::kHandle:
       parseHex(raw(l), v.handle);
-      if (auto m = remap_.find(v.handle); m != remap_.end()) v.handle = m->second;
+      v.handle = remapped(v.handle);
       v.s = AcDbHandle(v.handle).toString();
       break;
     case AcDbGroupKind::kId: {
       parseHex(raw(l), v.handle);
-      if (auto m = remap_.find(v.handle); m != remap_.end()) v.handle = m->second;
+      v.handle = remapped(v.handle);
       // A reference to a handle no record can have stays null.
       if (v.handle >= kFirstRemapped) v.handle = 0;
       if (v.handle != 0) {

@@ -366,6 +366,77 @@ INSTANTIATE_TEST_SUITE_P(
                        ": BLOCK outside BLOCKS"}),
     [](const ::testing::TestParamInfo<DxfMessageCase>& info) { return info.param.name; });
 
+// Line ends and lines as other writers lay them out read as the file's own: CR LF, a byte-order mark, no
+// line end after EOF, and comments long enough that lines start anywhere in the reader's 64-byte blocks.
+// Each reads to the drawing that writes what the plain file reads to, and a damaged number is named at the
+// same line (after the comment's lines).
+struct LineLayoutCase {
+  const char* name;
+  std::function<std::string(std::string)> layout;
+  int linesBefore;  // lines the layout puts before the file's own
+};
+class DxfLineLayouts : public ::testing::TestWithParam<LineLayoutCase> {
+ protected:
+  void SetUp() override { registerTestClasses(); }
+};
+
+std::string withCrLf(const std::string& s) {
+  std::string out;
+  for (char c : s) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+std::string commentedBy(const std::string& s, std::size_t length) {
+  return "999\n" + std::string(length, 'c') + "\n" + s;
+}
+
+TEST_P(DxfLineLayouts, ReadAsThePlainFile) {
+  const LineLayoutCase& c = GetParam();
+  const std::string plain = testOutputFolder() + "/layout_plain_" + c.name + ".dxf";
+  const std::string laid = testOutputFolder() + "/layout_" + c.name + ".dxf";
+  {
+    AcDbDatabase db;
+    fill(db);
+    ASSERT_EQ(db.dxfOut(wide(plain).c_str()), Acad::eOk);
+  }
+  const std::string bytes = slurp(plain);
+  auto readAndWrite = [&](const std::string& text, const std::string& out) {
+    std::ofstream(laid, std::ios::binary | std::ios::trunc) << text;
+    AcDbDatabase db(false, true);
+    EXPECT_EQ(db.dxfIn(wide(laid).c_str()), Acad::eOk) << db.lastFileError();
+    EXPECT_EQ(db.dxfOut(wide(out).c_str()), Acad::eOk);
+    return slurp(out);
+  };
+  EXPECT_EQ(readAndWrite(c.layout(bytes), laid + ".out"), readAndWrite(bytes, plain + ".out"));
+
+  // The elevation's number damaged: named at its line, counted in the file as laid out.
+  const std::string damaged = replaceFirst(bytes, "\n 40\n3.5\n", "\n 40\n3.5z\n");
+  ASSERT_NE(damaged, bytes);
+  const std::size_t line = static_cast<std::size_t>(std::count(
+                               damaged.begin(), damaged.begin() + static_cast<long>(damaged.find("3.5z")), '\n')) +
+                           1;
+  std::ofstream(laid, std::ios::binary | std::ios::trunc) << c.layout(damaged);
+  AcDbDatabase db(false, true);
+  EXPECT_EQ(db.dxfIn(wide(laid).c_str()), Acad::eBadDxfSequence);
+  EXPECT_EQ(db.lastFileError(), laid + ": line " + std::to_string(line + static_cast<std::size_t>(c.linesBefore)) +
+                                    ": group 40: not a number");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DxfLineLayouts,
+    ::testing::Values(LineLayoutCase{"CrLf", withCrLf, 0},
+                      LineLayoutCase{"ByteOrderMark", [](std::string s) { return "\xEF\xBB\xBF" + s; }, 0},
+                      LineLayoutCase{"NoLineEndAfterEof", [](std::string s) { return s.substr(0, s.size() - 1); }, 0},
+                      LineLayoutCase{"CrLfMarkAndNoLastLineEnd",
+                                     [](std::string s) {
+                                       std::string t = "\xEF\xBB\xBF" + withCrLf(s);
+                                       return t.substr(0, t.size() - 2);
+                                     },
+                                     0},
+                      LineLayoutCase{"ShortComment", [](std::string s) { return commentedBy(s, 1); }, 2},
+                      LineLayoutCase{"CommentOfABlock", [](std::string s) { return commentedBy(s, 59); }, 2},
+                      LineLayoutCase{"CommentOfBlocks", [](std::string s) { return commentedBy(s, 300); }, 2}),
+    zqtest::caseNames);
+
 // The container's sections as written: each one's whole bytes (tag, length, body) by tag, after the
 // 16 bytes of the start and before the checksum and end marker.
 struct Sections {

@@ -608,6 +608,30 @@ TEST(MemoryDxf, ReadsOneGroupAtATimeAndTestsSubclassMarkers) {
   EXPECT_EQ(f.readItem(&rb), Acad::eEndOfFile);
 }
 
+// A filer cleared and written again (as a reader's structural check does for every record) takes the
+// storage of the texts it dropped: what it holds is what was written, whatever the texts held before.
+TEST(MemoryDxf, ClearedFilerWritesEachTextAsGiven) {
+  AcDbMemoryDxfFiler f;
+  const std::wstring longText(300, L'x');
+  for (int round = 0; round < 3; ++round) {
+    f.clear();
+    ASSERT_EQ(f.writeString(AcDb::kDxfSubclass, L"AcDbEntity"), Acad::eOk);
+    ASSERT_EQ(f.writeString(1, round == 1 ? longText.c_str() : L"a second, longer text than the first"), Acad::eOk);
+    ASSERT_EQ(f.writeString(8, L""), Acad::eOk);
+    ASSERT_EQ(f.writeString(3, nullptr), Acad::eOk);
+    ASSERT_EQ(f.writeString(5, L"2F"), Acad::eOk);
+    EXPECT_EQ(f.writeString(40, L"not a text group"), Acad::eInvalidDxfCode);
+    ASSERT_EQ(f.items().size(), 5u) << "round " << round;
+    EXPECT_EQ(f.items()[0].s, L"AcDbEntity");
+    EXPECT_EQ(f.items()[1].s, round == 1 ? longText : L"a second, longer text than the first");
+    EXPECT_EQ(f.items()[2].s, L"");
+    EXPECT_EQ(f.items()[3].s, L"");
+    EXPECT_EQ(f.items()[4].s, L"2F");
+    EXPECT_EQ(f.items()[4].handle, 0x2Fu) << "a handle group's text is parsed as the handle";
+    EXPECT_EQ(f.position(), 0u);
+  }
+}
+
 TEST(MemoryDxf, IdsTravelAsEntityNames) {
   AcDbDatabase db;
   AcDbMemoryDxfFiler f;

@@ -2,6 +2,10 @@
 // erase, cancel, hand-over and the ids behind them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "CaseNames.h"
@@ -313,6 +317,68 @@ TEST_F(DbFixture, IdsHaveSerialsAndHandles) {
   EXPECT_LT(id.handle(), db.handseed());
   EXPECT_EQ(db.getAcDbObjectId(byHandle, false, AcDbHandle(0xFFFFFF)), Acad::eUnknownHandle);
   EXPECT_EQ(id.objectClass(), ZqTestObject::desc());
+}
+
+// Stubs listed in handle order however they were made: a read makes them in file order, in a few ascending
+// runs (merged) or many (sorted). Handles print as upper-case hex.
+struct StubOrderCase {
+  const char* name;
+  std::vector<Adesk::UInt64> made;  // the handles, in the order their stubs are made
+};
+class StubOrder : public ::testing::TestWithParam<StubOrderCase> {};
+
+std::vector<Adesk::UInt64> runs(std::initializer_list<std::pair<Adesk::UInt64, Adesk::UInt64>> ranges) {
+  std::vector<Adesk::UInt64> out;
+  for (auto [from, to] : ranges)
+    for (Adesk::UInt64 h = from; h < to; ++h) out.push_back(h);
+  return out;
+}
+
+TEST_P(StubOrder, ListsEveryStubInHandleOrder) {
+  AcDbDatabase db(false, true);
+  std::vector<Adesk::UInt64> expected;
+  for (AcDbStub* s : db.stubsInHandleOrder()) expected.push_back(s->handle.value());
+  for (Adesk::UInt64 h : GetParam().made) {
+    AcDbObjectId id;
+    ASSERT_EQ(db.getAcDbObjectId(id, true, AcDbHandle(h)), Acad::eOk);
+    expected.push_back(h);
+  }
+  std::sort(expected.begin(), expected.end());
+  expected.erase(std::unique(expected.begin(), expected.end()), expected.end());  // a stub made once
+  std::vector<Adesk::UInt64> listed;
+  for (AcDbStub* s : db.stubsInHandleOrder()) listed.push_back(s->handle.value());
+  EXPECT_EQ(listed, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StubOrder,
+                         ::testing::Values(StubOrderCase{"Ascending", runs({{0x10, 0x400}})},
+                                           StubOrderCase{"ObjectsAfterEntities", runs({{0x200, 0x900}, {0x20, 0x200}})},
+                                           StubOrderCase{"AFewStubsFirst",
+                                                         runs({{0x300, 0x302}, {0x100, 0x101}, {0x20, 0x1000}})},
+                                           StubOrderCase{"ManyRuns", runs({{0x900, 0x1000},
+                                                                           {0x800, 0x900},
+                                                                           {0x700, 0x800},
+                                                                           {0x10, 0x20},
+                                                                           {0x600, 0x700},
+                                                                           {0x500, 0x600},
+                                                                           {0x400, 0x500}})},
+                                           StubOrderCase{"Descending",
+                                                         [] {
+                                                           std::vector<Adesk::UInt64> v = runs({{1, 500}});
+                                                           std::reverse(v.begin(), v.end());
+                                                           return v;
+                                                         }()}),
+                         zqtest::caseNames);
+
+TEST(HandleText, IsUpperCaseHexWithoutLeadingZeros) {
+  for (auto [value, text] :
+       std::vector<std::pair<Adesk::UInt64, std::wstring>>{{0, L"0"},
+                                                           {0xF, L"F"},
+                                                           {0x2F, L"2F"},
+                                                           {0x100, L"100"},
+                                                           {0xABCDEF0123456789, L"ABCDEF0123456789"},
+                                                           {UINT64_MAX, L"FFFFFFFFFFFFFFFF"}})
+    EXPECT_EQ(AcDbHandle(value).toString(), text);
 }
 
 }  // namespace
