@@ -1,0 +1,522 @@
+#pragma once
+// A host record's fields described once, as one table of rows read and written by both filers (internal to
+// the stand-in's database classes). Each row names one field with its DXF group code and its place on the
+// DWG tape:
+//
+//   F::point<&R::start_>(10).tape(0)               a point: 10 in DXF, the first item on the tape
+//   F::real<&R::thickness_>(39).when(notZero)       written to DXF only when the condition holds
+//   F::countOf<&R::vertices_, Adesk::Int32>(90)     DXF only: the size of a list, checked against it when read
+//   F::repeated<&R::vertices_, kVertex>().tape(5)   a list of items, each described by a table of its own
+//
+// The rows stand in DXF order, the order a DXF writer puts them in; tape(n) gives a row's place on the DWG
+// tape (rows without one are not on it), and acdbFields checks at compile time that the places are 0 .. n-1,
+// each once. A repeated group is, on the tape, an Int32 count and the items (each its rows in tape order); in
+// DXF, each item's rows in order, the first row's code opening an item and the other codes filling the item
+// last opened.
+//
+// Reading DXF is keyed: the groups up to the next subclass marker (100) or the end are each taken by the
+// first row with their code; a group no row knows, an item's group before any item, or a value a row
+// refuses makes the record a proxy (eMakeMeProxy). A count that disagrees with its list, a required group
+// missing, or a record the check refuses answers the row's (or the check's) status. A record not read whole
+// is left as it was. Reading the tape is AcDbDwgFieldReader's: the values are adopted when the whole record
+// read.
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+#include "db/AcDb.h"
+#include "db/AcDbDwgFields.h"
+#include "db/AcDbDxfFiler.h"
+#include "db/AcDbDxfValue.h"
+
+// What a DXF read of one record carries from group to group.
+class AcDbFieldRead {
+ public:
+  static constexpr int kMaxRows = 64;
+  // The row whose group is being taken.
+  int row = 0;
+  // The record stays a proxy (a group the class does not keep).
+  void proxy() { proxy_ = true; }
+  bool isProxy() const { return proxy_; }
+  // The first refusal answered.
+  void refuse(Acad::ErrorStatus es) {
+    if (refused_ == Acad::eOk) refused_ = es;
+  }
+  Acad::ErrorStatus refused() const { return refused_; }
+  void seen(int r) { seen_ |= std::uint64_t{1} << r; }
+  bool wasSeen(int r) const { return (seen_ >> r) & 1U; }
+  // The count a count row read, by row (the last group read).
+  void noteCount(Adesk::Int64 n) {
+    for (int k = 0; k < counts_; ++k)
+      if (count_[k].row == row) {
+        count_[k].n = n;
+        return;
+      }
+    if (counts_ < kMaxCounts) count_[counts_++] = {row, n};
+    else proxy();
+  }
+  bool countOf(int r, Adesk::Int64& n) const {
+    for (int k = 0; k < counts_; ++k)
+      if (count_[k].row == r) {
+        n = count_[k].n;
+        return true;
+      }
+    return false;
+  }
+
+ private:
+  static constexpr int kMaxCounts = 4;
+  struct Count {
+    int row;
+    Adesk::Int64 n;
+  };
+  Count count_[kMaxCounts] = {};
+  int counts_ = 0;
+  std::uint64_t seen_ = 0;
+  bool proxy_ = false;
+  Acad::ErrorStatus refused_ = Acad::eOk;
+};
+
+// The values a read replaces, kept to be put back when the record is refused.
+using AcDbFieldUndo = AcDbDwgFieldsDetail::Steps;
+
+// What a record's check says of the values read: kept, or refused (the record left as it was) and answer
+// given.
+struct AcDbFieldCheck {
+  bool keep = true;
+  Acad::ErrorStatus answer = Acad::eOk;
+};
+
+template <class R>
+struct AcDbField {
+  using DxfOut = void (*)(const R& rec, AcDbDxfFiler* filer, int code);
+  using DxfIn = void (*)(R& rec, const AcDbDxfValue& value, AcDbFieldRead& read);
+  // A group of another code the row takes (the items' groups of a repeated row); false when it is none.
+  using DxfMore = bool (*)(R& rec, const AcDbDxfValue& value, AcDbFieldRead& read);
+  using DwgOut = void (*)(AcDbDwgFieldWriter& io, const R& rec);
+  using DwgIn = void (*)(AcDbDwgFieldReader& io, R& rec);
+  using Save = void (*)(R& rec, AcDbFieldUndo& undo);
+  using Size = Adesk::Int64 (*)(const R& rec);
+  using Condition = bool (*)(const R& rec);
+  static constexpr int kNoGroup = -1;
+  static constexpr int kNoTape = -1;
+
+  int code = kNoGroup;
+  DxfOut dxfOut = nullptr;  // null: the group is only read
+  DxfIn dxfIn = nullptr;    // null: the group is read and dropped
+  DxfMore dxfMore = nullptr;
+  DwgOut dwgOut = nullptr;
+  DwgIn dwgIn = nullptr;
+  Save save = nullptr;  // keeps the member for a refused read; a list is taken whole and read afresh
+  Size size = nullptr;  // a count row: the size of its list
+  int slot = kNoTape;
+  AcDb::AcDbDwgVersion from = AcDb::kDHL_Unknown;  // the first format that has the group; reading ignores it
+  Condition writeIf = nullptr;                     // null, or when the group is written
+  bool required = false;
+  Acad::ErrorStatus refusal = Acad::eMakeMeProxy;  // a count that disagrees, or a required group missing
+
+  constexpr AcDbField tape(int place) const {
+    AcDbField f = *this;
+    f.slot = place;
+    return f;
+  }
+  constexpr AcDbField when(Condition c) const {
+    AcDbField f = *this;
+    f.writeIf = c;
+    return f;
+  }
+  constexpr AcDbField since(AcDb::AcDbDwgVersion v) const {
+    AcDbField f = *this;
+    f.from = v;
+    return f;
+  }
+  // The group is read, never written.
+  constexpr AcDbField readOnly() const {
+    AcDbField f = *this;
+    f.dxfOut = nullptr;
+    return f;
+  }
+  // A record without the group is refused with es.
+  constexpr AcDbField requiredOr(Acad::ErrorStatus es) const {
+    AcDbField f = *this;
+    f.required = true;
+    f.refusal = es;
+    return f;
+  }
+};
+
+// The rows of R and the tape order that acdbFields found.
+template <class R, std::size_t N>
+struct AcDbFieldList {
+  using Record = R;
+  std::array<AcDbField<R>, N> rows{};
+  std::array<unsigned char, N> tape{};  // row indices in tape order
+  std::size_t onTape = 0;
+};
+
+template <class R, std::size_t N>
+consteval AcDbFieldList<R, N> acdbFields(const AcDbField<R> (&rows)[N]) {
+  static_assert(N <= AcDbFieldRead::kMaxRows);
+  AcDbFieldList<R, N> out;
+  for (std::size_t i = 0; i < N; ++i) {
+    out.rows[i] = rows[i];
+    if (rows[i].slot != AcDbField<R>::kNoTape) ++out.onTape;
+  }
+  for (std::size_t s = 0; s < out.onTape; ++s) {
+    int found = 0;
+    for (std::size_t i = 0; i < N; ++i)
+      if (rows[i].slot == static_cast<int>(s)) {
+        out.tape[s] = static_cast<unsigned char>(i);
+        ++found;
+      }
+    if (found != 1) throw "the tape places of a field list are not 0 .. n-1, each once";
+  }
+  return out;
+}
+
+namespace AcDbRecordFieldsDetail {
+// The member M of r, or its element I when M is an array.
+template <auto M, int I, class R>
+constexpr auto& ref(R& r) {
+  if constexpr (I < 0) return r.*M;
+  else return (r.*M)[I];
+}
+template <auto M, int I, class R>
+void keep(R& r, AcDbFieldUndo& undo) {
+  auto& m = ref<M, I>(r);
+  undo.push([&m, old = m]() mutable { m = std::move(old); });
+}
+// A list is taken out whole: the read starts it empty.
+template <auto M, class R>
+void keepList(R& r, AcDbFieldUndo& undo) {
+  auto& m = r.*M;
+  using L = std::remove_reference_t<decltype(m)>;
+  undo.push([&m, old = L(std::move(m))]() mutable { m = std::move(old); });
+  m = L();
+}
+template <class L>
+Adesk::Int64 sizeOf(const L& l) {
+  if constexpr (requires { l.length(); }) return l.length();
+  else return static_cast<Adesk::Int64>(l.size());
+}
+template <class L, class V>
+void append(L& l, V&& v) {
+  if constexpr (requires { l.append(v); }) l.append(std::forward<V>(v));
+  else l.push_back(std::forward<V>(v));
+}
+template <class L>
+auto* lastOf(L& l) {
+  if constexpr (requires { l.length(); }) return l.length() == 0 ? nullptr : &l.last();
+  else return l.empty() ? nullptr : &l.back();
+}
+template <class L>
+const auto& at(const L& l, Adesk::Int64 k) {
+  return l[static_cast<int>(k)];
+}
+
+template <class R, std::size_t N>
+void writeDxf(AcDbDxfFiler* filer, AcDb::AcDbDwgVersion ver, const R& rec, const AcDbFieldList<R, N>& list) {
+  for (const AcDbField<R>& f : list.rows) {
+    if (f.dxfOut == nullptr || ver < f.from || (f.writeIf && !f.writeIf(rec))) continue;
+    f.dxfOut(rec, filer, f.code);
+  }
+}
+inline AcDb::AcDbDwgVersion versionOf(AcDbDxfFiler* filer) {
+  AcDb::AcDbDwgVersion ver;
+  AcDb::MaintenanceReleaseVersion maint;
+  filer->dwgVersion(ver, maint);
+  return ver;
+}
+template <class IO, class R, std::size_t N>
+void walkTape(IO& io, R& rec, const AcDbFieldList<std::remove_const_t<R>, N>& list) {
+  for (std::size_t s = 0; s < list.onTape; ++s) {
+    const auto& f = list.rows[list.tape[s]];
+    if constexpr (IO::reading) f.dwgIn(io, rec);
+    else f.dwgOut(io, rec);
+  }
+}
+}  // namespace AcDbRecordFieldsDetail
+
+// The kinds of rows for plain members of R. M is a pointer to a member of R; I, when given, picks an element
+// of an array member.
+template <class R>
+struct AcDbFieldKinds {
+  using Field = AcDbField<R>;
+
+  template <auto M, int I = -1>
+  static constexpr Field real(int code) {
+    Field f = plain<M, I, double>(code);
+    f.dxfOut = [](const R& r, AcDbDxfFiler* fl, int c) { fl->writeDouble(c, AcDbRecordFieldsDetail::ref<M, I>(r)); };
+    f.dxfIn = [](R& r, const AcDbDxfValue& v, AcDbFieldRead&) { AcDbRecordFieldsDetail::ref<M, I>(r) = v.v[0]; };
+    return f;
+  }
+  // Integral members filed at one width in both formats (the member converts with static_cast both ways).
+  template <auto M, int I = -1>
+  static constexpr Field int16(int code) {
+    Field f = plain<M, I, Adesk::Int16>(code);
+    f.dxfOut = [](const R& r, AcDbDxfFiler* fl, int c) {
+      fl->writeInt16(c, static_cast<Adesk::Int16>(AcDbRecordFieldsDetail::ref<M, I>(r)));
+    };
+    f.dxfIn = &readInteger<M, I>;
+    return f;
+  }
+  template <auto M, int I = -1>
+  static constexpr Field int32(int code) {
+    Field f = plain<M, I, Adesk::Int32>(code);
+    f.dxfOut = [](const R& r, AcDbDxfFiler* fl, int c) {
+      fl->writeInt32(c, static_cast<Adesk::Int32>(AcDbRecordFieldsDetail::ref<M, I>(r)));
+    };
+    f.dxfIn = &readInteger<M, I>;
+    return f;
+  }
+  // An AcGePoint3d member.
+  template <auto M, int I = -1>
+  static constexpr Field point(int code) {
+    Field f = plain<M, I, AcGePoint3d>(code);
+    f.dxfOut = [](const R& r, AcDbDxfFiler* fl, int c) { fl->writePoint3d(c, AcDbRecordFieldsDetail::ref<M, I>(r)); };
+    f.dxfIn = [](R& r, const AcDbDxfValue& v, AcDbFieldRead&) {
+      AcDbRecordFieldsDetail::ref<M, I>(r) = {v.v[0], v.v[1], v.v[2]};
+    };
+    return f;
+  }
+  // An AcGeVector3d member: a vector group in DXF, a point on the tape.
+  template <auto M, int I = -1>
+  static constexpr Field vector(int code) {
+    Field f;
+    f.code = code;
+    f.dxfOut = [](const R& r, AcDbDxfFiler* fl, int c) { fl->writeVector3d(c, AcDbRecordFieldsDetail::ref<M, I>(r)); };
+    f.dxfIn = [](R& r, const AcDbDxfValue& v, AcDbFieldRead&) {
+      AcDbRecordFieldsDetail::ref<M, I>(r) = {v.v[0], v.v[1], v.v[2]};
+    };
+    f.dwgOut = [](AcDbDwgFieldWriter& io, const R& r) {
+      const AcGeVector3d& v = AcDbRecordFieldsDetail::ref<M, I>(r);
+      io.template item<AcGePoint3d>(AcGePoint3d(v.x, v.y, v.z));
+    };
+    f.dwgIn = [](AcDbDwgFieldReader& io, R& r) {
+      io.template item<AcGePoint3d>(AcDbRecordFieldsDetail::ref<M, I>(r), AcDbFiledAs::same,
+                                    [](const AcGePoint3d& p) { return p.asVector(); });
+    };
+    f.save = &AcDbRecordFieldsDetail::keep<M, I, R>;
+    return f;
+  }
+  // An AcGePoint2d member: a 2-D point group in DXF, x and y (doubles) on the tape.
+  template <auto M, int I = -1>
+  static constexpr Field xy(int code) {
+    Field f;
+    f.code = code;
+    f.dxfOut = [](const R& r, AcDbDxfFiler* fl, int c) { fl->writePoint2d(c, AcDbRecordFieldsDetail::ref<M, I>(r)); };
+    f.dxfIn = [](R& r, const AcDbDxfValue& v, AcDbFieldRead&) {
+      AcDbRecordFieldsDetail::ref<M, I>(r).set(v.v[0], v.v[1]);
+    };
+    f.dwgOut = [](AcDbDwgFieldWriter& io, const R& r) {
+      const AcGePoint2d& p = AcDbRecordFieldsDetail::ref<M, I>(r);
+      io.template item<double>(p.x);
+      io.template item<double>(p.y);
+    };
+    f.dwgIn = [](AcDbDwgFieldReader& io, R& r) {
+      AcGePoint2d& p = AcDbRecordFieldsDetail::ref<M, I>(r);
+      io.template item<double>(p.x);
+      io.template item<double>(p.y);
+    };
+    f.save = &AcDbRecordFieldsDetail::keep<M, I, R>;
+    return f;
+  }
+  // DXF only: the size of the list member M as a group of width W, and, when read, the count its list must
+  // match (a missing count matches no list).
+  template <auto M, class W>
+  static constexpr Field countOf(int code, Acad::ErrorStatus refusal = Acad::eMakeMeProxy) {
+    Field f;
+    f.code = code;
+    f.dxfOut = [](const R& r, AcDbDxfFiler* fl, int c) {
+      const auto n = static_cast<W>(AcDbRecordFieldsDetail::sizeOf(r.*M));
+      if constexpr (sizeof(W) == 2) fl->writeInt16(c, n);
+      else fl->writeInt32(c, n);
+    };
+    f.dxfIn = [](R&, const AcDbDxfValue& v, AcDbFieldRead& rd) { rd.noteCount(v.i); };
+    f.size = [](const R& r) { return AcDbRecordFieldsDetail::sizeOf(r.*M); };
+    f.refusal = refusal;
+    return f;
+  }
+  // DXF only: an Int16 group always written as V; a record that gives another value stays a proxy.
+  template <Adesk::Int16 V>
+  static constexpr Field only(int code) {
+    Field f;
+    f.code = code;
+    f.dxfOut = [](const R&, AcDbDxfFiler* fl, int c) { fl->writeInt16(c, V); };
+    f.dxfIn = [](R&, const AcDbDxfValue& v, AcDbFieldRead& rd) {
+      if (v.i != V) rd.proxy();
+    };
+    return f;
+  }
+  // A list member of plain values E (double or AcGePoint3d), one group each.
+  template <auto M, class E>
+  static constexpr Field list(int code) {
+    Field f;
+    f.code = code;
+    f.dxfOut = [](const R& r, AcDbDxfFiler* fl, int c) {
+      const auto& l = r.*M;
+      for (Adesk::Int64 k = 0, n = AcDbRecordFieldsDetail::sizeOf(l); k < n; ++k) {
+        if constexpr (std::is_same_v<E, double>) fl->writeDouble(c, AcDbRecordFieldsDetail::at(l, k));
+        else fl->writePoint3d(c, AcDbRecordFieldsDetail::at(l, k));
+      }
+    };
+    f.dxfIn = [](R& r, const AcDbDxfValue& v, AcDbFieldRead&) {
+      if constexpr (std::is_same_v<E, double>) AcDbRecordFieldsDetail::append(r.*M, v.v[0]);
+      else AcDbRecordFieldsDetail::append(r.*M, AcGePoint3d(v.v[0], v.v[1], v.v[2]));
+    };
+    f.dwgOut = [](AcDbDwgFieldWriter& io, const R& r) {
+      io.template list<Adesk::Int32>(r.*M, [](auto& in, const auto& e) { in.template item<E>(e); });
+    };
+    f.dwgIn = [](AcDbDwgFieldReader& io, R& r) {
+      io.template list<Adesk::Int32>(r.*M, [](auto& in, auto& e) { in.template item<E>(e); });
+    };
+    f.save = &AcDbRecordFieldsDetail::keepList<M, R>;
+    return f;
+  }
+  // A list member whose items are described by Items (an AcDbFieldList of the item type); the code is the
+  // first item row's.
+  template <auto M, const auto& Items>
+  static constexpr Field repeated() {
+    using V = typename std::remove_cvref_t<decltype(Items)>::Record;
+    Field f;
+    f.code = Items.rows[0].code;
+    f.dxfOut = [](const R& r, AcDbDxfFiler* fl, int) {
+      const AcDb::AcDbDwgVersion ver = AcDbRecordFieldsDetail::versionOf(fl);
+      for (const V& item : r.*M) AcDbRecordFieldsDetail::writeDxf(fl, ver, item, Items);
+    };
+    f.dxfIn = [](R& r, const AcDbDxfValue& v, AcDbFieldRead& rd) {
+      AcDbRecordFieldsDetail::append(r.*M, V{});
+      if (auto in = Items.rows[0].dxfIn) in(*AcDbRecordFieldsDetail::lastOf(r.*M), v, rd);
+    };
+    f.dxfMore = [](R& r, const AcDbDxfValue& v, AcDbFieldRead& rd) {
+      for (std::size_t k = 1; k < Items.rows.size(); ++k) {
+        const AcDbField<V>& row = Items.rows[k];
+        if (row.code != v.code) continue;
+        V* last = AcDbRecordFieldsDetail::lastOf(r.*M);
+        if (last == nullptr) rd.proxy();
+        else if (row.dxfIn) row.dxfIn(*last, v, rd);
+        return true;
+      }
+      return false;
+    };
+    f.dwgOut = [](AcDbDwgFieldWriter& io, const R& r) {
+      io.template list<Adesk::Int32>(r.*M,
+                                     [](auto& in, const V& e) { AcDbRecordFieldsDetail::walkTape(in, e, Items); });
+    };
+    f.dwgIn = [](AcDbDwgFieldReader& io, R& r) {
+      io.template list<Adesk::Int32>(r.*M, [](auto& in, V& e) { AcDbRecordFieldsDetail::walkTape(in, e, Items); });
+    };
+    f.save = &AcDbRecordFieldsDetail::keepList<M, R>;
+    return f;
+  }
+
+ private:
+  // The tape item of a member filed as Filed, and the member kept for a refused read.
+  template <auto M, int I, class Filed>
+  static constexpr Field plain(int code) {
+    Field f;
+    f.code = code;
+    f.dwgOut = [](AcDbDwgFieldWriter& io, const R& r) {
+      io.template item<Filed>(AcDbRecordFieldsDetail::ref<M, I>(r));
+    };
+    f.dwgIn = [](AcDbDwgFieldReader& io, R& r) { io.template item<Filed>(AcDbRecordFieldsDetail::ref<M, I>(r)); };
+    f.save = &AcDbRecordFieldsDetail::keep<M, I, R>;
+    return f;
+  }
+  template <auto M, int I>
+  static void readInteger(R& r, const AcDbDxfValue& v, AcDbFieldRead&) {
+    auto& m = AcDbRecordFieldsDetail::ref<M, I>(r);
+    m = static_cast<std::remove_reference_t<decltype(m)>>(v.i);
+  }
+};
+
+// The DWG fields of rec in tape order, after its base class's.
+template <class Base, class R, std::size_t N>
+Acad::ErrorStatus acdbFieldsDwgOut(const R& rec, AcDbDwgFiler* filer, const AcDbFieldList<R, N>& list) {
+  if (Acad::ErrorStatus es = rec.Base::dwgOutFields(filer); es != Acad::eOk) return es;
+  AcDbDwgFieldWriter io(filer);
+  AcDbRecordFieldsDetail::walkTape(io, rec, list);
+  return io.finish();
+}
+// Reads them back; check, when given, sees the values read and may refuse them (the record left as it was).
+template <class Base, class R, std::size_t N>
+Acad::ErrorStatus acdbFieldsDwgIn(R& rec, AcDbDwgFiler* filer, const AcDbFieldList<R, N>& list,
+                                  AcDbFieldCheck (*check)(const R&) = nullptr) {
+  if (Acad::ErrorStatus es = rec.Base::dwgInFields(filer); es != Acad::eOk) return es;
+  AcDbDwgFieldReader io(filer);
+  AcDbRecordFieldsDetail::walkTape(io, rec, list);
+  if (check == nullptr) return io.finish();
+  AcDbFieldUndo undo;
+  for (const AcDbField<R>& f : list.rows)
+    if (f.save && f.slot != AcDbField<R>::kNoTape) f.save(rec, undo);
+  Acad::ErrorStatus es = io.finish();
+  if (es == Acad::eOk)
+    if (const AcDbFieldCheck c = check(rec); !c.keep) es = c.answer == Acad::eOk ? Acad::eInvalidInput : c.answer;
+  if (es != Acad::eOk) undo.run();
+  return es;
+}
+
+// Whether a DXF group no row knows leaves the record a proxy or is dropped.
+enum class AcDbOtherGroups { kMakeProxy, kDrop };
+
+// The subclass marker and the rows, after the base class's groups.
+template <class Base, class R, std::size_t N>
+Acad::ErrorStatus acdbFieldsDxfOut(const R& rec, AcDbDxfFiler* filer, const ACHAR* subclass,
+                                   const AcDbFieldList<R, N>& list) {
+  if (Acad::ErrorStatus es = rec.Base::dxfOutFields(filer); es != Acad::eOk) return es;
+  filer->writeString(100, subclass);
+  AcDbRecordFieldsDetail::writeDxf(filer, AcDbRecordFieldsDetail::versionOf(filer), rec, list);
+  return filer->filerStatus();
+}
+
+// Reads the groups of rec's subclass; check, when given, sees the values read and may refuse them.
+template <class Base, class R, std::size_t N>
+Acad::ErrorStatus acdbFieldsDxfIn(R& rec, AcDbDxfFiler* filer, const ACHAR* subclass, const AcDbFieldList<R, N>& list,
+                                  AcDbOtherGroups others, AcDbFieldCheck (*check)(const R&) = nullptr) {
+  if (Acad::ErrorStatus es = rec.Base::dxfInFields(filer); es != Acad::eOk) return es;
+  if (!filer->atSubclassData(subclass)) return Acad::eBadDxfSequence;
+  AcDbFieldUndo undo;
+  for (const AcDbField<R>& f : list.rows)
+    if (f.save) f.save(rec, undo);
+  AcDbFieldRead rd;
+  AcDbDxfValue v;
+  while (!filer->atEOF() && filer->peekCode() != 100) {
+    filer->readValue(v);
+    bool taken = false;
+    for (std::size_t i = 0; i < N; ++i) {
+      const AcDbField<R>& f = list.rows[i];
+      if (f.code != v.code) continue;
+      rd.row = static_cast<int>(i);
+      rd.seen(rd.row);
+      if (f.dxfIn) f.dxfIn(rec, v, rd);
+      taken = true;
+      break;
+    }
+    if (!taken)
+      for (const AcDbField<R>& f : list.rows)
+        if (f.dxfMore && (taken = f.dxfMore(rec, v, rd))) break;
+    if (!taken && others == AcDbOtherGroups::kMakeProxy) rd.proxy();
+  }
+  Acad::ErrorStatus es = filer->filerStatus();
+  if (es == Acad::eEndOfFile) es = Acad::eOk;
+  if (es == Acad::eOk && rd.isProxy()) es = Acad::eMakeMeProxy;
+  if (es == Acad::eOk) {
+    for (std::size_t i = 0; i < N; ++i) {
+      const AcDbField<R>& f = list.rows[i];
+      Adesk::Int64 n = 0;
+      if (f.required && !rd.wasSeen(static_cast<int>(i))) rd.refuse(f.refusal);
+      if (f.size && (!rd.countOf(static_cast<int>(i), n) || n != f.size(rec))) rd.refuse(f.refusal);
+    }
+    es = rd.refused();
+  }
+  if (es == Acad::eOk && check)
+    if (const AcDbFieldCheck c = check(rec); !c.keep) {
+      undo.run();
+      return c.answer;
+    }
+  if (es != Acad::eOk) undo.run();
+  return es;
+}
