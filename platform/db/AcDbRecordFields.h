@@ -32,13 +32,29 @@
 #include "db/AcDbDxfFiler.h"
 #include "db/AcDbDxfValue.h"
 
-// What a DXF read of one record carries from group to group.
+// What a DXF read of one record carries from group to group: the filer, the group being taken, the verdicts
+// so far, and the table being read (the record's own, or one item's) with the rows it has taken.
 class AcDbFieldRead {
  public:
   static constexpr int kMaxRows = 64;
-  // The row whose group is being taken.
-  int row = 0;
-  // The record stays a proxy (a group the class does not keep).
+  struct Scope {
+    int row = 0;  // the row taking the group
+    std::uint64_t seen = 0;
+    int counts = 0;
+    struct Count {
+      int row;
+      Adesk::Int64 n;
+    } count[4] = {};
+    bool wasSeen(std::size_t r) const { return (seen >> r) & 1U; }
+  };
+  AcDbFieldRead(AcDbDxfFiler* filer, bool keepOthers) : filer_(filer), keepOthers_(keepOthers) {}
+  AcDbDxfFiler* filer() const { return filer_; }
+  AcDbDxfValue& value() { return value_; }
+  // A group no row knows: the record stays a proxy, or the group is dropped.
+  void other() {
+    if (!keepOthers_) proxy();
+  }
+  // The record stays a proxy (a group or value the class does not keep).
   void proxy() { proxy_ = true; }
   bool isProxy() const { return proxy_; }
   // The first refusal answered.
@@ -46,36 +62,30 @@ class AcDbFieldRead {
     if (refused_ == Acad::eOk) refused_ = es;
   }
   Acad::ErrorStatus refused() const { return refused_; }
-  void seen(int r) { seen_ |= std::uint64_t{1} << r; }
-  bool wasSeen(int r) const { return (seen_ >> r) & 1U; }
-  // The count a count row read, by row (the last group read).
+  Scope* scope = nullptr;
+  // The count a count row read (the last such group counts).
   void noteCount(Adesk::Int64 n) {
-    for (int k = 0; k < counts_; ++k)
-      if (count_[k].row == row) {
-        count_[k].n = n;
+    for (int k = 0; k < scope->counts; ++k)
+      if (scope->count[k].row == scope->row) {
+        scope->count[k].n = n;
         return;
       }
-    if (counts_ < kMaxCounts) count_[counts_++] = {row, n};
+    if (scope->counts < 4) scope->count[scope->counts++] = {scope->row, n};
     else proxy();
   }
   bool countOf(int r, Adesk::Int64& n) const {
-    for (int k = 0; k < counts_; ++k)
-      if (count_[k].row == r) {
-        n = count_[k].n;
+    for (int k = 0; k < scope->counts; ++k)
+      if (scope->count[k].row == r) {
+        n = scope->count[k].n;
         return true;
       }
     return false;
   }
 
  private:
-  static constexpr int kMaxCounts = 4;
-  struct Count {
-    int row;
-    Adesk::Int64 n;
-  };
-  Count count_[kMaxCounts] = {};
-  int counts_ = 0;
-  std::uint64_t seen_ = 0;
+  AcDbDxfFiler* filer_;
+  AcDbDxfValue value_;
+  bool keepOthers_;
   bool proxy_ = false;
   Acad::ErrorStatus refused_ = Acad::eOk;
 };
@@ -94,8 +104,6 @@ template <class R>
 struct AcDbField {
   using DxfOut = void (*)(const R& rec, AcDbDxfFiler* filer, int code);
   using DxfIn = void (*)(R& rec, const AcDbDxfValue& value, AcDbFieldRead& read);
-  // A group of another code the row takes (the items' groups of a repeated row); false when it is none.
-  using DxfMore = bool (*)(R& rec, const AcDbDxfValue& value, AcDbFieldRead& read);
   using DwgOut = void (*)(AcDbDwgFieldWriter& io, const R& rec);
   using DwgIn = void (*)(AcDbDwgFieldReader& io, R& rec);
   using Save = void (*)(R& rec, AcDbFieldUndo& undo);
@@ -107,7 +115,6 @@ struct AcDbField {
   int code = kNoGroup;
   DxfOut dxfOut = nullptr;  // null: the group is only read
   DxfIn dxfIn = nullptr;    // null: the group is read and dropped
-  DxfMore dxfMore = nullptr;
   DwgOut dwgOut = nullptr;
   DwgIn dwgIn = nullptr;
   Save save = nullptr;  // keeps the member for a refused read; a list is taken whole and read afresh
@@ -116,6 +123,7 @@ struct AcDbField {
   AcDb::AcDbDwgVersion from = AcDb::kDHL_Unknown;  // the first format that has the group; reading ignores it
   Condition writeIf = nullptr;                     // null, or when the group is written
   bool required = false;
+  bool single = false;
   Acad::ErrorStatus refusal = Acad::eMakeMeProxy;  // a count that disagrees, or a required group missing
 
   constexpr AcDbField tape(int place) const {
@@ -137,6 +145,12 @@ struct AcDbField {
   constexpr AcDbField readOnly() const {
     AcDbField f = *this;
     f.dxfOut = nullptr;
+    return f;
+  }
+  // A second group of the row in one record (or item) keeps the record a proxy.
+  constexpr AcDbField once() const {
+    AcDbField f = *this;
+    f.single = true;
     return f;
   }
   // A record without the group is refused with es.
@@ -237,6 +251,60 @@ void walkTape(IO& io, R& rec, const AcDbFieldList<std::remove_const_t<R>, N>& li
     if constexpr (IO::reading) f.dwgIn(io, rec);
     else f.dwgOut(io, rec);
   }
+}
+
+// The next row with the code, counting from the last row that took a group and wrapping round (so that a
+// code two rows share goes to the one the record has reached); N when none has it.
+template <class R, std::size_t N>
+std::size_t rowOf(const AcDbFieldList<R, N>& list, int code, std::size_t from) {
+  for (std::size_t i = from; i < N; ++i)
+    if (list.rows[i].code == code) return i;
+  for (std::size_t i = 0; i < from; ++i)
+    if (list.rows[i].code == code) return i;
+  return N;
+}
+
+// Takes the groups of one table: the record's own up to the next subclass marker or the end, or one item's
+// (its opening group already read) up to a group of its parent's or the next item's opening.
+template <class R, std::size_t N>
+void readScope(AcDbFieldRead& rd, R& rec, const AcDbFieldList<R, N>& list, bool item) {
+  AcDbFieldRead::Scope scope;
+  AcDbFieldRead::Scope* const parent = rd.scope;
+  rd.scope = &scope;
+  AcDbDxfFiler* const filer = rd.filer();
+  std::size_t at = 0;
+  if (item) {
+    scope.seen = 1;
+    if (list.rows[0].dxfIn) list.rows[0].dxfIn(rec, rd.value(), rd);
+  }
+  while (!filer->atEOF()) {
+    const int code = filer->peekCode();
+    if (code == 100 && !item) break;
+    const std::size_t i = rowOf(list, code, at);
+    if (item && (i == N || i == 0)) break;
+    filer->readValue(rd.value());
+    if (i == N) {
+      rd.other();
+      continue;
+    }
+    const AcDbField<R>& f = list.rows[i];
+    if (f.single && scope.wasSeen(i)) rd.proxy();
+    scope.row = static_cast<int>(i);
+    scope.seen |= std::uint64_t{1} << i;
+    at = i;
+    if (f.dxfIn) f.dxfIn(rec, rd.value(), rd);
+  }
+  for (std::size_t i = 0; i < N; ++i) {
+    const AcDbField<R>& f = list.rows[i];
+    Adesk::Int64 n = 0;
+    if (f.required && !scope.wasSeen(i)) rd.refuse(f.refusal);
+    if (f.size && (!rd.countOf(static_cast<int>(i), n) || n != f.size(rec))) rd.refuse(f.refusal);
+  }
+  rd.scope = parent;
+}
+template <class V, std::size_t N>
+void readItem(AcDbFieldRead& rd, V& item, const AcDbFieldList<V, N>& list) {
+  readScope(rd, item, list, true);
 }
 }  // namespace AcDbRecordFieldsDetail
 
@@ -387,20 +455,9 @@ struct AcDbFieldKinds {
       const AcDb::AcDbDwgVersion ver = AcDbRecordFieldsDetail::versionOf(fl);
       for (const V& item : r.*M) AcDbRecordFieldsDetail::writeDxf(fl, ver, item, Items);
     };
-    f.dxfIn = [](R& r, const AcDbDxfValue& v, AcDbFieldRead& rd) {
+    f.dxfIn = [](R& r, const AcDbDxfValue&, AcDbFieldRead& rd) {
       AcDbRecordFieldsDetail::append(r.*M, V{});
-      if (auto in = Items.rows[0].dxfIn) in(*AcDbRecordFieldsDetail::lastOf(r.*M), v, rd);
-    };
-    f.dxfMore = [](R& r, const AcDbDxfValue& v, AcDbFieldRead& rd) {
-      for (std::size_t k = 1; k < Items.rows.size(); ++k) {
-        const AcDbField<V>& row = Items.rows[k];
-        if (row.code != v.code) continue;
-        V* last = AcDbRecordFieldsDetail::lastOf(r.*M);
-        if (last == nullptr) rd.proxy();
-        else if (row.dxfIn) row.dxfIn(*last, v, rd);
-        return true;
-      }
-      return false;
+      AcDbRecordFieldsDetail::readItem(rd, *AcDbRecordFieldsDetail::lastOf(r.*M), Items);
     };
     f.dwgOut = [](AcDbDwgFieldWriter& io, const R& r) {
       io.template list<Adesk::Int32>(r.*M,
@@ -472,6 +529,19 @@ Acad::ErrorStatus acdbFieldsDxfOut(const R& rec, AcDbDxfFiler* filer, const ACHA
   return filer->filerStatus();
 }
 
+// The groups of a record up to the next subclass marker or the end, taken by rec's rows; the status of the
+// read (the filer's, eMakeMeProxy, or a row's refusal).
+template <class R, std::size_t N>
+Acad::ErrorStatus acdbFieldsDxfRead(AcDbDxfFiler* filer, R& rec, const AcDbFieldList<R, N>& list,
+                                    AcDbOtherGroups others) {
+  AcDbFieldRead rd(filer, others == AcDbOtherGroups::kDrop);
+  AcDbRecordFieldsDetail::readScope(rd, rec, list, false);
+  Acad::ErrorStatus es = filer->filerStatus();
+  if (es == Acad::eEndOfFile) es = Acad::eOk;
+  if (es == Acad::eOk && rd.isProxy()) es = Acad::eMakeMeProxy;
+  return es == Acad::eOk ? rd.refused() : es;
+}
+
 // Reads the groups of rec's subclass; check, when given, sees the values read and may refuse them.
 template <class Base, class R, std::size_t N>
 Acad::ErrorStatus acdbFieldsDxfIn(R& rec, AcDbDxfFiler* filer, const ACHAR* subclass, const AcDbFieldList<R, N>& list,
@@ -481,37 +551,7 @@ Acad::ErrorStatus acdbFieldsDxfIn(R& rec, AcDbDxfFiler* filer, const ACHAR* subc
   AcDbFieldUndo undo;
   for (const AcDbField<R>& f : list.rows)
     if (f.save) f.save(rec, undo);
-  AcDbFieldRead rd;
-  AcDbDxfValue v;
-  while (!filer->atEOF() && filer->peekCode() != 100) {
-    filer->readValue(v);
-    bool taken = false;
-    for (std::size_t i = 0; i < N; ++i) {
-      const AcDbField<R>& f = list.rows[i];
-      if (f.code != v.code) continue;
-      rd.row = static_cast<int>(i);
-      rd.seen(rd.row);
-      if (f.dxfIn) f.dxfIn(rec, v, rd);
-      taken = true;
-      break;
-    }
-    if (!taken)
-      for (const AcDbField<R>& f : list.rows)
-        if (f.dxfMore && (taken = f.dxfMore(rec, v, rd))) break;
-    if (!taken && others == AcDbOtherGroups::kMakeProxy) rd.proxy();
-  }
-  Acad::ErrorStatus es = filer->filerStatus();
-  if (es == Acad::eEndOfFile) es = Acad::eOk;
-  if (es == Acad::eOk && rd.isProxy()) es = Acad::eMakeMeProxy;
-  if (es == Acad::eOk) {
-    for (std::size_t i = 0; i < N; ++i) {
-      const AcDbField<R>& f = list.rows[i];
-      Adesk::Int64 n = 0;
-      if (f.required && !rd.wasSeen(static_cast<int>(i))) rd.refuse(f.refusal);
-      if (f.size && (!rd.countOf(static_cast<int>(i), n) || n != f.size(rec))) rd.refuse(f.refusal);
-    }
-    es = rd.refused();
-  }
+  Acad::ErrorStatus es = acdbFieldsDxfRead(filer, rec, list, others);
   if (es == Acad::eOk && check)
     if (const AcDbFieldCheck c = check(rec); !c.keep) {
       undo.run();
@@ -519,4 +559,10 @@ Acad::ErrorStatus acdbFieldsDxfIn(R& rec, AcDbDxfFiler* filer, const ACHAR* subc
     }
   if (es != Acad::eOk) undo.run();
   return es;
+}
+
+// Writes rec's rows (a record's DXF image, written by a class of its own).
+template <class R, std::size_t N>
+void acdbFieldsDxfWrite(AcDbDxfFiler* filer, const R& rec, const AcDbFieldList<R, N>& list) {
+  AcDbRecordFieldsDetail::writeDxf(filer, AcDbRecordFieldsDetail::versionOf(filer), rec, list);
 }
