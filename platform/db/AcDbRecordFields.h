@@ -124,6 +124,7 @@ struct AcDbField {
   Condition writeIf = nullptr;                     // null, or when the group is written
   bool required = false;
   bool single = false;
+  bool absentIsNone = false;                       // a count row: a record without the group has none of the items
   Acad::ErrorStatus refusal = Acad::eMakeMeProxy;  // a count that disagrees, or a required group missing
 
   constexpr AcDbField tape(int place) const {
@@ -151,6 +152,18 @@ struct AcDbField {
   constexpr AcDbField once() const {
     AcDbField f = *this;
     f.single = true;
+    return f;
+  }
+  // A count row: a record without the group has none of the items.
+  constexpr AcDbField absentMeansNone() const {
+    AcDbField f = *this;
+    f.absentIsNone = true;
+    return f;
+  }
+  // The group read by fn instead.
+  constexpr AcDbField reading(DxfIn fn) const {
+    AcDbField f = *this;
+    f.dxfIn = fn;
     return f;
   }
   // A record without the group is refused with es.
@@ -298,7 +311,8 @@ void readScope(AcDbFieldRead& rd, R& rec, const AcDbFieldList<R, N>& list, bool 
     const AcDbField<R>& f = list.rows[i];
     Adesk::Int64 n = 0;
     if (f.required && !scope.wasSeen(i)) rd.refuse(f.refusal);
-    if (f.size && (!rd.countOf(static_cast<int>(i), n) || n != f.size(rec))) rd.refuse(f.refusal);
+    if (f.size && !rd.countOf(static_cast<int>(i), n)) n = f.absentIsNone ? 0 : -1;
+    if (f.size && n != f.size(rec)) rd.refuse(f.refusal);
   }
   rd.scope = parent;
 }
@@ -338,6 +352,16 @@ struct AcDbFieldKinds {
       fl->writeInt32(c, static_cast<Adesk::Int32>(AcDbRecordFieldsDetail::ref<M, I>(r)));
     };
     f.dxfIn = &readInteger<M, I>;
+    return f;
+  }
+  // A std::wstring member.
+  template <auto M, int I = -1>
+  static constexpr Field text(int code) {
+    Field f = plain<M, I, std::wstring>(code);
+    f.dxfOut = [](const R& r, AcDbDxfFiler* fl, int c) {
+      fl->writeString(c, AcDbRecordFieldsDetail::ref<M, I>(r).c_str());
+    };
+    f.dxfIn = [](R& r, const AcDbDxfValue& v, AcDbFieldRead&) { AcDbRecordFieldsDetail::ref<M, I>(r) = v.s; };
     return f;
   }
   // An AcGePoint3d member.
