@@ -202,7 +202,7 @@ Acad::ErrorStatus AcDb3dPolyline::dxfOutFields(AcDbDxfFiler* filer) const {
     r.layer = layer;
     if (k < points_.length()) r.point = points_[k], r.flags = 32;
   }
-  acdbFieldsDxfWrite(filer, d, kDxfPolyline);
+  acdbFieldsDxfWrite<kDxfPolyline>(filer, d);
   return filer->filerStatus();
 }
 
@@ -212,7 +212,7 @@ Acad::ErrorStatus AcDb3dPolyline::dxfInFields(AcDbDxfFiler* filer) {
   if (Acad::ErrorStatus es = AcDbCurve::dxfInFields(filer); es != Acad::eOk) return es;
   if (!filer->atSubclassData(L"AcDb3dPolyline")) return Acad::eMakeMeProxy;
   DxfPolyline d;
-  if (Acad::ErrorStatus es = acdbFieldsDxfRead(filer, d, kDxfPolyline, AcDbOtherGroups::kMakeProxy); es != Acad::eOk)
+  if (Acad::ErrorStatus es = acdbFieldsDxfRead<kDxfPolyline>(filer, d, AcDbOtherGroups::kMakeProxy); es != Acad::eOk)
     return es;
   const Adesk::Int16 flags = d.flags;
   if (!filer->atEOF() || !d.flat || flags < 0 || (flags & k3d) == 0 || (flags & ~(kClosed | k3d)) != 0 ||

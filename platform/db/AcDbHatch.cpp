@@ -339,7 +339,7 @@ Acad::ErrorStatus AcDbHatch::dxfOutFields(AcDbDxfFiler* filer) const {
   }
   if (d.solid == 0 && type_ == kUserDefined) d.lines.push_back(userLine(d.angle, space_));
   for (const AcGePoint2d& p : seeds_) d.seeds.push_back({p});
-  acdbFieldsDxfWrite(filer, d, kDxfHatch);
+  acdbFieldsDxfWrite<kDxfHatch>(filer, d);
   return filer->filerStatus();
 }
 
@@ -349,7 +349,7 @@ Acad::ErrorStatus AcDbHatch::dxfInFields(AcDbDxfFiler* filer) {
   if (Acad::ErrorStatus es = AcDbEntity::dxfInFields(filer); es != Acad::eOk) return es;
   if (!filer->atSubclassData(L"AcDbHatch")) return Acad::eBadDxfSequence;
   DxfHatch d;
-  if (Acad::ErrorStatus es = acdbFieldsDxfRead(filer, d, kDxfHatch, AcDbOtherGroups::kMakeProxy); es != Acad::eOk)
+  if (Acad::ErrorStatus es = acdbFieldsDxfRead<kDxfHatch>(filer, d, AcDbOtherGroups::kMakeProxy); es != Acad::eOk)
     return es;
   // What the class keeps: polyline loops, the solid flag of the pattern read, no source objects, continuous
   // single definition lines of user-defined families only.

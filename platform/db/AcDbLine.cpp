@@ -153,17 +153,17 @@ struct AcDbLine::Layout {
 
 Acad::ErrorStatus AcDbLine::dwgOutFields(AcDbDwgFiler* filer) const {
   assertReadEnabled();
-  return acdbFieldsDwgOut<AcDbCurve>(*this, filer, Layout::kFields);
+  return acdbFieldsDwgOut<AcDbCurve, Layout::kFields>(*this, filer);
 }
 Acad::ErrorStatus AcDbLine::dwgInFields(AcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return acdbFieldsDwgIn<AcDbCurve>(*this, filer, Layout::kFields);
+  return acdbFieldsDwgIn<AcDbCurve, Layout::kFields>(*this, filer);
 }
 Acad::ErrorStatus AcDbLine::dxfOutFields(AcDbDxfFiler* filer) const {
   assertReadEnabled();
-  return acdbFieldsDxfOut<AcDbCurve>(*this, filer, L"AcDbLine", Layout::kFields);
+  return acdbFieldsDxfOut<AcDbCurve, Layout::kFields>(*this, filer, L"AcDbLine");
 }
 Acad::ErrorStatus AcDbLine::dxfInFields(AcDbDxfFiler* filer) {
   assertWriteEnabled();
-  return acdbFieldsDxfIn<AcDbCurve>(*this, filer, L"AcDbLine", Layout::kFields, AcDbOtherGroups::kMakeProxy);
+  return acdbFieldsDxfIn<AcDbCurve, Layout::kFields>(*this, filer, L"AcDbLine", AcDbOtherGroups::kMakeProxy);
 }

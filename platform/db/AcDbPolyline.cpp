@@ -257,18 +257,18 @@ struct AcDbPolyline::Layout {
 
 Acad::ErrorStatus AcDbPolyline::dwgOutFields(AcDbDwgFiler* filer) const {
   assertReadEnabled();
-  return acdbFieldsDwgOut<AcDbCurve>(*this, filer, Layout::kFields);
+  return acdbFieldsDwgOut<AcDbCurve, Layout::kFields>(*this, filer);
 }
 Acad::ErrorStatus AcDbPolyline::dwgInFields(AcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return acdbFieldsDwgIn<AcDbCurve>(*this, filer, Layout::kFields);
+  return acdbFieldsDwgIn<AcDbCurve, Layout::kFields>(*this, filer);
 }
 Acad::ErrorStatus AcDbPolyline::dxfOutFields(AcDbDxfFiler* filer) const {
   assertReadEnabled();
-  return acdbFieldsDxfOut<AcDbCurve>(*this, filer, L"AcDbPolyline", Layout::kFields);
+  return acdbFieldsDxfOut<AcDbCurve, Layout::kFields>(*this, filer, L"AcDbPolyline");
 }
 // Every group must be one the class keeps, the vertex groups must follow a vertex and the count must match.
 Acad::ErrorStatus AcDbPolyline::dxfInFields(AcDbDxfFiler* filer) {
   assertWriteEnabled();
-  return acdbFieldsDxfIn<AcDbCurve>(*this, filer, L"AcDbPolyline", Layout::kFields, AcDbOtherGroups::kMakeProxy);
+  return acdbFieldsDxfIn<AcDbCurve, Layout::kFields>(*this, filer, L"AcDbPolyline", AcDbOtherGroups::kMakeProxy);
 }

@@ -141,22 +141,22 @@ struct AcDbRasterImage::Layout {
 
 Acad::ErrorStatus AcDbRasterImage::dwgOutFields(AcDbDwgFiler* filer) const {
   assertReadEnabled();
-  return acdbFieldsDwgOut<AcDbEntity>(*this, filer, Layout::kFields);
+  return acdbFieldsDwgOut<AcDbEntity, Layout::kFields>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbRasterImage::dwgInFields(AcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return acdbFieldsDwgIn<AcDbEntity>(*this, filer, Layout::kFields);
+  return acdbFieldsDwgIn<AcDbEntity, Layout::kFields>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbRasterImage::dxfOutFields(AcDbDxfFiler* filer) const {
   assertReadEnabled();
-  return acdbFieldsDxfOut<AcDbEntity>(*this, filer, L"AcDbRasterImage", Layout::kFields);
+  return acdbFieldsDxfOut<AcDbEntity, Layout::kFields>(*this, filer, L"AcDbRasterImage");
 }
 
 // A record with a group the class does not keep (another program's image) stays a proxy.
 Acad::ErrorStatus AcDbRasterImage::dxfInFields(AcDbDxfFiler* filer) {
   assertWriteEnabled();
-  return acdbFieldsDxfIn<AcDbEntity>(*this, filer, L"AcDbRasterImage", Layout::kFields, AcDbOtherGroups::kMakeProxy,
-                                     &Layout::frame);
+  return acdbFieldsDxfIn<AcDbEntity, Layout::kFields>(*this, filer, L"AcDbRasterImage", AcDbOtherGroups::kMakeProxy,
+                                                      &Layout::frame);
 }

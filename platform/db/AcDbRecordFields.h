@@ -24,6 +24,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -44,7 +46,7 @@ class AcDbFieldRead {
     struct Count {
       int row;
       Adesk::Int64 n;
-    } count[4] = {};
+    } count[4];
     bool wasSeen(std::size_t r) const { return (seen >> r) & 1U; }
   };
   AcDbFieldRead(AcDbDxfFiler* filer, bool keepOthers) : filer_(filer), keepOthers_(keepOthers) {}
@@ -107,6 +109,8 @@ struct AcDbField {
   using DwgOut = void (*)(AcDbDwgFieldWriter& io, const R& rec);
   using DwgIn = void (*)(AcDbDwgFieldReader& io, R& rec);
   using Save = void (*)(R& rec, AcDbFieldUndo& undo);
+  // A plain member copied to a slot of the read's (back: from the slot), to be put back if the read fails.
+  using Keep = void (*)(R& rec, void* slot, bool back);
   using Size = Adesk::Int64 (*)(const R& rec);
   using Condition = bool (*)(const R& rec);
   static constexpr int kNoGroup = -1;
@@ -117,7 +121,8 @@ struct AcDbField {
   DxfIn dxfIn = nullptr;    // null: the group is read and dropped
   DwgOut dwgOut = nullptr;
   DwgIn dwgIn = nullptr;
-  Save save = nullptr;  // keeps the member for a refused read; a list is taken whole and read afresh
+  Keep keep = nullptr;  // keeps a plain member for a refused read
+  Save save = nullptr;  // keeps any other member; a list is taken whole and read afresh
   Size size = nullptr;  // a count row: the size of its list
   int slot = kNoTape;
   AcDb::AcDbDwgVersion from = AcDb::kDHL_Unknown;  // the first format that has the group; reading ignores it
@@ -182,6 +187,8 @@ struct AcDbFieldList {
   std::array<AcDbField<R>, N> rows{};
   std::array<unsigned char, N> tape{};  // row indices in tape order
   std::size_t onTape = 0;
+  bool checksAtEnd = false;  // some row is required or counts a list
+  bool tracksRows = false;   // the read notes which rows took groups (checks at the end, once-only rows)
 };
 
 template <class R, std::size_t N>
@@ -191,6 +198,8 @@ consteval AcDbFieldList<R, N> acdbFields(const AcDbField<R> (&rows)[N]) {
   for (std::size_t i = 0; i < N; ++i) {
     out.rows[i] = rows[i];
     if (rows[i].slot != AcDbField<R>::kNoTape) ++out.onTape;
+    if (rows[i].required || rows[i].size) out.checksAtEnd = true;
+    if (rows[i].required || rows[i].size || rows[i].single) out.tracksRows = true;
   }
   for (std::size_t s = 0; s < out.onTape; ++s) {
     int found = 0;
@@ -211,8 +220,20 @@ constexpr auto& ref(R& r) {
   if constexpr (I < 0) return r.*M;
   else return (r.*M)[I];
 }
+// A plain member's slot: room for a point.
+struct alignas(8) KeptSlot {
+  unsigned char bytes[32];
+};
 template <auto M, int I, class R>
-void keep(R& r, AcDbFieldUndo& undo) {
+void keep(R& r, void* slot, bool back) {
+  auto& m = ref<M, I>(r);
+  using T = std::remove_reference_t<decltype(m)>;
+  static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof(KeptSlot) && alignof(T) <= 8);
+  if (back) std::memcpy(&m, slot, sizeof(T));
+  else std::memcpy(slot, &m, sizeof(T));
+}
+template <auto M, int I, class R>
+void keepAny(R& r, AcDbFieldUndo& undo) {
   auto& m = ref<M, I>(r);
   undo.push([&m, old = m]() mutable { m = std::move(old); });
 }
@@ -244,12 +265,26 @@ const auto& at(const L& l, Adesk::Int64 k) {
   return l[static_cast<int>(k)];
 }
 
-template <class R, std::size_t N>
-void writeDxf(AcDbDxfFiler* filer, AcDb::AcDbDwgVersion ver, const R& rec, const AcDbFieldList<R, N>& list) {
-  for (const AcDbField<R>& f : list.rows) {
-    if (f.dxfOut == nullptr || ver < f.from || (f.writeIf && !f.writeIf(rec))) continue;
-    f.dxfOut(rec, filer, f.code);
-  }
+// The tables are template arguments, so each row's functions are known where they are called.
+template <const auto& L>
+using RecordOf = typename std::remove_cvref_t<decltype(L)>::Record;
+template <std::size_t N, class Fn>
+void each(Fn&& fn) {
+  [&]<std::size_t... I>(std::index_sequence<I...>) { (fn.template operator()<I>(), ...); }
+  (std::make_index_sequence<N>{});
+}
+
+template <const auto& L>
+void writeDxf(AcDbDxfFiler* filer, AcDb::AcDbDwgVersion ver, const RecordOf<L>& rec) {
+  each<L.rows.size()>([&]<std::size_t I>() {
+    constexpr const auto& f = L.rows[I];
+    if constexpr (f.dxfOut != nullptr) {
+      if (ver < f.from) return;
+      if constexpr (f.writeIf != nullptr)
+        if (!f.writeIf(rec)) return;
+      f.dxfOut(rec, filer, f.code);
+    }
+  });
 }
 inline AcDb::AcDbDwgVersion versionOf(AcDbDxfFiler* filer) {
   AcDb::AcDbDwgVersion ver;
@@ -257,68 +292,115 @@ inline AcDb::AcDbDwgVersion versionOf(AcDbDxfFiler* filer) {
   filer->dwgVersion(ver, maint);
   return ver;
 }
-template <class IO, class R, std::size_t N>
-void walkTape(IO& io, R& rec, const AcDbFieldList<std::remove_const_t<R>, N>& list) {
-  for (std::size_t s = 0; s < list.onTape; ++s) {
-    const auto& f = list.rows[list.tape[s]];
+template <const auto& L, class IO, class R>
+void walkTape(IO& io, R& rec) {
+  each<L.onTape>([&]<std::size_t S>() {
+    constexpr const auto& f = L.rows[L.tape[S]];
     if constexpr (IO::reading) f.dwgIn(io, rec);
     else f.dwgOut(io, rec);
-  }
+  });
 }
+
+// The members a read replaces, kept to be put back when the record is refused.
+template <const auto& L, bool TapeOnly>
+class Snapshot {
+  using R = RecordOf<L>;
+  static constexpr std::size_t N = L.rows.size();
+  template <std::size_t I>
+  static constexpr bool kept() {
+    return !TapeOnly || L.rows[I].slot != AcDbField<R>::kNoTape;
+  }
+
+ public:
+  explicit Snapshot(R& rec) : rec_(rec) {
+    each<N>([&]<std::size_t I>() {
+      constexpr const auto& f = L.rows[I];
+      if constexpr (!kept<I>()) return;
+      else if constexpr (f.keep != nullptr) f.keep(rec, &slots_[I], false);
+      else if constexpr (f.save != nullptr) f.save(rec, others());
+    });
+  }
+  Snapshot(const Snapshot&) = delete;
+  Snapshot& operator=(const Snapshot&) = delete;
+  ~Snapshot() = default;
+  void restore() {
+    each<N>([&]<std::size_t I>() {
+      constexpr const auto& f = L.rows[I];
+      if constexpr (kept<I>() && f.keep != nullptr) f.keep(rec_, &slots_[I], true);
+    });
+    if (others_) others_->run();
+  }
+
+ private:
+  AcDbFieldUndo& others() { return others_ ? *others_ : others_.emplace(); }
+  R& rec_;
+  KeptSlot slots_[N];
+  std::optional<AcDbFieldUndo> others_;
+};
 
 // The next row with the code, counting from the last row that took a group and wrapping round (so that a
 // code two rows share goes to the one the record has reached); N when none has it.
-template <class R, std::size_t N>
-std::size_t rowOf(const AcDbFieldList<R, N>& list, int code, std::size_t from) {
-  for (std::size_t i = from; i < N; ++i)
-    if (list.rows[i].code == code) return i;
-  for (std::size_t i = 0; i < from; ++i)
-    if (list.rows[i].code == code) return i;
-  return N;
+template <const auto& L>
+std::size_t rowOf(int code, std::size_t from) {
+  constexpr std::size_t N = L.rows.size();
+  std::size_t found = N;
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    ((I >= from && L.rows[I].code == code && (found = I, true)) || ...);
+    if (found == N) ((L.rows[I].code == code && (found = I, true)) || ...);
+  }
+  (std::make_index_sequence<N>{});
+  return found;
+}
+// Row i takes the group read.
+template <const auto& L>
+void take(std::size_t i, RecordOf<L>& rec, AcDbFieldRead& rd) {
+  each<L.rows.size()>([&]<std::size_t I>() {
+    constexpr const auto& f = L.rows[I];
+    if (i != I) return;
+    if constexpr (L.tracksRows) {
+      if constexpr (f.single)
+        if (rd.scope->wasSeen(I)) rd.proxy();
+      rd.scope->row = static_cast<int>(I);
+      rd.scope->seen |= std::uint64_t{1} << I;
+    }
+    if constexpr (f.dxfIn != nullptr) f.dxfIn(rec, rd.value(), rd);
+  });
 }
 
 // Takes the groups of one table: the record's own up to the next subclass marker or the end, or one item's
 // (its opening group already read) up to a group of its parent's or the next item's opening.
-template <class R, std::size_t N>
-void readScope(AcDbFieldRead& rd, R& rec, const AcDbFieldList<R, N>& list, bool item) {
+template <bool Item, const auto& L>
+void readScope(AcDbFieldRead& rd, RecordOf<L>& rec) {
+  using R = RecordOf<L>;
+  constexpr std::size_t N = L.rows.size();
   AcDbFieldRead::Scope scope;
   AcDbFieldRead::Scope* const parent = rd.scope;
   rd.scope = &scope;
   AcDbDxfFiler* const filer = rd.filer();
   std::size_t at = 0;
-  if (item) {
-    scope.seen = 1;
-    if (list.rows[0].dxfIn) list.rows[0].dxfIn(rec, rd.value(), rd);
-  }
+  if constexpr (Item) take<L>(0, rec, rd);
   while (!filer->atEOF()) {
     const int code = filer->peekCode();
-    if (code == 100 && !item) break;
-    const std::size_t i = rowOf(list, code, at);
-    if (item && (i == N || i == 0)) break;
+    if (!Item && code == 100) break;
+    const std::size_t i = rowOf<L>(code, at);
+    if (Item && (i == N || i == 0)) break;
     filer->readValue(rd.value());
     if (i == N) {
       rd.other();
       continue;
     }
-    const AcDbField<R>& f = list.rows[i];
-    if (f.single && scope.wasSeen(i)) rd.proxy();
-    scope.row = static_cast<int>(i);
-    scope.seen |= std::uint64_t{1} << i;
     at = i;
-    if (f.dxfIn) f.dxfIn(rec, rd.value(), rd);
+    take<L>(i, rec, rd);
   }
-  for (std::size_t i = 0; i < N; ++i) {
-    const AcDbField<R>& f = list.rows[i];
-    Adesk::Int64 n = 0;
-    if (f.required && !scope.wasSeen(i)) rd.refuse(f.refusal);
-    if (f.size && !rd.countOf(static_cast<int>(i), n)) n = f.absentIsNone ? 0 : -1;
-    if (f.size && n != f.size(rec)) rd.refuse(f.refusal);
-  }
+  if constexpr (L.checksAtEnd)
+    for (std::size_t i = 0; i < N; ++i) {
+      const AcDbField<R>& f = L.rows[i];
+      Adesk::Int64 n = 0;
+      if (f.required && !scope.wasSeen(i)) rd.refuse(f.refusal);
+      if (f.size && !rd.countOf(static_cast<int>(i), n)) n = f.absentIsNone ? 0 : -1;
+      if (f.size && n != f.size(rec)) rd.refuse(f.refusal);
+    }
   rd.scope = parent;
-}
-template <class V, std::size_t N>
-void readItem(AcDbFieldRead& rd, V& item, const AcDbFieldList<V, N>& list) {
-  readScope(rd, item, list, true);
 }
 }  // namespace AcDbRecordFieldsDetail
 
@@ -391,7 +473,7 @@ struct AcDbFieldKinds {
       io.template item<AcGePoint3d>(AcDbRecordFieldsDetail::ref<M, I>(r), AcDbFiledAs::same,
                                     [](const AcGePoint3d& p) { return p.asVector(); });
     };
-    f.save = &AcDbRecordFieldsDetail::keep<M, I, R>;
+    f.keep = &AcDbRecordFieldsDetail::keep<M, I, R>;
     return f;
   }
   // An AcGePoint2d member: a 2-D point group in DXF, x and y (doubles) on the tape.
@@ -413,7 +495,7 @@ struct AcDbFieldKinds {
       io.template item<double>(p.x);
       io.template item<double>(p.y);
     };
-    f.save = &AcDbRecordFieldsDetail::keep<M, I, R>;
+    f.keep = &AcDbRecordFieldsDetail::keep<M, I, R>;
     return f;
   }
   // DXF only: the size of the list member M as a group of width W, and, when read, the count its list must
@@ -477,18 +559,18 @@ struct AcDbFieldKinds {
     f.code = Items.rows[0].code;
     f.dxfOut = [](const R& r, AcDbDxfFiler* fl, int) {
       const AcDb::AcDbDwgVersion ver = AcDbRecordFieldsDetail::versionOf(fl);
-      for (const V& item : r.*M) AcDbRecordFieldsDetail::writeDxf(fl, ver, item, Items);
+      for (const V& item : r.*M) AcDbRecordFieldsDetail::writeDxf<Items>(fl, ver, item);
     };
     f.dxfIn = [](R& r, const AcDbDxfValue&, AcDbFieldRead& rd) {
       AcDbRecordFieldsDetail::append(r.*M, V{});
-      AcDbRecordFieldsDetail::readItem(rd, *AcDbRecordFieldsDetail::lastOf(r.*M), Items);
+      AcDbRecordFieldsDetail::readScope<true, Items>(rd, *AcDbRecordFieldsDetail::lastOf(r.*M));
     };
     f.dwgOut = [](AcDbDwgFieldWriter& io, const R& r) {
       io.template list<Adesk::Int32>(r.*M,
-                                     [](auto& in, const V& e) { AcDbRecordFieldsDetail::walkTape(in, e, Items); });
+                                     [](auto& in, const V& e) { AcDbRecordFieldsDetail::walkTape<Items>(in, e); });
     };
     f.dwgIn = [](AcDbDwgFieldReader& io, R& r) {
-      io.template list<Adesk::Int32>(r.*M, [](auto& in, V& e) { AcDbRecordFieldsDetail::walkTape(in, e, Items); });
+      io.template list<Adesk::Int32>(r.*M, [](auto& in, V& e) { AcDbRecordFieldsDetail::walkTape<Items>(in, e); });
     };
     f.save = &AcDbRecordFieldsDetail::keepList<M, R>;
     return f;
@@ -504,7 +586,9 @@ struct AcDbFieldKinds {
       io.template item<Filed>(AcDbRecordFieldsDetail::ref<M, I>(r));
     };
     f.dwgIn = [](AcDbDwgFieldReader& io, R& r) { io.template item<Filed>(AcDbRecordFieldsDetail::ref<M, I>(r)); };
-    f.save = &AcDbRecordFieldsDetail::keep<M, I, R>;
+    using T = std::remove_cvref_t<decltype(AcDbRecordFieldsDetail::ref<M, I>(std::declval<R&>()))>;
+    if constexpr (std::is_trivially_copyable_v<T>) f.keep = &AcDbRecordFieldsDetail::keep<M, I, R>;
+    else f.save = &AcDbRecordFieldsDetail::keepAny<M, I, R>;
     return f;
   }
   template <auto M, int I>
@@ -514,29 +598,26 @@ struct AcDbFieldKinds {
   }
 };
 
-// The DWG fields of rec in tape order, after its base class's.
-template <class Base, class R, std::size_t N>
-Acad::ErrorStatus acdbFieldsDwgOut(const R& rec, AcDbDwgFiler* filer, const AcDbFieldList<R, N>& list) {
+// The DWG fields of rec in tape order, after its base class's (L: the record's AcDbFieldList).
+template <class Base, const auto& L, class R>
+Acad::ErrorStatus acdbFieldsDwgOut(const R& rec, AcDbDwgFiler* filer) {
   if (Acad::ErrorStatus es = rec.Base::dwgOutFields(filer); es != Acad::eOk) return es;
   AcDbDwgFieldWriter io(filer);
-  AcDbRecordFieldsDetail::walkTape(io, rec, list);
+  AcDbRecordFieldsDetail::walkTape<L>(io, rec);
   return io.finish();
 }
 // Reads them back; check, when given, sees the values read and may refuse them (the record left as it was).
-template <class Base, class R, std::size_t N>
-Acad::ErrorStatus acdbFieldsDwgIn(R& rec, AcDbDwgFiler* filer, const AcDbFieldList<R, N>& list,
-                                  AcDbFieldCheck (*check)(const R&) = nullptr) {
+template <class Base, const auto& L, class R>
+Acad::ErrorStatus acdbFieldsDwgIn(R& rec, AcDbDwgFiler* filer, AcDbFieldCheck (*check)(const R&) = nullptr) {
   if (Acad::ErrorStatus es = rec.Base::dwgInFields(filer); es != Acad::eOk) return es;
   AcDbDwgFieldReader io(filer);
-  AcDbRecordFieldsDetail::walkTape(io, rec, list);
+  AcDbRecordFieldsDetail::walkTape<L>(io, rec);
   if (check == nullptr) return io.finish();
-  AcDbFieldUndo undo;
-  for (const AcDbField<R>& f : list.rows)
-    if (f.save && f.slot != AcDbField<R>::kNoTape) f.save(rec, undo);
+  AcDbRecordFieldsDetail::Snapshot<L, true> undo(rec);
   Acad::ErrorStatus es = io.finish();
   if (es == Acad::eOk)
     if (const AcDbFieldCheck c = check(rec); !c.keep) es = c.answer == Acad::eOk ? Acad::eInvalidInput : c.answer;
-  if (es != Acad::eOk) undo.run();
+  if (es != Acad::eOk) undo.restore();
   return es;
 }
 
@@ -544,22 +625,21 @@ Acad::ErrorStatus acdbFieldsDwgIn(R& rec, AcDbDwgFiler* filer, const AcDbFieldLi
 enum class AcDbOtherGroups { kMakeProxy, kDrop };
 
 // The subclass marker and the rows, after the base class's groups.
-template <class Base, class R, std::size_t N>
-Acad::ErrorStatus acdbFieldsDxfOut(const R& rec, AcDbDxfFiler* filer, const ACHAR* subclass,
-                                   const AcDbFieldList<R, N>& list) {
+template <class Base, const auto& L, class R>
+Acad::ErrorStatus acdbFieldsDxfOut(const R& rec, AcDbDxfFiler* filer, const ACHAR* subclass) {
   if (Acad::ErrorStatus es = rec.Base::dxfOutFields(filer); es != Acad::eOk) return es;
   filer->writeString(100, subclass);
-  AcDbRecordFieldsDetail::writeDxf(filer, AcDbRecordFieldsDetail::versionOf(filer), rec, list);
+  AcDbRecordFieldsDetail::writeDxf<L>(filer, AcDbRecordFieldsDetail::versionOf(filer), rec);
   return filer->filerStatus();
 }
 
-// The groups of a record up to the next subclass marker or the end, taken by rec's rows; the status of the
-// read (the filer's, eMakeMeProxy, or a row's refusal).
-template <class R, std::size_t N>
-Acad::ErrorStatus acdbFieldsDxfRead(AcDbDxfFiler* filer, R& rec, const AcDbFieldList<R, N>& list,
+// The groups of a record up to the next subclass marker or the end, taken by the rows of L; the status of
+// the read (the filer's, eMakeMeProxy, or a row's refusal).
+template <const auto& L>
+Acad::ErrorStatus acdbFieldsDxfRead(AcDbDxfFiler* filer, AcDbRecordFieldsDetail::RecordOf<L>& rec,
                                     AcDbOtherGroups others) {
   AcDbFieldRead rd(filer, others == AcDbOtherGroups::kDrop);
-  AcDbRecordFieldsDetail::readScope(rd, rec, list, false);
+  AcDbRecordFieldsDetail::readScope<false, L>(rd, rec);
   Acad::ErrorStatus es = filer->filerStatus();
   if (es == Acad::eEndOfFile) es = Acad::eOk;
   if (es == Acad::eOk && rd.isProxy()) es = Acad::eMakeMeProxy;
@@ -567,26 +647,24 @@ Acad::ErrorStatus acdbFieldsDxfRead(AcDbDxfFiler* filer, R& rec, const AcDbField
 }
 
 // Reads the groups of rec's subclass; check, when given, sees the values read and may refuse them.
-template <class Base, class R, std::size_t N>
-Acad::ErrorStatus acdbFieldsDxfIn(R& rec, AcDbDxfFiler* filer, const ACHAR* subclass, const AcDbFieldList<R, N>& list,
-                                  AcDbOtherGroups others, AcDbFieldCheck (*check)(const R&) = nullptr) {
+template <class Base, const auto& L, class R>
+Acad::ErrorStatus acdbFieldsDxfIn(R& rec, AcDbDxfFiler* filer, const ACHAR* subclass, AcDbOtherGroups others,
+                                  AcDbFieldCheck (*check)(const R&) = nullptr) {
   if (Acad::ErrorStatus es = rec.Base::dxfInFields(filer); es != Acad::eOk) return es;
   if (!filer->atSubclassData(subclass)) return Acad::eBadDxfSequence;
-  AcDbFieldUndo undo;
-  for (const AcDbField<R>& f : list.rows)
-    if (f.save) f.save(rec, undo);
-  Acad::ErrorStatus es = acdbFieldsDxfRead(filer, rec, list, others);
+  AcDbRecordFieldsDetail::Snapshot<L, false> undo(rec);
+  Acad::ErrorStatus es = acdbFieldsDxfRead<L>(filer, rec, others);
   if (es == Acad::eOk && check)
     if (const AcDbFieldCheck c = check(rec); !c.keep) {
-      undo.run();
+      undo.restore();
       return c.answer;
     }
-  if (es != Acad::eOk) undo.run();
+  if (es != Acad::eOk) undo.restore();
   return es;
 }
 
-// Writes rec's rows (a record's DXF image, written by a class of its own).
-template <class R, std::size_t N>
-void acdbFieldsDxfWrite(AcDbDxfFiler* filer, const R& rec, const AcDbFieldList<R, N>& list) {
-  AcDbRecordFieldsDetail::writeDxf(filer, AcDbRecordFieldsDetail::versionOf(filer), rec, list);
+// Writes the rows of L (a record's DXF image, written by a class of its own).
+template <const auto& L>
+void acdbFieldsDxfWrite(AcDbDxfFiler* filer, const AcDbRecordFieldsDetail::RecordOf<L>& rec) {
+  AcDbRecordFieldsDetail::writeDxf<L>(filer, AcDbRecordFieldsDetail::versionOf(filer), rec);
 }

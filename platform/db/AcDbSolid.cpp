@@ -111,22 +111,22 @@ struct AcDbSolid::Layout {
 
 Acad::ErrorStatus AcDbSolid::dwgOutFields(AcDbDwgFiler* filer) const {
   assertReadEnabled();
-  return acdbFieldsDwgOut<AcDbEntity>(*this, filer, Layout::kFields);
+  return acdbFieldsDwgOut<AcDbEntity, Layout::kFields>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbSolid::dwgInFields(AcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return acdbFieldsDwgIn<AcDbEntity>(*this, filer, Layout::kFields);
+  return acdbFieldsDwgIn<AcDbEntity, Layout::kFields>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbSolid::dxfOutFields(AcDbDxfFiler* filer) const {
   assertReadEnabled();
-  return acdbFieldsDxfOut<AcDbEntity>(*this, filer, L"AcDbTrace", Layout::kFields);
+  return acdbFieldsDxfOut<AcDbEntity, Layout::kFields>(*this, filer, L"AcDbTrace");
 }
 
 // A record not read whole, or with a value that makes no solid, leaves the solid as it was.
 Acad::ErrorStatus AcDbSolid::dxfInFields(AcDbDxfFiler* filer) {
   assertWriteEnabled();
-  return acdbFieldsDxfIn<AcDbEntity>(*this, filer, L"AcDbTrace", Layout::kFields, AcDbOtherGroups::kMakeProxy,
-                                     &Layout::sound);
+  return acdbFieldsDxfIn<AcDbEntity, Layout::kFields>(*this, filer, L"AcDbTrace", AcDbOtherGroups::kMakeProxy,
+                                                      &Layout::sound);
 }

@@ -154,24 +154,24 @@ struct AcDbSpline::Layout {
 
 Acad::ErrorStatus AcDbSpline::dwgOutFields(AcDbDwgFiler* filer) const {
   assertReadEnabled();
-  return acdbFieldsDwgOut<AcDbCurve>(*this, filer, Layout::kFields);
+  return acdbFieldsDwgOut<AcDbCurve, Layout::kFields>(*this, filer);
 }
 
 // A record that does not make a spline leaves the spline as it was and answers eInvalidInput.
 Acad::ErrorStatus AcDbSpline::dwgInFields(AcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return acdbFieldsDwgIn<AcDbCurve>(*this, filer, Layout::kFields, &Layout::tapeSpline);
+  return acdbFieldsDwgIn<AcDbCurve, Layout::kFields>(*this, filer, &Layout::tapeSpline);
 }
 
 Acad::ErrorStatus AcDbSpline::dxfOutFields(AcDbDxfFiler* filer) const {
   assertReadEnabled();
-  return acdbFieldsDxfOut<AcDbCurve>(*this, filer, L"AcDbSpline", Layout::kFields);
+  return acdbFieldsDxfOut<AcDbCurve, Layout::kFields>(*this, filer, L"AcDbSpline");
 }
 
 // Every group of the record must be one this class keeps (else eMakeMeProxy: the file reader keeps the
 // whole record); counts that disagree with the lists, or values that make no spline, answer eInvalidInput.
 Acad::ErrorStatus AcDbSpline::dxfInFields(AcDbDxfFiler* filer) {
   assertWriteEnabled();
-  return acdbFieldsDxfIn<AcDbCurve>(*this, filer, L"AcDbSpline", Layout::kFields, AcDbOtherGroups::kMakeProxy,
-                                    &Layout::dxfSpline);
+  return acdbFieldsDxfIn<AcDbCurve, Layout::kFields>(*this, filer, L"AcDbSpline", AcDbOtherGroups::kMakeProxy,
+                                                     &Layout::dxfSpline);
 }
