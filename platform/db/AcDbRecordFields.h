@@ -240,10 +240,10 @@ void keepAny(R& r, AcDbFieldUndo& undo) {
 // A list is taken out whole: the read starts it empty.
 template <auto M, class R>
 void keepList(R& r, AcDbFieldUndo& undo) {
-  auto& m = r.*M;
-  using L = std::remove_reference_t<decltype(m)>;
-  undo.push([&m, old = L(std::move(m))]() mutable { m = std::move(old); });
-  m = L();
+  auto* const list = &(r.*M);
+  using L = std::remove_pointer_t<decltype(list)>;
+  undo.push([list, kept = L(std::move(*list))]() mutable { *list = std::move(kept); });
+  *list = L();
 }
 template <class L>
 Adesk::Int64 sizeOf(const L& l) {
@@ -345,8 +345,8 @@ std::size_t rowOf(int code, std::size_t from) {
   constexpr std::size_t N = L.rows.size();
   std::size_t found = N;
   [&]<std::size_t... I>(std::index_sequence<I...>) {
-    ((I >= from && L.rows[I].code == code && (found = I, true)) || ...);
-    if (found == N) ((L.rows[I].code == code && (found = I, true)) || ...);
+    (void)((I >= from && L.rows[I].code == code && (found = I, true)) || ...);
+    if (found == N) (void)((L.rows[I].code == code && (found = I, true)) || ...);
   }
   (std::make_index_sequence<N>{});
   return found;
