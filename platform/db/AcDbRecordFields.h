@@ -14,14 +14,18 @@
 // DXF, each item's rows in order, the first row's code opening an item and the other codes filling the item
 // last opened.
 //
-// Reading DXF is keyed: the groups up to the next subclass marker (100) or the end are each taken by the
-// first row with their code; a group no row knows, an item's group before any item, or a value a row
-// refuses makes the record a proxy (eMakeMeProxy). A count that disagrees with its list, a required group
-// missing, or a record the check refuses answers the row's (or the check's) status. A record not read whole
-// is left as it was. Reading the tape is AcDbDwgFieldReader's: the values are adopted when the whole record
-// read.
+// Reading DXF is keyed: the groups up to the next subclass marker (100) or the end each go to the next row
+// with their code, counting from the last row that took one and wrapping round (so groups may come in any
+// order, and a code two rows share is read by the row the record has reached). An item takes the groups its
+// rows know until the next item opens or a group of its parent's comes. A group no row knows, an item's
+// group before any item, a second group of a once-only row, or a value a row refuses makes the record a
+// proxy (eMakeMeProxy); a count that disagrees with its list, a required group missing, or values the
+// record's check refuses answer the row's (or the check's) status. A record not read whole is left as it
+// was. Reading the tape is AcDbDwgFieldReader's: the values are adopted when the whole record read.
+//
+// The entry points take the table as a template argument (acdbFieldsDxfIn<AcDbCurve, Layout::kFields>), so
+// each row's functions and options are constants where they are used.
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
