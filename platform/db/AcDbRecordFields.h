@@ -565,9 +565,15 @@ struct AcDbFieldKinds {
       const AcDb::AcDbDwgVersion ver = AcDbRecordFieldsDetail::versionOf(fl);
       for (const V& item : r.*M) AcDbRecordFieldsDetail::writeDxf<Items>(fl, ver, item);
     };
+    // The items that follow one another are read here, without going back to the parent's rows.
     f.dxfIn = [](R& r, const AcDbDxfValue&, AcDbFieldRead& rd) {
-      AcDbRecordFieldsDetail::append(r.*M, V{});
-      AcDbRecordFieldsDetail::readScope<true, Items>(rd, *AcDbRecordFieldsDetail::lastOf(r.*M));
+      AcDbDxfFiler* const filer = rd.filer();
+      for (;;) {
+        AcDbRecordFieldsDetail::append(r.*M, V{});
+        AcDbRecordFieldsDetail::readScope<true, Items>(rd, *AcDbRecordFieldsDetail::lastOf(r.*M));
+        if (filer->atEOF() || filer->peekCode() != Items.rows[0].code) break;
+        filer->readValue(rd.value());
+      }
     };
     f.dwgOut = [](AcDbDwgFieldWriter& io, const R& r) {
       io.template list<Adesk::Int32>(r.*M,
