@@ -202,6 +202,8 @@ consteval AcDbFieldList<R, N> acdbFields(const AcDbField<R> (&rows)[N]) {
   for (std::size_t i = 0; i < N; ++i) {
     out.rows[i] = rows[i];
     if (rows[i].slot != AcDbField<R>::kNoTape) ++out.onTape;
+    if (rows[i].slot != AcDbField<R>::kNoTape && (!rows[i].dwgOut || !rows[i].dwgIn))
+      throw "a row of a kind that is not on the tape was given a tape place";
     if (rows[i].required || rows[i].size) out.checksAtEnd = true;
     if (rows[i].required || rows[i].size || rows[i].single) out.tracksRows = true;
   }
