@@ -26,6 +26,7 @@
 // The entry points take the table as a template argument (acdbFieldsDxfIn<AcDbCurve, Layout::kFields>), so
 // each row's functions and options are constants where they are used.
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -117,6 +118,7 @@ struct AcDbField {
   using Keep = void (*)(R& rec, void* slot, bool back);
   using Size = Adesk::Int64 (*)(const R& rec);
   using Condition = bool (*)(const R& rec);
+  using Absent = void (*)(R& rec);
   static constexpr int kNoGroup = -1;
   static constexpr int kNoTape = -1;
 
@@ -133,6 +135,8 @@ struct AcDbField {
   Condition writeIf = nullptr;                     // null, or when the group is written
   bool required = false;
   bool single = false;
+  Absent absent = nullptr;                         // what a record without the group reads as
+  const wchar_t* marker = nullptr;                 // a subclass marker row: its name
   bool absentIsNone = false;                       // a count row: a record without the group has none of the items
   Acad::ErrorStatus refusal = Acad::eMakeMeProxy;  // a count that disagrees, or a required group missing
 
@@ -169,6 +173,12 @@ struct AcDbField {
     f.absentIsNone = true;
     return f;
   }
+  // A record without the group reads as fn sets the member.
+  constexpr AcDbField absentAs(Absent fn) const {
+    AcDbField f = *this;
+    f.absent = fn;
+    return f;
+  }
   // The group read by fn instead.
   constexpr AcDbField reading(DxfIn fn) const {
     AcDbField f = *this;
@@ -193,6 +203,7 @@ struct AcDbFieldList {
   std::size_t onTape = 0;
   bool checksAtEnd = false;  // some row is required or counts a list
   bool tracksRows = false;   // the read notes which rows took groups (checks at the end, once-only rows)
+  bool hasMarkers = false;   // the table goes on past a subclass marker of its own
 };
 
 template <class R, std::size_t N>
@@ -204,8 +215,10 @@ consteval AcDbFieldList<R, N> acdbFields(const AcDbField<R> (&rows)[N]) {
     if (rows[i].slot != AcDbField<R>::kNoTape) ++out.onTape;
     if (rows[i].slot != AcDbField<R>::kNoTape && (!rows[i].dwgOut || !rows[i].dwgIn))
       throw "a row of a kind that is not on the tape was given a tape place";
-    if (rows[i].required || rows[i].size) out.checksAtEnd = true;
-    if (rows[i].required || rows[i].size || rows[i].single) out.tracksRows = true;
+    const bool atEnd = rows[i].required || rows[i].size || rows[i].absent;
+    if (atEnd) out.checksAtEnd = true;
+    if (atEnd || rows[i].single) out.tracksRows = true;
+    if (rows[i].marker) out.hasMarkers = true;
   }
   for (std::size_t s = 0; s < out.onTape; ++s) {
     int found = 0;
@@ -217,6 +230,15 @@ consteval AcDbFieldList<R, N> acdbFields(const AcDbField<R> (&rows)[N]) {
     if (found != 1) throw "the tape places of a field list are not 0 .. n-1, each once";
   }
   return out;
+}
+
+// Two lists of rows as one table (rows shared by two records, then the record's own).
+template <class R, std::size_t N1, std::size_t N2>
+consteval AcDbFieldList<R, N1 + N2> acdbFields(const AcDbField<R> (&first)[N1], const AcDbField<R> (&then)[N2]) {
+  AcDbField<R> rows[N1 + N2];
+  for (std::size_t i = 0; i < N1; ++i) rows[i] = first[i];
+  for (std::size_t i = 0; i < N2; ++i) rows[N1 + i] = then[i];
+  return acdbFields<R>(rows);
 }
 
 namespace AcDbRecordFieldsDetail {
@@ -387,7 +409,19 @@ void readScope(AcDbFieldRead& rd, RecordOf<L>& rec) {
   if constexpr (Item) take<L>(0, rec, rd);
   while (!filer->atEOF()) {
     const int code = filer->peekCode();
-    if (!Item && code == 100) break;
+    if (!Item && code == 100) {
+      if constexpr (L.hasMarkers) {
+        // The table's next subclass, when the marker is its name.
+        std::size_t j = at + 1;
+        while (j < N && L.rows[j].marker == nullptr) ++j;
+        if (j < N && filer->atSubclassData(L.rows[j].marker)) {
+          at = j;
+          take<L>(j, rec, rd);
+          continue;
+        }
+      }
+      break;
+    }
     const std::size_t i = rowOf<L>(code, at);
     if (Item && (i == N || i == 0)) break;
     filer->readValue(rd.value());
@@ -403,6 +437,7 @@ void readScope(AcDbFieldRead& rd, RecordOf<L>& rec) {
       const AcDbField<R>& f = L.rows[i];
       Adesk::Int64 n = 0;
       if (f.required && !scope.wasSeen(i)) rd.refuse(f.refusal);
+      if (f.absent && !scope.wasSeen(i)) f.absent(rec);
       if (f.size && !rd.countOf(static_cast<int>(i), n)) n = f.absentIsNone ? 0 : -1;
       if (f.size && n != f.size(rec)) rd.refuse(f.refusal);
     }
@@ -421,6 +456,28 @@ struct AcDbFieldKinds {
     Field f = plain<M, I, double>(code);
     f.dxfOut = [](const R& r, AcDbDxfFiler* fl, int c) { fl->writeDouble(c, AcDbRecordFieldsDetail::ref<M, I>(r)); };
     f.dxfIn = [](R& r, const AcDbDxfValue& v, AcDbFieldRead&) { AcDbRecordFieldsDetail::ref<M, I>(r) = v.v[0]; };
+    return f;
+  }
+  // An angle kept in radians: a double on the tape, degrees in DXF.
+  template <auto M, int I = -1>
+  static constexpr Field angle(int code) {
+    Field f = plain<M, I, double>(code);
+    f.dxfOut = [](const R& r, AcDbDxfFiler* fl, int c) {
+      fl->writeDouble(c, AcDbRecordFieldsDetail::ref<M, I>(r) * 180.0 / M_PI);
+    };
+    f.dxfIn = [](R& r, const AcDbDxfValue& v, AcDbFieldRead&) {
+      AcDbRecordFieldsDetail::ref<M, I>(r) = v.v[0] * M_PI / 180.0;
+    };
+    return f;
+  }
+  // DXF only: the marker (100) of a further subclass whose rows follow (Name: a static array). Reading, the
+  // table goes on past it; a marker of another name ends the read there.
+  template <const wchar_t* Name>
+  static constexpr Field subclass() {
+    Field f;
+    f.code = 100;
+    f.dxfOut = [](const R&, AcDbDxfFiler* fl, int c) { fl->writeString(c, Name); };
+    f.marker = Name;
     return f;
   }
   // Integral members filed at one width in both formats (the member converts with static_cast both ways).

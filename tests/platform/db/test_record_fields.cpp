@@ -8,6 +8,8 @@
 
 #include "CaseNames.h"
 #include "db/AcDb3dPolyline.h"
+#include "db/AcDbArc.h"
+#include "db/AcDbCircle.h"
 #include "db/AcDbDxfFiler.h"
 #include "db/AcDbHatch.h"
 #include "db/AcDbLine.h"
@@ -40,6 +42,12 @@ AcDbDxfValue text(int code, const wchar_t* s) {
 using Groups = std::vector<AcDbDxfValue>;
 
 AcDbEntity* sampleLine() { return new AcDbLine(AcGePoint3d(1, 2, 3), AcGePoint3d(4, 5, 6)); }
+AcDbEntity* sampleCircle() {
+  auto* c = new AcDbCircle(AcGePoint3d(0, 0, 0), AcGeVector3d(0, 1, 0), 2.0);
+  c->setThickness(3.0);
+  return c;
+}
+AcDbEntity* sampleArc() { return new AcDbArc(AcGePoint3d(1, 1, 0), 2.0, 0.0, 1.0); }
 AcDbEntity* samplePolyline() {
   auto* p = new AcDbPolyline;
   p->addVertexAt(0, AcGePoint2d(0, 0), 0.5);
@@ -146,6 +154,25 @@ INSTANTIATE_TEST_SUITE_P(
                                 sampleLine,
                                 L"AcDbLine",
                                 {point(10, -1, -2, -3), integer(62, 3)},
+                                Acad::eMakeMeProxy,
+                                {}},
+                      // A circle without a thickness or a normal has none and faces +Z.
+                      FieldCase{"circle without thickness or normal",
+                                sampleCircle,
+                                L"AcDbCircle",
+                                {point(10, 1, 2, 3), real(40, 4)},
+                                Acad::eOk,
+                                {point(10, 1, 2, 3), real(40, 4)}},
+                      FieldCase{"circle of negative radius",
+                                sampleCircle,
+                                L"AcDbCircle",
+                                {point(10, 1, 2, 3), real(40, -4)},
+                                Acad::eMakeMeProxy,
+                                {}},
+                      FieldCase{"arc without its own subclass",
+                                sampleArc,
+                                L"AcDbCircle",
+                                {point(10, 5, 5, 0), real(40, 4)},
                                 Acad::eMakeMeProxy,
                                 {}},
                       FieldCase{"polyline read whole", samplePolyline, L"AcDbPolyline",
