@@ -403,7 +403,7 @@ void readScope(AcDbFieldRead& rd, RecordOf<L>& rec) {
   constexpr std::size_t N = L.rows.size();
   AcDbFieldRead::Scope scope;
   AcDbFieldRead::Scope* const parent = rd.scope;
-  rd.scope = &scope;
+  if constexpr (L.tracksRows) rd.scope = &scope;
   AcDbDxfFiler* const filer = rd.filer();
   std::size_t at = 0;
   if constexpr (Item) take<L>(0, rec, rd);
@@ -441,7 +441,7 @@ void readScope(AcDbFieldRead& rd, RecordOf<L>& rec) {
       if (f.size && !rd.countOf(static_cast<int>(i), n)) n = f.absentIsNone ? 0 : -1;
       if (f.size && n != f.size(rec)) rd.refuse(f.refusal);
     }
-  rd.scope = parent;
+  if constexpr (L.tracksRows) rd.scope = parent;
 }
 }  // namespace AcDbRecordFieldsDetail
 
