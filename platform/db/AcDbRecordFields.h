@@ -204,6 +204,7 @@ struct AcDbFieldList {
   bool checksAtEnd = false;  // some row is required or counts a list
   bool tracksRows = false;   // the read notes which rows took groups (checks at the end, once-only rows)
   bool hasMarkers = false;   // the table goes on past a subclass marker of its own
+  bool sharedCodes = false;  // two rows have one code (the row a group goes to depends on the place reached)
 };
 
 template <class R, std::size_t N>
@@ -219,6 +220,8 @@ consteval AcDbFieldList<R, N> acdbFields(const AcDbField<R> (&rows)[N]) {
     if (atEnd) out.checksAtEnd = true;
     if (atEnd || rows[i].single) out.tracksRows = true;
     if (rows[i].marker) out.hasMarkers = true;
+    for (std::size_t j = 0; j < i; ++j)
+      if (rows[j].code == rows[i].code) out.sharedCodes = true;
   }
   for (std::size_t s = 0; s < out.onTape; ++s) {
     int found = 0;
@@ -373,7 +376,7 @@ std::size_t rowOf(int code, std::size_t from) {
   constexpr std::size_t N = L.rows.size();
   std::size_t found = N;
   [&]<std::size_t... I>(std::index_sequence<I...>) {
-    (void)((I >= from && L.rows[I].code == code && (found = I, true)) || ...);
+    if constexpr (L.sharedCodes) (void)((I >= from && L.rows[I].code == code && (found = I, true)) || ...);
     if (found == N) (void)((L.rows[I].code == code && (found = I, true)) || ...);
   }
   (std::make_index_sequence<N>{});
