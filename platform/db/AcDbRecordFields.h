@@ -38,6 +38,7 @@
 #include "db/AcDbDwgFields.h"
 #include "db/AcDbDxfFiler.h"
 #include "db/AcDbDxfValue.h"
+#include "db/AcDbSymbolNames.h"
 
 // What a DXF read of one record carries from group to group: the filer, the group being taken, the verdicts
 // so far, and the table being read (the record's own, or one item's) with the rows it has taken.
@@ -382,6 +383,14 @@ std::size_t rowOf(int code, std::size_t from) {
   (std::make_index_sequence<N>{});
   return found;
 }
+// In a table with subclass markers: the row with the code among those of the subclass that starts at row lo.
+template <const auto& L>
+std::size_t rowInSubclass(int code, std::size_t lo) {
+  constexpr std::size_t N = L.rows.size();
+  for (std::size_t i = lo; i < N && L.rows[i].marker == nullptr; ++i)
+    if (L.rows[i].code == code) return i;
+  return N;
+}
 // Row i takes the group read.
 template <const auto& L>
 void take(std::size_t i, RecordOf<L>& rec, AcDbFieldRead& rd) {
@@ -409,23 +418,26 @@ void readScope(AcDbFieldRead& rd, RecordOf<L>& rec) {
   if constexpr (L.tracksRows) rd.scope = &scope;
   AcDbDxfFiler* const filer = rd.filer();
   std::size_t at = 0;
+  std::size_t lo = 0;  // a table with subclass markers: the first row of the subclass being read
   if constexpr (Item) take<L>(0, rec, rd);
   while (!filer->atEOF()) {
     const int code = filer->peekCode();
     if (!Item && code == 100) {
       if constexpr (L.hasMarkers) {
         // The table's next subclass, when the marker is its name.
-        std::size_t j = at + 1;
+        std::size_t j = lo;
         while (j < N && L.rows[j].marker == nullptr) ++j;
         if (j < N && filer->atSubclassData(L.rows[j].marker)) {
-          at = j;
+          lo = j + 1;
           take<L>(j, rec, rd);
           continue;
         }
       }
       break;
     }
-    const std::size_t i = rowOf<L>(code, at);
+    std::size_t i = N;
+    if constexpr (L.hasMarkers) i = rowInSubclass<L>(code, lo);
+    else i = rowOf<L>(code, at);
     if (Item && (i == N || i == 0)) break;
     filer->readValue(rd.value());
     if (i == N) {
@@ -510,6 +522,16 @@ struct AcDbFieldKinds {
       fl->writeString(c, AcDbRecordFieldsDetail::ref<M, I>(r).c_str());
     };
     f.dxfIn = [](R& r, const AcDbDxfValue& v, AcDbFieldRead&) { AcDbRecordFieldsDetail::ref<M, I>(r) = v.s; };
+    return f;
+  }
+  // A record of a symbol table referred to by name (an AcDbObjectId member): Filed (an id kind) on the tape;
+  // in DXF the name of the record it leads to (Fallback when none), read through Lookup in the record's own
+  // database (a name not found gives the null id).
+  template <auto M, class Filed, AcDbObjectId (*Lookup)(AcDbDatabase*, const ACHAR*), const ACHAR* Fallback>
+  static constexpr Field idByName(int code) {
+    Field f = plain<M, -1, Filed>(code);
+    f.dxfOut = [](const R& r, AcDbDxfFiler* fl, int c) { fl->writeString(c, acdbSymbolName(r.*M, Fallback).c_str()); };
+    f.dxfIn = [](R& r, const AcDbDxfValue& v, AcDbFieldRead&) { r.*M = Lookup(r.database(), v.s.c_str()); };
     return f;
   }
   // An AcGePoint3d member.
