@@ -408,9 +408,10 @@ void take(std::size_t i, RecordOf<L>& rec, AcDbFieldRead& rd) {
 }
 
 // Takes the groups of one table: the record's own up to the next subclass marker or the end, or one item's
-// (its opening group already read) up to a group of its parent's or the next item's opening.
+// (its opening group already read) up to a group of its parent's or the next item's opening. True when an
+// item stopped at the next item's opening group.
 template <bool Item, const auto& L>
-void readScope(AcDbFieldRead& rd, RecordOf<L>& rec) {
+bool readScope(AcDbFieldRead& rd, RecordOf<L>& rec) {
   using R = RecordOf<L>;
   constexpr std::size_t N = L.rows.size();
   AcDbFieldRead::Scope scope;
@@ -419,6 +420,7 @@ void readScope(AcDbFieldRead& rd, RecordOf<L>& rec) {
   AcDbDxfFiler* const filer = rd.filer();
   std::size_t at = 0;
   std::size_t lo = 0;  // a table with subclass markers: the first row of the subclass being read
+  bool next = false;
   if constexpr (Item) take<L>(0, rec, rd);
   while (!filer->atEOF()) {
     const int code = filer->peekCode();
@@ -438,7 +440,10 @@ void readScope(AcDbFieldRead& rd, RecordOf<L>& rec) {
     std::size_t i = N;
     if constexpr (L.hasMarkers) i = rowInSubclass<L>(code, lo);
     else i = rowOf<L>(code, at);
-    if (Item && (i == N || i == 0)) break;
+    if (Item && (i == N || i == 0)) {
+      next = i == 0;
+      break;
+    }
     filer->readValue(rd.value());
     if (i == N) {
       rd.other();
@@ -457,6 +462,7 @@ void readScope(AcDbFieldRead& rd, RecordOf<L>& rec) {
       if (f.size && n != f.size(rec)) rd.refuse(f.refusal);
     }
   if constexpr (L.tracksRows) rd.scope = parent;
+  return next;
 }
 }  // namespace AcDbRecordFieldsDetail
 
@@ -654,8 +660,7 @@ struct AcDbFieldKinds {
       AcDbDxfFiler* const filer = rd.filer();
       for (;;) {
         AcDbRecordFieldsDetail::append(r.*M, V{});
-        AcDbRecordFieldsDetail::readScope<true, Items>(rd, *AcDbRecordFieldsDetail::lastOf(r.*M));
-        if (filer->atEOF() || filer->peekCode() != Items.rows[0].code) break;
+        if (!AcDbRecordFieldsDetail::readScope<true, Items>(rd, *AcDbRecordFieldsDetail::lastOf(r.*M))) break;
         filer->readValue(rd.value());
       }
     };
