@@ -1,9 +1,9 @@
 #include "db/AcDb3dPolyline.h"
 
 #include "db/AcDbDwgFields.h"
-#include "db/AcDbDxfFieldTable.h"
 #include "db/AcDbHostClass.h"
 #include "db/AcDbLine.h"
+#include "db/AcDbRecordFields.h"
 #include "db/AcDbSymbolNames.h"
 #include "db/acutPrintf.h"
 #include "gi/AcGiCommonDraw.h"
@@ -105,30 +105,104 @@ Acad::ErrorStatus AcDb3dPolyline::dwgInFields(AcDbDwgFiler* filer) {
   assertWriteEnabled();
   return acdbDwgReadAfter<AcDbCurve, Layout>(*this, filer);
 }
+namespace {
+// The polyline as its DXF groups: the POLYLINE record's own, then one VERTEX record per vertex and SEQEND
+// (the groups of each, from its 0 on), written from the polyline and read before it adopts them.
+struct DxfSubRecord {
+  std::wstring type;
+  AcDbHandle handle;
+  bool hasHandle = false;
+  AcDbObjectId owner;  // only written: the reader knows the polyline
+  std::vector<std::wstring> markers;
+  std::wstring layer;
+  bool hasLayer = false;
+  AcGePoint3d point;
+  bool hasPoint = false;
+  Adesk::Int16 flags = -1;
+  bool isVertex() const { return type == L"VERTEX"; }
+};
+struct DxfPolyline {
+  Adesk::Int16 flags = -1;
+  bool flat = true;  // the elevation point is the origin
+  std::vector<DxfSubRecord> records;
+};
+
+using Sub = AcDbFieldKinds<DxfSubRecord>;
+bool vertexOnly(const DxfSubRecord& r) { return r.isVertex(); }
+void addMarker(DxfSubRecord& r, const AcDbDxfValue& v, AcDbFieldRead&) { r.markers.push_back(v.s); }
+
+constexpr auto kDxfSubRecord = acdbFields<DxfSubRecord>({
+    Sub::text<&DxfSubRecord::type>(0),
+    Sub::Field{5, [](const DxfSubRecord& r, AcDbDxfFiler* f, int c) { f->writeHandle(c, r.handle); },
+               [](DxfSubRecord& r, const AcDbDxfValue& v, AcDbFieldRead&) {
+                 r.handle = AcDbHandle(v.handle), r.hasHandle = true;
+               }}
+        .when([](const DxfSubRecord& r) { return r.hasHandle; })
+        .once(),
+    Sub::Field{330, [](const DxfSubRecord& r, AcDbDxfFiler* f, int c) { f->writeObjectId(c, r.owner); }},
+    Sub::Field{100, [](const DxfSubRecord&, AcDbDxfFiler* f, int c) { f->writeString(c, L"AcDbEntity"); }, &addMarker},
+    Sub::text<&DxfSubRecord::layer>(8).reading([](DxfSubRecord& r, const AcDbDxfValue& v, AcDbFieldRead& rd) {
+      if (r.hasLayer && r.layer != v.s) rd.proxy();
+      r.layer = v.s, r.hasLayer = true;
+    }),
+    Sub::Field{100,
+               [](const DxfSubRecord&, AcDbDxfFiler* f, int c) {
+                 f->writeString(c, L"AcDbVertex");
+                 f->writeString(c, L"AcDb3dPolylineVertex");
+               },
+               &addMarker}
+        .when(vertexOnly),
+    Sub::point<&DxfSubRecord::point>(10)
+        .when(vertexOnly)
+        .reading([](DxfSubRecord& r, const AcDbDxfValue& v, AcDbFieldRead&) {
+          r.point.set(v.v[0], v.v[1], v.dims == 3 ? v.v[2] : 0.0), r.hasPoint = true;
+        })
+        .once(),
+    Sub::int16<&DxfSubRecord::flags>(70).when(vertexOnly),
+});
+constexpr auto kDxfPolyline = acdbFields<DxfPolyline>({
+    AcDbFieldKinds<DxfPolyline>::only<1>(66).requiredOr(Acad::eMakeMeProxy),
+    AcDbFieldKinds<DxfPolyline>::Field{
+        10, [](const DxfPolyline&, AcDbDxfFiler* f, int c) { f->writePoint3d(c, AcGePoint3d::kOrigin); },
+        [](DxfPolyline& p, const AcDbDxfValue& v, AcDbFieldRead&) {
+          p.flat = v.v[0] == 0.0 && v.v[1] == 0.0 && (v.dims < 3 || v.v[2] == 0.0);
+        }},
+    AcDbFieldKinds<DxfPolyline>::int16<&DxfPolyline::flags>(70),
+    AcDbFieldKinds<DxfPolyline>::repeated<&DxfPolyline::records, kDxfSubRecord>(),
+});
+
+// Whether a sub-record is one the class keeps: the markers of its kind in order (a prefix of them), the
+// polyline's layer, and for a vertex its point and no flag but the 3-D vertex's.
+bool keeps(const DxfSubRecord& r, const std::wstring& layer) {
+  static const wchar_t* const kMarkers[] = {L"AcDbEntity", L"AcDbVertex", L"AcDb3dPolylineVertex"};
+  const bool vertex = r.isVertex();
+  if (!vertex && r.type != L"SEQEND") return false;
+  if (r.markers.size() > (vertex ? 3U : 1U)) return false;
+  for (std::size_t k = 0; k < r.markers.size(); ++k)
+    if (r.markers[k] != kMarkers[k]) return false;
+  if (r.hasLayer && r.layer != layer) return false;
+  if (!vertex) return !r.hasPoint && r.flags == -1;
+  return r.hasPoint && (r.flags == -1 || r.flags == 32);
+}
+}  // namespace
+
 Acad::ErrorStatus AcDb3dPolyline::dxfOutFields(AcDbDxfFiler* filer) const {
   assertReadEnabled();
   if (Acad::ErrorStatus es = AcDbCurve::dxfOutFields(filer); es != Acad::eOk) return es;
   filer->writeString(100, L"AcDb3dPolyline");
-  filer->writeInt16(66, 1);
-  filer->writePoint3d(10, AcGePoint3d::kOrigin);
-  filer->writeInt16(70, static_cast<Adesk::Int16>(flags_ | k3d));
+  DxfPolyline d;
+  d.flags = static_cast<Adesk::Int16>(flags_ | k3d);
   const std::wstring layer = acdbSymbolName(layerId(), L"0");
   const bool handles = fileHandles_.size() == static_cast<std::size_t>(points_.length()) + 1;
-  auto header = [&](const ACHAR* type, int k) {
-    filer->writeString(0, type);
-    if (handles) filer->writeHandle(5, fileHandles_[static_cast<std::size_t>(k)]);
-    filer->writeObjectId(330, objectId());
-    filer->writeString(100, L"AcDbEntity");
-    filer->writeString(8, layer.c_str());
-  };
-  for (int k = 0; k < points_.length(); ++k) {
-    header(L"VERTEX", k);
-    filer->writeString(100, L"AcDbVertex");
-    filer->writeString(100, L"AcDb3dPolylineVertex");
-    filer->writePoint3d(10, points_[k]);
-    filer->writeInt16(70, 32);
+  for (int k = 0; k <= points_.length(); ++k) {
+    DxfSubRecord& r = d.records.emplace_back();
+    r.type = k < points_.length() ? L"VERTEX" : L"SEQEND";
+    if (handles) r.handle = fileHandles_[static_cast<std::size_t>(k)], r.hasHandle = true;
+    r.owner = objectId();
+    r.layer = layer;
+    if (k < points_.length()) r.point = points_[k], r.flags = 32;
   }
-  header(L"SEQEND", points_.length());
+  acdbFieldsDxfWrite<kDxfPolyline>(filer, d);
   return filer->filerStatus();
 }
 
@@ -137,65 +211,24 @@ Acad::ErrorStatus AcDb3dPolyline::dxfInFields(AcDbDxfFiler* filer) {
   assertWriteEnabled();
   if (Acad::ErrorStatus es = AcDbCurve::dxfInFields(filer); es != Acad::eOk) return es;
   if (!filer->atSubclassData(L"AcDb3dPolyline")) return Acad::eMakeMeProxy;
-  const std::wstring layer = acdbSymbolName(layerId(), L"0");
-  AcDbDxfValue v;
-  bool sequence = false, flat = true;
-  Adesk::Int16 flags = -1;
-  while (!filer->atEOF() && filer->peekCode() != 0) {
-    filer->readValue(v);
-    if (v.code == 66) sequence = v.i == 1;
-    else if (v.code == 10) flat = v.v[0] == 0.0 && v.v[1] == 0.0 && (v.dims < 3 || v.v[2] == 0.0);
-    else if (v.code == 70) flags = static_cast<Adesk::Int16>(v.i);
-    else return Acad::eMakeMeProxy;
-  }
-  if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-  if (!sequence || !flat || flags < 0 || (flags & k3d) == 0 || (flags & ~(kClosed | k3d)) != 0)
+  DxfPolyline d;
+  if (Acad::ErrorStatus es = acdbFieldsDxfRead<kDxfPolyline>(filer, d, AcDbOtherGroups::kMakeProxy); es != Acad::eOk)
+    return es;
+  const Adesk::Int16 flags = d.flags;
+  if (!filer->atEOF() || !d.flat || flags < 0 || (flags & k3d) == 0 || (flags & ~(kClosed | k3d)) != 0 ||
+      d.records.empty() || d.records.back().isVertex())
     return Acad::eMakeMeProxy;
-
+  const std::wstring layer = acdbSymbolName(layerId(), L"0");
   AcGePoint3dArray points;
   std::vector<AcDbHandle> handles;
-  bool ended = false, allHandles = true;
-  while (!filer->atEOF() && !ended) {
-    filer->readValue(v);
-    if (v.code != 0 || (v.s != L"VERTEX" && v.s != L"SEQEND")) return Acad::eMakeMeProxy;
-    const bool vertex = v.s == L"VERTEX";
-    ended = !vertex;
-    bool havePoint = false, haveHandle = false;
-    int markers = 0;
-    while (!filer->atEOF() && filer->peekCode() != 0) {
-      filer->readValue(v);
-      switch (v.code) {
-        case 5:
-          if (haveHandle) return Acad::eMakeMeProxy;
-          handles.emplace_back(v.handle);
-          haveHandle = true;
-          break;
-        case 330: break;
-        case 100: {
-          static const wchar_t* const kVertex[] = {L"AcDbEntity", L"AcDbVertex", L"AcDb3dPolylineVertex"};
-          if (markers >= (vertex ? 3 : 1) || v.s != kVertex[markers]) return Acad::eMakeMeProxy;
-          ++markers;
-          break;
-        }
-        case 8:
-          if (v.s != layer) return Acad::eMakeMeProxy;
-          break;
-        case 10:
-          if (!vertex || havePoint) return Acad::eMakeMeProxy;
-          points.append(AcGePoint3d(v.v[0], v.v[1], v.dims == 3 ? v.v[2] : 0.0));
-          havePoint = true;
-          break;
-        case 70:
-          if (!vertex || v.i != 32) return Acad::eMakeMeProxy;
-          break;
-        default: return Acad::eMakeMeProxy;
-      }
-    }
-    if (vertex && !havePoint) return Acad::eMakeMeProxy;
-    allHandles = allHandles && haveHandle;
+  bool allHandles = true;
+  for (std::size_t k = 0; k < d.records.size(); ++k) {
+    const DxfSubRecord& r = d.records[k];
+    if (!keeps(r, layer) || r.isVertex() != (k + 1 < d.records.size())) return Acad::eMakeMeProxy;
+    if (r.isVertex()) points.append(r.point);
+    if (r.hasHandle) handles.push_back(r.handle);
+    allHandles = allHandles && r.hasHandle;
   }
-  if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-  if (!ended || !filer->atEOF()) return Acad::eMakeMeProxy;
   points_ = points;
   flags_ = static_cast<Adesk::Int16>(flags & kClosed);
   if (allHandles && handles.size() == static_cast<std::size_t>(points.length()) + 1) fileHandles_ = std::move(handles);

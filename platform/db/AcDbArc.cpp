@@ -7,7 +7,6 @@
 
 #include "db/AcDbArcFields.h"
 #include "db/AcDbCurvePieces.h"
-#include "db/AcDbDwgFields.h"
 #include "db/AcDbExtents.h"
 #include "db/AcDbHostClass.h"
 #include "db/acutPrintf.h"
@@ -185,59 +184,45 @@ Acad::ErrorStatus AcDbArc::getClosestPointTo(const AcGePoint3d& given, AcGePoint
   return Acad::eOk;
 }
 
+namespace {
+constexpr wchar_t kArcSubclass[] = L"AcDbArc";
+}  // namespace
+
+// The circle part, then the subclass "AcDbArc": 50 and 51 the angles (degrees in DXF, radians on the tape).
 struct AcDbArc::Layout {
-  using R = AcDbArc;
-  template <class IO, class Self>
-  static void fields(IO& io, Self& r) {
-    Circle<AcDbArc>::items(io, r);
-    io.template item<double>(r.start_);
-    io.template item<double>(r.end_);
+  using F = AcDbFieldKinds<AcDbArc>;
+  static constexpr auto kFields =
+      acdbFields<AcDbArc>(Circle<AcDbArc>::kRows, {
+                                                      F::subclass<kArcSubclass>().requiredOr(Acad::eMakeMeProxy),
+                                                      F::angle<&AcDbArc::start_>(50).tape(4),
+                                                      F::angle<&AcDbArc::end_>(51).tape(5),
+                                                  });
+  static bool soundArc(const AcDbArc& r) {
+    return Circle<AcDbArc>::soundCircle(r) && isFinite(r.start_) && isFinite(r.end_);
   }
-  static AcDbDxfFieldTable<R> angles() {
-    static const AcDbDxfField<R> rows[] = {
-        AcDbDxfFields<R>::angle<&R::start_>(50),
-        AcDbDxfFields<R>::angle<&R::end_>(51),
-    };
-    return rows;
-  }
+  // Values that make no arc: refused on the tape, a proxy in DXF.
+  static AcDbFieldCheck tapeArc(const AcDbArc& r) { return {soundArc(r), Acad::eInvalidInput}; }
+  static AcDbFieldCheck dxfArc(const AcDbArc& r) { return {soundArc(r), Acad::eMakeMeProxy}; }
 };
 
 Acad::ErrorStatus AcDbArc::dwgOutFields(AcDbDwgFiler* filer) const {
   assertReadEnabled();
-  return acdbDwgWriteAfter<AcDbCurve, Layout>(*this, filer);
+  return acdbFieldsDwgOut<AcDbCurve, Layout::kFields>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbArc::dwgInFields(AcDbDwgFiler* filer) {
   assertWriteEnabled();
-  auto before = std::tuple(centre_, normal_, radius_, start_, end_, thickness_);
-  if (Acad::ErrorStatus es = acdbDwgReadAfter<AcDbCurve, Layout>(*this, filer); es != Acad::eOk) return es;
-  if (sound(centre_, radius_, normal_, thickness_) && isFinite(start_) && isFinite(end_)) return Acad::eOk;
-  std::tie(centre_, normal_, radius_, start_, end_, thickness_) = before;
-  return Acad::eInvalidInput;
+  return acdbFieldsDwgIn<AcDbCurve, Layout::kFields>(*this, filer, &Layout::tapeArc);
 }
 
 Acad::ErrorStatus AcDbArc::dxfOutFields(AcDbDxfFiler* filer) const {
   assertReadEnabled();
-  if (Acad::ErrorStatus es = acdbDxfWriteAfter<AcDbCurve>(*this, filer, L"AcDbCircle", Circle<AcDbArc>::rows());
-      es != Acad::eOk)
-    return es;
-  filer->writeString(100, L"AcDbArc");
-  acdbDxfWriteFields(filer, *this, Layout::angles());
-  return filer->filerStatus();
+  return acdbFieldsDxfOut<AcDbCurve, Layout::kFields>(*this, filer, L"AcDbCircle");
 }
 
 // Every group is kept or the record stays a proxy; values that make no arc are refused.
 Acad::ErrorStatus AcDbArc::dxfInFields(AcDbDxfFiler* filer) {
   assertWriteEnabled();
-  thickness_ = 0.0;
-  normal_ = AcGeVector3d::kZAxis;
-  if (Acad::ErrorStatus es = acdbDxfReadAfterStrict<AcDbCurve>(*this, filer, L"AcDbCircle", Circle<AcDbArc>::rows());
-      es != Acad::eOk && es != Acad::eEndOfFile)
-    return es;
-  if (!filer->atSubclassData(L"AcDbArc")) return Acad::eMakeMeProxy;
-  if (Acad::ErrorStatus es = acdbDxfReadFieldsStrict(filer, *this, Layout::angles());
-      es != Acad::eOk && es != Acad::eEndOfFile)
-    return es;
-  if (!sound(centre_, radius_, normal_, thickness_) || !isFinite(start_) || !isFinite(end_)) return Acad::eMakeMeProxy;
-  return Acad::eOk;
+  return acdbFieldsDxfIn<AcDbCurve, Layout::kFields>(*this, filer, L"AcDbCircle", AcDbOtherGroups::kMakeProxy,
+                                                     &Layout::dxfArc);
 }

@@ -3,7 +3,7 @@
 // rows of the circle part, the checks of a value read and the circle part of a listing.
 #include <cmath>
 
-#include "db/AcDbDxfFieldTable.h"
+#include "db/AcDbRecordFields.h"
 #include "db/acutPrintf.h"
 
 namespace AcDbArcFields {
@@ -23,36 +23,24 @@ inline void listCircle(const AcGePoint3d& centre, double radius) {
   acutPrintf(L"%18sradius %-9.16q0\n", L"", radius);
 }
 
-// The circle part of R, which has centre_, radius_, normal_ and thickness_ reachable by this struct.
+// The circle part of R, which has centre_, radius_, normal_ and thickness_ reachable by this struct: the
+// rows of the "AcDbCircle" subclass, the first four items on the tape. A record without the thickness or
+// the normal reads as 0 and +Z.
 template <class R>
 struct Circle {
-  // The DWG items, in their filed order.
-  template <class IO, class Self>
-  static void items(IO& io, Self& r) {
-    io.template item<AcGePoint3d>(r.centre_);
-    io.template item<double>(r.radius_);
-    io.template item<double>(r.thickness_);
-    io.template item<AcGePoint3d>(r.normal_, asPoint, asVector);
-  }
-  // The rows of the "AcDbCircle" subclass.
-  static AcDbDxfFieldTable<R> rows() {
-    static const AcDbDxfField<R> table[] = {
-        {39, [](const R& r, AcDbDxfFiler* f, int c) { f->writeDouble(c, r.thickness_); },
-         [](R& r, const AcDbDxfValue& v) { r.thickness_ = v.v[0]; }, AcDb::kDHL_Unknown,
-         [](const R& r) { return r.thickness_ != 0.0; }},
-        {10, [](const R& r, AcDbDxfFiler* f, int c) { f->writePoint3d(c, r.centre_); },
-         [](R& r, const AcDbDxfValue& v) {
-           r.centre_ = {v.v[0], v.v[1], v.v[2]};
-         }},
-        {40, [](const R& r, AcDbDxfFiler* f, int c) { f->writeDouble(c, r.radius_); },
-         [](R& r, const AcDbDxfValue& v) { r.radius_ = v.v[0]; }},
-        {210, [](const R& r, AcDbDxfFiler* f, int c) { f->writeVector3d(c, r.normal_); },
-         [](R& r, const AcDbDxfValue& v) {
-           r.normal_ = {v.v[0], v.v[1], v.v[2]};
-         },
-         AcDb::kDHL_Unknown, [](const R& r) { return r.normal_ != AcGeVector3d::kZAxis; }},
-    };
-    return table;
-  }
+  using F = AcDbFieldKinds<R>;
+  static constexpr AcDbField<R> kRows[] = {
+      F::template real<&R::thickness_>(39)
+          .tape(2)
+          .when([](const R& r) { return r.thickness_ != 0.0; })
+          .absentAs([](R& r) { r.thickness_ = 0.0; }),
+      F::template point<&R::centre_>(10).tape(0),
+      F::template real<&R::radius_>(40).tape(1),
+      F::template vector<&R::normal_>(210)
+          .tape(3)
+          .when([](const R& r) { return r.normal_ != AcGeVector3d::kZAxis; })
+          .absentAs([](R& r) { r.normal_ = AcGeVector3d::kZAxis; }),
+  };
+  static bool soundCircle(const R& r) { return sound(r.centre_, r.radius_, r.normal_, r.thickness_); }
 };
 }  // namespace AcDbArcFields

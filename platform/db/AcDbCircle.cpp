@@ -6,7 +6,6 @@
 
 #include "db/AcDbArcFields.h"
 #include "db/AcDbCurvePieces.h"
-#include "db/AcDbDwgFields.h"
 #include "db/AcDbExtents.h"
 #include "db/AcDbHostClass.h"
 #include "db/acutPrintf.h"
@@ -143,38 +142,37 @@ Acad::ErrorStatus AcDbCircle::getClosestPointTo(const AcGePoint3d& given, AcGePo
 }
 
 struct AcDbCircle::Layout {
-  template <class IO, class Self>
-  static void fields(IO& io, Self& r) {
-    Circle<AcDbCircle>::items(io, r);
+  static constexpr auto kFields = acdbFields<AcDbCircle>(Circle<AcDbCircle>::kRows);
+  // Values that make no circle: refused on the tape, a proxy in DXF.
+  static AcDbFieldCheck tapeCircle(const AcDbCircle& r) {
+    return {Circle<AcDbCircle>::soundCircle(r), Acad::eInvalidInput};
+  }
+  static AcDbFieldCheck dxfCircle(const AcDbCircle& r) {
+    return {Circle<AcDbCircle>::soundCircle(r), Acad::eMakeMeProxy};
   }
 };
 
 Acad::ErrorStatus AcDbCircle::dwgOutFields(AcDbDwgFiler* filer) const {
   assertReadEnabled();
-  return acdbDwgWriteAfter<AcDbCurve, Layout>(*this, filer);
+  return acdbFieldsDwgOut<AcDbCurve, Layout::kFields>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbCircle::dwgInFields(AcDbDwgFiler* filer) {
   assertWriteEnabled();
-  auto before = std::tuple(centre_, normal_, radius_, thickness_);
-  if (Acad::ErrorStatus es = acdbDwgReadAfter<AcDbCurve, Layout>(*this, filer); es != Acad::eOk) return es;
-  if (sound(centre_, radius_, normal_, thickness_)) return Acad::eOk;
-  std::tie(centre_, normal_, radius_, thickness_) = before;
-  return Acad::eInvalidInput;
+  return acdbFieldsDwgIn<AcDbCurve, Layout::kFields>(*this, filer, &Layout::tapeCircle);
 }
 
 Acad::ErrorStatus AcDbCircle::dxfOutFields(AcDbDxfFiler* filer) const {
   assertReadEnabled();
-  return acdbDxfWriteAfter<AcDbCurve>(*this, filer, L"AcDbCircle", Circle<AcDbCircle>::rows());
+  return acdbFieldsDxfOut<AcDbCurve, Layout::kFields>(*this, filer, L"AcDbCircle");
 }
 
-// Every group is kept or the record stays a proxy; values that make no circle are refused.
+// Every group is kept or the record stays a proxy (a further subclass too); values that make no circle are
+// refused.
 Acad::ErrorStatus AcDbCircle::dxfInFields(AcDbDxfFiler* filer) {
   assertWriteEnabled();
-  thickness_ = 0.0;
-  normal_ = AcGeVector3d::kZAxis;
-  Acad::ErrorStatus es = acdbDxfReadAfterStrict<AcDbCurve>(*this, filer, L"AcDbCircle", Circle<AcDbCircle>::rows());
-  if (es != Acad::eOk && es != Acad::eEndOfFile) return es;
-  if (!filer->atEOF() && filer->peekCode() == 100) return Acad::eMakeMeProxy;  // a further subclass
-  return sound(centre_, radius_, normal_, thickness_) ? Acad::eOk : Acad::eMakeMeProxy;
+  Acad::ErrorStatus es = acdbFieldsDxfIn<AcDbCurve, Layout::kFields>(*this, filer, L"AcDbCircle",
+                                                                     AcDbOtherGroups::kMakeProxy, &Layout::dxfCircle);
+  if (es == Acad::eOk && !filer->atEOF() && filer->peekCode() == 100) return Acad::eMakeMeProxy;
+  return es;
 }

@@ -13,7 +13,8 @@
 // marker (100) or the end; the first row whose code matches takes a group, and a group no row knows is
 // dropped. Rows for plain members come from the kinds of AcDbDxfFields (string, Int8, Int16, Int32, bool,
 // double, angle, lineweight, id, id by name); a computed group (a colour that is negative when the layer is off, a
-// record referred to by name) is a row with hooks of its own.
+// record referred to by name) is a row with hooks of its own. Records whose DWG and DXF fields are described
+// by one table of both use db/AcDbRecordFields.h instead.
 #include <cmath>
 #include <span>
 #include <string>

@@ -1,9 +1,8 @@
 #include "db/AcDbFace.h"
 
-#include "db/AcDbDwgFields.h"
-#include "db/AcDbDxfFieldTable.h"
 #include "db/AcDbExtents.h"
 #include "db/AcDbHostClass.h"
+#include "db/AcDbRecordFields.h"
 #include "db/acutPrintf.h"
 #include "ge/AcGeMatrix3d.h"
 #include "gi/AcGiCommonDraw.h"
@@ -91,52 +90,37 @@ void AcDbFace::list() const {
 
 struct AcDbFace::Layout {
   using R = AcDbFace;
-  template <class IO, class Self>
-  static void fields(IO& io, Self& r) {
-    for (auto& p : r.corners_) io.template item<AcGePoint3d>(p);
-    io.template item<Adesk::Int16>(r.invisible_);
-  }
-  template <int I>
-  static AcDbDxfField<R> corner() {
-    return {10 + I, [](const R& r, AcDbDxfFiler* f, int c) { f->writePoint3d(c, r.corners_[I]); },
-            [](R& r, const AcDbDxfValue& v) {
-              r.corners_[I] = {v.v[0], v.v[1], v.v[2]};
-            }};
-  }
-  static AcDbDxfFieldTable<R> dxf() {
-    static const AcDbDxfField<R> rows[] = {corner<0>(), corner<1>(), corner<2>(), corner<3>(),
-                                           AcDbDxfFields<R>::int16<&R::invisible_>(70)};
-    return rows;
-  }
+  using F = AcDbFieldKinds<R>;
+  static constexpr auto kFields = acdbFields<R>({
+      F::point<&R::corners_, 0>(10).tape(0),
+      F::point<&R::corners_, 1>(11).tape(1),
+      F::point<&R::corners_, 2>(12).tape(2),
+      F::point<&R::corners_, 3>(13).tape(3),
+      F::int16<&R::invisible_>(70).tape(4),
+  });
+  // Only the edge bits the class knows are kept; another record stays a proxy.
+  static AcDbFieldCheck edges(const R& r) { return {(r.invisible_ & ~0xF) == 0, Acad::eMakeMeProxy}; }
 };
 
 Acad::ErrorStatus AcDbFace::dwgOutFields(AcDbDwgFiler* filer) const {
   assertReadEnabled();
-  return acdbDwgWriteAfter<AcDbEntity, Layout>(*this, filer);
+  return acdbFieldsDwgOut<AcDbEntity, Layout::kFields>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbFace::dwgInFields(AcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return acdbDwgReadAfter<AcDbEntity, Layout>(*this, filer);
+  return acdbFieldsDwgIn<AcDbEntity, Layout::kFields>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbFace::dxfOutFields(AcDbDxfFiler* filer) const {
   assertReadEnabled();
-  return acdbDxfWriteAfter<AcDbEntity>(*this, filer, L"AcDbFace", Layout::dxf());
+  return acdbFieldsDxfOut<AcDbEntity, Layout::kFields>(*this, filer, L"AcDbFace");
 }
 
-// Only the edge bits the class knows are kept; a record with any other group stays a proxy, and a record not
-// read whole leaves the corners and edges as they were.
+// A record with any group the class does not keep stays a proxy, and a record not read whole leaves the
+// corners and edges as they were.
 Acad::ErrorStatus AcDbFace::dxfInFields(AcDbDxfFiler* filer) {
   assertWriteEnabled();
-  AcGePoint3d corners[4] = {corners_[0], corners_[1], corners_[2], corners_[3]};
-  const Adesk::Int16 invisible = invisible_;
-  Acad::ErrorStatus es = acdbDxfReadAfterStrict<AcDbEntity>(*this, filer, L"AcDbFace", Layout::dxf());
-  if (es == Acad::eEndOfFile) es = Acad::eOk;
-  if (es == Acad::eOk && (invisible_ & ~0xF) != 0) es = Acad::eMakeMeProxy;
-  if (es != Acad::eOk) {
-    for (int i = 0; i < 4; ++i) corners_[i] = corners[i];
-    invisible_ = invisible;
-  }
-  return es;
+  return acdbFieldsDxfIn<AcDbEntity, Layout::kFields>(*this, filer, L"AcDbFace", AcDbOtherGroups::kMakeProxy,
+                                                      &Layout::edges);
 }

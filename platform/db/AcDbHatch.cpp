@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "db/AcDbDwgFields.h"
-#include "db/AcDbDxfFieldTable.h"
 #include "db/AcDbHostClass.h"
+#include "db/AcDbRecordFields.h"
 
 ZQ_DB_CLASS(AcDbHatch, AcDbEntity, L"HATCH");
 
@@ -198,93 +198,72 @@ struct DxfVertex {
 struct DxfLoop {
   Adesk::Int32 type = kPolylineLoop;
   Adesk::Int16 hasBulges = 0, closed = 1;
-  Adesk::Int32 count = 0, sources = 0;
-  AcGePoint2dArray vertices;
-  AcGeDoubleArray bulges;
+  Adesk::Int32 sources = 0;
+  std::vector<DxfVertex> vertices;
 };
 struct DxfLine {  // a pattern definition line
   double angle = 0, baseX = 0, baseY = 0, offsetX = 0, offsetY = 0;
   Adesk::Int16 dashes = 0;
 };
+struct DxfSeed {
+  AcGePoint2d point;
+};
 struct DxfHatch {
   AcGePoint3d elevationPoint;
   AcGeVector3d normal{0, 0, 1};
   std::wstring name;
-  Adesk::Int16 solid = 0, associative = 0, style = 0, type = 1, isDouble = 0, lineCount = 0;
-  Adesk::Int32 loopCount = 0, seedCount = 0;
+  Adesk::Int16 solid = 0, associative = 0, style = 0, type = 1, isDouble = 0;
   double angle = 0, space = 1;
   std::vector<DxfLoop> loops;
   std::vector<DxfLine> lines;
-  AcGePoint2dArray seeds;
+  std::vector<DxfSeed> seeds;
 };
 
 bool notSolid(const DxfHatch& h) { return h.solid == 0; }
 
-AcDbDxfFieldTable<DxfHatch> headDxf() {
-  using R = DxfHatch;
-  using F = AcDbDxfFields<R>;
-  static const AcDbDxfField<R> rows[] = {
-      {10, [](const R& h, AcDbDxfFiler* f, int c) { f->writePoint3d(c, h.elevationPoint); },
-       [](R& h, const AcDbDxfValue& v) {
-         h.elevationPoint = {v.v[0], v.v[1], v.v[2]};
-       }},
-      {210, [](const R& h, AcDbDxfFiler* f, int c) { f->writeVector3d(c, h.normal); },
-       [](R& h, const AcDbDxfValue& v) {
-         h.normal = {v.v[0], v.v[1], v.v[2]};
-       }},
-      F::string<&R::name>(2),
-      F::int16<&R::solid>(70),
-      F::int16<&R::associative>(71),
-      F::int32<&R::loopCount>(91),
-  };
-  return rows;
-}
-AcDbDxfFieldTable<DxfLoop> loopHeadDxf() {
-  using R = DxfLoop;
-  using F = AcDbDxfFields<R>;
-  static const AcDbDxfField<R> rows[] = {F::int32<&R::type>(92), F::int16<&R::hasBulges>(72), F::int16<&R::closed>(73),
-                                         F::int32<&R::count>(93)};
-  return rows;
-}
-AcDbDxfFieldTable<DxfLoop> loopTailDxf() {
-  using F = AcDbDxfFields<DxfLoop>;
-  static const AcDbDxfField<DxfLoop> rows[] = {F::int32<&DxfLoop::sources>(97)};
-  return rows;
-}
-AcDbDxfFieldTable<DxfVertex> vertexDxf() {
-  using R = DxfVertex;
-  using F = AcDbDxfFields<R>;
-  static const AcDbDxfField<R> rows[] = {
-      {10, [](const R& v, AcDbDxfFiler* f, int c) { f->writePoint2d(c, v.point); }},
-      F::real<&R::bulge>(42, [](const R& v) { return v.hasBulge; }),
-  };
-  return rows;
-}
-AcDbDxfFieldTable<DxfHatch> tailDxf() {
-  using R = DxfHatch;
-  using F = AcDbDxfFields<R>;
-  static const AcDbDxfField<R> rows[] = {
-      F::int16<&R::style>(75),
-      F::int16<&R::type>(76),
-      F::real<&R::angle>(52, notSolid),
-      F::real<&R::space>(41, notSolid),
-      F::int16<&R::isDouble>(77, notSolid),
-      F::int16<&R::lineCount>(78, notSolid),
-  };
-  return rows;
-}
-AcDbDxfFieldTable<DxfLine> lineDxf() {
-  using R = DxfLine;
-  using F = AcDbDxfFields<R>;
-  static const AcDbDxfField<R> rows[] = {F::real<&R::angle>(53),   F::real<&R::baseX>(43),   F::real<&R::baseY>(44),
-                                         F::real<&R::offsetX>(45), F::real<&R::offsetY>(46), F::int16<&R::dashes>(79)};
-  return rows;
-}
-AcDbDxfFieldTable<DxfHatch> seedHeadDxf() {
-  using F = AcDbDxfFields<DxfHatch>;
-  static const AcDbDxfField<DxfHatch> rows[] = {F::int32<&DxfHatch::seedCount>(98)};
-  return rows;
-}
+constexpr auto kDxfVertex = acdbFields<DxfVertex>({
+    AcDbFieldKinds<DxfVertex>::xy<&DxfVertex::point>(10),
+    AcDbFieldKinds<DxfVertex>::real<&DxfVertex::bulge>(42)
+        .when([](const DxfVertex& v) { return v.hasBulge; })
+        .reading([](DxfVertex& v, const AcDbDxfValue& g, AcDbFieldRead&) { v.bulge = g.v[0], v.hasBulge = true; })
+        .once(),
+});
+constexpr auto kDxfLoop = acdbFields<DxfLoop>({
+    AcDbFieldKinds<DxfLoop>::int32<&DxfLoop::type>(92),
+    AcDbFieldKinds<DxfLoop>::int16<&DxfLoop::hasBulges>(72),
+    AcDbFieldKinds<DxfLoop>::int16<&DxfLoop::closed>(73),
+    AcDbFieldKinds<DxfLoop>::countOf<&DxfLoop::vertices, Adesk::Int32>(93).absentMeansNone(),
+    AcDbFieldKinds<DxfLoop>::repeated<&DxfLoop::vertices, kDxfVertex>(),
+    AcDbFieldKinds<DxfLoop>::int32<&DxfLoop::sources>(97),
+});
+constexpr auto kDxfLine = acdbFields<DxfLine>({
+    AcDbFieldKinds<DxfLine>::real<&DxfLine::angle>(53),
+    AcDbFieldKinds<DxfLine>::real<&DxfLine::baseX>(43),
+    AcDbFieldKinds<DxfLine>::real<&DxfLine::baseY>(44),
+    AcDbFieldKinds<DxfLine>::real<&DxfLine::offsetX>(45),
+    AcDbFieldKinds<DxfLine>::real<&DxfLine::offsetY>(46),
+    AcDbFieldKinds<DxfLine>::int16<&DxfLine::dashes>(79),
+});
+constexpr auto kDxfSeed = acdbFields<DxfSeed>({AcDbFieldKinds<DxfSeed>::xy<&DxfSeed::point>(10)});
+// Two rows have code 10: the elevation point comes first, the seeds last.
+constexpr auto kDxfHatch = acdbFields<DxfHatch>({
+    AcDbFieldKinds<DxfHatch>::point<&DxfHatch::elevationPoint>(10),
+    AcDbFieldKinds<DxfHatch>::vector<&DxfHatch::normal>(210),
+    AcDbFieldKinds<DxfHatch>::text<&DxfHatch::name>(2),
+    AcDbFieldKinds<DxfHatch>::int16<&DxfHatch::solid>(70),
+    AcDbFieldKinds<DxfHatch>::int16<&DxfHatch::associative>(71),
+    AcDbFieldKinds<DxfHatch>::countOf<&DxfHatch::loops, Adesk::Int32>(91).absentMeansNone(),
+    AcDbFieldKinds<DxfHatch>::repeated<&DxfHatch::loops, kDxfLoop>(),
+    AcDbFieldKinds<DxfHatch>::int16<&DxfHatch::style>(75),
+    AcDbFieldKinds<DxfHatch>::int16<&DxfHatch::type>(76),
+    AcDbFieldKinds<DxfHatch>::real<&DxfHatch::angle>(52).when(notSolid),
+    AcDbFieldKinds<DxfHatch>::real<&DxfHatch::space>(41).when(notSolid),
+    AcDbFieldKinds<DxfHatch>::int16<&DxfHatch::isDouble>(77).when(notSolid),
+    AcDbFieldKinds<DxfHatch>::countOf<&DxfHatch::lines, Adesk::Int16>(78).when(notSolid).absentMeansNone(),
+    AcDbFieldKinds<DxfHatch>::repeated<&DxfHatch::lines, kDxfLine>(),
+    AcDbFieldKinds<DxfHatch>::countOf<&DxfHatch::seeds, Adesk::Int32>(98).absentMeansNone(),
+    AcDbFieldKinds<DxfHatch>::repeated<&DxfHatch::seeds, kDxfSeed>(),
+});
 
 bool isSolidPattern(int type, const std::wstring& name) { return type == AcDbHatch::kPreDefined && name == L"SOLID"; }
 
@@ -347,91 +326,49 @@ Acad::ErrorStatus AcDbHatch::dxfOutFields(AcDbDxfFiler* filer) const {
   d.name = type_ == kUserDefined && name_.empty() ? L"_USER" : name_;
   d.solid = isSolidPattern(type_, name_) ? 1 : 0;
   d.associative = associative_ ? 1 : 0;
-  d.loopCount = static_cast<Adesk::Int32>(loops_.size());
   d.style = style_;
   d.type = static_cast<Adesk::Int16>(type_);
   d.angle = angle_ * 180.0 / M_PI;
   d.space = space_;
-  d.lineCount = type_ == kUserDefined ? 1 : 0;
-  d.seedCount = seeds_.length();
-  acdbDxfWriteFields(filer, d, headDxf());
   for (const Loop& l : loops_) {
-    DxfLoop dl;
+    DxfLoop& dl = d.loops.emplace_back();
     dl.type = l.type | kPolylineLoop;
     dl.hasBulges = l.bulges.isEmpty() ? 0 : 1;
-    dl.count = l.vertices.length();
-    acdbDxfWriteFields(filer, dl, loopHeadDxf());
     for (int i = 0; i < l.vertices.length(); ++i)
-      acdbDxfWriteFields(filer, DxfVertex{l.vertices[i], i < l.bulges.length() ? l.bulges[i] : 0.0, dl.hasBulges != 0},
-                         vertexDxf());
-    acdbDxfWriteFields(filer, dl, loopTailDxf());
+      dl.vertices.push_back({l.vertices[i], i < l.bulges.length() ? l.bulges[i] : 0.0, dl.hasBulges != 0});
   }
-  acdbDxfWriteFields(filer, d, tailDxf());
-  if (d.solid == 0 && d.lineCount == 1) acdbDxfWriteFields(filer, userLine(d.angle, space_), lineDxf());
-  acdbDxfWriteFields(filer, d, seedHeadDxf());
-  for (const AcGePoint2d& p : seeds_) acdbDxfWriteFields(filer, DxfVertex{p}, vertexDxf());
+  if (d.solid == 0 && type_ == kUserDefined) d.lines.push_back(userLine(d.angle, space_));
+  for (const AcGePoint2d& p : seeds_) d.seeds.push_back({p});
+  acdbFieldsDxfWrite<kDxfHatch>(filer, d);
   return filer->filerStatus();
 }
 
-// Groups are taken in the record's sections (head, loops, tail, definition lines, seeds) in that order; a
-// group out of its section, or one the class does not keep, makes the record a proxy.
+// A group the class does not keep, or a value it does not keep, makes the record a proxy.
 Acad::ErrorStatus AcDbHatch::dxfInFields(AcDbDxfFiler* filer) {
   assertWriteEnabled();
   if (Acad::ErrorStatus es = AcDbEntity::dxfInFields(filer); es != Acad::eOk) return es;
   if (!filer->atSubclassData(L"AcDbHatch")) return Acad::eBadDxfSequence;
-  enum Section { kHead, kLoops, kTail, kLines, kSeeds };
-  Section at = kHead;
   DxfHatch d;
-  bool unknown = false;
-  acdbDxfReadGroups(filer, [&](const AcDbDxfValue& v) {
-    if (at == kHead && v.code == 92) at = kLoops;
-    if (at == kHead && (v.code == 75 || v.code == 76)) at = kTail;
-    if (at == kLoops && (v.code == 75 || v.code == 76)) at = kTail;
-    if (at == kTail && v.code == 53) at = kLines;
-    if ((at == kTail || at == kLines) && v.code == 98) at = kSeeds;
-    switch (at) {
-      case kHead: unknown = unknown || !acdbDxfReadField(d, headDxf(), v); return;
-      case kLoops:
-        if (v.code == 92) d.loops.emplace_back();
-        if (v.code == 10) d.loops.back().vertices.append(AcGePoint2d(v.v[0], v.v[1]));
-        else if (v.code == 42) d.loops.back().bulges.append(v.v[0]);
-        else if (!acdbDxfReadField(d.loops.back(), loopHeadDxf(), v) &&
-                 !acdbDxfReadField(d.loops.back(), loopTailDxf(), v))
-          unknown = true;
-        return;
-      case kTail: unknown = unknown || !acdbDxfReadField(d, tailDxf(), v); return;
-      case kLines:
-        if (v.code == 53) d.lines.emplace_back();
-        unknown = unknown || !acdbDxfReadField(d.lines.back(), lineDxf(), v);
-        return;
-      case kSeeds:
-        if (v.code == 10) d.seeds.append(AcGePoint2d(v.v[0], v.v[1]));
-        else unknown = unknown || !acdbDxfReadField(d, seedHeadDxf(), v);
-        return;
-    }
-  });
-  if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-  // What the class keeps: polyline loops as counted, the solid flag of the pattern read, no source objects,
-  // continuous single definition lines of user-defined families only, the seeds as counted.
-  bool kept = !unknown && d.elevationPoint.x == 0 && d.elevationPoint.y == 0 &&
-              d.loopCount == static_cast<Adesk::Int32>(d.loops.size()) && d.type >= kUserDefined &&
-              d.type <= kCustomDefined && d.solid == (isSolidPattern(d.type, d.name) ? 1 : 0) && d.isDouble == 0 &&
-              d.seedCount == d.seeds.length();
-  for (const DxfLoop& l : d.loops)
-    kept = kept && (l.type & kPolylineLoop) && l.closed == 1 && l.sources == 0 && l.count == l.vertices.length() &&
-           l.bulges.length() == (l.hasBulges ? l.count : 0);
-  if (d.solid) {  // NOLINT(bugprone-branch-clone): each kind checked on its own
-    kept = kept && d.lines.empty() && d.lineCount == 0;
-  } else if (d.type == kUserDefined) {
+  if (Acad::ErrorStatus es = acdbFieldsDxfRead<kDxfHatch>(filer, d, AcDbOtherGroups::kMakeProxy); es != Acad::eOk)
+    return es;
+  // What the class keeps: polyline loops, the solid flag of the pattern read, no source objects, continuous
+  // single definition lines of user-defined families only.
+  bool kept = d.elevationPoint.x == 0 && d.elevationPoint.y == 0 && d.type >= kUserDefined &&
+              d.type <= kCustomDefined && d.solid == (isSolidPattern(d.type, d.name) ? 1 : 0) && d.isDouble == 0;
+  for (const DxfLoop& l : d.loops) {
+    kept = kept && (l.type & kPolylineLoop) && l.closed == 1 && l.sources == 0;
+    for (const DxfVertex& v : l.vertices) kept = kept && v.hasBulge == (l.hasBulges != 0);
+  }
+  if (d.solid == 0 && d.type == kUserDefined) {
     const DxfLine expected = userLine(d.angle, d.space);
-    kept = kept && d.lineCount == 1 && d.lines.size() == 1;
+    kept = kept && d.lines.size() == 1;
     if (kept) {
       const DxfLine& l = d.lines[0];
       kept = near(l.angle, expected.angle, 360) && l.baseX == 0 && l.baseY == 0 &&
              near(l.offsetX, expected.offsetX, d.space) && near(l.offsetY, expected.offsetY, d.space) && l.dashes == 0;
     }
   } else {
-    kept = kept && d.lines.empty() && d.lineCount == 0;
+    kept = kept && d.lines.empty();
   }
   if (!kept) return Acad::eMakeMeProxy;
   elevation_ = d.elevationPoint.z;
@@ -443,7 +380,14 @@ Acad::ErrorStatus AcDbHatch::dxfInFields(AcDbDxfFiler* filer) {
   angle_ = d.angle * M_PI / 180.0;
   space_ = d.space;
   loops_.clear();
-  for (DxfLoop& l : d.loops) loops_.push_back({l.type & ~kPolylineLoop, std::move(l.vertices), std::move(l.bulges)});
-  seeds_ = std::move(d.seeds);
+  for (const DxfLoop& l : d.loops) {
+    Loop& loop = loops_.emplace_back(Loop{l.type & ~kPolylineLoop, {}, {}});
+    for (const DxfVertex& v : l.vertices) {
+      loop.vertices.append(v.point);
+      if (v.hasBulge) loop.bulges.append(v.bulge);
+    }
+  }
+  seeds_.setLogicalLength(0);
+  for (const DxfSeed& p : d.seeds) seeds_.append(p.point);
   return Acad::eOk;
 }

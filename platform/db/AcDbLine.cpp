@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include "db/AcDbDwgFields.h"
-#include "db/AcDbDxfFieldTable.h"
 #include "db/AcDbHostClass.h"
+#include "db/AcDbRecordFields.h"
 #include "db/acutPrintf.h"
 #include "gi/AcGiCommonDraw.h"
 #include "gi/AcGiGeometry.h"
@@ -12,8 +11,6 @@
 ZQ_DB_CLASS(AcDbLine, AcDbCurve, L"LINE");
 
 namespace {
-AcGePoint3d asPoint(const AcGeVector3d& v) { return {v.x, v.y, v.z}; }
-AcGeVector3d asVector(const AcGePoint3d& p) { return p.asVector(); }
 bool isZAxis(const AcGeVector3d& v) { return v.x == 0.0 && v.y == 0.0 && v.z == 1.0; }
 }  // namespace
 
@@ -145,47 +142,28 @@ Acad::ErrorStatus AcDbLine::getClosestPointTo(const AcGePoint3d& givenPoint, AcG
 
 struct AcDbLine::Layout {
   using R = AcDbLine;
-  template <class IO, class Self>
-  static void fields(IO& io, Self& r) {
-    io.template item<AcGePoint3d>(r.start_);
-    io.template item<AcGePoint3d>(r.end_);
-    io.template item<double>(r.thickness_);
-    io.template item<AcGePoint3d>(r.normal_, asPoint, asVector);
-  }
-  static AcDbDxfFieldTable<R> dxf() {
-    static const AcDbDxfField<R> rows[] = {
-        AcDbDxfFields<R>::real<&R::thickness_>(39, [](const R& r) { return r.thickness_ != 0.0; }),
-        {10, [](const R& r, AcDbDxfFiler* f, int c) { f->writePoint3d(c, r.start_); },
-         [](R& r, const AcDbDxfValue& v) {
-           r.start_ = {v.v[0], v.v[1], v.v[2]};
-         }},
-        {11, [](const R& r, AcDbDxfFiler* f, int c) { f->writePoint3d(c, r.end_); },
-         [](R& r, const AcDbDxfValue& v) {
-           r.end_ = {v.v[0], v.v[1], v.v[2]};
-         }},
-        {210, [](const R& r, AcDbDxfFiler* f, int c) { f->writeVector3d(c, r.normal_); },
-         [](R& r, const AcDbDxfValue& v) {
-           r.normal_ = {v.v[0], v.v[1], v.v[2]};
-         },
-         AcDb::kDHL_Unknown, [](const R& r) { return !isZAxis(r.normal_); }},
-    };
-    return rows;
-  }
+  using F = AcDbFieldKinds<R>;
+  static constexpr auto kFields = acdbFields<R>({
+      F::real<&R::thickness_>(39).tape(2).when([](const R& r) { return r.thickness_ != 0.0; }),
+      F::point<&R::start_>(10).tape(0),
+      F::point<&R::end_>(11).tape(1),
+      F::vector<&R::normal_>(210).tape(3).when([](const R& r) { return !isZAxis(r.normal_); }),
+  });
 };
 
 Acad::ErrorStatus AcDbLine::dwgOutFields(AcDbDwgFiler* filer) const {
   assertReadEnabled();
-  return acdbDwgWriteAfter<AcDbCurve, Layout>(*this, filer);
+  return acdbFieldsDwgOut<AcDbCurve, Layout::kFields>(*this, filer);
 }
 Acad::ErrorStatus AcDbLine::dwgInFields(AcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return acdbDwgReadAfter<AcDbCurve, Layout>(*this, filer);
+  return acdbFieldsDwgIn<AcDbCurve, Layout::kFields>(*this, filer);
 }
 Acad::ErrorStatus AcDbLine::dxfOutFields(AcDbDxfFiler* filer) const {
   assertReadEnabled();
-  return acdbDxfWriteAfter<AcDbCurve>(*this, filer, L"AcDbLine", Layout::dxf());
+  return acdbFieldsDxfOut<AcDbCurve, Layout::kFields>(*this, filer, L"AcDbLine");
 }
 Acad::ErrorStatus AcDbLine::dxfInFields(AcDbDxfFiler* filer) {
   assertWriteEnabled();
-  return acdbDxfReadAfterStrict<AcDbCurve>(*this, filer, L"AcDbLine", Layout::dxf());
+  return acdbFieldsDxfIn<AcDbCurve, Layout::kFields>(*this, filer, L"AcDbLine", AcDbOtherGroups::kMakeProxy);
 }

@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include "db/AcDbDwgFields.h"
-#include "db/AcDbDxfFieldTable.h"
 #include "db/AcDbHostClass.h"
+#include "db/AcDbRecordFields.h"
 #include "db/acutPrintf.h"
 #include "gi/AcGiCommonDraw.h"
 #include "gi/AcGiGeometry.h"
@@ -12,8 +11,6 @@
 ZQ_DB_CLASS(AcDbPolyline, AcDbCurve, L"LWPOLYLINE");
 
 namespace {
-AcGePoint3d asPoint(const AcGeVector3d& v) { return {v.x, v.y, v.z}; }
-AcGeVector3d asVector(const AcGePoint3d& p) { return p.asVector(); }
 bool isZAxis(const AcGeVector3d& v) { return v.x == 0.0 && v.y == 0.0 && v.z == 1.0; }
 }  // namespace
 
@@ -238,103 +235,40 @@ void AcDbPolyline::list() const {
 // Filing. The DXF vertex groups repeat: 10 opens a vertex, the groups after it until the next 10 belong to it.
 struct AcDbPolyline::Layout {
   using R = AcDbPolyline;
-  template <class IO, class Self>
-  static void fields(IO& io, Self& r) {
-    io.template item<Adesk::Int16>(r.flags_);
-    io.template item<double>(r.constantWidth_);
-    io.template item<double>(r.elevation_);
-    io.template item<double>(r.thickness_);
-    io.template item<AcGePoint3d>(r.normal_, asPoint, asVector);
-    io.template list<Adesk::Int32>(r.vertices_, [](auto& in, auto& v) {
-      in.template item<double>(v.point.x);
-      in.template item<double>(v.point.y);
-      in.template item<double>(v.bulge);
-      in.template item<double>(v.startWidth);
-      in.template item<double>(v.endWidth);
-      in.template item<Adesk::Int32>(v.id);
-    });
-  }
-  // What a DXF read carries from group to group.
-  struct Read {
-    R& r;
-    Adesk::Int32 count = -1;
-    bool fault = false;
-    Vertex* last() { return r.vertices_.empty() ? (fault = true, nullptr) : &r.vertices_.back(); }
-  };
-  static void writeVertices(const R& r, AcDbDxfFiler* f, int) {
-    for (const Vertex& v : r.vertices_) {
-      f->writePoint2d(10, v.point);
-      if (v.startWidth >= 0.0) f->writeDouble(40, v.startWidth);
-      if (v.endWidth >= 0.0) f->writeDouble(41, v.endWidth);
-      if (v.bulge != 0.0) f->writeDouble(42, v.bulge);
-      if (v.id != 0) f->writeInt32(91, v.id);
-    }
-  }
-  static AcDbDxfFieldTable<R> dxf() {
-    static const AcDbDxfField<R> rows[] = {
-        {90,
-         [](const R& r, AcDbDxfFiler* f, int c) { f->writeInt32(c, static_cast<Adesk::Int32>(r.vertices_.size())); },
-         nullptr},
-        AcDbDxfFields<R>::int16<&R::flags_>(70),
-        AcDbDxfFields<R>::real<&R::constantWidth_>(43, [](const R& r) { return r.constantWidth_ != 0.0; }),
-        AcDbDxfFields<R>::real<&R::elevation_>(38, [](const R& r) { return r.elevation_ != 0.0; }),
-        AcDbDxfFields<R>::real<&R::thickness_>(39, [](const R& r) { return r.thickness_ != 0.0; }),
-        {10, &writeVertices, nullptr},
-        {210, [](const R& r, AcDbDxfFiler* f, int c) { f->writeVector3d(c, r.normal_); },
-         [](R& r, const AcDbDxfValue& v) {
-           r.normal_ = {v.v[0], v.v[1], v.v[2]};
-         },
-         AcDb::kDHL_Unknown, [](const R& r) { return !isZAxis(r.normal_); }},
-    };
-    return rows;
-  }
-  // The groups of the vertices and the count, which the table's rows do not take.
-  static bool readVertexGroup(Read& st, const AcDbDxfValue& v) {
-    switch (v.code) {
-      case 90: st.count = static_cast<Adesk::Int32>(v.i); return true;
-      case 10: st.r.vertices_.push_back(Vertex{AcGePoint2d(v.v[0], v.v[1]), 0.0, -1.0, -1.0, 0}); return true;
-      case 40:
-        if (Vertex* p = st.last()) p->startWidth = v.v[0];
-        return true;
-      case 41:
-        if (Vertex* p = st.last()) p->endWidth = v.v[0];
-        return true;
-      case 42:
-        if (Vertex* p = st.last()) p->bulge = v.v[0];
-        return true;
-      case 91:
-        if (Vertex* p = st.last()) p->id = static_cast<Adesk::Int32>(v.i);
-        return true;
-      default: return false;
-    }
-  }
+  using F = AcDbFieldKinds<R>;
+  using V = AcDbFieldKinds<Vertex>;
+  static constexpr auto kVertex = acdbFields<Vertex>({
+      V::xy<&Vertex::point>(10).tape(0),
+      V::real<&Vertex::startWidth>(40).tape(2).when([](const Vertex& v) { return v.startWidth >= 0.0; }),
+      V::real<&Vertex::endWidth>(41).tape(3).when([](const Vertex& v) { return v.endWidth >= 0.0; }),
+      V::real<&Vertex::bulge>(42).tape(1).when([](const Vertex& v) { return v.bulge != 0.0; }),
+      V::int32<&Vertex::id>(91).tape(4).when([](const Vertex& v) { return v.id != 0; }),
+  });
+  static constexpr auto kFields = acdbFields<R>({
+      F::countOf<&R::vertices_, Adesk::Int32>(90),
+      F::int16<&R::flags_>(70).tape(0),
+      F::real<&R::constantWidth_>(43).tape(1).when([](const R& r) { return r.constantWidth_ != 0.0; }),
+      F::real<&R::elevation_>(38).tape(2).when([](const R& r) { return r.elevation_ != 0.0; }),
+      F::real<&R::thickness_>(39).tape(3).when([](const R& r) { return r.thickness_ != 0.0; }),
+      F::repeated<&R::vertices_, kVertex>().tape(5),
+      F::vector<&R::normal_>(210).tape(4).when([](const R& r) { return !isZAxis(r.normal_); }),
+  });
 };
 
 Acad::ErrorStatus AcDbPolyline::dwgOutFields(AcDbDwgFiler* filer) const {
   assertReadEnabled();
-  return acdbDwgWriteAfter<AcDbCurve, Layout>(*this, filer);
+  return acdbFieldsDwgOut<AcDbCurve, Layout::kFields>(*this, filer);
 }
 Acad::ErrorStatus AcDbPolyline::dwgInFields(AcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return acdbDwgReadAfter<AcDbCurve, Layout>(*this, filer);
+  return acdbFieldsDwgIn<AcDbCurve, Layout::kFields>(*this, filer);
 }
 Acad::ErrorStatus AcDbPolyline::dxfOutFields(AcDbDxfFiler* filer) const {
   assertReadEnabled();
-  return acdbDxfWriteAfter<AcDbCurve>(*this, filer, L"AcDbPolyline", Layout::dxf());
+  return acdbFieldsDxfOut<AcDbCurve, Layout::kFields>(*this, filer, L"AcDbPolyline");
 }
 // Every group must be one the class keeps, the vertex groups must follow a vertex and the count must match.
 Acad::ErrorStatus AcDbPolyline::dxfInFields(AcDbDxfFiler* filer) {
   assertWriteEnabled();
-  if (Acad::ErrorStatus es = AcDbCurve::dxfInFields(filer); es != Acad::eOk) return es;
-  if (!filer->atSubclassData(L"AcDbPolyline")) return Acad::eBadDxfSequence;
-  vertices_.clear();
-  Layout::Read st{*this};
-  bool unknown = false;
-  acdbDxfReadGroups(filer, [&](const AcDbDxfValue& v) {
-    if (Layout::readVertexGroup(st, v)) return;
-    if (!acdbDxfReadField(*this, Layout::dxf(), v)) unknown = true;
-  });
-  if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
-  if (unknown || st.fault || st.count != static_cast<Adesk::Int32>(vertices_.size())) return Acad::eMakeMeProxy;
-  return Acad::eOk;
+  return acdbFieldsDxfIn<AcDbCurve, Layout::kFields>(*this, filer, L"AcDbPolyline", AcDbOtherGroups::kMakeProxy);
 }

@@ -2,9 +2,8 @@
 
 #include <cmath>
 
-#include "db/AcDbDwgFields.h"
-#include "db/AcDbDxfFieldTable.h"
 #include "db/AcDbExtents.h"
+#include "db/AcDbRecordFields.h"
 #include "db/acutPrintf.h"
 #include "gi/AcGiCommonDraw.h"
 #include "gi/AcGiGeometry.h"
@@ -18,8 +17,6 @@ ACRX_DEFINE_MEMBERS_FULL(AcDbRasterImage, AcDbEntity, AcDb::kDHL_CURRENT, AcDb::
 namespace {
 bool finite(const AcGeVector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool finite(const AcGePoint3d& p) { return finite(p.asVector()); }
-AcGePoint3d asPoint(const AcGeVector3d& v) { return {v.x, v.y, v.z}; }
-AcGeVector3d asVector(const AcGePoint3d& p) { return p.asVector(); }
 }  // namespace
 
 AcDbRasterImage::AcDbRasterImage() = default;
@@ -128,57 +125,38 @@ void AcDbRasterImage::list() const {
 
 struct AcDbRasterImage::Layout {
   using R = AcDbRasterImage;
-  template <class IO, class Self>
-  static void fields(IO& io, Self& r) {
-    io.template item<AcGePoint3d>(r.origin_);
-    io.template item<AcGePoint3d>(r.u_, asPoint, asVector);
-    io.template item<AcGePoint3d>(r.v_, asPoint, asVector);
-  }
-  static AcDbDxfFieldTable<R> dxf() {
-    static const AcDbDxfField<R> rows[] = {
-        {10, [](const R& r, AcDbDxfFiler* f, int c) { f->writePoint3d(c, r.origin_); },
-         [](R& r, const AcDbDxfValue& v) {
-           r.origin_ = {v.v[0], v.v[1], v.v[2]};
-         }},
-        {11, [](const R& r, AcDbDxfFiler* f, int c) { f->writeVector3d(c, r.u_); },
-         [](R& r, const AcDbDxfValue& v) {
-           r.u_ = {v.v[0], v.v[1], v.v[2]};
-         }},
-        {12, [](const R& r, AcDbDxfFiler* f, int c) { f->writeVector3d(c, r.v_); },
-         [](R& r, const AcDbDxfValue& v) {
-           r.v_ = {v.v[0], v.v[1], v.v[2]};
-         }},
-    };
-    return rows;
+  using F = AcDbFieldKinds<R>;
+  static constexpr auto kFields = acdbFields<R>({
+      F::point<&R::origin_>(10).tape(0),
+      F::vector<&R::u_>(11).tape(1),
+      F::vector<&R::v_>(12).tape(2),
+  });
+  // A frame read with a zero or parallel edge keeps the image's previous orientation (and the read succeeds).
+  static AcDbFieldCheck frame(const R& r) {
+    const bool good = finite(r.origin_) && finite(r.u_) && finite(r.v_) && !r.u_.isZeroLength() &&
+                      !r.v_.isZeroLength() && !r.u_.isParallelTo(r.v_);
+    return {good, Acad::eOk};
   }
 };
 
 Acad::ErrorStatus AcDbRasterImage::dwgOutFields(AcDbDwgFiler* filer) const {
   assertReadEnabled();
-  return acdbDwgWriteAfter<AcDbEntity, Layout>(*this, filer);
+  return acdbFieldsDwgOut<AcDbEntity, Layout::kFields>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbRasterImage::dwgInFields(AcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return acdbDwgReadAfter<AcDbEntity, Layout>(*this, filer);
+  return acdbFieldsDwgIn<AcDbEntity, Layout::kFields>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbRasterImage::dxfOutFields(AcDbDxfFiler* filer) const {
   assertReadEnabled();
-  return acdbDxfWriteAfter<AcDbEntity>(*this, filer, L"AcDbRasterImage", Layout::dxf());
+  return acdbFieldsDxfOut<AcDbEntity, Layout::kFields>(*this, filer, L"AcDbRasterImage");
 }
 
-// A frame read with a zero or parallel edge keeps the image's previous orientation.
+// A record with a group the class does not keep (another program's image) stays a proxy.
 Acad::ErrorStatus AcDbRasterImage::dxfInFields(AcDbDxfFiler* filer) {
   assertWriteEnabled();
-  if (Acad::ErrorStatus es = AcDbEntity::dxfInFields(filer); es != Acad::eOk) return es;
-  if (!filer->atSubclassData(L"AcDbRasterImage")) return Acad::eBadDxfSequence;
-  AcGePoint3d origin = origin_;
-  AcGeVector3d u = u_, v = v_;
-  // A record with a group the class does not keep (another program's image) stays a proxy.
-  Acad::ErrorStatus strict = acdbDxfReadFieldsStrict(filer, *this, Layout::dxf());
-  if (strict == Acad::eMakeMeProxy) return strict;
-  if (!finite(origin_) || !finite(u_) || !finite(v_) || u_.isZeroLength() || v_.isZeroLength() || u_.isParallelTo(v_))
-    origin_ = origin, u_ = u, v_ = v;
-  return filer->filerStatus() == Acad::eEndOfFile ? Acad::eOk : filer->filerStatus();
+  return acdbFieldsDxfIn<AcDbEntity, Layout::kFields>(*this, filer, L"AcDbRasterImage", AcDbOtherGroups::kMakeProxy,
+                                                      &Layout::frame);
 }

@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-#include "db/AcDbDwgFields.h"
-#include "db/AcDbDxfFieldTable.h"
 #include "db/AcDbExtents.h"
 #include "db/AcDbHostClass.h"
+#include "db/AcDbRecordFields.h"
 #include "db/acutPrintf.h"
 #include "ge/AcGeMatrix3d.h"
 #include "gi/AcGiCommonDraw.h"
@@ -15,8 +14,6 @@
 ZQ_DB_CLASS(AcDbSolid, AcDbEntity, L"SOLID");
 
 namespace {
-AcGePoint3d asPoint(const AcGeVector3d& v) { return {v.x, v.y, v.z}; }
-AcGeVector3d asVector(const AcGePoint3d& p) { return p.asVector(); }
 bool isZAxis(const AcGeVector3d& v) { return v.x == 0.0 && v.y == 0.0 && v.z == 1.0; }
 bool finite(const AcGeVector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
@@ -95,71 +92,41 @@ void AcDbSolid::list() const {
 
 struct AcDbSolid::Layout {
   using R = AcDbSolid;
-  using F = AcDbDxfFields<R>;
-  template <class IO, class Self>
-  static void fields(IO& io, Self& r) {
-    for (auto& p : r.corners_) io.template item<AcGePoint3d>(p);
-    io.template item<double>(r.thickness_);
-    io.template item<AcGePoint3d>(r.normal_, asPoint, asVector);
-  }
-  template <int I>
-  static AcDbDxfField<R> corner() {
-    return {10 + I, [](const R& r, AcDbDxfFiler* f, int c) { f->writePoint3d(c, r.corners_[I]); },
-            [](R& r, const AcDbDxfValue& v) {
-              r.corners_[I] = {v.v[0], v.v[1], v.v[2]};
-            }};
-  }
-  static AcDbDxfFieldTable<R> dxf() {
-    static const AcDbDxfField<R> rows[] = {
-        F::real<&R::thickness_>(39, [](const R& r) { return r.thickness_ != 0.0; }),
-        corner<0>(),
-        corner<1>(),
-        corner<2>(),
-        corner<3>(),
-        {210, [](const R& r, AcDbDxfFiler* f, int c) { f->writeVector3d(c, r.normal_); },
-         [](R& r, const AcDbDxfValue& v) {
-           r.normal_ = {v.v[0], v.v[1], v.v[2]};
-         },
-         AcDb::kDHL_Unknown, [](const R& r) { return !isZAxis(r.normal_); }},
-    };
-    return rows;
-  }
-  // Every value finite and the normal a direction.
-  static bool sound(const R& r) {
-    for (const AcGePoint3d& p : r.corners_)
-      if (!finite(p.asVector())) return false;
-    return std::isfinite(r.thickness_) && finite(r.normal_) && !r.normal_.isZeroLength();
+  using F = AcDbFieldKinds<R>;
+  static constexpr auto kFields = acdbFields<R>({
+      F::real<&R::thickness_>(39).tape(4).when([](const R& r) { return r.thickness_ != 0.0; }),
+      F::point<&R::corners_, 0>(10).tape(0),
+      F::point<&R::corners_, 1>(11).tape(1),
+      F::point<&R::corners_, 2>(12).tape(2),
+      F::point<&R::corners_, 3>(13).tape(3),
+      F::vector<&R::normal_>(210).tape(5).when([](const R& r) { return !isZAxis(r.normal_); }),
+  });
+  // Every value finite and the normal a direction; another record stays a proxy.
+  static AcDbFieldCheck sound(const R& r) {
+    bool good = std::isfinite(r.thickness_) && finite(r.normal_) && !r.normal_.isZeroLength();
+    for (const AcGePoint3d& p : r.corners_) good = good && finite(p.asVector());
+    return {good, Acad::eMakeMeProxy};
   }
 };
 
 Acad::ErrorStatus AcDbSolid::dwgOutFields(AcDbDwgFiler* filer) const {
   assertReadEnabled();
-  return acdbDwgWriteAfter<AcDbEntity, Layout>(*this, filer);
+  return acdbFieldsDwgOut<AcDbEntity, Layout::kFields>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbSolid::dwgInFields(AcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return acdbDwgReadAfter<AcDbEntity, Layout>(*this, filer);
+  return acdbFieldsDwgIn<AcDbEntity, Layout::kFields>(*this, filer);
 }
 
 Acad::ErrorStatus AcDbSolid::dxfOutFields(AcDbDxfFiler* filer) const {
   assertReadEnabled();
-  return acdbDxfWriteAfter<AcDbEntity>(*this, filer, L"AcDbTrace", Layout::dxf());
+  return acdbFieldsDxfOut<AcDbEntity, Layout::kFields>(*this, filer, L"AcDbTrace");
 }
 
 // A record not read whole, or with a value that makes no solid, leaves the solid as it was.
 Acad::ErrorStatus AcDbSolid::dxfInFields(AcDbDxfFiler* filer) {
   assertWriteEnabled();
-  const AcGePoint3d corners[4] = {corners_[0], corners_[1], corners_[2], corners_[3]};
-  const double thickness = thickness_;
-  const AcGeVector3d normal = normal_;
-  Acad::ErrorStatus es = acdbDxfReadAfterStrict<AcDbEntity>(*this, filer, L"AcDbTrace", Layout::dxf());
-  if (es == Acad::eEndOfFile) es = Acad::eOk;
-  if (es == Acad::eOk && !Layout::sound(*this)) es = Acad::eMakeMeProxy;
-  if (es != Acad::eOk) {
-    for (int i = 0; i < 4; ++i) corners_[i] = corners[i];
-    thickness_ = thickness;
-    normal_ = normal;
-  }
-  return es;
+  return acdbFieldsDxfIn<AcDbEntity, Layout::kFields>(*this, filer, L"AcDbTrace", AcDbOtherGroups::kMakeProxy,
+                                                      &Layout::sound);
 }

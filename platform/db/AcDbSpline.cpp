@@ -2,10 +2,9 @@
 
 #include <cmath>
 
-#include "db/AcDbDwgFields.h"
-#include "db/AcDbDxfFieldTable.h"
 #include "db/AcDbExtents.h"
 #include "db/AcDbHostClass.h"
+#include "db/AcDbRecordFields.h"
 #include "gi/AcGiCommonDraw.h"
 #include "gi/AcGiGeometry.h"
 
@@ -122,108 +121,57 @@ Acad::ErrorStatus AcDbSpline::transformBy(const AcGeMatrix3d& xform) {
 // ---- filing ----
 
 struct AcDbSpline::Layout {
-  template <class IO, class Self>
-  static void fields(IO& io, Self& r) {
-    io.template item<Adesk::Int16>(r.degree_);
-    io.template item<Adesk::Int16>(r.flags_);
-    io.template item<AcGePoint3d>(
-        r.normal_, [](const AcGeVector3d& v) { return AcGePoint3d(v.x, v.y, v.z); },
-        [](const AcGePoint3d& p) { return p.asVector(); });
-    io.template item<double>(r.knotTol_);
-    io.template item<double>(r.controlTol_);
-    io.template item<double>(r.fitTol_);
-    io.template list<Adesk::Int32>(r.knots_, [](auto& in, auto& k) { in.template item<double>(k); });
-    io.template list<Adesk::Int32>(r.control_, [](auto& in, auto& p) { in.template item<AcGePoint3d>(p); });
-    io.template list<Adesk::Int32>(r.weights_, [](auto& in, auto& w) { in.template item<double>(w); });
+  using R = AcDbSpline;
+  using F = AcDbFieldKinds<R>;
+  // 74 is the fit point count: a spline given by fit points is not kept. 44, the fit tolerance, is only read.
+  static constexpr auto kFields = acdbFields<R>({
+      F::vector<&R::normal_>(210).tape(2),
+      F::int16<&R::flags_>(70).tape(1),
+      F::int16<&R::degree_>(71).tape(0).requiredOr(Acad::eInvalidInput),
+      F::countOf<&R::knots_, Adesk::Int16>(72, Acad::eInvalidInput),
+      F::countOf<&R::control_, Adesk::Int16>(73, Acad::eInvalidInput),
+      F::only<0>(74),
+      F::real<&R::knotTol_>(42).tape(3),
+      F::real<&R::controlTol_>(43).tape(4),
+      F::real<&R::fitTol_>(44).tape(5).readOnly(),
+      F::list<&R::knots_, double>(40).tape(6),
+      F::list<&R::weights_, double>(41).tape(8),
+      F::list<&R::control_, AcGePoint3d>(10).tape(7),
+  });
+  // A record that does not make a spline is refused. A tape carries weights exactly for a rational spline; a
+  // DXF record of a non-rational spline may carry weights of 1 (some programs write them), kept as read.
+  static AcDbFieldCheck tapeSpline(const R& r) {
+    const bool rational = (r.flags_ & kRational) != 0;
+    return {rational != r.weights_.isEmpty() && isValidData(r.degree_, r.control_, r.knots_, r.weights_),
+            Acad::eInvalidInput};
+  }
+  static AcDbFieldCheck dxfSpline(const R& r) {
+    const bool rational = (r.flags_ & kRational) != 0;
+    return {!(rational && r.weights_.isEmpty()) && isValidData(r.degree_, r.control_, r.knots_, r.weights_),
+            Acad::eInvalidInput};
   }
 };
 
 Acad::ErrorStatus AcDbSpline::dwgOutFields(AcDbDwgFiler* filer) const {
   assertReadEnabled();
-  return acdbDwgWriteAfter<AcDbCurve, Layout>(*this, filer);
+  return acdbFieldsDwgOut<AcDbCurve, Layout::kFields>(*this, filer);
 }
 
 // A record that does not make a spline leaves the spline as it was and answers eInvalidInput.
 Acad::ErrorStatus AcDbSpline::dwgInFields(AcDbDwgFiler* filer) {
   assertWriteEnabled();
-  if (Acad::ErrorStatus es = AcDbCurve::dwgInFields(filer); es != Acad::eOk) return es;
-  AcDbSpline read;
-  if (Acad::ErrorStatus es = acdbDwgReadFields<Layout>(filer, read); es != Acad::eOk) return es;
-  const bool rational = (read.flags_ & kRational) != 0;
-  if (rational == read.weights_.isEmpty() || !isValidData(read.degree_, read.control_, read.knots_, read.weights_))
-    return Acad::eInvalidInput;
-  degree_ = read.degree_;
-  flags_ = read.flags_;
-  normal_ = read.normal_;
-  knotTol_ = read.knotTol_;
-  controlTol_ = read.controlTol_;
-  fitTol_ = read.fitTol_;
-  knots_ = read.knots_;
-  control_ = read.control_;
-  weights_ = read.weights_;
-  return Acad::eOk;
+  return acdbFieldsDwgIn<AcDbCurve, Layout::kFields>(*this, filer, &Layout::tapeSpline);
 }
 
 Acad::ErrorStatus AcDbSpline::dxfOutFields(AcDbDxfFiler* filer) const {
   assertReadEnabled();
-  if (Acad::ErrorStatus es = AcDbCurve::dxfOutFields(filer); es != Acad::eOk) return es;
-  filer->writeString(100, L"AcDbSpline");
-  filer->writeVector3d(210, normal_);
-  filer->writeInt16(70, static_cast<Adesk::Int16>(flags_));
-  filer->writeInt16(71, static_cast<Adesk::Int16>(degree_));
-  filer->writeInt16(72, static_cast<Adesk::Int16>(knots_.length()));
-  filer->writeInt16(73, static_cast<Adesk::Int16>(control_.length()));
-  filer->writeInt16(74, 0);
-  filer->writeDouble(42, knotTol_);
-  filer->writeDouble(43, controlTol_);
-  for (int i = 0; i < knots_.length(); ++i) filer->writeDouble(40, knots_[i]);
-  for (int i = 0; i < weights_.length(); ++i) filer->writeDouble(41, weights_[i]);
-  for (int i = 0; i < control_.length(); ++i) filer->writePoint3d(10, control_[i]);
-  return filer->filerStatus();
+  return acdbFieldsDxfOut<AcDbCurve, Layout::kFields>(*this, filer, L"AcDbSpline");
 }
 
 // Every group of the record must be one this class keeps (else eMakeMeProxy: the file reader keeps the
 // whole record); counts that disagree with the lists, or values that make no spline, answer eInvalidInput.
 Acad::ErrorStatus AcDbSpline::dxfInFields(AcDbDxfFiler* filer) {
   assertWriteEnabled();
-  if (Acad::ErrorStatus es = AcDbCurve::dxfInFields(filer); es != Acad::eOk) return es;
-  if (!filer->atSubclassData(L"AcDbSpline")) return Acad::eBadDxfSequence;
-  AcDbSpline r;
-  r.degree_ = 0;
-  int knotCount = -1, controlCount = -1;
-  bool unknown = false, fitPoints = false;
-  acdbDxfReadGroups(filer, [&](const AcDbDxfValue& v) {
-    switch (v.code) {
-      case 210: r.normal_.set(v.v[0], v.v[1], v.v[2]); break;
-      case 70: r.flags_ = static_cast<int>(v.i); break;
-      case 71: r.degree_ = static_cast<int>(v.i); break;
-      case 72: knotCount = static_cast<int>(v.i); break;
-      case 73: controlCount = static_cast<int>(v.i); break;
-      case 74: fitPoints = fitPoints || v.i != 0; break;
-      case 42: r.knotTol_ = v.v[0]; break;
-      case 43: r.controlTol_ = v.v[0]; break;
-      case 44: r.fitTol_ = v.v[0]; break;
-      case 40: r.knots_.append(v.v[0]); break;
-      case 41: r.weights_.append(v.v[0]); break;
-      case 10: r.control_.append(AcGePoint3d(v.v[0], v.v[1], v.v[2])); break;
-      default: unknown = true; break;
-    }
-  });
-  if (filer->filerStatus() != Acad::eOk && filer->filerStatus() != Acad::eEndOfFile) return filer->filerStatus();
-  if (unknown || fitPoints) return Acad::eMakeMeProxy;
-  const bool rational = (r.flags_ & kRational) != 0;
-  if (knotCount != r.knots_.length() || controlCount != r.control_.length()) return Acad::eInvalidInput;
-  // A non-rational spline may carry weights of 1 (some programs write them): kept as read.
-  if ((rational && r.weights_.isEmpty()) || !isValidData(r.degree_, r.control_, r.knots_, r.weights_))
-    return Acad::eInvalidInput;
-  degree_ = r.degree_;
-  flags_ = r.flags_;
-  normal_ = r.normal_;
-  knotTol_ = r.knotTol_;
-  controlTol_ = r.controlTol_;
-  fitTol_ = r.fitTol_;
-  knots_ = r.knots_;
-  control_ = r.control_;
-  weights_ = r.weights_;
-  return Acad::eOk;
+  return acdbFieldsDxfIn<AcDbCurve, Layout::kFields>(*this, filer, L"AcDbSpline", AcDbOtherGroups::kMakeProxy,
+                                                     &Layout::dxfSpline);
 }

@@ -3,9 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "db/AcDbDwgFields.h"
-#include "db/AcDbDxfFieldTable.h"
 #include "db/AcDbHostClass.h"
+#include "db/AcDbRecordFields.h"
 #include "db/AcDbSymbolNames.h"
 #include "db/acutPrintf.h"
 #include "gi/AcGiCommonDraw.h"
@@ -14,10 +13,9 @@
 ZQ_DB_CLASS(AcDbText, AcDbEntity, L"TEXT");
 
 namespace {
-AcGePoint3d asPoint(const AcGeVector3d& v) { return {v.x, v.y, v.z}; }
-AcGeVector3d asVector(const AcGePoint3d& p) { return p.asVector(); }
 bool isZAxis(const AcGeVector3d& v) { return v.x == 0.0 && v.y == 0.0 && v.z == 1.0; }
 const ACHAR kStandard[] = L"Standard";
+const ACHAR kTextSubclass[] = L"AcDbText";
 }  // namespace
 
 AcDbText::AcDbText() = default;
@@ -103,82 +101,46 @@ void AcDbText::list() const {
   acutPrintf(L"%18swidth scale factor %-9.16q0\n", L"", widthFactor_);
 }
 
+// The record has the subclass AcDbText twice; the second holds the vertical mode (and may be left out).
 struct AcDbText::Layout {
   using R = AcDbText;
-  using F = AcDbDxfFields<R>;
-  template <class IO, class Self>
-  static void fields(IO& io, Self& r) {
-    io.template item<AcGePoint3d>(r.position_);
-    io.template item<AcGePoint3d>(r.alignment_);
-    io.template item<AcGePoint3d>(r.normal_, asPoint, asVector);
-    io.template item<double>(r.thickness_);
-    io.template item<double>(r.height_);
-    io.template item<double>(r.rotation_);
-    io.template item<double>(r.widthFactor_);
-    io.template item<double>(r.oblique_);
-    io.template item<std::wstring>(r.text_);
-    io.template item<AcDbHardPointerId>(r.style_);
-    io.template item<Adesk::Int16>(r.generation_);
-    io.template item<Adesk::Int16>(r.horizontalMode_);
-    io.template item<Adesk::Int16>(r.verticalMode_);
-  }
-  static AcDbDxfFieldTable<R> dxf() {
-    static const AcDbDxfField<R> rows[] = {
-        F::real<&R::thickness_>(39, [](const R& r) { return r.thickness_ != 0.0; }),
-        {10, [](const R& r, AcDbDxfFiler* f, int c) { f->writePoint3d(c, r.position_); },
-         [](R& r, const AcDbDxfValue& v) {
-           r.position_ = {v.v[0], v.v[1], v.v[2]};
-         }},
-        F::real<&R::height_>(40),
-        F::string<&R::text_>(1),
-        F::angle<&R::rotation_>(50, [](const R& r) { return r.rotation_ != 0.0; }),
-        F::real<&R::widthFactor_>(41, [](const R& r) { return r.widthFactor_ != 1.0; }),
-        F::angle<&R::oblique_>(51, [](const R& r) { return r.oblique_ != 0.0; }),
-        F::idByName<&R::style_, &acdbTextStyleByName, kStandard>(7),
-        F::int16<&R::generation_>(71, [](const R& r) { return r.generation_ != 0; }),
-        F::int16<&R::horizontalMode_>(72, [](const R& r) { return r.horizontalMode_ != 0; }),
-        {11, [](const R& r, AcDbDxfFiler* f, int c) { f->writePoint3d(c, r.alignment_); },
-         [](R& r, const AcDbDxfValue& v) {
-           r.alignment_ = {v.v[0], v.v[1], v.v[2]};
-         },
-         AcDb::kDHL_Unknown, [](const R& r) { return r.horizontalMode_ != 0 || r.verticalMode_ != 0; }},
-        {210, [](const R& r, AcDbDxfFiler* f, int c) { f->writeVector3d(c, r.normal_); },
-         [](R& r, const AcDbDxfValue& v) {
-           r.normal_ = {v.v[0], v.v[1], v.v[2]};
-         },
-         AcDb::kDHL_Unknown, [](const R& r) { return !isZAxis(r.normal_); }},
-    };
-    return rows;
-  }
-  static AcDbDxfFieldTable<R> dxfSecond() {
-    static const AcDbDxfField<R> rows[] = {
-        F::int16<&R::verticalMode_>(73, [](const R& r) { return r.verticalMode_ != 0; }),
-    };
-    return rows;
-  }
+  using F = AcDbFieldKinds<R>;
+  static constexpr auto kFields = acdbFields<R>({
+      F::real<&R::thickness_>(39).tape(3).when([](const R& r) { return r.thickness_ != 0.0; }),
+      F::point<&R::position_>(10).tape(0),
+      F::real<&R::height_>(40).tape(4),
+      F::text<&R::text_>(1).tape(8),
+      F::angle<&R::rotation_>(50).tape(5).when([](const R& r) { return r.rotation_ != 0.0; }),
+      F::real<&R::widthFactor_>(41).tape(6).when([](const R& r) { return r.widthFactor_ != 1.0; }),
+      F::angle<&R::oblique_>(51).tape(7).when([](const R& r) { return r.oblique_ != 0.0; }),
+      F::idByName<&R::style_, AcDbHardPointerId, &acdbTextStyleByName, kStandard>(7).tape(9),
+      F::int16<&R::generation_>(71).tape(10).when([](const R& r) { return r.generation_ != 0; }),
+      F::int16<&R::horizontalMode_>(72).tape(11).when([](const R& r) { return r.horizontalMode_ != 0; }),
+      F::point<&R::alignment_>(11).tape(1).when(
+          [](const R& r) { return r.horizontalMode_ != 0 || r.verticalMode_ != 0; }),
+      F::vector<&R::normal_>(210).tape(2).when([](const R& r) { return !isZAxis(r.normal_); }),
+      F::subclass<kTextSubclass>(),
+      F::int16<&R::verticalMode_>(73).tape(12).when([](const R& r) { return r.verticalMode_ != 0; }),
+  });
 };
 
 Acad::ErrorStatus AcDbText::dwgOutFields(AcDbDwgFiler* filer) const {
   assertReadEnabled();
-  return acdbDwgWriteAfter<AcDbEntity, Layout>(*this, filer);
+  return acdbFieldsDwgOut<AcDbEntity, Layout::kFields>(*this, filer);
 }
 Acad::ErrorStatus AcDbText::dwgInFields(AcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return acdbDwgReadAfter<AcDbEntity, Layout>(*this, filer);
+  return acdbFieldsDwgIn<AcDbEntity, Layout::kFields>(*this, filer);
 }
 Acad::ErrorStatus AcDbText::dxfOutFields(AcDbDxfFiler* filer) const {
   assertReadEnabled();
-  if (Acad::ErrorStatus es = acdbDxfWriteAfter<AcDbEntity>(*this, filer, L"AcDbText", Layout::dxf()); es != Acad::eOk)
-    return es;
-  filer->writeString(100, L"AcDbText");
-  acdbDxfWriteFields(filer, *this, Layout::dxfSecond());
-  return filer->filerStatus();
+  return acdbFieldsDxfOut<AcDbEntity, Layout::kFields>(*this, filer, L"AcDbText");
 }
-// The record has the subclass AcDbText twice; the second holds the vertical mode.
+// A further subclass of another name keeps the record a proxy.
 Acad::ErrorStatus AcDbText::dxfInFields(AcDbDxfFiler* filer) {
   assertWriteEnabled();
-  Acad::ErrorStatus es = acdbDxfReadAfterStrict<AcDbEntity>(*this, filer, L"AcDbText", Layout::dxf());
-  if (es != Acad::eOk || filer->atEOF()) return es;
-  if (!filer->atSubclassData(L"AcDbText")) return Acad::eMakeMeProxy;
-  return acdbDxfReadFieldsStrict(filer, *this, Layout::dxfSecond());
+  Acad::ErrorStatus es =
+      acdbFieldsDxfIn<AcDbEntity, Layout::kFields>(*this, filer, L"AcDbText", AcDbOtherGroups::kMakeProxy);
+  if (es == Acad::eOk && !filer->atEOF() && filer->peekCode() == 100) return Acad::eMakeMeProxy;
+  return es;
 }
