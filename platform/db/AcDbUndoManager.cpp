@@ -6,6 +6,7 @@
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDwgFiler.h"
 #include "db/AcDbObject.h"
+#include "db/AcDbPackedDwgFiler.h"
 #include "rx/AcRxClass.h"
 #include "rx/AcRxDictionary.h"
 
@@ -42,9 +43,9 @@ std::size_t AcDbUndoManager::newestGroupItems() const {
 }
 
 void AcDbMemberUndo::record(AcDbObject* owner, AcRxClass* cls, Op op, AcDbObjectId id, std::size_t index) {
-  auto* f = static_cast<AcDbTapeDwgFiler*>(owner->undoFiler());
+  AcDbDwgFiler* f = AcDbDatabase::Access::memberUndoFiler(owner);
   if (f == nullptr) return;
-  if (f->items().empty()) f->writeAddress(cls);
+  if (f->tell() == 0 && f->itemsLeft() == 0) f->writeAddress(cls);
   f->writeInt16(op);
   f->writeHardPointerId(AcDbHardPointerId(id));
   f->writeInt64(static_cast<Adesk::Int64>(index));
@@ -122,10 +123,12 @@ void AcDbUndoManager::recordState(AcDbObject* obj, std::shared_ptr<AcDbDwgFiler>
   target().records.push_back(Record{Record::kState, obj->objectId().stub(), std::move(tape), erased});
 }
 
-AcDbTapeDwgFiler* AcDbUndoManager::newPartialRecord(AcDbObject* obj) {
+AcDbDwgFiler* AcDbUndoManager::newPartialRecord(AcDbObject* obj, bool packed) {
   if (disabled_ || obj == nullptr || obj->objectId().isNull()) return nullptr;
-  auto tape = std::make_shared<AcDbTapeDwgFiler>(AcDb::kUndoFiler);
-  AcDbTapeDwgFiler* raw = tape.get();
+  std::shared_ptr<AcDbDwgFiler> tape;
+  if (packed) tape = std::make_shared<AcDbPackedDwgFiler>(AcDb::kUndoFiler);
+  else tape = std::make_shared<AcDbTapeDwgFiler>(AcDb::kUndoFiler);
+  AcDbDwgFiler* raw = tape.get();
   target().records.push_back(Record{Record::kPartial, obj->objectId().stub(), std::move(tape), false});
   return raw;
 }

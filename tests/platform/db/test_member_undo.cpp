@@ -9,6 +9,7 @@
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbLayerTable.h"
+#include "db/AcDbPackedDwgFiler.h"
 #include "db/AcDbUndoManager.h"
 
 namespace {
@@ -74,6 +75,24 @@ TEST_F(MemberUndo, TheRecordOfOneAppendDoesNotGrowWithTheBlock) {
   appendOne(1);
   EXPECT_EQ(db.undoManager().newestGroupItems(), first);
   EXPECT_LT(first, 40u);
+}
+
+// A block's list changes are kept packed: a thousand appends in one open take about 21 bytes each.
+TEST_F(MemberUndo, AppendsOfOneOpenAreRecordedPacked) {
+  db.undoManager().beginGroup(L"many");
+  AcDbBlockTableRecord* ms = nullptr;
+  ASSERT_EQ(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+  for (int i = 0; i < 1000; ++i) {
+    auto* e = new ZqTestEntity;
+    ASSERT_EQ(ms->appendAcDbEntity(e), Acad::eOk);
+    e->close();
+  }
+  auto* packed = dynamic_cast<AcDbPackedDwgFiler*>(ms->undoFiler());
+  ASSERT_NE(packed, nullptr);
+  EXPECT_EQ(packed->itemCount(), 1u + 3 * 1000);
+  EXPECT_LE(packed->byteSize(), 9u + 21 * 1000);
+  ms->close();
+  db.undoManager().endGroup();
 }
 
 TEST_F(MemberUndo, UndoAndRedoOfAppendsAndErasesAreExact) {
