@@ -1,6 +1,7 @@
 #include "db/AcDbUndoManager.h"
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 
 #include "db/AcDbDatabase.h"
@@ -21,7 +22,7 @@ struct AcDbUndoManager::Record {
 
 struct AcDbUndoManager::Group {
   std::wstring name;
-  std::vector<Record> records;
+  std::deque<Record> records;  // grows without moving what it holds (a build records two per entity)
   bool closed = false;
 };
 
