@@ -733,7 +733,20 @@ Acad::ErrorStatus AcDbTapeDwgFiler::writePoint3ds(const AcGePoint3d* points, std
     return status_;
   }
   constexpr std::size_t kItem = 1 + 3 * sizeof(double);
-  if (n * kItem > kStageSize) sink_->reserve(sink_->size() + staged_ + n * kItem);
+  if (n * kItem > kStageSize) {
+    // The room for the length and count as they will be after the run, made now: a room that grows later
+    // moves every item before it (tens of megabytes for a surface's points).
+    flushStage();
+    const std::size_t itemsAfter = sink_->size() - sinkStart_ - room_ + n * kItem;
+    const std::size_t countSize = varintSize(pos_ + n);
+    const std::size_t need = countSize + varintSize(countSize + itemsAfter);
+    sink_->reserve(sink_->size() + n * kItem + (need > room_ ? need - room_ : 0));
+    if (need > room_) {
+      sink_->insert(sinkStart_ + room_, need - room_, '\0');
+      room_ = need;
+    }
+    growRoom();
+  }
   for (std::size_t i = 0; i < n;) {
     const std::size_t m = std::min(n - i, kStageSize / kItem);
     char* b = stageFor(m * kItem);
