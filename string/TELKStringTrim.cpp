@@ -138,10 +138,15 @@ Acad::ErrorStatus TELKString::getSplitCurves(const AcGeDoubleArray& params, AcDb
     const int end = std::min(kb, n - 1);
     const bool endPoint = b != kb && !isGapSpan(seg.discontinuities, kb) && getPointAtParam(b, at) == Acad::eOk;
     piece.points.setPhysicalLength(piece.points.length() + std::max(0, end - start + 1) + (endPoint ? 1 : 0));
-    GapCursor gaps(seg.discontinuities);
-    for (int v = start; v <= end; ++v) {
-      piece.points.append(seg.points[v]);
-      if (v != kb && gaps.gapAt(v)) piece.discontinuities.append(piece.points.length());
+    const AcGePoint3d* from = seg.points.asArrayPtr();
+    if (seg.discontinuities.isEmpty()) {
+      for (int v = start; v <= end; ++v) piece.points.append(from[v]);
+    } else {
+      GapCursor gaps(seg.discontinuities);
+      for (int v = start; v <= end; ++v) {
+        piece.points.append(from[v]);
+        if (v != kb && gaps.gapAt(v)) piece.discontinuities.append(piece.points.length());
+      }
     }
     if (endPoint) piece.points.append(at);
     a = b;

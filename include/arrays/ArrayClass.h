@@ -8,8 +8,16 @@
 //
 // operator[] clamps an index past the end to the last element and never grows; at() grows to hold the index.
 // Negative indexes, operator[] on an empty array and insertAt past last + 1 are outside the contract.
+//
+// allocated is the capacity the rule above gives. Elements of a class with a destructor (segments, groups)
+// live in a block that records how many slots it holds; an array's first block holds only the slots asked for
+// (a string's one segment, not eleven) and the rest of the reported capacity is made when an index reaches
+// it, every slot kept. Other elements live in a plain new[] block of the whole capacity, which callers may
+// replace.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -36,6 +44,51 @@ inline std::int32_t grownSize(std::int32_t i, std::int32_t growBy) {
   if (need > INT32_MAX) need = INT32_MAX;
   return static_cast<std::int32_t>(need);
 }
+// The blocks of ArrayClass<T>. A counted block has, in front of its first slot, the number of slots made.
+template <class T>
+struct Blocks {
+  static constexpr bool kCounted = !std::is_trivially_destructible_v<T>;
+  static constexpr std::size_t kPrefix = alignof(std::max_align_t);
+  static_assert(!kCounted || alignof(T) <= kPrefix, "a counted block aligns its slots to the prefix");
+
+  static std::int32_t& madeOf(T* block) {
+    return *reinterpret_cast<std::int32_t*>(reinterpret_cast<char*>(block) - kPrefix);
+  }
+  // Slots made in block (a plain block: its whole capacity).
+  static std::int32_t made(T* block, std::int32_t capacity) {
+    if constexpr (kCounted) return block ? madeOf(block) : 0;
+    else return capacity;
+  }
+  // n default slots.
+  static T* make(std::int32_t n) {
+    if constexpr (kCounted) {
+      char* raw = static_cast<char*>(::operator new(kPrefix + sizeof(T) * static_cast<std::size_t>(n)));
+      T* block = reinterpret_cast<T*>(raw + kPrefix);
+      std::int32_t k = 0;
+      try {
+        for (; k < n; ++k) ::new (static_cast<void*>(block + k)) T();
+      } catch (...) {
+        for (std::int32_t j = k; j-- > 0;) block[j].~T();
+        ::operator delete(raw);
+        throw;
+      }
+      madeOf(block) = n;
+      return block;
+    } else {
+      return new T[n];
+    }
+  }
+  static void release(T* block) {
+    if constexpr (kCounted) {
+      if (block == nullptr) return;
+      for (std::int32_t j = madeOf(block); j-- > 0;) block[j].~T();
+      ::operator delete(reinterpret_cast<char*>(block) - kPrefix);
+    } else {
+      delete[] block;
+    }
+  }
+};
+
 // setLength of both arrays: exactly n slots when fewer are allocated, growBy kept.
 template <class Array>
 inline void setLengthExact(Array& a, int n) {
@@ -44,6 +97,8 @@ inline void setLengthExact(Array& a, int n) {
     a.growBy = 1;
     a.grow(n - 1);
     a.growBy = keep;
+  } else if (n > 0) {
+    a.grow(n - 1);  // a counted block made up to n slots (nothing to do for the others)
   }
   a.last = n - 1;
 }
@@ -60,12 +115,12 @@ class ArrayClass {
   ArrayClass() = default;
   explicit ArrayClass(int g) : growBy(g) {}
   ArrayClass(const ArrayClass& o) { *this = o; }
-  ~ArrayClass() { delete[] data; }
+  ~ArrayClass() { Blocks::release(data); }
 
   ArrayClass& operator=(const ArrayClass& src) {
     if (this == &src) return *this;
     growBy = src.growBy;
-    delete[] data;
+    Blocks::release(data);
     data = nullptr;
     last = -1;
     allocated = 0;
@@ -79,18 +134,23 @@ class ArrayClass {
 
   void grow(int i) {
     if (i < 0) return;
-    if (allocated >= static_cast<std::int64_t>(i) + 1) return;
-    std::int32_t need = arrayclass_detail::grownSize(i, growBy);
-    T* block = new T[need];  // made before anything changes, so a failure leaves the array as it was
-    for (std::int32_t k = 0; k <= last; ++k) arrayclass_detail::assign(block[k], data[k]);
-    delete[] data;
-    data = block;
+    if (allocated >= static_cast<std::int64_t>(i) + 1) {
+      // Within the capacity: a counted block is completed, every slot it made kept as it is.
+      if constexpr (Blocks::kCounted) {
+        const std::int32_t made = Blocks::made(data, allocated);
+        if (made <= i) rebuild(allocated, made - 1);
+      }
+      return;
+    }
+    const std::int32_t need = arrayclass_detail::grownSize(i, growBy);
+    const std::int32_t make = Blocks::kCounted && data == nullptr ? i + 1 : need;
+    rebuild(make, last);
     allocated = need;
   }
 
   T& at(int i) {
     if (i > last) {
-      if (i >= allocated) grow(i);
+      grow(i);
       last = i;
     }
     return data[i];
@@ -128,13 +188,22 @@ class ArrayClass {
   int setGrowBy(int g) { return growBy = g; }
 
   void clear() {
-    delete[] data;
+    Blocks::release(data);
     data = nullptr;
     last = -1;
     allocated = 0;
   }
 
  private:
+  using Blocks = arrayclass_detail::Blocks<T>;
+  // A new block of n slots holding copies of slots 0 to keep; made before anything changes, so a failure
+  // leaves the array as it was.
+  void rebuild(std::int32_t n, std::int32_t keep) {
+    T* block = Blocks::make(n);
+    for (std::int32_t k = 0; k <= keep; ++k) arrayclass_detail::assign(block[k], data[k]);
+    Blocks::release(data);
+    data = block;
+  }
   template <class F>
   static void withCopy(const T& v, F&& use) {
     if constexpr (std::is_array_v<T>) {
@@ -147,7 +216,7 @@ class ArrayClass {
     }
   }
   void insertCopy(int i, const T& v) {
-    if (last + 1 >= allocated) grow(last + 1);
+    grow(last + 1);
     for (std::int32_t k = last; k >= i; --k) arrayclass_detail::assign(data[k + 1], data[k]);
     ++last;
     arrayclass_detail::assign(data[i], v);

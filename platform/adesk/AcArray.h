@@ -10,7 +10,7 @@
 //   grows by at most its own size (at least 8), so a few elements in an array of a large grow length do not
 //   take a grow length's storage.
 // - Storage beyond the logical length is not initialised for elements that copy as bytes (points, numbers,
-//   ids); growing moves them as one block.
+//   ids); growing moves them as one block; a block of 2 MiB or more is advised for huge pages.
 // - Slots that setLogicalLength brings into use hold T() (never values left from earlier use).
 // - setPhysicalLength(n) allocates exactly n (n < 0 counts as 0) and cuts the logical length to n.
 // - A grow length below 1 is taken as 1.
@@ -23,6 +23,8 @@
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
+
+#include "adesk/LargeBlocks.h"
 
 template <class T>
 class AcArray {
@@ -203,14 +205,14 @@ class AcArray {
   // Elements that copy as bytes live in raw storage: nothing is constructed past the logical length.
   static constexpr bool kBytes = std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T> &&
                                  alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+  // A large block of them is advised for huge pages (LargeBlocks.h); n is the block's physical length.
   static T* allocate(int n) {
     if (n <= 0) return nullptr;
-    if constexpr (kBytes) return static_cast<T*>(::operator new(sizeof(T) * static_cast<std::size_t>(n)));
+    if constexpr (kBytes) return static_cast<T*>(zqblocks::allocate(sizeof(T) * static_cast<std::size_t>(n)));
     else return new T[n]();
   }
   static void release(T* block, int n) {
-    (void)n;
-    if constexpr (kBytes) ::operator delete(block);
+    if constexpr (kBytes) zqblocks::release(block, sizeof(T) * static_cast<std::size_t>(n > 0 ? n : 0));
     else delete[] block;
   }
   // Made before anything changes, so a failed allocation leaves the array as it was.

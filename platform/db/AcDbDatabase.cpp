@@ -262,6 +262,8 @@ void AcDbDatabase::Access::assertMemberChange(AcDbObject* obj) {
   obj->modified_ = true;
 }
 
+AcDbDwgFiler* AcDbDatabase::Access::memberUndoFiler(AcDbObject* obj) { return obj->partialUndoFiler(true); }
+
 void AcDbDatabase::Access::endRead(AcDbObject* obj) {
   obj->opens_.clear();
   obj->readOpens_ = obj->writeOpens_ = obj->notifyOpens_ = 0;

@@ -24,6 +24,7 @@
 #include "db/AcDbObjectId.h"
 #include "rx/AcRxObject.h"
 
+class AcDbDwgFiler;
 class AcDbObject;
 class AcDbSymbolTable;
 class AcDbBlockTable;
@@ -193,6 +194,8 @@ struct ZQ_EXPORT AcDbDatabase::Access {
   // full-state snapshot is taken (its cost grows with the list); the object records the change itself
   // through undoFiler() (AcDbMemberUndo).
   static void assertMemberChange(AcDbObject* obj);
+  // The filer such a change is recorded in: the open's undoFiler(), packed when the open has none yet.
+  static AcDbDwgFiler* memberUndoFiler(AcDbObject* obj);
   static void setHeaderIds(AcDbDatabase* db, AcDbObjectId clayer, AcDbObjectId celtype, AcDbObjectId textstyle) {
     db->clayer_ = clayer;
     db->celtype_ = celtype;

@@ -727,6 +727,42 @@ bool AcDbTapeDwgFiler::encodeDoubles(AcDbDwgItem::Tag t, const double* v, int n)
   return true;
 }
 
+Acad::ErrorStatus AcDbTapeDwgFiler::writePoint3ds(const AcGePoint3d* points, std::size_t n) {
+  if (sink_ == nullptr || (pending_ && !flushPending())) {
+    for (std::size_t i = 0; i < n; ++i) writePoint3d(points[i]);
+    return status_;
+  }
+  constexpr std::size_t kItem = 1 + 3 * sizeof(double);
+  if (n * kItem > kStageSize) {
+    // The room for the length and count as they will be after the run, made now: a room that grows later
+    // moves every item before it (tens of megabytes for a surface's points).
+    flushStage();
+    const std::size_t itemsAfter = sink_->size() - sinkStart_ - room_ + n * kItem;
+    const std::size_t countSize = varintSize(pos_ + n);
+    const std::size_t need = countSize + varintSize(countSize + itemsAfter);
+    sink_->reserve(sink_->size() + n * kItem + (need > room_ ? need - room_ : 0));
+    if (need > room_) {
+      sink_->insert(sinkStart_ + room_, need - room_, '\0');
+      room_ = need;
+    }
+    growRoom();
+  }
+  for (std::size_t i = 0; i < n;) {
+    const std::size_t m = std::min(n - i, kStageSize / kItem);
+    char* b = stageFor(m * kItem);
+    for (std::size_t k = 0; k < m; ++k, b += kItem) {
+      const double v[3] = {points[i + k].x, points[i + k].y, points[i + k].z};
+      b[0] = static_cast<char>(AcDbDwgItem::kPoint3d);
+      std::memcpy(b + 1, v, sizeof v);
+    }
+    staged_ += m * kItem;
+    pos_ += m;
+    i += m;
+    keepRoom();  // the room for the length and count follows the items written so far, however many
+  }
+  return Acad::eOk;
+}
+
 bool AcDbTapeDwgFiler::encodeInteger(AcDbDwgItem::Tag t, Adesk::UInt64 bits) {
   if (sink_ == nullptr || (pending_ && !flushPending())) return false;
   char* b = stageFor(1 + 10);

@@ -257,6 +257,8 @@ class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
   bool readingCompact() const { return source_ != nullptr; }
   // n point items read into out, as n readPoint3d calls read them (the first error stops the reading).
   Acad::ErrorStatus readPoint3ds(AcGePoint3d* out, std::size_t n);
+  // n point items, as n writePoint3d calls write them; in the encoding mode a block of them at a time.
+  Acad::ErrorStatus writePoint3ds(const AcGePoint3d* points, std::size_t n);
 
   // Writing straight into the compact byte form, for a save: *out gets the tape as the container files it
   // (its varint byte length, then the compact form: varint count and items), each item appended once the

@@ -458,10 +458,12 @@ Acad::ErrorStatus AcDbObject::dxfInFields(AcDbDxfFiler* filer) {
 
 Acad::ErrorStatus AcDbObject::applyPartialUndo(AcDbDwgFiler*, AcRxClass*) { return Acad::eOk; }
 
-AcDbDwgFiler* AcDbObject::undoFiler() {
+AcDbDwgFiler* AcDbObject::undoFiler() { return partialUndoFiler(false); }
+
+AcDbDwgFiler* AcDbObject::partialUndoFiler(bool packed) {
   AcDbDatabase* db = database();
   if (db == nullptr || writeOpens_ == 0 || !db->undoManager().isUndoRecording()) return nullptr;
-  if (partialFiler_ == nullptr) partialFiler_ = db->undoManager().newPartialRecord(this);
+  if (partialFiler_ == nullptr) partialFiler_ = db->undoManager().newPartialRecord(this, packed);
   return partialFiler_;
 }
 

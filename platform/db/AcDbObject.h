@@ -170,6 +170,8 @@ class ZQ_EXPORT AcDbObject : public AcRxObject {
   void beginWriteOpen();
   void endWriteOpen();
   void recordState();
+  // undoFiler(), the record made packed when this open has none yet.
+  AcDbDwgFiler* partialUndoFiler(bool packed);
   struct Layout;  // the filed layout, in the .cpp
 
   AcDbObjectId id_;
@@ -191,7 +193,7 @@ class ZQ_EXPORT AcDbObject : public AcRxObject {
   bool inAssertion_ = false;                // a snapshot is being written
   std::shared_ptr<AcDbDwgFiler> snapshot_;  // full state at the first write assertion (newUndoState)
   bool snapshotErased_ = false;
-  AcDbTapeDwgFiler* partialFiler_ = nullptr;  // owned by the undo record it belongs to
+  AcDbDwgFiler* partialFiler_ = nullptr;  // owned by the undo record it belongs to
 };
 
 // Opening by id. The class check answers eNotThatKindOfClass (and closes nothing: the object is not opened).

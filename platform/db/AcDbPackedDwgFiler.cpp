@@ -1,5 +1,7 @@
 #include "db/AcDbPackedDwgFiler.h"
 
+#include "adesk/LargeBlocks.h"
+
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
@@ -79,6 +81,18 @@ void AcDbPackedDwgFiler::passItem() {
   }
 }
 
+void AcDbPackedBlockRelease::operator()(unsigned char* p) const { zqblocks::release(p, capacity); }
+
+void AcDbPackedDwgFiler::addBlock(std::size_t n) {
+  constexpr std::size_t kFirst = 64, kLargest = std::size_t(1) << 20;
+  const std::size_t next = blocks_.empty() ? kFirst : std::min(2 * blocks_.back().capacity, kLargest);
+  Block b;
+  b.capacity = std::max(n, next);
+  b.data = std::unique_ptr<unsigned char[], BlockRelease>(static_cast<unsigned char*>(zqblocks::allocate(b.capacity)),
+                                                          BlockRelease{b.capacity});
+  blocks_.push_back(std::move(b));
+}
+
 unsigned char* AcDbPackedDwgFiler::put(Tag t, std::size_t n) {
   // Writing in the middle (after a seek) drops the items from there on.
   if (pos_ < count_) {
@@ -89,14 +103,7 @@ unsigned char* AcDbPackedDwgFiler::put(Tag t, std::size_t n) {
     count_ = pos_;
   }
   const std::size_t need = 1 + n;
-  if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < need) {
-    constexpr std::size_t kFirst = 256, kLargest = std::size_t(1) << 20;
-    const std::size_t next = blocks_.empty() ? kFirst : std::min(2 * blocks_.back().capacity, kLargest);
-    Block b;
-    b.capacity = std::max(need, next);
-    b.data = std::make_unique_for_overwrite<unsigned char[]>(b.capacity);
-    blocks_.push_back(std::move(b));
-  }
+  if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < need) addBlock(need);
   Block& last = blocks_.back();
   unsigned char* p = last.data.get() + last.used;
   *p = static_cast<unsigned char>(t);
@@ -341,6 +348,10 @@ ZQ_PACKED_TRIPLE(Scale3d, AcGeScale3d, kScale3d, sx, sy, sz, 3)
 
 Acad::ErrorStatus AcDbPackedDwgFiler::writePoint3ds(const AcGePoint3d* points, std::size_t n) {
   constexpr std::size_t kItem = 1 + 3 * sizeof(double);
+  // A long run goes into one block of its own size, written once.
+  if (n * kItem > (std::size_t(1) << 20) && pos_ == count_ &&
+      (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < n * kItem))
+    addBlock(n * kItem);
   std::size_t i = 0;
   while (i < n) {
     writePoint3d(points[i++]);  // starts a block when the last one is full

@@ -4,7 +4,8 @@
 // past the end with eEndOfFile, the item consumed either way, seek and tell counting items), kept packed in
 // byte blocks: per item its tag and its value's own bytes (a 3-d point 25 bytes, not an item record). Ids
 // travel as themselves. A record of a large object costs about what its values take, written once: the
-// blocks are added as the record grows (each up to twice the last, to 1 MiB), never moved or zeroed.
+// blocks are added as the record grows (each up to twice the last, to 1 MiB, or one for a whole run of
+// points), never moved or zeroed.
 //
 // Stand-in rules: seek to the start, the end or the current item is immediate; to another item it walks the
 // blocks from the start or from the current item. Writing after a seek into the middle drops the items from
@@ -14,6 +15,12 @@
 #include <vector>
 
 #include "db/AcDbDwgFiler.h"
+
+// A packed filer block's storage (adesk/LargeBlocks.h: a large one in huge pages), released with its size.
+struct ZQ_EXPORT AcDbPackedBlockRelease {
+  std::size_t capacity = 0;
+  void operator()(unsigned char* p) const;
+};
 
 class ZQ_EXPORT AcDbPackedDwgFiler : public AcDbDwgFiler {
  public:
@@ -91,10 +98,13 @@ class ZQ_EXPORT AcDbPackedDwgFiler : public AcDbDwgFiler {
 
  private:
   using Tag = AcDbDwgItem::Tag;
+  using BlockRelease = AcDbPackedBlockRelease;
   struct Block {
-    std::unique_ptr<unsigned char[]> data;
+    std::unique_ptr<unsigned char[], BlockRelease> data;
     std::size_t used = 0, capacity = 0;
   };
+  // Adds a block of at least n bytes (twice the last, to 1 MiB, unless n asks for more).
+  void addBlock(std::size_t n);
   // Where the next item starts: its block and offset (at a block's end only in the last block).
   const unsigned char* here() const { return blocks_[block_].data.get() + at_; }
   void passItem();  // moves past the item here

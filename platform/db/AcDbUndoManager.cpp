@@ -1,11 +1,13 @@
 #include "db/AcDbUndoManager.h"
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDwgFiler.h"
 #include "db/AcDbObject.h"
+#include "db/AcDbPackedDwgFiler.h"
 #include "rx/AcRxClass.h"
 #include "rx/AcRxDictionary.h"
 
@@ -16,12 +18,19 @@ struct AcDbUndoManager::Record {
   std::shared_ptr<AcDbDwgFiler> tape;  // a tape (partial records) or a packed filer (whole states)
   bool erased = false;
   const AcRxClass* cls = nullptr;  // a hand-over's: the class of the object that gave the id away
+  bool memberList = false;         // a partial record of member-list changes only (AcDbMemberUndo)
 };
 
 struct AcDbUndoManager::Group {
   std::wstring name;
-  std::vector<Record> records;
+  std::deque<Record> records;    // grows without moving what it holds (a build records two per entity)
+  Record* lastChange = nullptr;  // the last record that is not a creation
   bool closed = false;
+
+  void add(Record r) {
+    records.push_back(std::move(r));
+    if (records.back().kind != Record::kCreate) lastChange = &records.back();
+  }
 };
 
 AcDbUndoManager::AcDbUndoManager(AcDbDatabase*) {}
@@ -42,9 +51,9 @@ std::size_t AcDbUndoManager::newestGroupItems() const {
 }
 
 void AcDbMemberUndo::record(AcDbObject* owner, AcRxClass* cls, Op op, AcDbObjectId id, std::size_t index) {
-  auto* f = static_cast<AcDbTapeDwgFiler*>(owner->undoFiler());
+  AcDbDwgFiler* f = AcDbDatabase::Access::memberUndoFiler(owner);
   if (f == nullptr) return;
-  if (f->items().empty()) f->writeAddress(cls);
+  if (f->tell() == 0 && f->itemsLeft() == 0) f->writeAddress(cls);
   f->writeInt16(op);
   f->writeHardPointerId(AcDbHardPointerId(id));
   f->writeInt64(static_cast<Adesk::Int64>(index));
@@ -119,26 +128,38 @@ AcDbUndoManager::Group& AcDbUndoManager::target() {
 
 void AcDbUndoManager::recordState(AcDbObject* obj, std::shared_ptr<AcDbDwgFiler> tape, bool erased) {
   if (disabled_ || obj == nullptr || obj->objectId().isNull()) return;
-  target().records.push_back(Record{Record::kState, obj->objectId().stub(), std::move(tape), erased});
+  target().add(Record{Record::kState, obj->objectId().stub(), std::move(tape), erased});
 }
 
-AcDbTapeDwgFiler* AcDbUndoManager::newPartialRecord(AcDbObject* obj) {
+AcDbDwgFiler* AcDbUndoManager::newPartialRecord(AcDbObject* obj, bool memberList) {
   if (disabled_ || obj == nullptr || obj->objectId().isNull()) return nullptr;
-  auto tape = std::make_shared<AcDbTapeDwgFiler>(AcDb::kUndoFiler);
-  AcDbTapeDwgFiler* raw = tape.get();
-  target().records.push_back(Record{Record::kPartial, obj->objectId().stub(), std::move(tape), false});
+  Group& group = target();
+  AcDbStub* stub = obj->objectId().stub();
+  if (memberList && !replaying_) {
+    // An earlier open's list record with only creations (the appended objects') after it: undoing its
+    // entries together removes the same ids as undoing them open by open, and a build that opens the block
+    // once per entity keeps one record, not one per entity.
+    const Record* last = group.lastChange;
+    if (last != nullptr && last->kind == Record::kPartial && last->memberList && last->stub == stub)
+      return last->tape.get();
+  }
+  std::shared_ptr<AcDbDwgFiler> tape;
+  if (memberList) tape = std::make_shared<AcDbPackedDwgFiler>(AcDb::kUndoFiler);
+  else tape = std::make_shared<AcDbTapeDwgFiler>(AcDb::kUndoFiler);
+  AcDbDwgFiler* raw = tape.get();
+  group.add(Record{Record::kPartial, stub, std::move(tape), false, nullptr, memberList});
   return raw;
 }
 
 void AcDbUndoManager::recordCreation(AcDbObject* obj) {
   if (disabled_ || obj == nullptr || obj->objectId().isNull()) return;
-  target().records.push_back(Record{Record::kCreate, obj->objectId().stub(), nullptr, false});
+  target().add(Record{Record::kCreate, obj->objectId().stub(), nullptr, false});
 }
 
 void AcDbUndoManager::recordHandOver(AcDbObject* obj, const AcRxClass* cls, std::shared_ptr<AcDbDwgFiler> tape,
                                      bool erased) {
   if (disabled_ || obj == nullptr || obj->objectId().isNull() || cls == nullptr) return;
-  target().records.push_back(Record{Record::kHandOver, obj->objectId().stub(), std::move(tape), erased, cls});
+  target().add(Record{Record::kHandOver, obj->objectId().stub(), std::move(tape), erased, cls});
 }
 
 namespace {
@@ -242,13 +263,13 @@ void AcDbUndoManager::replay(Group& group) {
         const bool wasErased = stub->erased;
         stub->erased = true;
         tellReactors(obj, [obj](auto* r) { r->unappended(obj); });
-        replayTarget_->records.push_back(Record{Record::kReappend, stub, nullptr, wasErased});
+        replayTarget_->add(Record{Record::kReappend, stub, nullptr, wasErased});
         break;
       }
       case Record::kReappend:
         stub->erased = rec.erased;
         tellReactors(obj, [obj](auto* r) { r->reappended(obj); });
-        replayTarget_->records.push_back(Record{Record::kCreate, stub, nullptr, false});
+        replayTarget_->add(Record{Record::kCreate, stub, nullptr, false});
         break;
       case Record::kHandOver: replayHandOver(rec); break;
     }

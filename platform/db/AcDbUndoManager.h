@@ -32,7 +32,9 @@ class AcRxClass;
 
 // Partial undo records of a member list (the ids a symbol table or a block record owns). Each change is
 // one entry (appended or removed, the id, its index), of a fixed size whatever the list holds; the entries
-// of one write open share that open's undo filer, after the class descriptor's address.
+// of one write open share that open's undo filer, after the class descriptor's address. An open whose first
+// partial record is a member change gets a packed filer (about 21 bytes an entry), not a tape; opens of one
+// group with nothing but the appended objects' creations between them share one.
 namespace AcDbMemberUndo {
 enum Op : Adesk::Int16 { kAppended = 1, kRemoved = 2 };
 // Records a change of owner's list (nothing when undo is not recording).
@@ -63,7 +65,9 @@ class ZQ_EXPORT AcDbUndoManager {
 
   // Used by the objects.
   void recordState(AcDbObject* obj, std::shared_ptr<AcDbDwgFiler> tape, bool erased);
-  AcDbTapeDwgFiler* newPartialRecord(AcDbObject* obj);
+  // A new partial record of obj: a tape, or for member-list changes a packed filer (AcDbPackedDwgFiler.h),
+  // which goes on in obj's list record of an earlier open when only creations were recorded since.
+  AcDbDwgFiler* newPartialRecord(AcDbObject* obj, bool memberList = false);
   void recordCreation(AcDbObject* obj);
   void recordHandOver(AcDbObject* obj, const AcRxClass* cls, std::shared_ptr<AcDbDwgFiler> tape, bool erased);
 

@@ -41,6 +41,8 @@ Acad::ErrorStatus AcGeDwgIO::outFields(AcDbDwgFiler* filer, const AcGePoint3dArr
   filer->writeInt32(points.length());
   if (auto* packed = dynamic_cast<AcDbPackedDwgFiler*>(filer)) {
     packed->writePoint3ds(points.asArrayPtr(), static_cast<std::size_t>(points.length()));  // an undo record
+  } else if (auto* tape = dynamic_cast<AcDbTapeDwgFiler*>(filer)) {
+    tape->writePoint3ds(points.asArrayPtr(), static_cast<std::size_t>(points.length()));  // a save: in blocks
   } else {
     for (const AcGePoint3d& p : points) filer->writePoint3d(p);
   }

@@ -166,6 +166,47 @@ TEST(ArrayClass, AppendOfOwnElementSurvivesGrowth) {
   EXPECT_STREQ(names[1], "kept");
 }
 
+// Elements with a destructor: the first block makes only the slots asked for, the capacity reported stays
+// the rule's, and completing the block keeps every slot made (a removed element's slot too).
+struct Counted {
+  static inline int made = 0;
+  std::string text;
+  Counted() { ++made; }
+  Counted(const Counted& o) : text(o.text) { ++made; }
+  Counted& operator=(const Counted&) = default;
+  ~Counted() = default;
+};
+
+TEST(ArrayClass, ClassElementsAreMadeWhenReached) {
+  Counted::made = 0;
+  ArrayClass<Counted> a;
+  a.at(0).text = "first";
+  EXPECT_EQ(a.allocated, 11);
+  EXPECT_EQ(Counted::made, 1) << "one slot made of the eleven reported";
+  a.append(Counted());
+  a.append(Counted());
+  a.at(2).text = "third";
+  a.removeAt(2);  // the slot keeps "third" past the end
+  a.at(4).text = "fifth";
+  EXPECT_EQ(a.allocated, 11);
+  EXPECT_EQ(a.data[0].text, "first");
+  EXPECT_EQ(a.data[2].text, "third");
+  EXPECT_TRUE(a.data[3].text.empty());
+  a.setLength(11);
+  EXPECT_EQ(a.allocated, 11);
+  EXPECT_TRUE(a.data[10].text.empty());
+  ArrayClass<Counted> b;
+  b.append(Counted());
+  b.insertAt(0, a.data[4]);
+  EXPECT_EQ(b.length(), 2);
+  EXPECT_EQ(b.data[0].text, "fifth");
+  ArrayClass<Counted> c;
+  c.setLength(3);
+  c.at(1).text = "x";
+  EXPECT_EQ(c.allocated, 3);
+  EXPECT_EQ(c.data[1].text, "x");
+}
+
 TEST(ArrayClass, SetLengthAllocatesExactlyAndKeepsGrowBy) {
   ArrayClass<int> a(0);
   a.setLength(3);

@@ -246,31 +246,35 @@ TEST(PackedFiler, KeepsEveryValueAndCountsItemsAsATape) {
   EXPECT_EQ(f.seek(4, AcDb::kSeekFromStart), Acad::eInvalidIndex);
 }
 
-// Points written at once span several blocks and read back one item each, as points written one by one.
+// Points written at once span several blocks (a long run: one block of its own, past 2 MiB) and read back
+// one item each, as points written one by one.
 TEST(PackedFiler, PointsWrittenAtOnceReadBackOneByOne) {
-  std::vector<AcGePoint3d> points;
-  for (int i = 0; i < 1000; ++i) points.emplace_back(i, -i, 0.5 * i);
-  AcDbPackedDwgFiler f;
-  f.writeInt32(7);
-  f.writePoint3ds(points.data(), points.size());
-  f.writeDouble(3.0);
-  EXPECT_EQ(f.itemCount(), points.size() + 2);
-  EXPECT_EQ(f.byteSize(), 5 + 25 * points.size() + 9);
-  ASSERT_EQ(f.seek(501, AcDb::kSeekFromStart), Acad::eOk);
-  AcGePoint3d p;
-  f.readPoint3d(&p);
-  EXPECT_EQ(p, points[500]);
-  f.seek(0, AcDb::kSeekFromStart);
-  Adesk::Int32 n = 0;
-  f.readInt32(&n);
-  for (const AcGePoint3d& expected : points) {
+  for (const std::size_t count : {std::size_t(1000), std::size_t(100000)}) {
+    SCOPED_TRACE(count);
+    std::vector<AcGePoint3d> points;
+    for (std::size_t i = 0; i < count; ++i) points.emplace_back(i, -double(i), 0.5 * i);
+    AcDbPackedDwgFiler f;
+    f.writeInt32(7);
+    f.writePoint3ds(points.data(), points.size());
+    f.writeDouble(3.0);
+    EXPECT_EQ(f.itemCount(), points.size() + 2);
+    EXPECT_EQ(f.byteSize(), 5 + 25 * points.size() + 9);
+    ASSERT_EQ(f.seek(501, AcDb::kSeekFromStart), Acad::eOk);
+    AcGePoint3d p;
     f.readPoint3d(&p);
-    ASSERT_EQ(p, expected);
+    EXPECT_EQ(p, points[500]);
+    f.seek(0, AcDb::kSeekFromStart);
+    Adesk::Int32 n = 0;
+    f.readInt32(&n);
+    for (const AcGePoint3d& expected : points) {
+      f.readPoint3d(&p);
+      ASSERT_EQ(p, expected);
+    }
+    double d = 0;
+    f.readDouble(&d);
+    EXPECT_EQ(d, 3.0);
+    EXPECT_EQ(f.filerStatus(), Acad::eOk) << f.errorText();
   }
-  double d = 0;
-  f.readDouble(&d);
-  EXPECT_EQ(d, 3.0);
-  EXPECT_EQ(f.filerStatus(), Acad::eOk) << f.errorText();
 }
 
 // Both byte forms of a tape: the wide one (container version 1) and the compact one (version 2).
@@ -412,30 +416,41 @@ void writeEveryItemClass(AcDbTapeDwgFiler& f) {
 }
 
 TEST(TapeEncoding, BytesAreTheFiledTapeOfTheItemsAfterWhatTheBufferHeld) {
-  // Item counts and byte lengths on both sides of a power of 128, where the length's and count's varints grow.
+  // Item counts and byte lengths on both sides of a power of 128, where the length's and count's varints grow;
+  // the points written one by one or as one run (writePoint3ds), on both sides.
   for (int points : {0, 1, 4, 5, 6, 120, 125, 126, 127, 128, 200, 655, 656, 657, 20000}) {
-    for (int ints : {0, 1, 2, 130}) {
-      MemoryDwgFiler kept;
-      writeEveryItemClass(kept);
-      for (int i = 0; i < points; ++i) kept.writePoint3d(AcGePoint3d(i, 1, 2));
-      for (int i = 0; i < ints; ++i) kept.writeInt16(static_cast<Adesk::Int16>(i * 7));
-      std::string tape, why;
-      ASSERT_TRUE(AcDbTapeBytes::appendCompact(kept.items(), tape, why)) << why;
-      std::string expected = "head";
-      AcDbTapeBytes::putVarint(expected, tape.size());
-      expected += tape;
+    std::vector<AcGePoint3d> run;
+    for (int i = 0; i < points; ++i) run.emplace_back(i, 1, 2);
+    const auto writePoints = [&run](AcDbTapeDwgFiler& f, bool atOnce) {
+      if (atOnce) {
+        f.writePoint3ds(run.data(), run.size());
+        return;
+      }
+      for (const AcGePoint3d& p : run) f.writePoint3d(p);
+    };
+    for (int ints : {0, 1, 2, 130})
+      for (bool atOnce : {false, true}) {
+        MemoryDwgFiler kept;
+        writeEveryItemClass(kept);
+        writePoints(kept, atOnce);
+        for (int i = 0; i < ints; ++i) kept.writeInt16(static_cast<Adesk::Int16>(i * 7));
+        std::string tape, why;
+        ASSERT_TRUE(AcDbTapeBytes::appendCompact(kept.items(), tape, why)) << why;
+        std::string expected = "head";
+        AcDbTapeBytes::putVarint(expected, tape.size());
+        expected += tape;
 
-      MemoryDwgFiler f;
-      std::string out = "head";
-      f.encodeInto(&out);
-      writeEveryItemClass(f);
-      for (int i = 0; i < points; ++i) f.writePoint3d(AcGePoint3d(i, 1, 2));
-      for (int i = 0; i < ints; ++i) f.writeInt16(static_cast<Adesk::Int16>(i * 7));
-      EXPECT_EQ(f.tell(), static_cast<Adesk::Int64>(kept.items().size()));
-      ASSERT_TRUE(f.finishEncoding());
-      EXPECT_FALSE(f.encoding());
-      ASSERT_EQ(out, expected) << points << " points, " << ints << " integers";
-    }
+        MemoryDwgFiler f;
+        std::string out = "head";
+        f.encodeInto(&out);
+        writeEveryItemClass(f);
+        writePoints(f, atOnce);
+        for (int i = 0; i < ints; ++i) f.writeInt16(static_cast<Adesk::Int16>(i * 7));
+        EXPECT_EQ(f.tell(), static_cast<Adesk::Int64>(kept.items().size()));
+        ASSERT_TRUE(f.finishEncoding());
+        EXPECT_FALSE(f.encoding());
+        ASSERT_EQ(out, expected) << points << " points" << (atOnce ? " at once, " : ", ") << ints << " integers";
+      }
   }
   MemoryDwgFiler empty;
   std::string out;

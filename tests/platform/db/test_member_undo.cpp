@@ -9,6 +9,7 @@
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbLayerTable.h"
+#include "db/AcDbPackedDwgFiler.h"
 #include "db/AcDbUndoManager.h"
 
 namespace {
@@ -76,6 +77,24 @@ TEST_F(MemberUndo, TheRecordOfOneAppendDoesNotGrowWithTheBlock) {
   EXPECT_LT(first, 40u);
 }
 
+// A block's list changes are kept packed: a thousand appends in one open take about 21 bytes each.
+TEST_F(MemberUndo, AppendsOfOneOpenAreRecordedPacked) {
+  db.undoManager().beginGroup(L"many");
+  AcDbBlockTableRecord* ms = nullptr;
+  ASSERT_EQ(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+  for (int i = 0; i < 1000; ++i) {
+    auto* e = new ZqTestEntity;
+    ASSERT_EQ(ms->appendAcDbEntity(e), Acad::eOk);
+    e->close();
+  }
+  auto* packed = dynamic_cast<AcDbPackedDwgFiler*>(ms->undoFiler());
+  ASSERT_NE(packed, nullptr);
+  EXPECT_EQ(packed->itemCount(), 1u + 3 * 1000);
+  EXPECT_LE(packed->byteSize(), 9u + 21 * 1000);
+  ms->close();
+  db.undoManager().endGroup();
+}
+
 TEST_F(MemberUndo, UndoAndRedoOfAppendsAndErasesAreExact) {
   std::vector<std::vector<Entry>> states{modelSpace()};
   AcDbObjectId a = appendOne(1);
@@ -122,6 +141,44 @@ TEST_F(MemberUndo, SeveralAppendsInOneOpenUndoAsOneGroup) {
   EXPECT_EQ(modelSpace(), before);
   ASSERT_EQ(db.undoManager().redo(1), 1);
   EXPECT_EQ(modelSpace(), after);
+}
+
+// Opens of one command that each append an entity (a builder that opens the block per entity) share one
+// record; with an erase between them they do not; undo and redo are exact either way.
+TEST_F(MemberUndo, AppendsOfSuccessiveOpensShareOneRecord) {
+  for (bool eraseBetween : {false, true}) {
+    SCOPED_TRACE(eraseBetween ? "an erase between the opens" : "appends only");
+    std::vector<Entry> before = modelSpace();
+    db.undoManager().beginGroup(L"builder");
+    std::vector<AcDbObjectId> ids;
+    for (int i = 0; i < 3; ++i) {
+      AcDbBlockTableRecord* ms = nullptr;
+      ASSERT_EQ(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+      auto* e = new ZqTestEntity;
+      AcDbObjectId id;
+      ASSERT_EQ(ms->appendAcDbEntity(id, e), Acad::eOk);
+      e->close();
+      ms->close();
+      ids.push_back(id);
+      if (eraseBetween && i == 0) {
+        AcDbEntity* first = nullptr;
+        ASSERT_EQ(acdbOpenObject(first, id, AcDb::kForWrite), Acad::eOk);
+        ASSERT_EQ(first->erase(), Acad::eOk);
+        first->close();
+      }
+    }
+    db.undoManager().endGroup();
+    if (!eraseBetween) {
+      EXPECT_EQ(db.undoManager().newestGroupItems(), 1u + 3 * 3) << "one record of three entries";
+    }
+    std::vector<Entry> after = modelSpace();
+    ASSERT_EQ(after.size(), before.size() + 3);
+    ASSERT_EQ(db.undoManager().undo(1), 1);
+    EXPECT_EQ(modelSpace(), before);
+    for (const AcDbObjectId& id : ids) EXPECT_TRUE(id.isErased());
+    ASSERT_EQ(db.undoManager().redo(1), 1);
+    EXPECT_EQ(modelSpace(), after);
+  }
 }
 
 TEST_F(MemberUndo, SymbolTableAddsUndoAndRedo) {

@@ -132,6 +132,26 @@ TEST(AcArray, CopiesAreDeepAndSelfAppendIsSafe) {
   EXPECT_EQ(c.length(), 0);  // NOLINT: moved-from state is empty
 }
 
+// Blocks of 2 MiB and more come from the huge-page allocation: contents survive growing into one, copying,
+// moving and cutting it back to a small block, each released as it was made.
+TEST(AcArray, LargeBlocksKeepContentsAcrossGrowthCopyAndCut) {
+  constexpr int kLarge = 200000;  // 4.8 MB of points
+  AcGePoint3dArray a(10, 1);
+  for (int i = 0; i < kLarge; ++i) a.append(AcGePoint3d(i, -i, 0.5 * i));
+  AcGePoint3dArray copy(a);
+  a.setPhysicalLength(1000);
+  ASSERT_EQ(a.length(), 1000);
+  EXPECT_EQ(a[999], AcGePoint3d(999, -999, 499.5));
+  a = copy;
+  ASSERT_EQ(a.length(), kLarge);
+  EXPECT_EQ(a[kLarge - 1], copy[kLarge - 1]);
+  AcGePoint3dArray moved;
+  moved = std::move(copy);
+  EXPECT_EQ(moved[kLarge / 2], AcGePoint3d(kLarge / 2, -kLarge / 2, 0.25 * kLarge));
+  moved.setPhysicalLength(0);
+  EXPECT_TRUE(moved.isEmpty());
+}
+
 TEST(AcArray, ManyAppendsStayLinear) {
   // A small grow length must not make a long build quadratic.
   AcArray<int> a(0, 8);
