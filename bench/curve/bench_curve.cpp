@@ -57,7 +57,7 @@ double trimOnce() {
   cuts.append(3 * kVertices / 4 + 0.5);  // NOLINT(bugprone-integer-division): a vertex index
   const AcDbObjectId id = world().addTrimmable();
   const auto t0 = std::chrono::steady_clock::now();
-  const Acad::ErrorStatus es = zqtest::trimCommand(id, cuts, zqtest::dropPiece(1));
+  const Acad::ErrorStatus es = edstub::trimCommand(id, cuts, edstub::dropPiece(1));
   const double t = zqbench::secondsSince(t0);
   if (es != Acad::eOk) std::fprintf(stderr, "TRIM failed\n");
   return t;

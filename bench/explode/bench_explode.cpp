@@ -102,7 +102,7 @@ void BM_ExplodeDrawing(benchmark::State& state) {
     AcDbDatabase db(false, true);
     if (db.dxfIn(in.c_str()) != Acad::eOk) state.SkipWithError("the DXF did not read");
     for (const AcDbObjectId& id : stringsOf(db))
-      if (zqtest::explodeCommand(id) != Acad::eOk) state.SkipWithError("a string did not explode");
+      if (edstub::explodeCommand(id) != Acad::eOk) state.SkipWithError("a string did not explode");
     if (db.dxfOut(out.c_str()) != Acad::eOk) state.SkipWithError("the DXF was not written");
   }
 }

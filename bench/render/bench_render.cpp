@@ -29,7 +29,7 @@ void BM_Render(benchmark::State& state) {
   world();
   const std::wstring in = winstub::utf8ToWide(dxfOf(static_cast<int>(state.range(0))));
   const std::string out = kDir + "/out.svg";
-  const gitest::View view = gitest::View::plan();
+  const gistub::View view = gistub::View::plan();
   for (auto _ : state) {
     AcDbDatabase db(false, true);
     if (db.dxfIn(in.c_str()) != Acad::eOk) state.SkipWithError("the DXF did not read");

@@ -6,7 +6,7 @@
 #include "ed/HostCommands.h"
 #include "ge/AcGePlane.h"
 
-namespace zqtest {
+namespace edstub {
 
 namespace {
 AcDbDatabase* databaseOf(AcDbObjectId id) { return id.database(); }
@@ -84,4 +84,4 @@ Acad::ErrorStatus mirrorCommand(AcDbObjectId id, const AcGePoint3d& a, const AcG
   return transformCommand(L"MIRROR", id, AcGeMatrix3d::mirroring(plane));
 }
 
-}  // namespace zqtest
+}  // namespace edstub

@@ -15,7 +15,7 @@
 
 class AcDbDatabase;
 
-namespace zqtest {
+namespace edstub {
 
 ZQ_EXPORT Acad::ErrorStatus explodeCommand(AcDbObjectId id, AcDbObjectIdArray* pieces = nullptr);
 ZQ_EXPORT Acad::ErrorStatus bhatchExplode(AcDbObjectId boundary, std::vector<AcDbEntity*>& pieces,
@@ -28,4 +28,4 @@ ZQ_EXPORT Acad::ErrorStatus scaleCommand(AcDbObjectId id, const AcGePoint3d& bas
 // Mirror about the vertical plane through a and b.
 ZQ_EXPORT Acad::ErrorStatus mirrorCommand(AcDbObjectId id, const AcGePoint3d& a, const AcGePoint3d& b);
 
-}  // namespace zqtest
+}  // namespace edstub

@@ -3,7 +3,7 @@
 #include "ed/HostCommands.h"
 #include "ge/AcGeMatrix3d.h"
 
-namespace zqtest {
+namespace edstub {
 
 namespace {
 AcGePoint3dArray pointsOf(AcDbObjectId id, bool stretch) {
@@ -58,4 +58,4 @@ Acad::ErrorStatus snapQuery(const AcDbEntity& ent, AcDb::OsnapMode mode, Adesk::
   return ent.getOsnapPoints(mode, marker, pick, last, AcGeMatrix3d::kIdentity, out, geomIds);
 }
 
-}  // namespace zqtest
+}  // namespace edstub

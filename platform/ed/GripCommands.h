@@ -5,7 +5,7 @@
 // around it, such as an "ADE..." one, is seen by the entity) inside one undo group of the entity's drawing.
 #include "db/AcDbEntity.h"
 
-namespace zqtest {
+namespace edstub {
 
 // The entity's grips (or stretch points) as the host asks for them.
 ZQ_EXPORT AcGePoint3dArray gripPointsOf(AcDbObjectId id);
@@ -23,4 +23,4 @@ ZQ_EXPORT Acad::ErrorStatus snapQuery(const AcDbEntity& ent, AcDb::OsnapMode mod
                                       const AcGePoint3d& pick, AcGePoint3dArray& out,
                                       const AcGePoint3d& last = AcGePoint3d::kOrigin);
 
-}  // namespace zqtest
+}  // namespace edstub

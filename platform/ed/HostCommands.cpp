@@ -6,7 +6,7 @@
 #include "db/clone/AcDbIdMapping.h"
 #include "ed/AcEditor.h"
 
-namespace zqtest {
+namespace edstub {
 
 Acad::ErrorStatus runCommand(const ACHAR* name, AcDbDatabase* db, const std::function<Acad::ErrorStatus()>& work,
                              CommandEnd end) {
@@ -94,4 +94,4 @@ Acad::ErrorStatus listCommand(AcDbObjectId id) {
   });
 }
 
-}  // namespace zqtest
+}  // namespace edstub

@@ -11,7 +11,7 @@
 
 class AcDbDatabase;
 
-namespace zqtest {
+namespace edstub {
 
 enum class CommandEnd { kEnded, kCancelled, kFailed };
 
@@ -42,4 +42,4 @@ ZQ_EXPORT int redoCommand(AcDbDatabase* db, int n = 1);
 // LIST: the object's listing under a read open.
 ZQ_EXPORT Acad::ErrorStatus listCommand(AcDbObjectId id);
 
-}  // namespace zqtest
+}  // namespace edstub

@@ -4,7 +4,7 @@
 #include "ed/HostCommands.h"
 #include "ed/PendingCommands.h"
 
-namespace zqtest {
+namespace edstub {
 
 int insertPendingAt(AcApDocument* doc, const AcGePoint3d& point) {
   if (doc == nullptr || doc->pending.empty()) return 0;
@@ -16,4 +16,4 @@ int insertPendingAt(AcApDocument* doc, const AcGePoint3d& point) {
   return made;
 }
 
-}  // namespace zqtest
+}  // namespace edstub

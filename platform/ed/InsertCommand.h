@@ -7,8 +7,8 @@
 
 class AcApDocument;
 
-namespace zqtest {
+namespace edstub {
 
 ZQ_EXPORT int insertPendingAt(AcApDocument* doc, const AcGePoint3d& point);
 
-}  // namespace zqtest
+}  // namespace edstub

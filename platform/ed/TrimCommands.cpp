@@ -4,7 +4,7 @@
 #include "db/AcDbCurve.h"
 #include "db/AcDbDatabase.h"
 
-namespace zqtest {
+namespace edstub {
 
 namespace {
 // One split curve of a TRIM or BREAK in progress.
@@ -182,4 +182,4 @@ Acad::ErrorStatus eraseCommand(AcDbObjectId id) {
   });
 }
 
-}  // namespace zqtest
+}  // namespace edstub

@@ -19,7 +19,7 @@
 #include "ed/HostCommands.h"
 #include "ge/AcGeArrays.h"
 
-namespace zqtest {
+namespace edstub {
 
 // Which pieces of a split are kept: keep(i, count) for piece i of count.
 using KeepPiece = std::function<bool(int index, int count)>;
@@ -41,4 +41,4 @@ ZQ_EXPORT Acad::ErrorStatus bhatchCommand(const AcDbObjectIdArray& boundaries, s
 // ERASE of one object.
 ZQ_EXPORT Acad::ErrorStatus eraseCommand(AcDbObjectId id);
 
-}  // namespace zqtest
+}  // namespace edstub

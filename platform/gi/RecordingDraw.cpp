@@ -3,7 +3,7 @@
 #include "db/AcDbLayerTable.h"
 #include "gi/AcGiShellData.h"
 
-namespace gitest {
+namespace gistub {
 
 View View::plan() { return View{}; }
 
@@ -344,4 +344,4 @@ std::vector<std::vector<AcGePoint3d>> RecordingDraw::polylines() const {
   return out;
 }
 
-}  // namespace gitest
+}  // namespace gistub

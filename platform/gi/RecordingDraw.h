@@ -16,7 +16,7 @@
 #include "gi/AcGiCommonDraw.h"
 #include "gi/AcGiTextStyle.h"
 
-namespace gitest {
+namespace gistub {
 
 // A view: the direction from the target towards the viewer, and the up direction.
 struct ZQ_EXPORT View {
@@ -126,4 +126,4 @@ class ZQ_EXPORT RecordingDraw {
   std::unique_ptr<Core> core_;
 };
 
-}  // namespace gitest
+}  // namespace gistub

@@ -53,7 +53,7 @@ namespace {
 
 // Each model-space entity of db through rec: its world pass with its own properties in the traits, then its
 // viewport pass when the world pass answers false.
-void drawModelSpace(AcDbDatabase* db, gitest::RecordingDraw& rec) {
+void drawModelSpace(AcDbDatabase* db, gistub::RecordingDraw& rec) {
   AcDbBlockTableRecord* space = nullptr;
   if (db == nullptr || acdbOpenObject(space, db->modelSpaceId(), AcDb::kForRead) != Acad::eOk) return;
   const std::vector<AcDbObjectId> ids = space->entityIds();
@@ -62,10 +62,10 @@ void drawModelSpace(AcDbDatabase* db, gitest::RecordingDraw& rec) {
     AcDbEntity* ent = nullptr;
     if (acdbOpenAcDbEntity(ent, id, AcDb::kForRead) != Acad::eOk) continue;
     rec.setTraitsFrom(ent);
-    rec.pass = gitest::Pass::kWorld;
+    rec.pass = gistub::Pass::kWorld;
     if (!ent->worldDraw(rec.world())) {
       rec.setTraitsFrom(ent);
-      rec.pass = gitest::Pass::kViewport;
+      rec.pass = gistub::Pass::kViewport;
       ent->viewportDraw(rec.viewport());
     }
     ent->close();
@@ -201,7 +201,7 @@ struct Box {
 // Model point to page point: eye x, and eye y downwards (the page's y grows down).
 struct Projector {
   AcGeMatrix3d toEye;
-  explicit Projector(const gitest::View& v) : toEye(v.modelToEye()) {}
+  explicit Projector(const gistub::View& v) : toEye(v.modelToEye()) {}
   void operator()(const AcGePoint3d& p, double& x, double& y) const {
     const AcGePoint3d e = toEye * p;
     x = e.x;
@@ -223,17 +223,17 @@ std::vector<AcGePoint3d> circlePoints(const AcGePoint3d& c, double r, const AcGe
 // The SVG of primitives taken one at a time: each becomes element text at once, and only the text, the
 // extents and the places of the stroke widths that depend on them (the weighted lines') are kept until the
 // end. Elements are written in drawing order.
-class SvgWriter final : public gitest::PrimitiveSink {
+class SvgWriter final : public gistub::PrimitiveSink {
  public:
-  explicit SvgWriter(const gitest::View& view) : project_(view), viewDir_(view.direction.normal()) {}
+  explicit SvgWriter(const gistub::View& view) : project_(view), viewDir_(view.direction.normal()) {}
 
-  void take(const gitest::Primitive& p) override;
+  void take(const gistub::Primitive& p) override;
   // The whole document: the header sized to the extents, the elements, the end. Called once, last.
   std::string finish();
 
  private:
   // The colour index p shows in; by-layer colours are looked up once per layer.
-  Adesk::UInt16 shownColour(const gitest::Primitive& p);
+  Adesk::UInt16 shownColour(const gistub::Primitive& p);
   // Page points of pts into xy_, each added to the extents.
   void addPoints(const AcGePoint3d* pts, std::size_t n);
   void addPoints(const std::vector<AcGePoint3d>& pts) { addPoints(pts.data(), pts.size()); }
@@ -242,8 +242,8 @@ class SvgWriter final : public gitest::PrimitiveSink {
   void writeLine(Adesk::UInt16 colour, int weight);
   void writeFill(Adesk::UInt16 colour);
   void writeCircle(double x, double y, double r, Adesk::UInt16 colour);
-  void writeTexts(const gitest::Primitive& p, Adesk::UInt16 colour);
-  void writeShell(const gitest::Primitive& p, Adesk::UInt16 colour);
+  void writeTexts(const gistub::Primitive& p, Adesk::UInt16 colour);
+  void writeShell(const gistub::Primitive& p, Adesk::UInt16 colour);
 
   Projector project_;
   AcGeVector3d viewDir_;
@@ -266,7 +266,7 @@ class SvgWriter final : public gitest::PrimitiveSink {
   const std::pair<const AcDbObjectId, Adesk::UInt16>* lastLayer_ = nullptr;  // the layer looked up last
 };
 
-Adesk::UInt16 SvgWriter::shownColour(const gitest::Primitive& p) {
+Adesk::UInt16 SvgWriter::shownColour(const gistub::Primitive& p) {
   if (p.traits.color != 256) return p.shownColor();
   if (lastLayer_ != nullptr && lastLayer_->first == p.traits.layer) return lastLayer_->second;
   auto found = layerColours_.find(p.traits.layer);
@@ -350,7 +350,7 @@ void SvgWriter::writeCircle(double x, double y, double r, Adesk::UInt16 colour) 
   body_ += "\"/>\n";
 }
 
-void SvgWriter::writeTexts(const gitest::Primitive& p, Adesk::UInt16 colour) {
+void SvgWriter::writeTexts(const gistub::Primitive& p, Adesk::UInt16 colour) {
   const double scale = p.transform.scale();
   const double height = p.height * scale;
   double ax, ay, bx, by;
@@ -385,7 +385,7 @@ void SvgWriter::writeTexts(const gitest::Primitive& p, Adesk::UInt16 colour) {
 
 // Each visible face as a filled polygon, with its holes (the negative counts after it) as one even-odd path.
 // A face is written when the next face begins or the list ends, once its holes are known.
-void SvgWriter::writeShell(const gitest::Primitive& p, Adesk::UInt16 colour) {
+void SvgWriter::writeShell(const gistub::Primitive& p, Adesk::UInt16 colour) {
   std::size_t face = 0;
   bool faceKept = false;  // the last face begun is visible, with three points or more, and not yet written
   Adesk::UInt16 faceColour = colour;
@@ -420,8 +420,8 @@ void SvgWriter::writeShell(const gitest::Primitive& p, Adesk::UInt16 colour) {
   if (faceKept) writeFill(faceColour);
 }
 
-void SvgWriter::take(const gitest::Primitive& p) {
-  using gitest::Kind;
+void SvgWriter::take(const gistub::Primitive& p) {
+  using gistub::Kind;
   if (body_.size() >= kBlock) {
     filledSize_ += body_.size();
     filled_.push_back(std::move(body_));
@@ -517,22 +517,22 @@ std::string SvgWriter::finish() {
 
 }  // namespace
 
-std::vector<gitest::Primitive> regenModelSpace(AcDbDatabase* db, const gitest::View& view) {
-  gitest::RecordingDraw rec;
+std::vector<gistub::Primitive> regenModelSpace(AcDbDatabase* db, const gistub::View& view) {
+  gistub::RecordingDraw rec;
   rec.view = view;
   drawModelSpace(db, rec);
   return std::move(rec.log);
 }
 
-std::string toSvg(const std::vector<gitest::Primitive>& log, const gitest::View& view) {
+std::string toSvg(const std::vector<gistub::Primitive>& log, const gistub::View& view) {
   SvgWriter writer(view);
-  for (const gitest::Primitive& p : log) writer.take(p);
+  for (const gistub::Primitive& p : log) writer.take(p);
   return writer.finish();
 }
 
-std::string renderModelSpace(AcDbDatabase* db, const gitest::View& view) {
+std::string renderModelSpace(AcDbDatabase* db, const gistub::View& view) {
   SvgWriter writer(view);
-  gitest::RecordingDraw rec;
+  gistub::RecordingDraw rec;
   rec.view = view;
   rec.sink = &writer;
   drawModelSpace(db, rec);

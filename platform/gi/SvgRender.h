@@ -25,10 +25,10 @@ namespace svgrender {
 // The red, green and blue of a colour index (1-255; anything else is 7's).
 ZQ_EXPORT void colourOf(int index, int rgb[3]);
 // The primitives every model-space entity of db draws for view.
-ZQ_EXPORT std::vector<gitest::Primitive> regenModelSpace(AcDbDatabase* db, const gitest::View& view);
+ZQ_EXPORT std::vector<gistub::Primitive> regenModelSpace(AcDbDatabase* db, const gistub::View& view);
 // SVG text of primitives seen in view.
-ZQ_EXPORT std::string toSvg(const std::vector<gitest::Primitive>& log, const gitest::View& view);
+ZQ_EXPORT std::string toSvg(const std::vector<gistub::Primitive>& log, const gistub::View& view);
 // SVG text of what every model-space entity of db draws for view.
-ZQ_EXPORT std::string renderModelSpace(AcDbDatabase* db, const gitest::View& view);
+ZQ_EXPORT std::string renderModelSpace(AcDbDatabase* db, const gistub::View& view);
 
 }  // namespace svgrender

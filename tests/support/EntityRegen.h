@@ -8,6 +8,9 @@
 
 namespace gitest {
 
+// The test helpers speak in the recorder's types.
+using namespace gistub;
+
 // The primitives of one regeneration of an entity.
 struct RegenResult {
   bool worldAnswer = true;

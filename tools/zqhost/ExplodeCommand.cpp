@@ -48,7 +48,7 @@ int explode(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
       continue;
     }
     AcDbObjectIdArray made;
-    const Acad::ErrorStatus es = zqtest::explodeCommand(id, &made);
+    const Acad::ErrorStatus es = edstub::explodeCommand(id, &made);
     if (es == Acad::eNotApplicable) {
       ++kept;
       continue;

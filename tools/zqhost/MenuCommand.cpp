@@ -97,7 +97,7 @@ int menu(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
   if (GetMenuState(shown, chosen, MF_BYCOMMAND) & MF_GRAYED) return zqhostFail("the item " + args[2] + " is greyed");
   edstub::chooseMenuItem(chosen);
   for (const std::wstring& sent : doc->pending) std::printf("sent \"%s\"\n", visible(sent).c_str());
-  const int inserted = zqtest::insertPendingAt(doc, AcGePoint3d(0, 0, 0));
+  const int inserted = edstub::insertPendingAt(doc, AcGePoint3d(0, 0, 0));
   if (inserted > 0) std::printf("inserted %d block reference%s\n", inserted, inserted == 1 ? "" : "s");
   if (!zqhostWriteDrawing(db, args[3], ver, why)) return zqhostFail(why);
   return 0;

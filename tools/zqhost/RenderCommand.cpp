@@ -19,7 +19,7 @@ int renderUsage(const char* what) {
 
 int render(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
   std::vector<std::string> args;
-  gitest::View view = gitest::View::plan();
+  gistub::View view = gistub::View::plan();
   for (std::size_t i = 0; i < argsIn.size(); ++i) {
     if (argsIn[i] != "--view") {
       args.push_back(argsIn[i]);
@@ -27,8 +27,8 @@ int render(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
     }
     if (i + 1 >= argsIn.size()) return renderUsage("--view needs a value (plan or iso)");
     const std::string& v = argsIn[++i];
-    if (v == "plan") view = gitest::View::plan();
-    else if (v == "iso") view = gitest::View::iso();
+    if (v == "plan") view = gistub::View::plan();
+    else if (v == "iso") view = gistub::View::iso();
     else return renderUsage(("unknown view " + v + " (plan or iso)").c_str());
   }
   if (args.size() < 2) return renderUsage(args.empty() ? "needs IN and OUT.svg" : "needs OUT.svg");

@@ -71,7 +71,7 @@ int wblock(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
   }
   if (ids.isEmpty()) return zqhostFail(args[0] + ": nothing to write");
   AcDbDatabase* out = nullptr;
-  const Acad::ErrorStatus es = zqtest::wblockCommand(&db, out, ids, AcGePoint3d::kOrigin);
+  const Acad::ErrorStatus es = edstub::wblockCommand(&db, out, ids, AcGePoint3d::kOrigin);
   std::unique_ptr<AcDbDatabase> owned(out);
   if (es != Acad::eOk || out == nullptr)
     return zqhostFail(args[0] + ": WBLOCK failed (status " + std::to_string(es) + ")");

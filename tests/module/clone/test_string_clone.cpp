@@ -141,7 +141,7 @@ TEST_F(StringClone, EndToEndTheDestinationHoldsTheStylesAndTheStringNamesThem) {
   AcDbObjectIdArray ids;
   ids.append(id);
   ids.append(other);
-  ASSERT_EQ(zqtest::pasteCommand(ids, dest), Acad::eOk);
+  ASSERT_EQ(edstub::pasteCommand(ids, dest), Acad::eOk);
   EXPECT_FALSE(entry(dest, L"TELKMacro", L"KERB").isNull());
   const AcDbObjectId style = entry(dest, L"TELKHatch", L"GRASS");
   ASSERT_FALSE(style.isNull());

@@ -316,7 +316,7 @@ TEST_F(CurveTest, EveryStringIsClosedWhileBhatchRuns) {
   std::vector<bool> closed;
   AcDbObjectIdArray ids;
   ids.append(id);
-  ASSERT_EQ(zqtest::bhatchCommand(ids, closed), Acad::eOk);
+  ASSERT_EQ(edstub::bhatchCommand(ids, closed), Acad::eOk);
   ASSERT_EQ(closed.size(), 1u);
   EXPECT_TRUE(closed[0]);
   TELKString* s = nullptr;
@@ -350,7 +350,7 @@ TEST_F(CurveTest, PlaneDuringOffsetIsTheTrueGeometryPolylines) {
   auto s = makeString({{0, 0, 5}, {10, 0, 5}, {10, 10, 5}}, 1);
   AcGePlane plane;
   AcDb::Planarity planarity = AcDb::kNonPlanar;
-  ASSERT_EQ(zqtest::runCommand(L"OFFSET", db_.get(), [&] { return s->getPlane(plane, planarity); }), Acad::eOk);
+  ASSERT_EQ(edstub::runCommand(L"OFFSET", db_.get(), [&] { return s->getPlane(plane, planarity); }), Acad::eOk);
   EXPECT_EQ(planarity, AcDb::kPlanar);
   EXPECT_TRUE(plane.isOn({3, 7, 5}));
   EXPECT_TRUE(plane.normal().isParallelTo(AcGeVector3d::kZAxis));

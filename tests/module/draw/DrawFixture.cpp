@@ -76,7 +76,7 @@ AcDbObjectId DrawTest::add(TELKString* str, AcDbDatabase* db) {
   return id;
 }
 
-gitest::RegenResult DrawTest::regen(AcDbObjectId id, const std::vector<gitest::View>& views,
+gitest::RegenResult DrawTest::regen(AcDbObjectId id, const std::vector<gistub::View>& views,
                                     const gitest::RegenOptions& options) {
   AcDbEntity* ent = nullptr;
   EXPECT_EQ(acdbOpenAcDbEntity(ent, id, AcDb::kForRead), Acad::eOk);

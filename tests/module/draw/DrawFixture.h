@@ -30,7 +30,7 @@ class DrawTest : public zqtest::ModuleDrawingTest {
   // Appends str to the model space of db (the fixture's drawing when null) and closes it.
   AcDbObjectId add(TELKString* str, AcDbDatabase* db = nullptr);
   // Regenerates the entity (opened for read) in the views given.
-  gitest::RegenResult regen(AcDbObjectId id, const std::vector<gitest::View>& views,
+  gitest::RegenResult regen(AcDbObjectId id, const std::vector<gistub::View>& views,
                             const gitest::RegenOptions& options = {});
 
   DrawRefs refs_;

@@ -9,8 +9,8 @@
 
 namespace {
 
+using gistub::View;
 using gitest::RegenResult;
-using gitest::View;
 
 const std::vector<View> kPlan = {View::plan()};
 
@@ -49,7 +49,7 @@ TEST_F(DrawTest, LinetypeThatDoesNotOpenDrawsNoLinesAndAnswers137) {
   ASSERT_EQ(acdbOpenAcDbEntity(ent, id, AcDb::kForRead), Acad::eOk);
   EXPECT_EQ(findMacroForLinetype(found, refs_.kerb, isMacro, static_cast<TELKString*>(ent)), Acad::eLinetypeOpenFailed);
   EXPECT_EQ(found, nullptr);
-  gitest::RecordingDraw rec;
+  gistub::RecordingDraw rec;
   const AcGePoint3d pts[2] = {{0, 0, 0}, {1, 0, 0}};
   EXPECT_EQ(static_cast<PieceProbe*>(ent)->macroLine(rec.world(), pts, 2), Acad::eStyleOpenFailed);
   EXPECT_TRUE(rec.nothingDrawn());
@@ -108,7 +108,7 @@ TEST_F(DrawTest, ByLayerStringWhoseLayerDoesNotOpenKeepsItsOwnLinetype) {
   ASSERT_EQ(layer->erase(), Acad::eOk);
   layer->close();
 
-  gitest::RecordingDraw rec;
+  gistub::RecordingDraw rec;
   AcDbEntity* ent = nullptr;
   ASSERT_EQ(acdbOpenAcDbEntity(ent, firstId, AcDb::kForRead), Acad::eOk);
   EXPECT_EQ(static_cast<PieceProbe*>(ent)->effectiveLinetype(rec.world()), refs_.kerb);

@@ -7,9 +7,9 @@
 
 namespace {
 
-using gitest::Kind;
+using gistub::Kind;
+using gistub::View;
 using gitest::RegenResult;
-using gitest::View;
 
 const std::vector<View> kViews = {View::plan(), View::iso()};
 
@@ -170,7 +170,7 @@ TEST_F(DrawTest, TextAtRotationZeroReadsAlongY) {
   const RegenResult r = regen(add(s), kViews);
   EXPECT_TRUE(r.worldAnswer);
   ASSERT_EQ(r.world.size(), 1u);
-  const gitest::Primitive& t = r.world[0];
+  const gistub::Primitive& t = r.world[0];
   EXPECT_EQ(t.kind, Kind::kText) << "without a text style the plain form is used";
   EXPECT_NEAR(t.direction.x, 0, 1e-12);
   EXPECT_NEAR(t.direction.y, 1, 1e-12);
@@ -221,7 +221,7 @@ TEST_F(DrawTest, SymbolOnTheOblongBlockIsScaledToItsSizeTurnedAndPlaced) {
   EXPECT_EQ(r.world[0].traits.color, 6);
   // The block's string (0,0) (4,0) (4,1) through scale (0.5, 2), a quarter turn and the move to (10, 20).
   std::string drawn;
-  for (const gitest::Primitive& p : r.world)
+  for (const gistub::Primitive& p : r.world)
     if (p.kind == Kind::kPolyline)
       for (const AcGePoint3d& q : p.model)
         drawn += std::to_string(std::lround(q.x)) + "," + std::to_string(std::lround(q.y)) + " ";

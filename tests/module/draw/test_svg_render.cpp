@@ -20,7 +20,7 @@ void PrintTo(const View& v, std::ostream* os) { *os << v.name; }
 
 namespace {
 
-using gitest::View;
+using gistub::View;
 
 void buildSmallDrawing(AcDbDatabase* db, const DrawRefs& refs, const std::function<AcDbObjectId(TELKString*)>& add) {
   (void)db;
@@ -111,8 +111,8 @@ TEST(SvgTexts, LineBreaksStartNewLinesAndNoControlCharacterIsWritten) {
   };
   for (const TextLinesCase& c : cases) {
     SCOPED_TRACE(c.name);
-    gitest::Primitive p;
-    p.kind = gitest::Kind::kText;
+    gistub::Primitive p;
+    p.kind = gistub::Kind::kText;
     p.model = {AcGePoint3d(10, 20, 0)};
     p.text = c.text;
     p.direction = c.direction;
@@ -177,26 +177,26 @@ struct EveryKind : AcGiDrawable {
   void viewportDraw(AcGiViewportDraw*) override {}
 };
 
-struct KeepEach : gitest::PrimitiveSink {
-  std::vector<gitest::Primitive> taken;
-  void take(const gitest::Primitive& p) override { taken.push_back(p); }
+struct KeepEach : gistub::PrimitiveSink {
+  std::vector<gistub::Primitive> taken;
+  void take(const gistub::Primitive& p) override { taken.push_back(p); }
 };
 
 // A sink is handed each primitive as the log would hold it (one primitive reused for all of them), and the
 // SVG of the taken primitives is that of the logged ones.
 TEST(SvgStream, EachPrimitiveReachesTheSinkAsTheLogHoldsIt) {
   EveryKind drawable;
-  gitest::RecordingDraw logged;
+  gistub::RecordingDraw logged;
   drawable.worldDraw(logged.world());
   KeepEach sink;
-  gitest::RecordingDraw streamed;
+  gistub::RecordingDraw streamed;
   streamed.sink = &sink;
   drawable.worldDraw(streamed.world());
   EXPECT_TRUE(streamed.log.empty());
   ASSERT_EQ(sink.taken.size(), logged.log.size());
   for (std::size_t i = 0; i < logged.log.size(); ++i) {
-    const gitest::Primitive &a = logged.log[i], &b = sink.taken[i];
-    SCOPED_TRACE(std::string(gitest::kindName(a.kind)) + " at " + std::to_string(i));
+    const gistub::Primitive &a = logged.log[i], &b = sink.taken[i];
+    SCOPED_TRACE(std::string(gistub::kindName(a.kind)) + " at " + std::to_string(i));
     EXPECT_EQ(a.kind, b.kind);
     EXPECT_EQ(a.points, b.points);
     EXPECT_EQ(a.model, b.model);
@@ -239,7 +239,7 @@ TEST(SvgStream, EachPrimitiveReachesTheSinkAsTheLogHoldsIt) {
 // A render longer than the writer's blocks of text: every element whole and in order, each weighted line's
 // stroke width in its place, wherever the blocks meet.
 TEST(SvgStream, LongRendersKeepEachElementWholeAndInOrder) {
-  std::vector<gitest::Primitive> log(60000);
+  std::vector<gistub::Primitive> log(60000);
   for (std::size_t i = 0; i < log.size(); ++i) {
     log[i].model = {AcGePoint3d(static_cast<double>(i), 0, 0), AcGePoint3d(static_cast<double>(i + 1), 1, 0)};
     log[i].traits.lineWeight = i % 3 == 0 ? AcDb::kLnWt050 : AcDb::kLnWtByLayer;
@@ -272,7 +272,7 @@ TEST(SvgStream, LongRendersKeepEachElementWholeAndInOrder) {
 
 // The points of one polyline through xs (y 0), as the SVG writes them.
 std::vector<std::string> writtenNumbers(const std::vector<double>& xs) {
-  gitest::Primitive p;
+  gistub::Primitive p;
   for (double x : xs) p.model.emplace_back(x, 0, 0);
   const std::string svg = svgrender::toSvg({p}, View::plan());
   const std::string open = "<polyline points=\"";  // std::regex recurses per character: too deep here

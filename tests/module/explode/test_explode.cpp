@@ -343,7 +343,7 @@ TEST_F(ExplodeTest, CommandAppendsThePiecesAndErasesTheString) {
   str->appendPip(P(0, 0, 0), P(0, 1, 0));
   const AcDbObjectId id = addToModelSpace(db_.get(), str.release());
   AcDbObjectIdArray pieces;
-  ASSERT_EQ(zqtest::explodeCommand(id, &pieces), Acad::eOk);
+  ASSERT_EQ(edstub::explodeCommand(id, &pieces), Acad::eOk);
   EXPECT_EQ(pieces.length(), 2);
   EXPECT_TRUE(id.isErased());
   for (int i = 0; i < pieces.length(); ++i) EXPECT_EQ(pieces[i].database(), db_.get());

@@ -32,9 +32,9 @@ TEST_F(ExplodeRender, PlainSegmentsDrawTheSamePointsExploded) {
   for (P p : {P(0, 20, 1), P(15, 25, 2), P(25, 20, 3), P(0, 20, 1)}) str->appendPoint(p);  // a 3-D ring
   str->setColorIndex(3);
   const AcDbObjectId id = addToModelSpace(db_.get(), str.release());
-  const gitest::View view = gitest::View::plan();
+  const gistub::View view = gistub::View::plan();
   const std::string before = svgrender::toSvg(svgrender::regenModelSpace(db_.get(), view), view);
-  ASSERT_EQ(zqtest::explodeCommand(id), Acad::eOk);
+  ASSERT_EQ(edstub::explodeCommand(id), Acad::eOk);
   const std::string after = svgrender::toSvg(svgrender::regenModelSpace(db_.get(), view), view);
   const std::vector<std::string> drawn = polylinePoints(before);
   ASSERT_EQ(drawn.size(), 3u);

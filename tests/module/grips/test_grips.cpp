@@ -12,10 +12,10 @@
 
 namespace {
 
-using zqtest::gripEdit;
-using zqtest::gripPointsOf;
-using zqtest::stretchEdit;
-using zqtest::stretchPointsOf;
+using edstub::gripEdit;
+using edstub::gripPointsOf;
+using edstub::stretchEdit;
+using edstub::stretchPointsOf;
 
 struct GripEvents : TELKStringReactor {
   int grips = 0, stretches = 0;
@@ -141,7 +141,7 @@ TEST_F(Grips, WhileAnAdeCommandRunsTextsComeFirstAndADragMovesTheItemGripped) {
   }());
   const AcDbObjectId symbols = annotated(2);
   AcGePoint3dArray g, gs;
-  ASSERT_EQ(zqtest::runCommand(L"ADEQUERY", db_.get(),
+  ASSERT_EQ(edstub::runCommand(L"ADEQUERY", db_.get(),
                                [&] {
                                  g = gripPointsOf(plain);
                                  gs = gripPointsOf(symbols);
@@ -158,7 +158,7 @@ TEST_F(Grips, WhileAnAdeCommandRunsTextsComeFirstAndADragMovesTheItemGripped) {
     EXPECT_EQ(s.text.data[0].elements[0].position, AcGePoint3d(4, 3, 0));
     EXPECT_EQ(s.styles.data[0].points[0], AcGePoint3d(0, 0, 0));
   });
-  ASSERT_EQ(zqtest::runCommand(L"ADEEDIT", db_.get(),
+  ASSERT_EQ(edstub::runCommand(L"ADEEDIT", db_.get(),
                                [&] {
                                  return stretchEdit(plain, only(1), {0, 1, 0});
                                }),

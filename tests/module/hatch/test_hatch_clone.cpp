@@ -137,7 +137,7 @@ TEST_F(HatchClone, APastedStringsStyleEndsAsOneEntry) {
   filler_.ids.append(hatch_);  // listed twice: copied once
   AcDbObjectIdArray ids;
   ids.append(str);
-  ASSERT_EQ(zqtest::pasteCommand(ids, dest), Acad::eOk);
+  ASSERT_EQ(edstub::pasteCommand(ids, dest), Acad::eOk);
   ASSERT_EQ(entries(dest).size(), 1u);
   const AcDbObjectId entry = storedId(dest, L"TREES");
   EXPECT_EQ(styleOf(entry).spacing1, 2);
@@ -153,7 +153,7 @@ TEST_F(HatchClone, TheReactorLeavesAStyleTheCloneTookAlone) {
   AcDbIdMapping map;
   AcDbObjectIdArray ids;
   ids.append(hatch_);
-  ASSERT_EQ(zqtest::runCommand(L"PASTECLIP", dest,
+  ASSERT_EQ(edstub::runCommand(L"PASTECLIP", dest,
                                [&] { return db_->deepCloneObjects(ids, dest->namedObjectsDictionaryId(), map); }),
             Acad::eOk);
   AcDbIdPair pair(hatch_, AcDbObjectId(), false);
@@ -186,7 +186,7 @@ TEST_F(HatchClone, TheReactorsCopyFindsTheBlockByNameOrClonesIt) {
     filler_.ids.append(hatch_);
     AcDbObjectIdArray ids;
     ids.append(plain);
-    ASSERT_EQ(zqtest::pasteCommand(ids, dest), Acad::eOk);
+    ASSERT_EQ(edstub::pasteCommand(ids, dest), Acad::eOk);
     const AcDbObjectId entry = storedId(dest, L"TREES");
     ASSERT_FALSE(entry.isNull());
     const AcDbObjectId there = blockNamed(dest, L"TREE");
@@ -208,7 +208,7 @@ namespace {
 
 TEST_F(HatchClone, WholeDrawingWblockLeavesOneEntryWithItsBlock) {
   AcDbDatabase* out = nullptr;
-  ASSERT_EQ(zqtest::wblockCommand(db_.get(), out), Acad::eOk);
+  ASSERT_EQ(edstub::wblockCommand(db_.get(), out), Acad::eOk);
   ASSERT_NE(out, nullptr);
   std::unique_ptr<AcDbDatabase> owned(out);
   ASSERT_EQ(entries(out).size(), 1u);

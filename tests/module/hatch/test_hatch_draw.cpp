@@ -12,7 +12,7 @@
 
 namespace {
 
-using gitest::Kind;
+using gistub::Kind;
 
 double packed(Adesk::Int32 low, Adesk::Int32 high) {
   Adesk::Int32 words[2] = {low, high};
@@ -121,7 +121,7 @@ class HatchSolidFill : public HatchTest, public ::testing::WithParamInterface<Fi
 TEST_P(HatchSolidFill, GivesNMinusTwoInsideTrianglesSummingToTheArea) {
   const auto& b = GetParam().boundary;
   TELKHatch hatch("SOLID", lines(0.001, 0));
-  gitest::RecordingDraw rec;
+  gistub::RecordingDraw rec;
   ASSERT_EQ(hatch.drawPlainHatching(rec.world(), b.data(), static_cast<int>(b.size()), nullptr, 0), Acad::eOk);
   const auto polygons = rec.ofKind(Kind::kPolygon);
   EXPECT_EQ(polygons.size(), b.size() - 2);
@@ -158,7 +158,7 @@ class HatchSymbols : public HatchTest {
     str_.appendPoint({1, 0, 0});
     str_.styles.data[0].lineScale = AcGeScale2d(1, 0);
   }
-  std::vector<const gitest::Primitive*> draws(TELKHatch& hatch, const std::vector<AcGePoint3d>& b,
+  std::vector<const gistub::Primitive*> draws(TELKHatch& hatch, const std::vector<AcGePoint3d>& b,
                                               Acad::ErrorStatus expected = Acad::eOk) {
     rec_.expandDraws = false;
     rec_.log.clear();
@@ -173,7 +173,7 @@ class HatchSymbols : public HatchTest {
   }
   AcDbObjectId block_;
   TELKString str_;
-  gitest::RecordingDraw rec_;
+  gistub::RecordingDraw rec_;
   const std::vector<AcGePoint3d> square_{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
 };
 
@@ -343,18 +343,18 @@ class HatchedString : public HatchSymbols {
     space->close();
     return id;
   }
-  std::vector<gitest::Primitive> drawn(AcDbObjectId id) {
+  std::vector<gistub::Primitive> drawn(AcDbObjectId id) {
     AcDbEntity* ent = nullptr;
     EXPECT_EQ(acdbOpenAcDbEntity(ent, id, AcDb::kForRead), Acad::eOk);
-    const gitest::RegenResult r = gitest::regen(ent, {gitest::View::plan()});
+    const gitest::RegenResult r = gitest::regen(ent, {gistub::View::plan()});
     ent->close();
-    std::vector<gitest::Primitive> all = r.world;
+    std::vector<gistub::Primitive> all = r.world;
     for (const auto& v : r.viewports) all.insert(all.end(), v.begin(), v.end());
     return all;
   }
-  static std::size_t count(const std::vector<gitest::Primitive>& prims, Kind kind, std::size_t points) {
+  static std::size_t count(const std::vector<gistub::Primitive>& prims, Kind kind, std::size_t points) {
     return std::count_if(prims.begin(), prims.end(),
-                         [&](const gitest::Primitive& p) { return p.kind == kind && p.points.size() == points; });
+                         [&](const gistub::Primitive& p) { return p.kind == kind && p.points.size() == points; });
   }
 };
 

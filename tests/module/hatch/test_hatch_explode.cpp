@@ -152,10 +152,10 @@ class HatchSurveyCoordinates : public HatchTest {
 
 TEST_F(HatchSurveyCoordinates, ASlotOf5MmIsLeftUnfilledByTheSolidDrawingAndItsExplode) {
   TELKHatch hatch("SOLID", lines(0.001, 0));
-  gitest::RecordingDraw rec;
+  gistub::RecordingDraw rec;
   ASSERT_EQ(hatch.drawHatching(rec.world(), boundary_.data(), static_cast<int>(boundary_.size()), &str_, 0), Acad::eOk);
   double drawn = 0;
-  for (const auto* p : rec.ofKind(gitest::Kind::kPolygon)) {
+  for (const auto* p : rec.ofKind(gistub::Kind::kPolygon)) {
     const AcGeVector3d a = p->points[1] - p->points[0], b = p->points[2] - p->points[0];
     drawn += std::fabs(a.x * b.y - b.x * a.y) / 2;
   }
@@ -174,10 +174,10 @@ TEST_F(HatchSurveyCoordinates, ASlotOf5MmBreaksTheLinesOfTheLineDrawingAndOfItsE
   // whole square, the top edge gives none.
   TELKHatch hatch("LINES", lines(0.5, 0));
   const double expected = 8 * (10 - 0.005) + 12 * 10;
-  gitest::RecordingDraw rec;
+  gistub::RecordingDraw rec;
   ASSERT_EQ(hatch.drawHatching(rec.world(), boundary_.data(), static_cast<int>(boundary_.size()), &str_, 0), Acad::eOk);
   double drawn = 0;
-  for (const auto* l : rec.ofKind(gitest::Kind::kPolyline)) drawn += l->points[0].distanceTo(l->points[1]);
+  for (const auto* l : rec.ofKind(gistub::Kind::kPolyline)) drawn += l->points[0].distanceTo(l->points[1]);
   EXPECT_NEAR(drawn, expected, 1e-6);
 
   AcGePoint3dArray boundary = arrayOf(boundary_);
@@ -325,10 +325,10 @@ TEST_P(HatchReversedGrid, ExplodesToTheSymbolsOfItsMirroredGrid) {
     EXPECT_EQ(got[i]->rotation(), c.angle1) << i;
   }
 
-  gitest::RecordingDraw rec;
+  gistub::RecordingDraw rec;
   rec.expandDraws = false;
   ASSERT_EQ(reversed.drawSymbolHatching(rec.world(), square_.asArrayPtr(), square_.length(), &str_, 0), Acad::eOk);
-  EXPECT_FALSE(rec.ofKind(gitest::Kind::kDraw).empty()) << "the drawing shows the grid";
+  EXPECT_FALSE(rec.ofKind(gistub::Kind::kDraw).empty()) << "the drawing shows the grid";
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, HatchReversedGrid,
@@ -344,10 +344,10 @@ TEST_F(HatchSymbolExplode, AReversedGridWithANegativeSecondSpacingPlacesNothingA
   TELKHatch hatch("NEGATIVE", s);
   EXPECT_NE(hatch.explodeHatching(out_, square_, &str_, 0), Acad::eOk);
   EXPECT_EQ(out_.length(), 0);
-  gitest::RecordingDraw rec;
+  gistub::RecordingDraw rec;
   rec.expandDraws = false;
   ASSERT_EQ(hatch.drawSymbolHatching(rec.world(), square_.asArrayPtr(), square_.length(), &str_, 0), Acad::eOk);
-  EXPECT_TRUE(rec.ofKind(gitest::Kind::kDraw).empty());
+  EXPECT_TRUE(rec.ofKind(gistub::Kind::kDraw).empty());
 }
 
 }  // namespace

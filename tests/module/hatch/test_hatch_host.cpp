@@ -142,7 +142,7 @@ TEST(HostHatchDraw, UserDefinedLinesAreDrawnInTheHatchPlane) {
     h.setPattern(c.type, c.pattern);
     h.setPatternSpace(c.space);
     h.setPatternAngle(0.3);
-    gitest::RecordingDraw rec;
+    gistub::RecordingDraw rec;
     EXPECT_TRUE(h.worldDraw(rec.world()));
     const std::vector<std::vector<AcGePoint3d>> drawn = rec.polylines();
     if (!c.drawsLines) {
@@ -180,12 +180,12 @@ TEST(HostHatchDraw, SolidFillIsAShellWithItsHoles) {
   halves.append(1);
   halves.append(1);
   h.appendLoop(0, ring({{20, 0}, {24, 0}}), halves);  // a circle of two half circles
-  gitest::RecordingDraw rec;
+  gistub::RecordingDraw rec;
   EXPECT_TRUE(h.worldDraw(rec.world()));
-  const auto shells = rec.ofKind(gitest::Kind::kShell);
+  const auto shells = rec.ofKind(gistub::Kind::kShell);
   ASSERT_EQ(shells.size(), 1u);
   ASSERT_EQ(rec.log.size(), 1u);
-  const gitest::Primitive& shell = *shells[0];
+  const gistub::Primitive& shell = *shells[0];
   EXPECT_EQ(shell.traits.fill, kAcGiFillAlways);
   std::vector<int> counts;  // the face list's counts, a hole's negative
   for (std::size_t i = 0; i < shell.faces.size(); i += std::abs(shell.faces[i]) + 1) counts.push_back(shell.faces[i]);
@@ -196,7 +196,7 @@ TEST(HostHatchDraw, SolidFillIsAShellWithItsHoles) {
   for (Adesk::UInt8 v : shell.edgeVisibility) EXPECT_EQ(v, kAcGiInvisible) << "a fill has no outline";
   EXPECT_EQ(shell.edgeVisibility.size(), shell.model.size());
 
-  const std::string svg = svgrender::toSvg(rec.log, gitest::View::plan());
+  const std::string svg = svgrender::toSvg(rec.log, gistub::View::plan());
   const std::regex path("<path d=\"([^\"]*)\" fill-rule=\"evenodd\"");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(svg, m, path)) << svg;

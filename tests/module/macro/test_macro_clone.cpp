@@ -11,7 +11,7 @@
 
 namespace {
 
-using zqtest::CommandEnd;
+using edstub::CommandEnd;
 
 class CloneTest : public MacroTest {
  protected:
@@ -62,7 +62,7 @@ TEST_F(CloneTest, PasteIntoAnotherDrawingCarriesTheDefinitionAndWritesItsRecordB
   filler_.ids.append(kerb_);  // listed twice: copied once
   AcDbObjectIdArray ids;
   ids.append(string_);
-  ASSERT_EQ(zqtest::pasteCommand(ids, dest), Acad::eOk);
+  ASSERT_EQ(edstub::pasteCommand(ids, dest), Acad::eOk);
 
   const AcDbObjectId copied = storedId(dest, L"KERB");
   ASSERT_FALSE(copied.isNull());
@@ -81,7 +81,7 @@ TEST_F(CloneTest, WblockGivesTheMacroItsSourceLinetypesName) {
   AcDbObjectIdArray ids;
   ids.append(string_);
   AcDbDatabase* out = nullptr;
-  ASSERT_EQ(zqtest::wblockCommand(db_.get(), out, ids, AcGePoint3d(0, 0, 0)), Acad::eOk);
+  ASSERT_EQ(edstub::wblockCommand(db_.get(), out, ids, AcGePoint3d(0, 0, 0)), Acad::eOk);
   ASSERT_NE(out, nullptr);
   std::unique_ptr<AcDbDatabase> owned(out);
   EXPECT_FALSE(storedId(out, L"KERB").isNull());
@@ -93,7 +93,7 @@ TEST_F(CloneTest, CopyWithinOneDrawingCopiesNothingButWritesItsRecordBack) {
   filler_.ids.append(macro_);
   AcDbObjectIdArray ids;
   ids.append(string_);
-  ASSERT_EQ(zqtest::copyCommand(ids, db_.get()), Acad::eOk);
+  ASSERT_EQ(edstub::copyCommand(ids, db_.get()), Acad::eOk);
   EXPECT_EQ(storedId(db_.get(), L"KERB"), macro_);
   EXPECT_TRUE(settingsStored(db_.get())) << "the drawing's record is written back";
 }
@@ -109,7 +109,7 @@ class TrimSnaps : public MacroTest, public ::testing::WithParamInterface<TrimCas
 TEST_P(TrimSnaps, AreOffDuringTheCommandAndBackAfter) {
   geompreferences.snap2d = 1;
   geompreferences.geomSnap = 1;
-  zqtest::runCommand(
+  edstub::runCommand(
       L"TRIM", db_.get(),
       [] {
         EXPECT_EQ(geompreferences.snap2d, 0);
@@ -119,7 +119,7 @@ TEST_P(TrimSnaps, AreOffDuringTheCommandAndBackAfter) {
       GetParam().end);
   EXPECT_EQ(geompreferences.snap2d, 1);
   EXPECT_EQ(geompreferences.geomSnap, 1);
-  zqtest::runCommand(L"trim", db_.get(), [] {
+  edstub::runCommand(L"trim", db_.get(), [] {
     EXPECT_EQ(geompreferences.snap2d, 1) << "a name in lower case is not the command";
     return Acad::eOk;
   });
@@ -136,13 +136,13 @@ TEST_F(CloneTest, CommandsUndoAsOneGroupAndListUnderARead) {
   AcDbObjectIdArray ids;
   ids.append(string_);
   const int before = dest->undoManager().numUndoGroups();
-  ASSERT_EQ(zqtest::pasteCommand(ids, dest), Acad::eOk);
+  ASSERT_EQ(edstub::pasteCommand(ids, dest), Acad::eOk);
   EXPECT_EQ(dest->undoManager().numUndoGroups(), before + 1);
-  EXPECT_EQ(zqtest::undoCommand(dest), 1);
-  EXPECT_EQ(zqtest::redoCommand(dest), 1);
-  EXPECT_EQ(zqtest::listCommand(string_), Acad::eOk);
+  EXPECT_EQ(edstub::undoCommand(dest), 1);
+  EXPECT_EQ(edstub::redoCommand(dest), 1);
+  EXPECT_EQ(edstub::listCommand(string_), Acad::eOk);
   AcDbObjectId block;
-  EXPECT_EQ(zqtest::insertCommand(dest, block, L"SOURCE", db_.get()), Acad::eOk);
+  EXPECT_EQ(edstub::insertCommand(dest, block, L"SOURCE", db_.get()), Acad::eOk);
   EXPECT_FALSE(block.isNull());
 }
 
@@ -161,13 +161,13 @@ TEST_F(CloneTest, WholeDrawingWblockCarriesOnlyTheListedDefinitions) {
   };
   setStyle(AcDbObjectId());
   AcDbDatabase* out = nullptr;
-  ASSERT_EQ(zqtest::wblockCommand(db_.get(), out), Acad::eOk);
+  ASSERT_EQ(edstub::wblockCommand(db_.get(), out), Acad::eOk);
   std::unique_ptr<AcDbDatabase> bare(out);
   EXPECT_TRUE(storedId(out, L"KERB").isNull());
   custDatabase.closeDatabase(out);
   // ... and the reactor copies it when a cloned string lists it, over that empty entry.
   setStyle(kerb_);
-  ASSERT_EQ(zqtest::wblockCommand(db_.get(), out), Acad::eOk);
+  ASSERT_EQ(edstub::wblockCommand(db_.get(), out), Acad::eOk);
   std::unique_ptr<AcDbDatabase> carried(out);
   const AcDbObjectId copied = storedId(out, L"KERB");
   ASSERT_FALSE(copied.isNull());

@@ -58,7 +58,7 @@ class Walk : public MacroTest, public ::testing::WithParamInterface<WalkCase> {
  protected:
   // Draws the points through the definition as the string's segment 0 does.
   Polylines draw(TELKMacro* macro, const AcGeScale2d& lineScale, double entityScale,
-                 const std::vector<AcGePoint3d>& pts, int plan, gitest::RecordingDraw& rec, int styleIndex = 0) {
+                 const std::vector<AcGePoint3d>& pts, int plan, gistub::RecordingDraw& rec, int styleIndex = 0) {
     TELKString str;
     for (const AcGePoint3d& p : pts) str.appendPoint(p);
     str.styles.data[0].lineScale = lineScale;
@@ -72,7 +72,7 @@ class Walk : public MacroTest, public ::testing::WithParamInterface<WalkCase> {
 TEST_P(Walk, DrawsThePatternAlongThePiece) {
   const WalkCase& c = GetParam();
   std::unique_ptr<TELKMacro> macro(c.make());
-  gitest::RecordingDraw rec;
+  gistub::RecordingDraw rec;
   const Polylines got = draw(macro.get(), c.lineScale, c.entityScale, c.points, c.plan, rec);
   EXPECT_TRUE(same(got, c.expected)) << "got\n" << text(got) << "expected\n" << text(c.expected);
 }
@@ -203,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Walk, MarkersFollowTheSegmentAndTheEntityScaleServesStyleIndexMinusOne) {
   std::unique_ptr<TELKMacro> macro(macroOf({0, 0, 3, 50, 0, 2, 50, 10, 2}));
-  gitest::RecordingDraw rec;
+  gistub::RecordingDraw rec;
   draw(macro.get(), {-2, 0}, 1, along7(), 1, rec);
   ASSERT_EQ(rec.log.size(), 3u);
   EXPECT_EQ(rec.log[0].traits.marker, 10);
@@ -212,14 +212,14 @@ TEST_F(Walk, MarkersFollowTheSegmentAndTheEntityScaleServesStyleIndexMinusOne) {
 
   // Style index -1: the entity's linetype scale along the whole piece, whatever the segment's.
   std::unique_ptr<TELKMacro> nine(kMacro9());
-  gitest::RecordingDraw outline;
+  gistub::RecordingDraw outline;
   const Polylines got = draw(nine.get(), {-2, 0}, 3, {{0, 0, 0}, {4, 0, 0}}, 0, outline, -1);
   EXPECT_TRUE(same(got, {{{0, 0, 0}, {3, 0, 0}}, {{3, 0, 0}, {4, 0, 0}}})) << text(got);
 }
 
 TEST_F(Walk, DrawsInContinuousAndRestoresTheTraits) {
   std::unique_ptr<TELKMacro> macro(kMacro9());
-  gitest::RecordingDraw rec;
+  gistub::RecordingDraw rec;
   const AcDbObjectId before = rec.world()->subEntityTraits().lineTypeId();
   acutPrintfClear();
   draw(macro.get(), {2, 0}, 1, {{0, 0, 0}, {4, 0, 0}}, 0, rec);
@@ -237,7 +237,7 @@ TEST_F(Walk, WithoutContinuousSaysSoAndDrawsInTheCurrentLinetype) {
   if (!erased) GTEST_SKIP() << "the drawing keeps its Continuous linetype";
   custDatabase.closeDatabase(db_.get());
   std::unique_ptr<TELKMacro> macro(kMacro9());
-  gitest::RecordingDraw rec;
+  gistub::RecordingDraw rec;
   const AcDbObjectId kerb = linetypeId(db_.get(), L"ByLayer");
   rec.world()->subEntityTraits().setLineType(kerb);
   acutPrintfClear();
@@ -265,7 +265,7 @@ TEST_P(FinishTable, EndsWithFinitePoints) {
   TELKString str;
   for (const AcGePoint3d& p : c.points) str.appendPoint(p);
   str.styles.data[0].lineScale = c.lineScale;
-  gitest::RecordingDraw rec;
+  gistub::RecordingDraw rec;
   int index = 0;
   macro->drawLinetype(rec.world(), 1, c.points.data(), static_cast<int>(c.points.size()), &str, index, 1,
                       AcArray<int>());
@@ -389,7 +389,7 @@ TEST_F(MacroTest, StringSegmentInAStoredLinetypeDrawsThroughTheDefinition) {
 
   AcDbEntity* ent = nullptr;
   ASSERT_EQ(acdbOpenAcDbEntity(ent, id, AcDb::kForRead), Acad::eOk);
-  const gitest::RegenResult r = gitest::regen(ent, {gitest::View::plan()});
+  const gitest::RegenResult r = gitest::regen(ent, {gistub::View::plan()});
   EXPECT_EQ(r.world.size(), 5u) << gitest::polylinesText(r.world);
   AcDbObject* found = nullptr;
   int isMacro = -1;
@@ -412,7 +412,7 @@ TEST_F(MacroTest, HatchedOutlineInAStoredLinetypeUsesTheEntitysScale) {
   ASSERT_EQ(ent->setLinetype(linetypeId(db_.get(), L"KERB")), Acad::eOk);
   ASSERT_EQ(ent->setLinetypeScale(3), Acad::eOk);
   ent->downgradeOpen();
-  gitest::RecordingDraw rec;
+  gistub::RecordingDraw rec;
   const AcGePoint3d pts[2] = {{0, 0, 0}, {4, 0, 0}};
   EXPECT_EQ(static_cast<OutlineProbe*>(ent)->outline(rec.world(), pts, 2), Acad::eOk);
   EXPECT_TRUE(same(rec.polylines(), {{{0, 0, 0}, {3, 0, 0}}, {{3, 0, 0}, {4, 0, 0}}})) << text(rec.polylines());

@@ -6,10 +6,10 @@
 #include "db/acutPrintf.h"
 
 using namespace profiletest;
-using gitest::Kind;
-using gitest::Primitive;
+using gistub::Kind;
+using gistub::Primitive;
+using gistub::View;
 using gitest::RegenOptions;
-using gitest::View;
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "db/acutPrintf.h"
 
 using namespace profiletest;
-using gitest::Kind;
-using gitest::View;
+using gistub::Kind;
+using gistub::View;
 
 namespace {
 

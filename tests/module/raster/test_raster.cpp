@@ -102,7 +102,7 @@ class RasterViews : public RasterTest, public ::testing::WithParamInterface<View
 
 TEST_P(RasterViews, TheFrameShowsInPlanViewsOnly) {
   auto r = makeRaster();
-  gitest::View view;
+  gistub::View view;
   view.direction = GetParam().direction;
   view.up = GetParam().up;
   gitest::RegenResult result = gitest::regen(r.get(), {view});

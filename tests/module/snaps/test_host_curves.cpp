@@ -22,7 +22,7 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-using zqtest::snapQuery;
+using edstub::snapQuery;
 
 bool contains(const AcGePoint3dArray& pts, const AcGePoint3d& p) {
   for (const AcGePoint3d& q : pts)

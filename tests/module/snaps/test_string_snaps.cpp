@@ -12,7 +12,7 @@
 
 namespace {
 
-using zqtest::snapQuery;
+using edstub::snapQuery;
 
 class StringSnaps : public GripsTest {
  protected:

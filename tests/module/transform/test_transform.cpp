@@ -125,7 +125,7 @@ TEST_F(TransformTest, NonUniformScaleFailsOnlyWithGeometryText) {
   AcGeMatrix3d stretch;
   stretch.entry[0][0] = 2.0;
   const AcDbObjectId plain = addString(markerString());
-  ASSERT_EQ(zqtest::transformCommand(L"SCALE", plain, stretch), Acad::eOk);
+  ASSERT_EQ(edstub::transformCommand(L"SCALE", plain, stretch), Acad::eOk);
   EXPECT_EQ(points(plain)[3], P(6, 0, 12));
 
   const AcDbObjectId coded = addString(markerString());
@@ -147,7 +147,7 @@ TEST_F(TransformTest, NonUniformScaleFailsOnlyWithGeometryText) {
     dict->close();
   }
   const AcGePoint3dArray before = points(coded);
-  EXPECT_EQ(zqtest::transformCommand(L"SCALE", coded, stretch), Acad::eGeometryNotTransformable);
+  EXPECT_EQ(edstub::transformCommand(L"SCALE", coded, stretch), Acad::eGeometryNotTransformable);
   EXPECT_EQ(points(coded), before);
 }
 
@@ -204,21 +204,21 @@ TEST_F(TransformTest, UndoThenRedoRestoreExactly) {
     return str;
   };
   const AcDbObjectId moved = addString(make({P(0.5, 0.25, 10), P(1, 0, -999), P(2, 0, -998)}));
-  ASSERT_EQ(zqtest::moveCommand(moved, AcGeVector3d(10, 20, 5)), Acad::eOk);
-  ASSERT_EQ(zqtest::undoCommand(db_.get()), 1);
+  ASSERT_EQ(edstub::moveCommand(moved, AcGeVector3d(10, 20, 5)), Acad::eOk);
+  ASSERT_EQ(edstub::undoCommand(db_.get()), 1);
   EXPECT_EQ(points(moved)[0], P(0.5, 0.25, 10));
   EXPECT_EQ(points(moved)[1], P(1, 0, -999));
-  ASSERT_EQ(zqtest::redoCommand(db_.get()), 1);
+  ASSERT_EQ(edstub::redoCommand(db_.get()), 1);
   EXPECT_EQ(points(moved)[0], P(10.5, 20.25, 15));
 
   const AcDbObjectId clamped = addString(make({P(0, 0, -500), P(1, 0, 100)}));
-  ASSERT_EQ(zqtest::moveCommand(clamped, AcGeVector3d(0, 0, -600)), Acad::eOk);
+  ASSERT_EQ(edstub::moveCommand(clamped, AcGeVector3d(0, 0, -600)), Acad::eOk);
   EXPECT_EQ(points(clamped)[0].z, -500.0);
   EXPECT_EQ(points(clamped)[1].z, -500.0);
-  ASSERT_EQ(zqtest::undoCommand(db_.get()), 1);
+  ASSERT_EQ(edstub::undoCommand(db_.get()), 1);
   EXPECT_EQ(points(clamped)[0].z, -500.0);
   EXPECT_EQ(points(clamped)[1].z, 100.0);
-  ASSERT_EQ(zqtest::redoCommand(db_.get()), 1);
+  ASSERT_EQ(edstub::redoCommand(db_.get()), 1);
   EXPECT_EQ(points(clamped)[1].z, -500.0);
 }
 
@@ -248,12 +248,12 @@ TEST_P(HatchScaleUndo, UndoGivesBackTheHatchScale) {
   str->styles.data[0].hatching = 1;
   str->styles.data[0].lineScale = AcGeScale2d(c.hatchScale, 5);
   const AcDbObjectId id = addString(std::move(str));
-  ASSERT_EQ(zqtest::scaleCommand(id, P(0, 0, 0), c.factor), Acad::eOk);
+  ASSERT_EQ(edstub::scaleCommand(id, P(0, 0, 0), c.factor), Acad::eOk);
   const double scaled = hatchScale(id);
   EXPECT_LT(scaled, 100.0);
-  ASSERT_EQ(zqtest::undoCommand(db_.get()), 1);
+  ASSERT_EQ(edstub::undoCommand(db_.get()), 1);
   EXPECT_DOUBLE_EQ(hatchScale(id), c.hatchScale);
-  ASSERT_EQ(zqtest::redoCommand(db_.get()), 1);
+  ASSERT_EQ(edstub::redoCommand(db_.get()), 1);
   EXPECT_DOUBLE_EQ(hatchScale(id), scaled);
 }
 const HatchScaleCase kHatchScaleCases[] = {
@@ -281,7 +281,7 @@ TEST_F(TransformTest, PartialRecordsOfUnknownClassesAndKinds) {
     for (int c = 0; c < 4; ++c) undo->writeDouble(shift(r, c));
   str->close();
   db_->undoManager().endGroup();
-  ASSERT_EQ(zqtest::undoCommand(db_.get()), 1);
+  ASSERT_EQ(edstub::undoCommand(db_.get()), 1);
   EXPECT_EQ(points(id)[3], P(3, 0, 12));
 
   ASSERT_EQ(acdbOpenObject(str, id, AcDb::kForWrite), Acad::eOk);

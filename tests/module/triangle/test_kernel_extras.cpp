@@ -56,7 +56,7 @@ TEST(KernelExtras, WeldJoinsVerticesWithin1e4AcrossCellEdges) {
 }
 
 TEST(KernelExtras, WeldedShellDrawsTheRepresentatives) {
-  gitest::RecordingDraw draw;
+  gistub::RecordingDraw draw;
   TELKTriangle t;
   const float xyz[] = {0, 0, 0, 0.00005f, 0, 0, 1, 0, 0, 0, 1, 0};
   Adesk::Int32 faces[] = {3, 0, 2, 3, 3, 1, 3, 2};

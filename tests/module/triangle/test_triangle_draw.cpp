@@ -6,9 +6,9 @@
 #include "EntityRegen.h"
 #include "TriangleFixture.h"
 
-using gitest::Kind;
-using gitest::Primitive;
-using gitest::View;
+using gistub::Kind;
+using gistub::Primitive;
+using gistub::View;
 
 namespace {
 

@@ -199,7 +199,7 @@ TEST_F(TriangleTest, MoveOfASurfaceIsRefusedAndLeavesIt) {
   const AcDbObjectId id = addToModelSpace(makeTwoFaceSurface().release());
   AcGeMatrix3d shift;
   shift.setToTranslation(AcGeVector3d(10, 0, 0));
-  const Acad::ErrorStatus es = zqtest::runCommand(L"MOVE", db_.get(), [&] {
+  const Acad::ErrorStatus es = edstub::runCommand(L"MOVE", db_.get(), [&] {
     TELKTriangle* t = nullptr;
     if (acdbOpenObject(t, id, AcDb::kForWrite) != Acad::eOk) return Acad::eNullEntityPointer;
     const Acad::ErrorStatus moved = t->transformBy(shift);
@@ -207,8 +207,8 @@ TEST_F(TriangleTest, MoveOfASurfaceIsRefusedAndLeavesIt) {
     return moved;
   });
   EXPECT_EQ(es, Acad::eInvalidInput);
-  zqtest::undoCommand(db_.get());
-  zqtest::redoCommand(db_.get());
+  edstub::undoCommand(db_.get());
+  edstub::redoCommand(db_.get());
   TELKTriangle* t = nullptr;
   ASSERT_EQ(acdbOpenObject(t, id, AcDb::kForRead), Acad::eOk);
   auto expected = makeTwoFaceSurface();

@@ -28,7 +28,7 @@ TEST_P(Extend, MovesTheEndAlongItsSpanOrAnswers3) {
   const ExtendCase& c = GetParam();
   const AcDbObjectId id = addString(makeString(c.points));
   const AcGePoint3dArray before = verticesOf(id);
-  ASSERT_EQ(zqtest::extendCommand(id, c.atStart, c.to), c.status);
+  ASSERT_EQ(edstub::extendCommand(id, c.atStart, c.to), c.status);
   const AcGePoint3dArray after = verticesOf(id);
   ASSERT_EQ(after.length(), before.length());
   if (c.status != Acad::eOk) {
@@ -76,8 +76,8 @@ TEST_F(CurveTest, OffsetThroughTheCommandOfPlainAndContourStrings) {
   const AcDbObjectId plain = addString(makeString({{0, 0, 9}, {10, 0, 9}, {10, 10, 9}}, 4));
   const AcDbObjectId contour = addString(makeString({{0, 0, 50}, {10, 0, 50}, {10, 10, 50}}, 1));
   AcDbObjectIdArray made;
-  ASSERT_EQ(zqtest::offsetCommand(plain, 1.0, made), Acad::eOk);
-  ASSERT_EQ(zqtest::offsetCommand(contour, -1.0, made), Acad::eOk);
+  ASSERT_EQ(edstub::offsetCommand(plain, 1.0, made), Acad::eOk);
+  ASSERT_EQ(edstub::offsetCommand(contour, -1.0, made), Acad::eOk);
   ASSERT_EQ(made.length(), 2);
   AcDbPolyline* a = openPolyline(made[0]);
   ASSERT_NE(a, nullptr);
@@ -107,7 +107,7 @@ TEST_F(CurveTest, OffsetOfAStringWithTrueGeometry) {
   auto s = makeString({{0, 0, 50}, {10, 0, 50}, {20, 0, 50}}, 1);
   s->hasRealGeometry = 1;
   AcDbVoidPtrArray out;
-  ASSERT_EQ(zqtest::namedCommand(L"OFFSET", db_.get()), Acad::eOk);
+  ASSERT_EQ(edstub::namedCommand(L"OFFSET", db_.get()), Acad::eOk);
   ASSERT_EQ(s->getOffsetCurves(2.0, out), Acad::eOk);
   ASSERT_EQ(out.length(), 1);
   std::unique_ptr<AcDbPolyline> pl(AcDbPolyline::cast(static_cast<AcDbEntity*>(out[0])));

@@ -43,7 +43,7 @@ std::unique_ptr<TELKString> fullString(unsigned long featureType = kTrimmable) {
 TEST_F(CurveTest, TrimDroppingTheMiddleKeepsOneStringWithAGap) {
   getGeompreferences()->nullLevel = 7.0;
   const AcDbObjectId id = addString(fullString());
-  ASSERT_EQ(zqtest::trimCommand(id, params({2.5, 1.5}), zqtest::dropPiece(1)), Acad::eOk);
+  ASSERT_EQ(edstub::trimCommand(id, params({2.5, 1.5}), edstub::dropPiece(1)), Acad::eOk);
 
   const AcDbObjectIdArray left = stringsInModelSpace();
   ASSERT_EQ(left.length(), 1) << "the kept pieces merge into one string";
@@ -72,7 +72,7 @@ TEST_F(CurveTest, TrimDroppingTheMiddleKeepsOneStringWithAGap) {
 
 TEST_F(CurveTest, TrimCutAtAVertexJoinsWithoutRepeatingIt) {
   const AcDbObjectId id = addString(makeString({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}}, kTrimmable));
-  ASSERT_EQ(zqtest::trimCommand(id, params({2}), [](int, int) { return true; }), Acad::eOk);
+  ASSERT_EQ(edstub::trimCommand(id, params({2}), [](int, int) { return true; }), Acad::eOk);
   EXPECT_EQ(verticesOf(id).length(), 4);
   EXPECT_EQ(breaksOf(id).length(), 0);
   EXPECT_EQ(stringsInModelSpace().length(), 1);
@@ -84,7 +84,7 @@ TEST_F(CurveTest, FenceTrimMergesEachStringIntoItself) {
   AcDbObjectIdArray ids;
   ids.append(a);
   ids.append(b);
-  ASSERT_EQ(zqtest::fenceTrimCommand(ids, {params({0.5, 1.5}), params({0.5, 1.5})}, zqtest::dropPiece(1)), Acad::eOk);
+  ASSERT_EQ(edstub::fenceTrimCommand(ids, {params({0.5, 1.5}), params({0.5, 1.5})}, edstub::dropPiece(1)), Acad::eOk);
   EXPECT_EQ(stringsInModelSpace().length(), 2);
   const AcGePoint3dArray va = verticesOf(a), vb = verticesOf(b);
   ASSERT_EQ(va.length(), 5);
@@ -96,21 +96,21 @@ TEST_F(CurveTest, FenceTrimMergesEachStringIntoItself) {
 
 TEST_F(CurveTest, BreakOfANonTrimmableStringIsRefusedAndTheStringSurvives) {
   const AcDbObjectId id = addString(fullString(kNotTrimmable));
-  EXPECT_EQ(zqtest::breakCommand(id, params({1.5, 2.5}), zqtest::dropPiece(1)), Acad::eSplitRefused);
+  EXPECT_EQ(edstub::breakCommand(id, params({1.5, 2.5}), edstub::dropPiece(1)), Acad::eSplitRefused);
   TELKString* s = nullptr;
   ASSERT_EQ(acdbOpenObject(s, id, AcDb::kForRead), Acad::eOk) << "not erased";
   EXPECT_EQ(s->numPoints(), 5);
   s->close();
   expectStatesClear();
   // TRIM refuses it too, and changes nothing.
-  EXPECT_EQ(zqtest::trimCommand(id, params({1.5}), zqtest::dropPiece(1)), Acad::eSplitRefused);
+  EXPECT_EQ(edstub::trimCommand(id, params({1.5}), edstub::dropPiece(1)), Acad::eSplitRefused);
   EXPECT_EQ(verticesOf(id).length(), 5);
 }
 
 // A BREAK cancelled after its refused split leaves nothing behind: a later ERASE erases.
 TEST_F(CurveTest, CancelledBreakThenEraseErases) {
   const AcDbObjectId id = addString(fullString(kNotTrimmable));
-  zqtest::runCommand(
+  edstub::runCommand(
       L"BREAK", db_.get(),
       [&] {
         TELKString* s = nullptr;
@@ -120,9 +120,9 @@ TEST_F(CurveTest, CancelledBreakThenEraseErases) {
         s->close();
         return Acad::eOk;
       },
-      zqtest::CommandEnd::kCancelled);
+      edstub::CommandEnd::kCancelled);
   expectStatesClear();
-  ASSERT_EQ(zqtest::eraseCommand(id), Acad::eOk);
+  ASSERT_EQ(edstub::eraseCommand(id), Acad::eOk);
   TELKString* s = nullptr;
   EXPECT_EQ(acdbOpenObject(s, id, AcDb::kForRead), Acad::eWasErased);
 }
@@ -188,7 +188,7 @@ std::string filedText(AcDbObjectId id) {
 struct TrimUndoCase {
   const char* name;
   std::initializer_list<double> cuts;
-  zqtest::KeepPiece keep;
+  edstub::KeepPiece keep;
 };
 
 class TrimUndo : public CurveTest, public ::testing::WithParamInterface<TrimUndoCase> {};
@@ -199,27 +199,27 @@ TEST_P(TrimUndo, UndoGivesBackTheOriginalAndRedoRepeatsTheTrim) {
   str->styles.data[0].discontinuities.append(4);  // a gap from vertex 3 to vertex 4
   const AcDbObjectId id = addString(std::move(str));
   const std::string original = filedText(id);
-  ASSERT_EQ(zqtest::trimCommand(id, params(GetParam().cuts), GetParam().keep), Acad::eOk);
+  ASSERT_EQ(edstub::trimCommand(id, params(GetParam().cuts), GetParam().keep), Acad::eOk);
   const AcDbObjectIdArray trimmedStrings = stringsInModelSpace();
   const std::string trimmed = filedText(id);
   ASSERT_NE(trimmed, original);
 
-  ASSERT_EQ(zqtest::undoCommand(db_.get()), 1);
+  ASSERT_EQ(edstub::undoCommand(db_.get()), 1);
   ASSERT_EQ(stringsInModelSpace().length(), 1);
   EXPECT_EQ(stringsInModelSpace()[0], id);
   EXPECT_EQ(filedText(id), original);
-  ASSERT_EQ(zqtest::redoCommand(db_.get()), 1);
+  ASSERT_EQ(edstub::redoCommand(db_.get()), 1);
   EXPECT_EQ(stringsInModelSpace(), trimmedStrings);
   EXPECT_EQ(filedText(id), trimmed);
-  ASSERT_EQ(zqtest::undoCommand(db_.get()), 1);
+  ASSERT_EQ(edstub::undoCommand(db_.get()), 1);
   EXPECT_EQ(filedText(id), original);
   expectStatesClear();
 }
 const TrimUndoCase kTrimUndoCases[] = {
     {"keeping the first piece only", {1.5}, [](int i, int) { return i == 0; }},
     {"keeping the last piece only", {1.5}, [](int i, int) { return i == 1; }},
-    {"merging the ends around a cut-out middle", {2.5, 1.5}, zqtest::dropPiece(1)},
-    {"merging across cuts on vertices", {1, 3}, zqtest::dropPiece(1)},
+    {"merging the ends around a cut-out middle", {2.5, 1.5}, edstub::dropPiece(1)},
+    {"merging across cuts on vertices", {1, 3}, edstub::dropPiece(1)},
 };
 INSTANTIATE_TEST_SUITE_P(Trim, TrimUndo, ::testing::ValuesIn(kTrimUndoCases), zqtest::caseNames);
 
@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Trim, TrimUndo, ::testing::ValuesIn(kTrimUndoCases), zq
 TEST_F(CurveTest, KeptPiecesWithoutAHandOverStayAsStrings) {
   getGeompreferences()->nullLevel = 7.0;
   const AcDbObjectId id = addString(fullString());
-  ASSERT_EQ(zqtest::trimWithoutHandOverCommand(id, params({1.5, 2.5}), zqtest::dropPiece(1)), Acad::eOk);
+  ASSERT_EQ(edstub::trimWithoutHandOverCommand(id, params({1.5, 2.5}), edstub::dropPiece(1)), Acad::eOk);
   const AcDbObjectIdArray left = stringsInModelSpace();
   ASSERT_EQ(left.length(), 2);
   EXPECT_NE(left[0], id);
@@ -240,7 +240,7 @@ TEST_F(CurveTest, KeptPiecesWithoutAHandOverStayAsStrings) {
   expectPoint(last[2], {40, 0, 5});
   expectStatesClear();
 
-  ASSERT_EQ(zqtest::undoCommand(db_.get()), 1);
+  ASSERT_EQ(edstub::undoCommand(db_.get()), 1);
   ASSERT_EQ(stringsInModelSpace().length(), 1);
   EXPECT_EQ(stringsInModelSpace()[0], id);
   EXPECT_EQ(verticesOf(id).length(), 5);
@@ -257,7 +257,7 @@ class ModifiedCount : public AcDbObjectReactor {
 TEST_F(CurveTest, AMergeIntoAClosedTargetIsAnnouncedAndUndone) {
   const AcDbObjectId id = addString(makeString({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}, {30, 0, 0}}, kTrimmable));
   ModifiedCount target;
-  ASSERT_EQ(zqtest::runCommand(L"TRIM", db_.get(),
+  ASSERT_EQ(edstub::runCommand(L"TRIM", db_.get(),
                                [&] {
                                  TELKString* s = nullptr;
                                  EXPECT_EQ(acdbOpenObject(s, id, AcDb::kForWrite), Acad::eOk);
@@ -284,10 +284,10 @@ TEST_F(CurveTest, AMergeIntoAClosedTargetIsAnnouncedAndUndone) {
   EXPECT_EQ(verticesOf(id).length(), 5);
   EXPECT_EQ(stringsInModelSpace().length(), 1);
 
-  ASSERT_EQ(zqtest::undoCommand(db_.get()), 1);
+  ASSERT_EQ(edstub::undoCommand(db_.get()), 1);
   EXPECT_EQ(verticesOf(id).length(), 4);
   EXPECT_EQ(stringsInModelSpace().length(), 1);
-  ASSERT_EQ(zqtest::redoCommand(db_.get()), 1);
+  ASSERT_EQ(edstub::redoCommand(db_.get()), 1);
   EXPECT_EQ(verticesOf(id).length(), 5);
   TELKString* s = nullptr;
   ASSERT_EQ(acdbOpenObject(s, id, AcDb::kForRead), Acad::eOk);

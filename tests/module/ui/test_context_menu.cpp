@@ -213,7 +213,7 @@ TEST_F(ContextMenuTest, TheKeyHasASwatchAndALabelPerBandAndIsInsertedOnce) {
   closeAll(key);
 
   // The user places it; the second insert rebuilds the block and sends nothing.
-  EXPECT_EQ(zqtest::insertPendingAt(doc_, AcGePoint3d(50, 60, 0)), 1);
+  EXPECT_EQ(edstub::insertPendingAt(doc_, AcGePoint3d(50, 60, 0)), 1);
   rightClick({id});
   edstub::chooseMenuItem(kKey);
   EXPECT_TRUE(doc_->pending.empty());

@@ -31,18 +31,18 @@ class XSectionDraw : public XSectionTest {
     return id;
   }
   // Draws the section as the host does (fresh recorder; dragging when asked).
-  std::vector<gitest::Primitive> draw(AcDbObjectId id, bool dragging = false) {
+  std::vector<gistub::Primitive> draw(AcDbObjectId id, bool dragging = false) {
     TELKXSection* s = open<TELKXSection>(id);
     gitest::RegenOptions options;
     options.dragging = dragging;
-    gitest::RegenResult r = gitest::regen(s, {gitest::View::plan()}, options);
+    gitest::RegenResult r = gitest::regen(s, {gistub::View::plan()}, options);
     s->close();
     return r.world;
   }
-  static std::vector<gitest::Primitive> polylines(const std::vector<gitest::Primitive>& log) {
-    std::vector<gitest::Primitive> out;
+  static std::vector<gistub::Primitive> polylines(const std::vector<gistub::Primitive>& log) {
+    std::vector<gistub::Primitive> out;
     for (const auto& p : log)
-      if (p.kind == gitest::Kind::kPolyline) out.push_back(p);
+      if (p.kind == gistub::Kind::kPolyline) out.push_back(p);
     return out;
   }
   void setColour(AcDbObjectId id, Adesk::UInt16 colour) {
@@ -68,7 +68,7 @@ TEST_F(XSectionDraw, FlagsSplitTheRunsAndNullLevelsAreLeftOut) {
   EXPECT_EQ(lines[0].traits.marker, 1);
 
   // Grips and the exploded polyline keep every vertex, the null level too.
-  EXPECT_EQ(zqtest::gripPointsOf(id).length(), 1) << "a line not drawn while dragging has no grips";
+  EXPECT_EQ(edstub::gripPointsOf(id).length(), 1) << "a line not drawn while dragging has no grips";
   AcDbVoidPtrArray pieces;
   TELKXSection* s = open<TELKXSection>(id);
   ASSERT_EQ(s->explode(pieces), Acad::eOk);
@@ -132,9 +132,9 @@ TEST_F(XSectionDraw, TheLabelHasItsOwnMarkerAndEndsWithANewline) {
   s->setScale(2);
   s->close();
   const auto log = draw(id);
-  const gitest::Primitive* label = nullptr;
+  const gistub::Primitive* label = nullptr;
   for (const auto& p : log)
-    if (p.kind == gitest::Kind::kText) label = &p;
+    if (p.kind == gistub::Kind::kText) label = &p;
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->text, L"Chainage   10.00\n");
   EXPECT_EQ(label->traits.marker, 3) << "past both lines' markers 1 and 2";
@@ -160,7 +160,7 @@ TEST_F(XSectionDraw, DraggingDrawsOnlyTheLinesMarkedForIt) {
   const auto dragged = draw(id, true);
   EXPECT_TRUE(polylines(dragged).empty());
   ASSERT_EQ(dragged.size(), 1u);
-  EXPECT_EQ(dragged[0].kind, gitest::Kind::kText);
+  EXPECT_EQ(dragged[0].kind, gistub::Kind::kText);
 
   s = open<TELKXSection>(id, AcDb::kForWrite);
   s->setIgnoreDragging();
@@ -201,7 +201,7 @@ TEST_F(XSectionDraw, SnapsAndIntersectionsFindTheDrawnLinesUnderATiltedNormal) {
   s = open<TELKXSection>(id);
   for (int marker : {1, 2}) {
     AcGePoint3dArray snaps;
-    ASSERT_EQ(zqtest::snapQuery(*s, AcDb::kOsModeEnd, marker, lines[marker - 1].model.front(), snaps), Acad::eOk);
+    ASSERT_EQ(edstub::snapQuery(*s, AcDb::kOsModeEnd, marker, lines[marker - 1].model.front(), snaps), Acad::eOk);
     // Every segment's ends: each drawn vertex is among them and each of them is a drawn vertex.
     const std::vector<AcGePoint3d>& drawn = lines[marker - 1].model;
     auto near = [](const AcGePoint3d& a, const AcGePoint3d& b) { return a.isEqualTo(b, AcGeTol(1e-9, 1e-9)); };
@@ -217,7 +217,7 @@ TEST_F(XSectionDraw, SnapsAndIntersectionsFindTheDrawnLinesUnderATiltedNormal) {
     }
   }
   AcGePoint3dArray none;
-  EXPECT_EQ(zqtest::snapQuery(*s, AcDb::kOsModeEnd, 3, lines[0].model.front(), none), Acad::eOk);
+  EXPECT_EQ(edstub::snapQuery(*s, AcDb::kOsModeEnd, 3, lines[0].model.front(), none), Acad::eOk);
   EXPECT_EQ(none.length(), 0) << "the label's marker names no line";
 
   // A line through the first vertex of the design line meets it there.
@@ -237,8 +237,8 @@ TEST_F(XSectionDraw, OnlyTheMasterMovesAndScales) {
   const AcDbObjectId master = addSection(data, style, 10, AcGePoint3d(10, 0, 0));
   const AcDbObjectId other = addSection(data, style, 10, AcGePoint3d(10, 0, 0));
   const AcGeMatrix3d doubling = AcGeMatrix3d::scaling(2, AcGePoint3d(0, 5, 0));
-  ASSERT_EQ(zqtest::transformCommand(L"SCALE", master, doubling), Acad::eOk);
-  ASSERT_EQ(zqtest::transformCommand(L"SCALE", other, doubling), Acad::eOk);
+  ASSERT_EQ(edstub::transformCommand(L"SCALE", master, doubling), Acad::eOk);
+  ASSERT_EQ(edstub::transformCommand(L"SCALE", other, doubling), Acad::eOk);
   TELKXSection* s = open<TELKXSection>(master);
   EXPECT_EQ(s->getScale(), 2);
   EXPECT_EQ(s->getOrigin(), AcGePoint3d(20, -5, 0));
@@ -254,21 +254,21 @@ TEST_F(XSectionDraw, OnlyTheMasterMovesAndScales) {
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(TELKXSection::cast(copy)->getOrigin(), AcGePoint3d(11, 1, 0));
   delete copy;
-  EXPECT_EQ(zqtest::gripPointsOf(other).length(), 0) << "a section that is not the master has no grips";
+  EXPECT_EQ(edstub::gripPointsOf(other).length(), 0) << "a section that is not the master has no grips";
 }
 
 TEST_F(XSectionDraw, GripsMoveTheOriginAndWriteVerticesIntoTheData) {
   const AcDbObjectId data = makeData();
   const AcDbObjectId id = addSection(data, makeStyle(), 10);
   draw(id);
-  const AcGePoint3dArray grips = zqtest::gripPointsOf(id);
+  const AcGePoint3dArray grips = edstub::gripPointsOf(id);
   ASSERT_EQ(grips.length(), 1 + 4) << "the origin and the design line's vertices";
   EXPECT_EQ(grips[0], AcGePoint3d(100, 50, 0));
   EXPECT_EQ(grips[2], plain(-4, 8));
 
   AcDbIntArray origin;
   origin.append(0);
-  ASSERT_EQ(zqtest::gripEdit(id, origin, AcGeVector3d(1, 2, 0)), Acad::eOk);
+  ASSERT_EQ(edstub::gripEdit(id, origin, AcGeVector3d(1, 2, 0)), Acad::eOk);
   TELKXSection* s = open<TELKXSection>(id);
   EXPECT_EQ(s->getOrigin(), AcGePoint3d(101, 52, 0));
   s->close();
@@ -278,7 +278,7 @@ TEST_F(XSectionDraw, GripsMoveTheOriginAndWriteVerticesIntoTheData) {
   d->close();
   AcDbIntArray vertex;
   vertex.append(2);  // the design line's second vertex, (-4, 8)
-  ASSERT_EQ(zqtest::gripEdit(id, vertex, AcGeVector3d(0.5, -1, 0)), Acad::eOk);
+  ASSERT_EQ(edstub::gripEdit(id, vertex, AcGeVector3d(0.5, -1, 0)), Acad::eOk);
   d = open<TELKXSecData>(data);
   EXPECT_EQ(d->chainageVersion(10), before + 1);
   const XSecPoint& moved = (*d->getChainage(10))[1][1];

@@ -199,7 +199,7 @@ TEST_P(SectionMovedAway, LeavesTheRunAndItsData) {
   EXPECT_TRUE(registered(data, 10).empty());
 
   // Erasing the section where it went erases no run it left.
-  ASSERT_EQ(zqtest::eraseCommand(id), Acad::eOk);
+  ASSERT_EQ(edstub::eraseCommand(id), Acad::eOk);
   d = open<TELKXSecData>(data, AcDb::kForRead, true);
   EXPECT_FALSE(d->isErased());
   d->close();
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SectionMovedAway,
 TEST_F(XSectionTest, UndoingAMoveRegistersTheSectionWhereItWasOnly) {
   const AcDbObjectId data = makeData(), style = makeStyle();
   const AcDbObjectId id = addSection(data, style, 10);
-  ASSERT_EQ(zqtest::runCommand(L"STATION", db_.get(),
+  ASSERT_EQ(edstub::runCommand(L"STATION", db_.get(),
                                [&] {
                                  TELKXSection* s = open<TELKXSection>(id, AcDb::kForWrite);
                                  s->setChainage(20);
@@ -224,7 +224,7 @@ TEST_F(XSectionTest, UndoingAMoveRegistersTheSectionWhereItWasOnly) {
                                }),
             Acad::eOk);
   EXPECT_EQ(registered(data, 20), std::vector<AcDbObjectId>{id});
-  ASSERT_GE(zqtest::undoCommand(db_.get()), 1);
+  ASSERT_GE(edstub::undoCommand(db_.get()), 1);
   EXPECT_EQ(registered(data, 10), std::vector<AcDbObjectId>{id});
   EXPECT_TRUE(registered(data, 20).empty());
   TELKXSecData* d = open<TELKXSecData>(data);
@@ -235,12 +235,12 @@ TEST_F(XSectionTest, UndoingAMoveRegistersTheSectionWhereItWasOnly) {
 TEST_F(XSectionTest, ErasingTheOnlySectionErasesTheDataAndUndoBringsBoth) {
   const AcDbObjectId data = makeData(), style = makeStyle();
   const AcDbObjectId id = addSection(data, style, 10);
-  ASSERT_EQ(zqtest::eraseCommand(id), Acad::eOk);
+  ASSERT_EQ(edstub::eraseCommand(id), Acad::eOk);
   TELKXSecData* d = open<TELKXSecData>(data, AcDb::kForRead, true);
   EXPECT_TRUE(d->isErased());
   EXPECT_EQ(d->registrations(), 0);
   d->close();
-  ASSERT_GE(zqtest::undoCommand(db_.get()), 1);
+  ASSERT_GE(edstub::undoCommand(db_.get()), 1);
   d = open<TELKXSecData>(data);
   ASSERT_NE(d, nullptr);
   EXPECT_FALSE(d->isErased());
@@ -315,7 +315,7 @@ TEST_F(XSectionTest, ChangesOfTheDataAndTheStyleRebuildTheLines) {
   }
   auto drawnColours = [&] {
     TELKXSection* s = open<TELKXSection>(id);
-    gitest::RecordingDraw rec;
+    gistub::RecordingDraw rec;
     s->worldDraw(rec.world());
     std::vector<int> colours;
     for (const XSectionModelLine& line : s->cachedLines()) colours.push_back(line.colour);
@@ -356,7 +356,7 @@ TEST_F(XSectionTest, CopyingIntoAnotherDrawingBringsTheDataAndStyleUnderTheirKey
   const AcDbObjectId taken = makeData(&other);
   AcDbObjectIdArray ids;
   ids.append(id);
-  ASSERT_EQ(zqtest::pasteCommand(ids, &other), Acad::eOk);
+  ASSERT_EQ(edstub::pasteCommand(ids, &other), Acad::eOk);
   EXPECT_EQ(TELKXSectionStyle::getStyleId("STD", &other).isNull(), false);
   EXPECT_EQ(TELKXSecData::getDataId("RUN1", &other), taken);
   // The keys of "TELKDict"/"TELKXData" there: the one taken and the clone's.
@@ -393,7 +393,7 @@ TEST_F(XSectionTest, WblockOfASectionBringsItsDataAndStyle) {
   AcDbObjectIdArray ids;
   ids.append(id);
   AcDbDatabase* raw = nullptr;
-  ASSERT_EQ(zqtest::wblockCommand(db_.get(), raw, ids, AcGePoint3d::kOrigin), Acad::eOk);
+  ASSERT_EQ(edstub::wblockCommand(db_.get(), raw, ids, AcGePoint3d::kOrigin), Acad::eOk);
   std::unique_ptr<AcDbDatabase> out(raw);
 
   const AcDbObjectId outData = TELKXSecData::getDataId("RUN1", out.get());
@@ -412,7 +412,7 @@ TEST_F(XSectionTest, WblockOfASectionBringsItsDataAndStyle) {
   s->getStyleId(styleOf);
   EXPECT_EQ(styleOf, outStyle);
   EXPECT_EQ(s->graphicsIndex(), 0) << "registered with its data there";
-  gitest::RecordingDraw rec;
+  gistub::RecordingDraw rec;
   s->worldDraw(rec.world());
   EXPECT_EQ(s->cachedLines().size(), 2u) << "both models drawn";
   s->close();
@@ -428,7 +428,7 @@ TEST_F(XSectionTest, ACopyOfTheMasterGoesWhereTheUserPlacesIt) {
   const AcDbObjectId master = addSection(data, style, 10);
   AcDbObjectIdArray ids;
   ids.append(master);
-  ASSERT_EQ(zqtest::copyCommand(ids, db_.get()), Acad::eOk);
+  ASSERT_EQ(edstub::copyCommand(ids, db_.get()), Acad::eOk);
   const std::vector<AcDbObjectId> at10 = registered(data, 10);
   ASSERT_EQ(at10.size(), 2u);
   const AcDbObjectId copy = at10[1];

@@ -19,8 +19,8 @@
 
 namespace {
 
-using gitest::Kind;
-using gitest::RecordingDraw;
+using gistub::Kind;
+using gistub::RecordingDraw;
 
 class SolidTest : public ::testing::Test {
  protected:
