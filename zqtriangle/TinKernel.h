@@ -60,9 +60,13 @@ struct TinKernel {
 
   // ---- insertion (TinKernelInsert.cpp) ----
   enum CrossOutcome { kCrossStep, kCrossDone, kCrossRestart, kCrossFailed };
+  enum SegmentStep { kSegmentBeside, kSegmentWalked, kSegmentPlaced, kSegmentRefused };
   void insertString(const TinPoint* pts, int count, int flag, int id);
   void insertPoints(int flag);
   bool walkAndInsert();
+  int walkFirstTriangle();
+  SegmentStep followSegment(int& r, int e, int& came);
+  bool insertWhereWalkEnds(int r, int candidate);
   double segmentSide(const TinPoint& q) const;  // side of q against the line lastPoint -> currentPoint
   int crossEdge(int r, int e);
   bool restartPiece(int& r);
@@ -113,4 +117,9 @@ struct TinKernel {
   bool makeFrame(double x0, double y0, double x1, double y1);
   void setExtents(const double* xmin, const double* ymin, const double* xmax, const double* ymax);
   bool rebuild(double x0, double y0, double x1, double y1);
+  struct FrameRing;  // the triangles at the old corners and the ring that bounds them
+  bool findFrameRing(FrameRing& fr);
+  bool triangulateRing(FrameRing& fr, ZQTriangle& sub, double x0, double y0, double x1, double y1);
+  bool dropInsideRing(FrameRing& fr, const ZQTriangle& sub);
+  void spliceRing(const FrameRing& fr, const ZQTriangle& sub);
 };
