@@ -35,8 +35,9 @@ struct TinKernel {
   bool outOfMemory = false;
   bool aborted = false;                // a neighbour that does not name its triangle back was met while tying an edge
   bool pointsMode = true;              // the position being inserted is an independent point
-  bool sortedInput = false;            // the points go in along a space-filling curve
+  bool sortedInput = false;            // the points go in rounds, each along a space-filling curve
   std::vector<TinPoint> sortedPoints;  // the input in that order, during the insertion
+  std::vector<int> roundStarts;        // where each round begins in that order
   TinPoint target;                     // the target of the position being inserted
   int lastVertex = -1;                 // index of lastPoint's vertex, -1 while not known
   int pieceVertex = -1;                // end vertex of the breakline piece being enforced through the channel

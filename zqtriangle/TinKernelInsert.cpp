@@ -43,11 +43,20 @@ void TinKernel::insertPoints(int flag) {
   const int step = flag == ZQTriangle::kEvery17th ? 17 : 1;
   std::vector<int> order;
   sortedInput = false;
+  roundStarts.clear();
   if (flag != ZQTriangle::kBreakline) order = spatialOrder(step);
   const int positions = order.empty() ? static_cast<int>((static_cast<long long>(zq.inputCount) + step - 1) / step)
                                       : static_cast<int>(order.size());
+  std::size_t round = 0;
+  int curveStart = -1;  // where the last round's first point went in
   for (int n = 0; n < positions && !aborted && !outOfMemory; ++n) {
     const int i = order.empty() ? 1 + n * step : order[n];
+    // Each round starts again at the start of the curve, next to the last round's first point.
+    const bool roundBegins = round < roundStarts.size() && roundStarts[round] == n;
+    if (roundBegins) {
+      ++round;
+      if (curveStart >= 0 && curveStart <= zq.lastTriangle) zq.currentTriangle = curveStart;
+    }
     zq.inputIndex = i;
     zq.currentVertex = -1;
     zq.currentPoint = order.empty() ? zq.inputPoints[i - 1] : sortedPoints[n];
@@ -60,6 +69,7 @@ void TinKernel::insertPoints(int flag) {
     pointsMode = flag != ZQTriangle::kBreakline || !haveLast;
     flipBudget = 8L * (zq.lastTriangle + 16) + 100000;
     bool placed = walkAndInsert();
+    if (roundBegins) curveStart = zq.currentTriangle;
     if (placed) {
       zq.lastPoint = zq.currentPoint;
       lastVertex = zq.currentVertex;

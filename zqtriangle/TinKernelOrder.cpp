@@ -1,4 +1,6 @@
 // TinKernel: the insertion order of a large set of independent points.
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -25,14 +27,31 @@ std::uint64_t hilbertKey(std::uint32_t x, std::uint32_t y) {
   }
   return d;
 }
+
+// The round of input position i: 0 for about 3/4 of the positions, 1 for 3/16 of them, k for 3/4^(k+1), from a
+// fixed mix of the position (the same order in every run).
+constexpr int kLastRound = 15;
+int roundOf(std::uint32_t i) {
+  std::uint32_t h = i * 0x9E3779B1u;
+  h ^= h >> 16;
+  h *= 0x85EBCA6Bu;
+  h ^= h >> 13;
+  h *= 0xC2B2AE35u;
+  h ^= h >> 16;
+  return std::min(std::countl_zero(h) / 2, kLastRound);
+}
 }  // namespace
 
 // Independent points with the flat rules off give the same (Delaunay) triangulation in any order, so a large
-// set is inserted along a space-filling curve: each walk then starts next to its point and the tables are
-// touched in order. With the flat rules on, the order decides which flat triangles are flipped away, so the
-// input order is kept. Empty: keep the input order.
+// set is inserted in rounds, each along a space-filling curve: a sparse sample of the points first, then
+// samples four times as dense, the last round about 3/4 of them. Each walk then starts next to its point, and
+// nearly every point falls inside what is already triangulated, away from the frame, where it takes a few
+// flips (along one curve each point extends the triangulated region, and its flips run along the region's
+// whole edge). With the flat rules on, the order decides which flat triangles are flipped away, so the input
+// order is kept. Empty: keep the input order.
 std::vector<int> TinKernel::spatialOrder(int step) {
   sortedInput = false;
+  roundStarts.clear();
   std::vector<int> order;
   if (!zq.flatRuleOff || zq.inputCount / step < 256) return order;
   const double x0 = pt(0).x, y0 = pt(0).y, x1 = pt(2).x, y1 = pt(2).y;
@@ -57,10 +76,18 @@ std::vector<int> TinKernel::spatialOrder(int step) {
     for (std::uint64_t k : items) sorted[count[(k >> shift) & 0xff]++] = k;
     items.swap(sorted);
   }
-  order.reserve(items.size());
+  // The rounds, the sparsest first, each in curve order (a stable counting sort by round).
+  std::size_t start[kLastRound + 2] = {};
+  for (std::uint64_t k : items) ++start[kLastRound - roundOf(static_cast<std::uint32_t>(k)) + 1];
+  for (int r = 0; r <= kLastRound; ++r) {
+    start[r + 1] += start[r];
+    if (start[r + 1] > start[r]) roundStarts.push_back(static_cast<int>(start[r]));
+  }
+  for (std::uint64_t k : items) sorted[start[kLastRound - roundOf(static_cast<std::uint32_t>(k))]++] = k;
+  order.reserve(sorted.size());
   sortedPoints.clear();
-  sortedPoints.reserve(items.size());
-  for (std::uint64_t k : items) {
+  sortedPoints.reserve(sorted.size());
+  for (std::uint64_t k : sorted) {
     const int position = static_cast<int>(k & 0xffffffffu);
     order.push_back(position);
     sortedPoints.push_back(zq.inputPoints[position - 1]);  // read in order below, not all over the input
