@@ -99,6 +99,7 @@ struct TinKernel {
   bool straddles(int t, const TinPoint& l, const TinPoint& e, double tol) const;
   void lawsonFlips();
   bool wantsFlip(int t, int e) const;
+  bool flipWanted(const TinTriangle& tt, int e, const TinTriangle& nt, int j) const;
   void flip(int t, int e, int n, int j);
   bool pushPair(int t, int e);
   void pushEdge(int t, int old, int e);  // pushes (t, e); relinks the neighbour from old to t

@@ -144,16 +144,22 @@ void TinKernel::lawsonFlips() {
     const int t = flipStack.items[2 * zq.flipCount - 1];
     const int e = flipStack.items[2 * zq.flipCount];
     --zq.flipCount;
-    const int n = tri(t).neighbour[e];
+    const TinTriangle& tt = tri(t);
+    const int n = tt.neighbour[e];
     if (n < 0) continue;
-    int j = -1;
-    for (int k = 0; k < 3; ++k)
-      if (tri(n).neighbour[k] == t) j = k;
+    const TinTriangle& nt = tri(n);
+    // j: the edge of n that names t; across: the one that also runs back along edge e.
+    int j = -1, across = -1;
+    for (int k = 0; k < 3; ++k) {
+      if (nt.neighbour[k] != t) continue;
+      j = k;
+      if (nt.vertex[k] == tt.vertex[next3(e)]) across = k;
+    }
     if (j < 0) {
       zq.flipCount = 0;  // a neighbour that does not name this triangle back
       return;
     }
-    if (!wantsFlip(t, e)) continue;
+    if (across < 0 || !flipWanted(tt, e, nt, across)) continue;
     if (--flipBudget < 0) {
       zq.flipCount = 0;  // degenerate input that keeps flipping: leave it valid as it is
       return;
@@ -171,6 +177,11 @@ bool TinKernel::wantsFlip(int t, int e) const {
   for (int k = 0; k < 3; ++k)
     if (nt.neighbour[k] == t && nt.vertex[k] == tt.vertex[next3(e)]) j = k;
   if (j < 0) return false;
+  return flipWanted(tt, e, nt, j);
+}
+
+// The flip rule for edge e of tt, whose edge j of nt runs back along it.
+bool TinKernel::flipWanted(const TinTriangle& tt, int e, const TinTriangle& nt, int j) const {
   // A breakline edge is never flipped.
   if (tt.constraint[e] != 0) return false;
   const TinPoint& s0 = pt(tt.vertex[e]);
