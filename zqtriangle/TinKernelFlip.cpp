@@ -148,12 +148,14 @@ void TinKernel::lawsonFlips() {
     const int n = tt.neighbour[e];
     if (n < 0) continue;
     const TinTriangle& nt = tri(n);
-    // j: the edge of n that names t; across: the one that also runs back along edge e.
+    // j: the edge of n that names t; across: the one that also runs back along edge e. (Selections, not
+    // branches: which edge it is cannot be predicted.)
     int j = -1, across = -1;
+    const int from = tt.vertex[next3(e)];
     for (int k = 0; k < 3; ++k) {
-      if (nt.neighbour[k] != t) continue;
-      j = k;
-      if (nt.vertex[k] == tt.vertex[next3(e)]) across = k;
+      const bool names = nt.neighbour[k] == t;
+      j = names ? k : j;
+      across = names & (nt.vertex[k] == from) ? k : across;
     }
     if (j < 0) {
       zq.flipCount = 0;  // a neighbour that does not name this triangle back
@@ -276,6 +278,5 @@ void TinKernel::relink(int t, int old, int e) {
   if (n < 0 || t == old) return;
   TinTriangle& nt = tri(n);
   const int from = tri(t).vertex[next3(e)];
-  for (int j = 0; j < 3; ++j)
-    if (nt.neighbour[j] == old && nt.vertex[j] == from) nt.neighbour[j] = t;
+  for (int j = 0; j < 3; ++j) nt.neighbour[j] = (nt.neighbour[j] == old) & (nt.vertex[j] == from) ? t : nt.neighbour[j];
 }

@@ -79,7 +79,9 @@ std::vector<int> TinKernel::spatialOrder(int step) {
   order.reserve(items.size());
   sortedPoints.clear();
   sortedPoints.reserve(items.size());
+  constexpr std::size_t kAhead = 16;  // the input is read all over: ask for the points some way ahead
   for (std::size_t n = 0; n < items.size(); ++n) {
+    if (n + kAhead < items.size()) __builtin_prefetch(&zq.inputPoints[(items[n + kAhead] & 0xffffffffu) - 1]);
     const std::uint64_t k = items[n];
     if (n == 0 || (k >> 56) != (items[n - 1] >> 56)) roundStarts.push_back(static_cast<int>(n));
     const int position = static_cast<int>(k & 0xffffffffu);
