@@ -155,7 +155,7 @@ void TinKernel::lawsonFlips() {
     for (int k = 0; k < 3; ++k) {
       const bool names = nt.neighbour[k] == t;
       j = names ? k : j;
-      across = names & (nt.vertex[k] == from) ? k : across;
+      across = (names & (nt.vertex[k] == from)) ? k : across;
     }
     if (j < 0) {
       zq.flipCount = 0;  // a neighbour that does not name this triangle back
@@ -278,5 +278,6 @@ void TinKernel::relink(int t, int old, int e) {
   if (n < 0 || t == old) return;
   TinTriangle& nt = tri(n);
   const int from = tri(t).vertex[next3(e)];
-  for (int j = 0; j < 3; ++j) nt.neighbour[j] = (nt.neighbour[j] == old) & (nt.vertex[j] == from) ? t : nt.neighbour[j];
+  for (int j = 0; j < 3; ++j)
+    nt.neighbour[j] = ((nt.neighbour[j] == old) & (nt.vertex[j] == from)) ? t : nt.neighbour[j];
 }
