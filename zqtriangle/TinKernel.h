@@ -48,6 +48,7 @@ struct TinKernel {
   // The records straight from the storage when a table is one contiguous region, else null.
   TinTriangle* flatTriangles = nullptr;
   TinPoint* flatPoints = nullptr;
+  int refreshedPoints = -1, refreshedTriangles = -1;  // the tables' sizes when the above were taken
 
   // Start triangles for the walk: a grid over the frame, each cell naming a triangle near its points.
   std::vector<int> startCells;
