@@ -35,8 +35,9 @@ struct TinKernel {
   bool outOfMemory = false;
   bool aborted = false;                // a neighbour that does not name its triangle back was met while tying an edge
   bool pointsMode = true;              // the position being inserted is an independent point
-  bool sortedInput = false;            // the points go in along a space-filling curve
+  bool sortedInput = false;            // the points go in rounds, each along a space-filling curve
   std::vector<TinPoint> sortedPoints;  // the input in that order, during the insertion
+  std::vector<int> roundStarts;        // where each round begins in that order
   TinPoint target;                     // the target of the position being inserted
   int lastVertex = -1;                 // index of lastPoint's vertex, -1 while not known
   int pieceVertex = -1;                // end vertex of the breakline piece being enforced through the channel
@@ -47,6 +48,7 @@ struct TinKernel {
   // The records straight from the storage when a table is one contiguous region, else null.
   TinTriangle* flatTriangles = nullptr;
   TinPoint* flatPoints = nullptr;
+  int refreshedPoints = -1, refreshedTriangles = -1;  // the tables' sizes when the above were taken
 
   // Start triangles for the walk: a grid over the frame, each cell naming a triangle near its points.
   std::vector<int> startCells;
@@ -60,9 +62,13 @@ struct TinKernel {
 
   // ---- insertion (TinKernelInsert.cpp) ----
   enum CrossOutcome { kCrossStep, kCrossDone, kCrossRestart, kCrossFailed };
+  enum SegmentStep { kSegmentBeside, kSegmentWalked, kSegmentPlaced, kSegmentRefused };
   void insertString(const TinPoint* pts, int count, int flag, int id);
   void insertPoints(int flag);
   bool walkAndInsert();
+  int walkFirstTriangle();
+  SegmentStep followSegment(int& r, int e, int& came);
+  bool insertWhereWalkEnds(int r, int candidate);
   double segmentSide(const TinPoint& q) const;  // side of q against the line lastPoint -> currentPoint
   int crossEdge(int r, int e);
   bool restartPiece(int& r);
@@ -94,6 +100,7 @@ struct TinKernel {
   bool straddles(int t, const TinPoint& l, const TinPoint& e, double tol) const;
   void lawsonFlips();
   bool wantsFlip(int t, int e) const;
+  bool flipWanted(const TinTriangle& tt, int e, const TinTriangle& nt, int j) const;
   void flip(int t, int e, int n, int j);
   bool pushPair(int t, int e);
   void pushEdge(int t, int old, int e);  // pushes (t, e); relinks the neighbour from old to t
@@ -113,4 +120,9 @@ struct TinKernel {
   bool makeFrame(double x0, double y0, double x1, double y1);
   void setExtents(const double* xmin, const double* ymin, const double* xmax, const double* ymax);
   bool rebuild(double x0, double y0, double x1, double y1);
+  struct FrameRing;  // the triangles at the old corners and the ring that bounds them
+  bool findFrameRing(FrameRing& fr);
+  bool triangulateRing(FrameRing& fr, ZQTriangle& sub, double x0, double y0, double x1, double y1);
+  bool dropInsideRing(FrameRing& fr, const ZQTriangle& sub);
+  void spliceRing(const FrameRing& fr, const ZQTriangle& sub);
 };

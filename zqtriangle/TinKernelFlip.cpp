@@ -144,16 +144,24 @@ void TinKernel::lawsonFlips() {
     const int t = flipStack.items[2 * zq.flipCount - 1];
     const int e = flipStack.items[2 * zq.flipCount];
     --zq.flipCount;
-    const int n = tri(t).neighbour[e];
+    const TinTriangle& tt = tri(t);
+    const int n = tt.neighbour[e];
     if (n < 0) continue;
-    int j = -1;
-    for (int k = 0; k < 3; ++k)
-      if (tri(n).neighbour[k] == t) j = k;
+    const TinTriangle& nt = tri(n);
+    // j: the edge of n that names t; across: the one that also runs back along edge e. (Selections, not
+    // branches: which edge it is cannot be predicted.)
+    int j = -1, across = -1;
+    const int from = tt.vertex[next3(e)];
+    for (int k = 0; k < 3; ++k) {
+      const bool names = nt.neighbour[k] == t;
+      j = names ? k : j;
+      across = (names & (nt.vertex[k] == from)) ? k : across;
+    }
     if (j < 0) {
       zq.flipCount = 0;  // a neighbour that does not name this triangle back
       return;
     }
-    if (!wantsFlip(t, e)) continue;
+    if (across < 0 || !flipWanted(tt, e, nt, across)) continue;
     if (--flipBudget < 0) {
       zq.flipCount = 0;  // degenerate input that keeps flipping: leave it valid as it is
       return;
@@ -171,6 +179,11 @@ bool TinKernel::wantsFlip(int t, int e) const {
   for (int k = 0; k < 3; ++k)
     if (nt.neighbour[k] == t && nt.vertex[k] == tt.vertex[next3(e)]) j = k;
   if (j < 0) return false;
+  return flipWanted(tt, e, nt, j);
+}
+
+// The flip rule for edge e of tt, whose edge j of nt runs back along it.
+bool TinKernel::flipWanted(const TinTriangle& tt, int e, const TinTriangle& nt, int j) const {
   // A breakline edge is never flipped.
   if (tt.constraint[e] != 0) return false;
   const TinPoint& s0 = pt(tt.vertex[e]);
@@ -266,5 +279,5 @@ void TinKernel::relink(int t, int old, int e) {
   TinTriangle& nt = tri(n);
   const int from = tri(t).vertex[next3(e)];
   for (int j = 0; j < 3; ++j)
-    if (nt.neighbour[j] == old && nt.vertex[j] == from) nt.neighbour[j] = t;
+    nt.neighbour[j] = ((nt.neighbour[j] == old) & (nt.vertex[j] == from)) ? t : nt.neighbour[j];
 }

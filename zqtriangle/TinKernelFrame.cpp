@@ -10,6 +10,13 @@ constexpr double kNullLevel = -999.0;
 }  // namespace
 
 void TinKernel::refreshRecords() {
+  // Nothing to do unless a table grew, shrank or moved its pointer array (the common case: every record
+  // taken from room already there).
+  if (zq.pointRecords == points.pointers && zq.triangleRecords == triangles.pointers &&
+      refreshedPoints == points.allocated && refreshedTriangles == triangles.allocated)
+    return;
+  refreshedPoints = points.allocated;
+  refreshedTriangles = triangles.allocated;
   zq.pointRecords = points.pointers;
   zq.triangleRecords = triangles.pointers;
   flatPoints = points.contiguousBase();

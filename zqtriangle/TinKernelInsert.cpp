@@ -43,11 +43,20 @@ void TinKernel::insertPoints(int flag) {
   const int step = flag == ZQTriangle::kEvery17th ? 17 : 1;
   std::vector<int> order;
   sortedInput = false;
+  roundStarts.clear();
   if (flag != ZQTriangle::kBreakline) order = spatialOrder(step);
   const int positions = order.empty() ? static_cast<int>((static_cast<long long>(zq.inputCount) + step - 1) / step)
                                       : static_cast<int>(order.size());
+  std::size_t round = 0;
+  int curveStart = -1;  // where the last round's first point went in
   for (int n = 0; n < positions && !aborted && !outOfMemory; ++n) {
     const int i = order.empty() ? 1 + n * step : order[n];
+    // Each round starts again at the start of the curve, next to the last round's first point.
+    const bool roundBegins = round < roundStarts.size() && roundStarts[round] == n;
+    if (roundBegins) {
+      ++round;
+      if (curveStart >= 0 && curveStart <= zq.lastTriangle) zq.currentTriangle = curveStart;
+    }
     zq.inputIndex = i;
     zq.currentVertex = -1;
     zq.currentPoint = order.empty() ? zq.inputPoints[i - 1] : sortedPoints[n];
@@ -60,6 +69,7 @@ void TinKernel::insertPoints(int flag) {
     pointsMode = flag != ZQTriangle::kBreakline || !haveLast;
     flipBudget = 8L * (zq.lastTriangle + 16) + 100000;
     bool placed = walkAndInsert();
+    if (roundBegins) curveStart = zq.currentTriangle;
     if (placed) {
       zq.lastPoint = zq.currentPoint;
       lastVertex = zq.currentVertex;
@@ -75,21 +85,7 @@ void TinKernel::insertPoints(int flag) {
 // segment from lastPoint) on the way. False when the point is refused.
 bool TinKernel::walkAndInsert() {
   newVertex = -1;
-  int r;
-  if (pointsMode) {
-    zq.channelCount = -1;
-    r = sortedInput ? zq.currentTriangle : walkStart(zq.currentPoint);
-  } else {
-    zq.channelCount = 0;
-    zq.flipCount = 0;
-    r = locateLast(zq.currentTriangle);
-    if (r < 0) {
-      // lastPoint is a vertex, so this means a damaged triangulation: insert the point alone.
-      pointsMode = true;
-      zq.channelCount = -1;
-      r = lastVisited >= 0 && lastVisited <= zq.lastTriangle ? lastVisited : zq.currentTriangle;
-    }
-  }
+  int r = walkFirstTriangle();
   int came = -1;
   int steps = 0;
   int searches = 0;
@@ -110,39 +106,14 @@ bool TinKernel::walkAndInsert() {
       const double s = side(zq.currentPoint, a, b);
       bool separates = s <= -1e-10 && !(came >= 0 && tr.neighbour[e] == came);
       if (separates && !pointsMode && !isLast(tr.vertex[e], kLocateSnap) && !isLast(tr.vertex[next3(e)], kLocateSnap)) {
-        const double oa = segmentSide(a);
-        const double ob = segmentSide(b);
-        if (ob < -1e-10 || oa > 1e-10) {
-          separates = false;  // the segment passes beside this edge
-        } else {
-          const double lt2 = dist2(zq.lastPoint, zq.currentPoint);
-          if (oa * oa >= 1e-6 * lt2 && ob * ob >= 1e-6 * lt2) {
-            int outcome = crossEdge(r, e);
-            if (outcome == kCrossDone) return true;
-            if (outcome == kCrossFailed) return false;
-            if (outcome == kCrossRestart) {
-              if (!restartPiece(r)) return false;
-              came = -1;
-              moveTo = -2;
-              break;
-            }
-            // kCrossStep: across a free edge, the channel grows as the walk goes on.
-            if (tr.neighbour[e] < 0) return false;
-            came = r;
-            r = tr.neighbour[e];
-            moveTo = -2;
-            break;
-          }
-          // A or B lies on the segment's line: the segment passes through it.
-          const bool aOn = oa * oa < 1e-6 * lt2, bOn = ob * ob < 1e-6 * lt2;
-          int kv = e;
-          if (!aOn || (bOn && dist2(zq.lastPoint, b) < dist2(zq.lastPoint, a))) kv = next3(e);
-          if (!throughVertex(r, kv)) return false;
-          if (!restartPiece(r)) return false;
-          came = -1;
+        const SegmentStep step = followSegment(r, e, came);
+        if (step == kSegmentPlaced) return true;
+        if (step == kSegmentRefused) return false;
+        if (step == kSegmentWalked) {
           moveTo = -2;
           break;
         }
+        separates = false;  // kSegmentBeside
       }
       if (separates) {
         moveTo = tr.neighbour[e];
@@ -172,40 +143,98 @@ bool TinKernel::walkAndInsert() {
       }
       continue;
     }
-    // No edge separates: the point lies in r. On a free edge it goes in as inside r (the flips then remove the
-    // flat triangle), except on the frame's edge, where nothing could flip the flat triangle away and a
-    // breakline from the point would find no way out of it: that edge is split, as a breakline's edge is.
-    const bool onFrame = candidate >= 0 && tr.neighbour[candidate] < 0;
-    if (candidate < 0 || (zq.channelCount != 0 && tr.constraint[candidate] == 0 && !onFrame))
-      return insertInTriangle(r);
-    // On the candidate edge: move to the foot of the perpendicular, unless the point lies exactly on the edge's
-    // line already (the foot's rounding would move a point given on the edge).
-    const TinPoint& a = pt(tr.vertex[candidate]);
-    const TinPoint& b = pt(tr.vertex[next3(candidate)]);
-    TinPoint foot = zq.currentPoint;
-    if (!tin::onLine(foot, a, b)) {
-      const double dx = b.x - a.x, dy = b.y - a.y;
-      const double u = ((zq.currentPoint.x - a.x) * dx + (zq.currentPoint.y - a.y) * dy) / (dx * dx + dy * dy);
-      foot.x = a.x + u * dx;
-      foot.y = a.y + u * dy;
-    }
-    for (int end = 0; end < 2; ++end) {
-      const int k = end == 0 ? candidate : next3(candidate);
-      const TinPoint& v = pt(tr.vertex[k]);
-      if (near(foot, v, kVertexSnap)) {
-        if (!pointsMode) return insertOnVertex(r, k);  // the breakline still ends on that vertex
-        zq.currentPoint.x = v.x;
-        zq.currentPoint.y = v.y;
-        zq.currentVertex = tr.vertex[k];
-        return true;
-      }
-    }
-    zq.currentPoint.x = foot.x;
-    zq.currentPoint.y = foot.y;
-    if (!insertOnEdge(r, candidate)) return false;
-    restoreDelaunay();
-    return !aborted;
+    return insertWhereWalkEnds(r, candidate);
   }
+}
+
+// Where the walk of the position being inserted starts: the start grid's triangle for an independent point
+// (the last triangle for an ordered insertion), lastPoint's triangle for a breakline segment.
+int TinKernel::walkFirstTriangle() {
+  if (pointsMode) {
+    zq.channelCount = -1;
+    return sortedInput ? zq.currentTriangle : walkStart(zq.currentPoint);
+  }
+  zq.channelCount = 0;
+  zq.flipCount = 0;
+  const int r = locateLast(zq.currentTriangle);
+  if (r >= 0) return r;
+  // lastPoint is a vertex, so this means a damaged triangulation: insert the point alone.
+  pointsMode = true;
+  zq.channelCount = -1;
+  return lastVisited >= 0 && lastVisited <= zq.lastTriangle ? lastVisited : zq.currentTriangle;
+}
+
+// The breakline segment lastPoint -> currentPoint and edge e of r, which separates r from currentPoint: the
+// segment passes beside the edge, crosses it (the walk goes on across it, or from the vertex or crossing
+// where the piece ended), or passes through one of its ends. r and came follow the walk.
+TinKernel::SegmentStep TinKernel::followSegment(int& r, int e, int& came) {
+  const TinTriangle& tr = tri(r);
+  const TinPoint& a = pt(tr.vertex[e]);
+  const TinPoint& b = pt(tr.vertex[next3(e)]);
+  const double oa = segmentSide(a);
+  const double ob = segmentSide(b);
+  if (ob < -1e-10 || oa > 1e-10) return kSegmentBeside;
+  const double lt2 = dist2(zq.lastPoint, zq.currentPoint);
+  if (oa * oa >= 1e-6 * lt2 && ob * ob >= 1e-6 * lt2) {
+    const int outcome = crossEdge(r, e);
+    if (outcome == kCrossDone) return kSegmentPlaced;
+    if (outcome == kCrossFailed) return kSegmentRefused;
+    if (outcome == kCrossRestart) {
+      if (!restartPiece(r)) return kSegmentRefused;
+      came = -1;
+      return kSegmentWalked;
+    }
+    // kCrossStep: across a free edge, the channel grows as the walk goes on.
+    if (tr.neighbour[e] < 0) return kSegmentRefused;
+    came = r;
+    r = tr.neighbour[e];
+    return kSegmentWalked;
+  }
+  // A or B lies on the segment's line: the segment passes through it.
+  const bool aOn = oa * oa < 1e-6 * lt2, bOn = ob * ob < 1e-6 * lt2;
+  int kv = e;
+  if (!aOn || (bOn && dist2(zq.lastPoint, b) < dist2(zq.lastPoint, a))) kv = next3(e);
+  if (!throughVertex(r, kv)) return kSegmentRefused;
+  if (!restartPiece(r)) return kSegmentRefused;
+  came = -1;
+  return kSegmentWalked;
+}
+
+// No edge of r separates it from the point: the point lies in r, within the edge tolerance of the candidate
+// edge (-1: of none). On a free edge it goes in as inside r (the flips then remove the flat triangle), except
+// on the frame's edge, where nothing could flip the flat triangle away and a breakline from the point would
+// find no way out of it: that edge is split, as a breakline's edge is.
+bool TinKernel::insertWhereWalkEnds(int r, int candidate) {
+  const TinTriangle& tr = tri(r);
+  const bool onFrame = candidate >= 0 && tr.neighbour[candidate] < 0;
+  if (candidate < 0 || (zq.channelCount != 0 && tr.constraint[candidate] == 0 && !onFrame)) return insertInTriangle(r);
+  // On the candidate edge: move to the foot of the perpendicular, unless the point lies exactly on the edge's
+  // line already (the foot's rounding would move a point given on the edge).
+  const TinPoint& a = pt(tr.vertex[candidate]);
+  const TinPoint& b = pt(tr.vertex[next3(candidate)]);
+  TinPoint foot = zq.currentPoint;
+  if (!tin::onLine(foot, a, b)) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double u = ((zq.currentPoint.x - a.x) * dx + (zq.currentPoint.y - a.y) * dy) / (dx * dx + dy * dy);
+    foot.x = a.x + u * dx;
+    foot.y = a.y + u * dy;
+  }
+  for (int end = 0; end < 2; ++end) {
+    const int k = end == 0 ? candidate : next3(candidate);
+    const TinPoint& v = pt(tr.vertex[k]);
+    if (near(foot, v, kVertexSnap)) {
+      if (!pointsMode) return insertOnVertex(r, k);  // the breakline still ends on that vertex
+      zq.currentPoint.x = v.x;
+      zq.currentPoint.y = v.y;
+      zq.currentVertex = tr.vertex[k];
+      return true;
+    }
+  }
+  zq.currentPoint.x = foot.x;
+  zq.currentPoint.y = foot.y;
+  if (!insertOnEdge(r, candidate)) return false;
+  restoreDelaunay();
+  return !aborted;
 }
 
 // The segment lastPoint -> currentPoint crosses edge e of r (both ends of the edge off its line).

@@ -70,6 +70,18 @@ int sign(const Expansion& e) {
   return 0;
 }
 
+}  // namespace
+
+bool onLine(const TinPoint& p, const TinPoint& a, const TinPoint& b) {
+  // A side clearly away from 0 decides; near 0 the exact value does.
+  const double s = side(p, a, b);
+  const double bound =
+      1e-13 * (std::fabs(p.x - a.x) + std::fabs(p.y - a.y)) * (std::fabs(b.x - a.x) + std::fabs(b.y - a.y));
+  if (std::fabs(s) > bound) return false;
+  // (p.x - a.x)(b.y - a.y) - (p.y - a.y)(b.x - a.x), exactly.
+  return sign(add(mul(diff(p.x, a.x), diff(b.y, a.y)), negate(mul(diff(p.y, a.y), diff(b.x, a.x))))) == 0;
+}
+
 int inCircleExact(const TinPoint& a, const TinPoint& b, const TinPoint& c, const TinPoint& d) {
   Expansion adx = diff(a.x, d.x), ady = diff(a.y, d.y);
   Expansion bdx = diff(b.x, d.x), bdy = diff(b.y, d.y);
@@ -83,46 +95,9 @@ int inCircleExact(const TinPoint& a, const TinPoint& b, const TinPoint& c, const
   return sign(add(add(mul(alift, bc), mul(blift, ca)), mul(clift, ab)));
 }
 
-}  // namespace
-
-bool onLine(const TinPoint& p, const TinPoint& a, const TinPoint& b) {
-  // A side clearly away from 0 decides; near 0 the exact value does.
-  const double s = side(p, a, b);
-  const double bound =
-      1e-13 * (std::fabs(p.x - a.x) + std::fabs(p.y - a.y)) * (std::fabs(b.x - a.x) + std::fabs(b.y - a.y));
-  if (std::fabs(s) > bound) return false;
-  // (p.x - a.x)(b.y - a.y) - (p.y - a.y)(b.x - a.x), exactly.
-  return sign(add(mul(diff(p.x, a.x), diff(b.y, a.y)), negate(mul(diff(p.y, a.y), diff(b.x, a.x))))) == 0;
-}
-
-int inCircle(const TinPoint& a, const TinPoint& b, const TinPoint& c, const TinPoint& d) {
-  double adx = a.x - d.x, ady = a.y - d.y;
-  double bdx = b.x - d.x, bdy = b.y - d.y;
-  double cdx = c.x - d.x, cdy = c.y - d.y;
-  double bdxcdy = bdx * cdy, cdxbdy = cdx * bdy;
-  double cdxady = cdx * ady, adxcdy = adx * cdy;
-  double adxbdy = adx * bdy, bdxady = bdx * ady;
-  double alift = adx * adx + ady * ady;
-  double blift = bdx * bdx + bdy * bdy;
-  double clift = cdx * cdx + cdy * cdy;
-  double det = alift * (bdxcdy - cdxbdy) + blift * (cdxady - adxcdy) + clift * (adxbdy - bdxady);
-  double permanent = (std::fabs(bdxcdy) + std::fabs(cdxbdy)) * alift + (std::fabs(cdxady) + std::fabs(adxcdy)) * blift +
-                     (std::fabs(adxbdy) + std::fabs(bdxady)) * clift;
-  const double bound = 1.2e-15 * permanent;  // above the rounding of the formula, including the differences
-  if (det > bound) return 1;
-  if (det < -bound) return -1;
-  return inCircleExact(a, b, c, d);
-}
-
-bool convexTurn(const TinPoint& prev, const TinPoint& s, const TinPoint& next) {
+bool convexTurnByAngle(const TinPoint& prev, const TinPoint& s, const TinPoint& next) {
   const double ux = s.x - prev.x, uy = s.y - prev.y;
   const double vx = next.x - s.x, vy = next.y - s.y;
-  const double turn = uy * vx - ux * vy;   // sine of the clockwise turn, times |u| |v|
-  const double along = ux * vx + uy * vy;  // its cosine, times |u| |v|
-  if (!(turn > 0)) return false;           // no turn, straight back, or an anticlockwise turn
-  // Clear cases without the angle; near the two limits the bearing change itself decides.
-  if (along > 0 && turn > 0.001 * along) return true;
-  if (along <= 0 && turn > 1e-9 * -along) return true;
   const double twoPi = 6.28318530717958;
   double a = std::atan2(vx, vy) - std::atan2(ux, uy);
   if (a < 0) a += twoPi;

@@ -5,8 +5,9 @@
 // Every input runs each side once untimed before its rounds, and then in rounds: in each round the input runs
 // ours and CGAL's back to back, the side that goes first alternating from round to round. So no side is timed
 // on colder memory than the other (a first run in a fresh process pays for new pages and a growing heap). A row
-// gives the medians of the rounds' times and the median of the rounds' ratios. The 10^7 inputs run fewer
-// rounds; `--benchmark_filter=-10000000` leaves them out.
+// gives the medians of the rounds' times and the median of the rounds' ratios, and beside it the median of the
+// ratios of the processor times the runs took (steadier when other work shares the core). The 10^7 inputs run
+// fewer rounds; `--benchmark_filter=-10000000` leaves them out.
 #include <benchmark/benchmark.h>
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <random>
 #include <string>
@@ -116,6 +118,31 @@ double cgalBreaklines(const std::vector<std::vector<TinPoint>>& lines) {
   return t;
 }
 
+// The processor time of this thread, in seconds.
+double threadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+// A run that also keeps the processor time it took.
+std::function<double()> keepingProcessorTime(std::function<double()> run, std::vector<double>* seconds) {
+  return [run = std::move(run), seconds] {
+    const double t0 = threadSeconds();
+    const double wall = run();
+    seconds->push_back(threadSeconds() - t0);
+    return wall;
+  };
+}
+
+// The median of the rounds' ratios of processor times; each side's first run is its warm-up.
+double processorRatio(const std::vector<double>& ours, const std::vector<double>& peer) {
+  std::vector<double> ratios;
+  for (std::size_t r = 1; r < ours.size() && r < peer.size(); ++r)
+    if (peer[r] > 0) ratios.push_back(ours[r] / peer[r]);
+  return ratios.empty() ? 0 : zqbench::median(ratios);
+}
+
 std::vector<Epick::Point_2> planOf(const PointSet& s) {
   std::vector<Epick::Point_2> out;
   out.reserve(s.points.size());
@@ -176,6 +203,11 @@ int main(int argc, char** argv) {
     return cgalBreaklines(lines);
   };
 
+  std::vector<std::vector<double>> oursSeconds(rows.size()), peerSeconds(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    rows[i].ours = keepingProcessorTime(rows[i].ours, &oursSeconds[i]);
+    rows[i].peer = keepingProcessorTime(rows[i].peer, &peerSeconds[i]);
+  }
   zqbench::registerRounds(rows, "CGAL");
 
   zqbench::keepLargeBlocksInHeap();
@@ -183,13 +215,13 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   std::printf("\nmedians of the rounds (%d, %d at 10^7) after a warm-up of each input\n", kRounds, kLargeRounds);
-  std::printf("%-26s %10s %10s %8s %14s\n", "input", "ours (s)", "CGAL (s)", "ratio", "bytes/point");
+  std::printf("%-26s %10s %10s %12s %10s %8s\n", "input", "ours (s)", "CGAL (s)", "bytes/point", "cpu ratio", "ratio");
   for (const zqbench::RoundRow& row : rows) {
     if (!row.ran()) continue;
     const std::size_t at = static_cast<std::size_t>(&row - rows.data());
     const double bytes = at < bytesPerPoint.size() ? bytesPerPoint[at] : breaklineBytes;
-    std::printf("%-26s %10.3f %10.3f %8.2f %14.1f\n", row.name.c_str(), zqbench::median(row.oursTimes),
-                zqbench::median(row.peerTimes), row.ratio(), bytes);
+    std::printf("%-26s %10.3f %10.3f %12.1f %10.2f %8.2f\n", row.name.c_str(), zqbench::median(row.oursTimes),
+                zqbench::median(row.peerTimes), bytes, processorRatio(oursSeconds[at], peerSeconds[at]), row.ratio());
   }
   benchmark::Shutdown();
   return 0;

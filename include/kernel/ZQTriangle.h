@@ -12,8 +12,9 @@
 // Stand-in rules for callers and test writers:
 //  - A point outside the frame, or not a number, is refused (skipped); a breakline goes on from its last
 //    accepted point. A breakline edge is never flipped.
-//  - Independent points with flatRuleOff set (256 or more in one call) are inserted along a space-filling
-//    curve: the triangulation is the same (Delaunay), the point table holds them in that order.
+//  - Independent points with flatRuleOff set (256 or more in one call) are inserted in rounds of growing
+//    density, each along a space-filling curve (the order is fixed by the points and their input positions):
+//    the triangulation is the same (Delaunay), the point table holds them in that order.
 //  - Memory exhaustion: the kernel stops inserting, keeps a valid triangulation of what it has, and status()
 //    answers Acad::eOutOfMemory from then on.
 //  - checkTinTopology (zqtriangle/TinTopology.h) checks the structure after any step.

@@ -489,30 +489,10 @@ bool readDxfProxyTape(const Adesk::UInt8* data, std::size_t len, AcDbDatabase* d
 }
 }  // namespace
 
-Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver, std::string& bytes,
-                                          std::string& why) {
-  if (!AcDbDrawingFiles::isSaveVersion(ver)) {
-    why = "unknown drawing version " + std::to_string(static_cast<int>(ver));
-    return Acad::eInvalidInput;
-  }
-  std::vector<AcDbProxyClassInfo> classes;
-  std::unordered_map<std::wstring, Adesk::UInt32> classIndex;
-  std::string scratch, section;
-  Adesk::UInt64 count = 0;
-  const std::vector<AcDbStub*> stubs = db->stubsInHandleOrder();
+namespace {
 
-  // The head and the header section, then the object records in the same buffer: the class section and
-  // the object section's head, known once every object is written, go in front of the records after. One
-  // buffer of the file's size is all the write takes; a write that fails leaves none of it.
-  struct ClearUnlessDone {
-    std::string& b;
-    bool done = false;
-    ~ClearUnlessDone() {
-      if (!done) b.clear();
-    }
-  } guard{bytes};
-  bytes.clear();
-  bytes.reserve(stubs.size() * 176 + 4096);
+// The head and the header section.
+bool putHead(AcDbDatabase* db, AcDb::AcDbDwgVersion ver, std::string& bytes, std::string& why) {
   bytes.append(kMagic, 4);
   putU32(bytes, kContainerVersion);
   putU32(bytes, static_cast<Adesk::UInt32>(ver));
@@ -520,38 +500,56 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
   AcDbTapeDwgFiler header(AcDb::kFileFiler, ver);
   header.setHandleDatabase(db);
   headerToTape(db, header);
+  std::string section;
   if (std::string what; !AcDbTapeBytes::appendCompact(header.items(), section, what)) {
     why = "the header cannot be written: " + what;
-    return Acad::eInvalidInput;
+    return false;
   }
   putSection(bytes, kHeaderSection, section);
-  const std::size_t recordsAt = bytes.size();
-  AcDbDrawingFiles::ClassInfoCache infos;
-  // Room for what goes in front of the records, from the classes and count the objects have now and a
-  // section length below 2^28 (a smaller one moves the records by a few bytes at most).
-  std::size_t frontRoom = 0;
-  {
-    std::vector<AcDbProxyClassInfo> known;
-    std::unordered_map<std::wstring, Adesk::UInt32> knownIndex;
-    Adesk::UInt64 objects = 0;
-    for (AcDbStub* stub : stubs) {
-      if (stub->object == nullptr || stub->erased) continue;
-      const AcDbProxyClassInfo& info = infos.of(stub->object);
-      if (knownIndex.try_emplace(info.className, static_cast<Adesk::UInt32>(known.size())).second)
-        known.push_back(info);
-      ++objects;
-    }
-    std::string front;
-    if (!frontOf(known, objects, std::size_t(1) << 21, front, scratch, why)) return Acad::eInvalidInput;
-    frontRoom = front.size();
-    bytes.append(frontRoom, '\0');
-  }
-  AcDbTapeDwgFiler tape(AcDb::kFileFiler, ver, AcDb::kMReleaseCurrent);  // one tape, cleared for each object
-  tape.setHandleDatabase(db);
-  const AcDbProxyClassInfo* lastInfo = nullptr;
-  Adesk::UInt32 classNumber = 0;
+  return true;
+}
+
+// Room for what goes in front of the records, from the classes and count the objects have now and a section
+// length below 2^28 (a smaller one moves the records by a few bytes at most): its size, appended as zeros.
+bool keepFrontRoom(const std::vector<AcDbStub*>& stubs, AcDbDrawingFiles::ClassInfoCache& infos, std::string& bytes,
+                   std::size_t& frontRoom, std::string& scratch, std::string& why) {
+  std::vector<AcDbProxyClassInfo> known;
+  std::unordered_map<std::wstring, Adesk::UInt32> knownIndex;
+  Adesk::UInt64 objects = 0;
   for (AcDbStub* stub : stubs) {
     if (stub->object == nullptr || stub->erased) continue;
+    const AcDbProxyClassInfo& info = infos.of(stub->object);
+    if (knownIndex.try_emplace(info.className, static_cast<Adesk::UInt32>(known.size())).second) known.push_back(info);
+    ++objects;
+  }
+  std::string front;
+  if (!frontOf(known, objects, std::size_t(1) << 21, front, scratch, why)) return false;
+  frontRoom = front.size();
+  bytes.append(frontRoom, '\0');
+  return true;
+}
+
+// The object records, written one by one at the end of the bytes, and the classes they name.
+struct RecordWriter {
+  AcDbDatabase* db;
+  std::string& bytes;
+  AcDbDrawingFiles::ClassInfoCache& infos;
+  std::string& scratch;
+  AcDbTapeDwgFiler tape;  // one tape, cleared for each object
+  std::vector<AcDbProxyClassInfo> classes;
+  std::unordered_map<std::wstring, Adesk::UInt32> classIndex;
+  const AcDbProxyClassInfo* lastInfo = nullptr;
+  Adesk::UInt32 classNumber = 0;
+  Adesk::UInt64 count = 0;
+
+  RecordWriter(AcDbDatabase* d, AcDb::AcDbDwgVersion ver, std::string& b, AcDbDrawingFiles::ClassInfoCache& i,
+               std::string& s)
+      : db(d), bytes(b), infos(i), scratch(s), tape(AcDb::kFileFiler, ver, AcDb::kMReleaseCurrent) {
+    tape.setHandleDatabase(db);
+  }
+
+  // The record of the object of stub (why set when it fails).
+  Acad::ErrorStatus put(AcDbStub* stub, std::string& why) {
     AcDbObject* obj = nullptr;
     if (Acad::ErrorStatus es = acdbOpenAcDbObject(obj, AcDbObjectId(stub), AcDb::kForRead); es != Acad::eOk) {
       why = "object " + hex(stub->handle) + " cannot be opened: " + acadErrorStatusText(es);
@@ -606,31 +604,302 @@ Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion
       return Acad::eInvalidInput;
     }
     ++count;
+    return Acad::eOk;
+  }
+};
+
+// Section KEEP, when a DXF read kept anything beyond the objects.
+bool putKeep(AcDbDatabase* db, AcDb::AcDbDwgVersion ver, std::string& bytes, std::string& why) {
+  const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db);
+  if (!keep || (keep->header.empty() && keep->records.empty())) return true;
+  AcDbTapeDwgFiler t(AcDb::kFileFiler, ver);
+  t.setHandleDatabase(db);
+  std::string section;
+  if (std::string what; !keep->toItems(&t, &what) || !AcDbTapeBytes::appendCompact(t.items(), section, what)) {
+    why = "what the drawing kept from DXF cannot be written: " + what;
+    return false;
+  }
+  putSection(bytes, kKeepSection, section);
+  return true;
+}
+
+}  // namespace
+
+Acad::ErrorStatus AcDbDwgContainer::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver, std::string& bytes,
+                                          std::string& why) {
+  if (!AcDbDrawingFiles::isSaveVersion(ver)) {
+    why = "unknown drawing version " + std::to_string(static_cast<int>(ver));
+    return Acad::eInvalidInput;
+  }
+  std::string scratch;
+  const std::vector<AcDbStub*> stubs = db->stubsInHandleOrder();
+
+  // The head and the header section, then the object records in the same buffer: the class section and
+  // the object section's head, known once every object is written, go in front of the records after. One
+  // buffer of the file's size is all the write takes; a write that fails leaves none of it.
+  struct ClearUnlessDone {
+    std::string& b;
+    bool done = false;
+    ~ClearUnlessDone() {
+      if (!done) b.clear();
+    }
+  } guard{bytes};
+  bytes.clear();
+  bytes.reserve(stubs.size() * 176 + 4096);
+  if (!putHead(db, ver, bytes, why)) return Acad::eInvalidInput;
+  const std::size_t recordsAt = bytes.size();
+  AcDbDrawingFiles::ClassInfoCache infos;
+  std::size_t frontRoom = 0;
+  if (!keepFrontRoom(stubs, infos, bytes, frontRoom, scratch, why)) return Acad::eInvalidInput;
+  RecordWriter records(db, ver, bytes, infos, scratch);
+  for (AcDbStub* stub : stubs) {
+    if (stub->object == nullptr || stub->erased) continue;
+    if (Acad::ErrorStatus es = records.put(stub, why); es != Acad::eOk) return es;
   }
 
   // In front of the records: the class section, then the object section's tag, size and count, in the
   // room kept for them (the records move only when the guess of that room was wrong).
   std::string front;
-  if (!frontOf(classes, count, bytes.size() - recordsAt - frontRoom, front, scratch, why)) return Acad::eInvalidInput;
+  if (!frontOf(records.classes, records.count, bytes.size() - recordsAt - frontRoom, front, scratch, why))
+    return Acad::eInvalidInput;
   bytes.replace(recordsAt, frontRoom, front);
-
-  if (const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db);
-      keep && (!keep->header.empty() || !keep->records.empty())) {
-    AcDbTapeDwgFiler t(AcDb::kFileFiler, ver);
-    t.setHandleDatabase(db);
-    section.clear();
-    if (std::string what; !keep->toItems(&t, &what) || !AcDbTapeBytes::appendCompact(t.items(), section, what)) {
-      why = "what the drawing kept from DXF cannot be written: " + what;
-      return Acad::eInvalidInput;
-    }
-    putSection(bytes, kKeepSection, section);
-  }
+  if (!putKeep(db, ver, bytes, why)) return Acad::eInvalidInput;
 
   putU32(bytes, crc32(bytes.data(), bytes.size()));
   bytes.append(kTrailer, 4);
   guard.done = true;
   return Acad::eOk;
 }
+
+namespace {
+
+bool holdsGroupsMarker(const std::vector<AcDbDwgItem>& items) {
+  return std::any_of(items.begin(), items.end(), [](const AcDbDwgItem& item) {
+    return item.tag == AcDbDwgItem::kString && item.text == AcDbProxyData::kDxfGroupsMarker;
+  });
+}
+
+// DXF groups parsed beside a proxy's tape go back among its items, as the tape held them, and the proxy takes
+// its DXF from the items.
+void groupsBackAmongItems(AcDbProxyData* p, const AcDbDxfGroups& common, const AcDbDxfGroups& rest) {
+  AcDbTapeDwgFiler groups;
+  AcDbFileKeep::putGroups(&groups, common);
+  AcDbFileKeep::putGroups(&groups, rest);
+  p->dwgItems.insert(p->dwgItems.end(), groups.items().begin(), groups.items().end());
+  p->takeDxfFromItems();
+}
+
+// The objects of a parsed container, each read into db when it is first opened (the pending reader), as an
+// object of its class or as a proxy that keeps its tape.
+class ObjectReader {
+ public:
+  ObjectReader(AcDbDatabase* db, Contents& contents, ReadInProgress& reading, const std::string& bytes,
+               Adesk::UInt32 ver, Adesk::UInt32 maint)
+      : db_(db),
+        contents_(contents),
+        reading_(reading),
+        fileBytes_(reinterpret_cast<const Adesk::UInt8*>(bytes.data())),
+        ver_(ver),
+        maint_(maint) {
+    classRefs_.reserve(contents.classes.size());
+    for (const AcDbProxyClassInfo& c : contents.classes) classRefs_.emplace_back(c);
+  }
+
+  void read(AcDbStub* stub) {
+    ObjectRecord* found = contents_.find(stub->handle.value());
+    if (found == nullptr) return;
+    ObjectRecord& r = *found;
+    const AcDbProxyClassInfo& info = contents_.classes[r.classIndex];
+    AcDbTapeDwgFiler& tape = tapeAt(depth_);
+    struct Depth {
+      std::size_t& d;
+      ~Depth() { --d; }
+    } deeper{++depth_};
+    AcDbDxfGroups common, rest;
+    bool dxfProxy = false, dxfGroups = false;
+    loadTape(r, tape, common, rest, dxfProxy, dxfGroups);
+    if (AcRxClass* cls = dxfProxy ? nullptr : AcDbDrawingFiles::resolveClass(info.className, info.appName)) {
+      if (readAsClass(cls, r, info, tape)) return;
+    } else if (!dxfProxy) {
+      ++lacked[info.className];
+    }
+    readAsProxy(r, tape, dxfGroups, common, rest);
+  }
+
+  std::map<std::wstring, std::size_t> lacked;  // class name -> objects kept as proxies for want of it
+  std::vector<std::string> unread;             // objects their class refused, kept as proxies
+
+ private:
+  AcDbDatabase* db_;
+  Contents& contents_;
+  ReadInProgress& reading_;
+  const Adesk::UInt8* fileBytes_;
+  Adesk::UInt32 ver_, maint_;
+  std::set<std::wstring> announced_;
+  std::vector<AcDbProxyClassRef> classRefs_;  // the proxies of a class share one record of it
+  // Tapes by read depth (an object's reader may open one still to be read), their storage reused.
+  std::vector<std::unique_ptr<AcDbTapeDwgFiler>> tapes_;
+  std::size_t depth_ = 0;
+
+  AcDbTapeDwgFiler& tapeAt(std::size_t depth) {
+    if (tapes_.size() <= depth) {
+      tapes_.push_back(std::make_unique<AcDbTapeDwgFiler>(AcDb::kFileFiler, static_cast<AcDb::AcDbDwgVersion>(ver_),
+                                                          static_cast<AcDb::MaintenanceReleaseVersion>(maint_)));
+      tapes_.back()->setHandleDatabase(db_);
+    }
+    return *tapes_[depth];
+  }
+
+  // A proxy saved with the DXF groups it was read from stays that proxy. Its groups are parsed straight
+  // into their compact form (dxfGroups), the tape holding the items before them. Any other object reads
+  // its items straight from the file's bytes.
+  void loadTape(ObjectRecord& r, AcDbTapeDwgFiler& tape, AcDbDxfGroups& common, AcDbDxfGroups& rest, bool& dxfProxy,
+                bool& dxfGroups) {
+    if (tape.readingCompact()) tape.clear();
+    tape.rewind();  // its items keep their storage for this object's
+    tape.resetFilerStatus();
+    if (r.compact && !r.holdsGroupsMarker) {
+      tape.readCompact(fileBytes_ + r.offset, r.length);
+    } else if (r.compact) {
+      dxfGroups = readDxfProxyTape(fileBytes_ + r.offset, r.length, db_, tape.items(), common, rest);
+      dxfProxy = dxfGroups || holdsGroupsMarker(tape.items());
+    } else {
+      tape.items() = std::move(r.items);
+      dxfProxy = holdsGroupsMarker(tape.items());
+    }
+  }
+
+  // The object as its class reads it; false (the tape rewound) when the class refuses it or leaves items.
+  bool readAsClass(AcRxClass* cls, const ObjectRecord& r, const AcDbProxyClassInfo& info, AcDbTapeDwgFiler& tape) {
+    AcRxObject* made = cls->create();
+    auto* obj = dynamic_cast<AcDbObject*>(made);
+    if (obj == nullptr) delete made;
+    if (obj && AcDbDatabase::Access::addWithHandle(db_, obj, r.handle) == Acad::eOk) {
+      Acad::ErrorStatus es = obj->dwgInFields(&tape);
+      if (es == Acad::eOk && tape.filerStatus() == Acad::eOk && tape.remaining() == 0) {
+        AcDbDatabase::Access::endRead(obj);
+        return true;
+      }
+      reading_.drop(obj);
+      unread.push_back("object " + narrow(info.className) + " " + hex(r.handle) + ": " +
+                       acadErrorStatusText(es != Acad::eOk                   ? es
+                                           : tape.filerStatus() != Acad::eOk ? tape.filerStatus()
+                                                                             : Acad::eOk) +
+                       (es == Acad::eOk && tape.filerStatus() == Acad::eOk ? " (items left unread)" : "") +
+                       ", kept as read");
+      tape.rewind();
+      tape.resetFilerStatus();
+      AcDbDatabase::Access::dropRead(obj);
+    }
+    delete obj;
+    return false;
+  }
+
+  // The proxy reads its common part from the tape; the head of its groups is left off when the common part
+  // ends where the head begins, and the groups parsed beside the tape join it without copies.
+  void readAsProxy(const ObjectRecord& r, AcDbTapeDwgFiler& tape, bool dxfGroups, AcDbDxfGroups& common,
+                   AcDbDxfGroups& rest) {
+    AcDbObject* proxy = AcDbDrawingFiles::makeProxy(classRefs_[r.classIndex], announced_);
+    if (AcDbDatabase::Access::addWithHandle(db_, proxy, r.handle) != Acad::eOk) {
+      delete proxy;
+      return;
+    }
+    AcDbProxyData* p = dxfGroups ? acdbProxyData(proxy) : nullptr;
+    const std::size_t nItems = tape.items().size();
+    if (p && nItems >= 4 && nItems - 4 < UINT32_MAX) p->dxfHeadAt = static_cast<std::uint32_t>(nItems - 4);
+    proxy->dwgInFields(&tape);
+    if (p && p->headLeftOff) {
+      if (!p->takeDxfGroups(&tape.items()[nItems - 4], std::move(common), std::move(rest))) {
+        // Not the head it seemed: the proxy keeps the items as the tape held them.
+        p->headLeftOff = false;
+        p->dwgItems.assign(tape.items().end() - 4, tape.items().end());
+        groupsBackAmongItems(p, common, rest);  // NOLINT(bugprone-use-after-move): kept on false
+      }
+    } else if (p && !p->hasDxf && !p->takeDxfFromItems(std::move(common), std::move(rest))) {
+      // (A proxy whose two counts are 0 took its groups, none, from the tape already.)
+      // The items before the groups were not the proxy's common part and marker (a text of the common
+      // part reads as the marker): the groups go back among the items, as the tape held them.
+      groupsBackAmongItems(p, common, rest);  // NOLINT(bugprone-use-after-move): kept on false
+    }
+    AcDbDatabase::Access::endRead(proxy);
+  }
+};
+
+// Every handle gets its stub before any object is read, so references resolve whatever their order; the
+// stubs in handle order, the order the objects are read in.
+std::vector<AcDbStub*> stubsForRecords(AcDbDatabase* db, const Contents& contents) {
+  AcDbDatabase::Access::reserveStubs(db, contents.records.size());
+  std::vector<AcDbStub*> handleOrder;
+  handleOrder.reserve(contents.records.size());
+  for (const ObjectRecord& r : contents.records) {
+    AcDbObjectId id;
+    db->getAcDbObjectId(id, true, r.handle);
+    id.stub()->pendingRead = true;
+    handleOrder.push_back(id.stub());
+  }
+  if (!contents.inOrder)
+    std::sort(handleOrder.begin(), handleOrder.end(),
+              [](const AcDbStub* a, const AcDbStub* b) { return a->handle.value() < b->handle.value(); });
+  return handleOrder;
+}
+
+// The header's values, in the order headerToTape writes them.
+struct HeaderValues {
+  AcDbHandle seed;
+  AcDbSoftPointerId roots[8];
+  double elevation = 0, pdsize = 0;
+  Adesk::Int16 lunits = 2, luprec = 4;
+};
+bool readHeader(AcDbDatabase* db, Adesk::UInt32 ver, std::vector<AcDbDwgItem>& items, HeaderValues& h,
+                std::string& why) {
+  AcDbTapeDwgFiler header(AcDb::kFileFiler, static_cast<AcDb::AcDbDwgVersion>(ver));
+  header.setHandleDatabase(db);
+  header.items() = std::move(items);
+  header.readAcDbHandle(&h.seed);
+  for (AcDbSoftPointerId& id : h.roots) header.readSoftPointerId(&id);
+  header.readDouble(&h.elevation);
+  header.readDouble(&h.pdsize);
+  header.readInt16(&h.lunits);
+  header.readInt16(&h.luprec);
+  if (header.filerStatus() == Acad::eOk && header.remaining() == 0) return true;
+  why = "damaged header: " + (header.errorText().empty() ? std::string("items left over") : header.errorText());
+  return false;
+}
+
+// The roots and header values, once every object is read; false (why set) when a root is missing.
+bool applyHeader(AcDbDatabase* db, Adesk::UInt32 ver, const HeaderValues& h, std::string& why) {
+  auto check = [](AcDbObjectId id, AcRxClass* cls) {
+    AcRxClass* c = id.objectClass();
+    return c && c->isDerivedFrom(cls);
+  };
+  if (!check(h.roots[0], AcDbDictionary::desc())) return why = "no named-object dictionary", false;
+  if (!check(h.roots[1], AcDbBlockTable::desc()) || !check(h.roots[2], AcDbLayerTable::desc()) ||
+      !check(h.roots[3], AcDbLinetypeTable::desc()) || !check(h.roots[4], AcDbTextStyleTable::desc()))
+    return why = "a root table is missing or not a table of its kind", false;
+  AcDbDatabase::Access::setRoots(db, h.roots[0], h.roots[1], h.roots[2], h.roots[3], h.roots[4]);
+  AcDbDatabase::Access::setHeaderIds(db, h.roots[5], h.roots[6], h.roots[7]);
+  AcDbDatabase::Access::findStandardRecords(db);
+  if (db->modelSpaceId().isNull()) return why = "no *Model_Space block", false;
+  AcDbDatabase::Access::setHandseed(db, h.seed);
+  db->setElevation(h.elevation);
+  db->setPdsize(h.pdsize);
+  db->setLunits(h.lunits);
+  db->setLuprec(h.luprec);
+  AcDbDatabase::Access::setFileVersion(db, static_cast<AcDb::AcDbDwgVersion>(ver));
+  return true;
+}
+
+// The read's warnings: the objects kept as proxies.
+void noteProxies(AcDbDatabase* db, const ObjectReader& objects) {
+  if (objects.lacked.empty() && objects.unread.empty()) return;
+  auto& warnings = AcDbDatabase::Access::fileKeep(db).warnings;
+  for (const auto& [name, n] : objects.lacked)
+    warnings.push_back(std::to_string(n) + " " + narrow(name) + " object" + (n == 1 ? "" : "s") +
+                       " of a class the drawing lacks, kept as read");
+  warnings.insert(warnings.end(), objects.unread.begin(), objects.unread.end());
+}
+
+}  // namespace
 
 Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& bytes, std::string& why,
                                          bool verifyChecksum) {
@@ -660,135 +929,15 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
 
   Contents contents;
   if (!(containerVersion == 1 ? parseVersion1(c, contents, why) : parseVersion2(c, contents, why))) return fail(why);
-  std::vector<ObjectRecord>& records = contents.records;
-  const std::vector<AcDbProxyClassInfo>& classes = contents.classes;
-  const std::size_t nObjects = records.size();
-  // Every handle gets its stub before any object is read, so references resolve whatever their order.
-  // Objects are read in handle order.
+  // Objects are read in handle order, each before that when another's reader opens it.
   ReadInProgress reading(db);
   db->undoManager().disableUndoRecording(true);
-  AcDbDatabase::Access::reserveStubs(db, nObjects);
-  std::vector<AcDbStub*> handleOrder;
-  handleOrder.reserve(nObjects);
-  for (ObjectRecord& r : records) {
-    AcDbObjectId id;
-    db->getAcDbObjectId(id, true, r.handle);
-    id.stub()->pendingRead = true;
-    handleOrder.push_back(id.stub());
-  }
-  if (!contents.inOrder)
-    std::sort(handleOrder.begin(), handleOrder.end(),
-              [](const AcDbStub* a, const AcDbStub* b) { return a->handle.value() < b->handle.value(); });
-  std::set<std::wstring> announced;
-  // The proxies of a class share one record of it.
-  std::vector<AcDbProxyClassRef> classRefs;
-  classRefs.reserve(classes.size());
-  for (const AcDbProxyClassInfo& c : classes) classRefs.emplace_back(c);
-  std::map<std::wstring, std::size_t> lacked;  // class name -> objects kept as proxies for want of it
-  std::vector<std::string> unread;             // objects their class refused, kept as proxies
-  // Tapes by read depth (an object's reader may open one still to be read), their storage reused.
-  std::vector<std::unique_ptr<AcDbTapeDwgFiler>> tapes;
-  std::size_t depth = 0;
-  const auto* fileBytes = reinterpret_cast<const Adesk::UInt8*>(bytes.data());
-  auto readObject = [&](AcDbStub* stub) {
-    ObjectRecord* found = contents.find(stub->handle.value());
-    if (found == nullptr) return;
-    ObjectRecord& r = *found;
-    const AcDbProxyClassInfo& info = classes[r.classIndex];
-    if (tapes.size() <= depth) {
-      tapes.push_back(std::make_unique<AcDbTapeDwgFiler>(AcDb::kFileFiler, static_cast<AcDb::AcDbDwgVersion>(ver),
-                                                         static_cast<AcDb::MaintenanceReleaseVersion>(maint)));
-      tapes.back()->setHandleDatabase(db);
-    }
-    AcDbTapeDwgFiler& tape = *tapes[depth];
-    struct Depth {
-      std::size_t& d;
-      ~Depth() { --d; }
-    } deeper{++depth};
-    if (tape.readingCompact()) tape.clear();
-    tape.rewind();  // its items keep their storage for this object's
-    tape.resetFilerStatus();
-    // A proxy saved with the DXF groups it was read from stays that proxy. Its groups are parsed straight
-    // into their compact form (dxfGroups), the tape holding the items before them. Any other object reads
-    // its items straight from the file's bytes.
-    AcDbDxfGroups common, rest;
-    bool dxfProxy = false, dxfGroups = false;
-    if (r.compact && !r.holdsGroupsMarker) {
-      tape.readCompact(fileBytes + r.offset, r.length);
-    } else if (r.compact) {
-      dxfGroups = readDxfProxyTape(fileBytes + r.offset, r.length, db, tape.items(), common, rest);
-      dxfProxy = dxfGroups || std::any_of(tape.items().begin(), tape.items().end(), [](const AcDbDwgItem& item) {
-                   return item.tag == AcDbDwgItem::kString && item.text == AcDbProxyData::kDxfGroupsMarker;
-                 });
-    } else {
-      tape.items() = std::move(r.items);
-      dxfProxy = std::any_of(tape.items().begin(), tape.items().end(), [](const AcDbDwgItem& item) {
-        return item.tag == AcDbDwgItem::kString && item.text == AcDbProxyData::kDxfGroupsMarker;
-      });
-    }
-    if (AcRxClass* cls = dxfProxy ? nullptr : AcDbDrawingFiles::resolveClass(info.className, info.appName)) {
-      AcRxObject* made = cls->create();
-      auto* obj = dynamic_cast<AcDbObject*>(made);
-      if (obj == nullptr) delete made;
-      if (obj && AcDbDatabase::Access::addWithHandle(db, obj, r.handle) == Acad::eOk) {
-        Acad::ErrorStatus es = obj->dwgInFields(&tape);
-        if (es == Acad::eOk && tape.filerStatus() == Acad::eOk && tape.remaining() == 0) {
-          AcDbDatabase::Access::endRead(obj);
-          return;
-        }
-        reading.drop(obj);
-        unread.push_back("object " + narrow(info.className) + " " + hex(r.handle) + ": " +
-                         acadErrorStatusText(es != Acad::eOk                   ? es
-                                             : tape.filerStatus() != Acad::eOk ? tape.filerStatus()
-                                                                               : Acad::eOk) +
-                         (es == Acad::eOk && tape.filerStatus() == Acad::eOk ? " (items left unread)" : "") +
-                         ", kept as read");
-        tape.rewind();
-        tape.resetFilerStatus();
-        AcDbDatabase::Access::dropRead(obj);
-      }
-      delete obj;
-    } else if (!dxfProxy) {
-      ++lacked[info.className];
-    }
-    AcDbObject* proxy = AcDbDrawingFiles::makeProxy(classRefs[r.classIndex], announced);
-    if (AcDbDatabase::Access::addWithHandle(db, proxy, r.handle) != Acad::eOk) {
-      delete proxy;
-      return;
-    }
-    // The proxy reads its common part from the tape; the head of its groups is left off when the common part
-    // ends where the head begins, and the groups parsed beside the tape join it without copies.
-    AcDbProxyData* p = dxfGroups ? acdbProxyData(proxy) : nullptr;
-    const std::size_t nItems = tape.items().size();
-    if (p && nItems >= 4 && nItems - 4 < UINT32_MAX) p->dxfHeadAt = static_cast<std::uint32_t>(nItems - 4);
-    proxy->dwgInFields(&tape);
-    if (p && p->headLeftOff) {
-      if (!p->takeDxfGroups(&tape.items()[nItems - 4], std::move(common), std::move(rest))) {
-        // Not the head it seemed: the proxy keeps the items as the tape held them.
-        p->headLeftOff = false;
-        p->dwgItems.assign(tape.items().end() - 4, tape.items().end());
-        AcDbTapeDwgFiler groups;
-        AcDbFileKeep::putGroups(&groups, common);  // NOLINT(bugprone-use-after-move): kept on false
-        AcDbFileKeep::putGroups(&groups, rest);    // NOLINT(bugprone-use-after-move): kept on false
-        p->dwgItems.insert(p->dwgItems.end(), groups.items().begin(), groups.items().end());
-        p->takeDxfFromItems();
-      }
-    } else if (p && !p->hasDxf && !p->takeDxfFromItems(std::move(common), std::move(rest))) {
-      // (A proxy whose two counts are 0 took its groups, none, from the tape already.)
-      // The items before the groups were not the proxy's common part and marker (a text of the common
-      // part reads as the marker): the groups go back among the items, as the tape held them.
-      AcDbTapeDwgFiler groups;
-      AcDbFileKeep::putGroups(&groups, common);  // NOLINT(bugprone-use-after-move): kept on false
-      AcDbFileKeep::putGroups(&groups, rest);    // NOLINT(bugprone-use-after-move): kept on false
-      p->dwgItems.insert(p->dwgItems.end(), groups.items().begin(), groups.items().end());
-      p->takeDxfFromItems();
-    }
-    AcDbDatabase::Access::endRead(proxy);
-  };
+  const std::vector<AcDbStub*> handleOrder = stubsForRecords(db, contents);
+  ObjectReader objects(db, contents, reading, bytes, ver, maint);
   // Out of memory in the middle of an object names it (an object read inside another's read names its own).
-  auto readOne = [&](AcDbStub* stub) {
+  auto readOne = [&objects](AcDbStub* stub) {
     try {
-      readObject(stub);
+      objects.read(stub);
     } catch (const AcDbDrawingFiles::ReadOutOfMemory&) {
       throw;
     } catch (const std::bad_alloc&) {
@@ -799,56 +948,17 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
   };
   AcDbDatabase::Access::setPendingReader(db, readOne);
 
-  AcDbTapeDwgFiler header(AcDb::kFileFiler, static_cast<AcDb::AcDbDwgVersion>(ver));
-  header.setHandleDatabase(db);
-  header.items() = std::move(contents.headerItems);
-  AcDbHandle seed;
-  AcDbSoftPointerId roots[8];
-  double elevation = 0, pdsize = 0;
-  Adesk::Int16 lunits = 2, luprec = 4;
-  header.readAcDbHandle(&seed);
-  for (AcDbSoftPointerId& id : roots) header.readSoftPointerId(&id);
-  header.readDouble(&elevation);
-  header.readDouble(&pdsize);
-  header.readInt16(&lunits);
-  header.readInt16(&luprec);
-  if (header.filerStatus() != Acad::eOk || header.remaining() != 0)
-    return fail("damaged header: " +
-                (header.errorText().empty() ? std::string("items left over") : header.errorText()));
-
+  HeaderValues header;
+  if (std::string what; !readHeader(db, ver, contents.headerItems, header, what)) return fail(what);
   for (AcDbStub* stub : handleOrder) AcDbDatabase::Access::readPending(stub);
   AcDbDatabase::Access::setPendingReader(db, nullptr);
-
-  auto check = [](AcDbObjectId id, AcRxClass* cls) {
-    AcRxClass* c = id.objectClass();
-    return c && c->isDerivedFrom(cls);
-  };
-  if (!check(roots[0], AcDbDictionary::desc())) return fail("no named-object dictionary");
-  if (!check(roots[1], AcDbBlockTable::desc()) || !check(roots[2], AcDbLayerTable::desc()) ||
-      !check(roots[3], AcDbLinetypeTable::desc()) || !check(roots[4], AcDbTextStyleTable::desc()))
-    return fail("a root table is missing or not a table of its kind");
-  AcDbDatabase::Access::setRoots(db, roots[0], roots[1], roots[2], roots[3], roots[4]);
-  AcDbDatabase::Access::setHeaderIds(db, roots[5], roots[6], roots[7]);
-  AcDbDatabase::Access::findStandardRecords(db);
-  if (db->modelSpaceId().isNull()) return fail("no *Model_Space block");
-  AcDbDatabase::Access::setHandseed(db, seed);
-  db->setElevation(elevation);
-  db->setPdsize(pdsize);
-  db->setLunits(lunits);
-  db->setLuprec(luprec);
-  AcDbDatabase::Access::setFileVersion(db, static_cast<AcDb::AcDbDwgVersion>(ver));
+  if (std::string what; !applyHeader(db, ver, header, what)) return fail(what);
   if (contents.hasKeep) {
     for (AcDbDwgItem& item : contents.keepItems)
       if (AcDbDwgItem::isId(item.tag) && item.bits != 0) db->getAcDbObjectId(item.id, false, AcDbHandle(item.bits));
     if (!AcDbDatabase::Access::fileKeep(db).fromItems(contents.keepItems)) return fail("damaged section KEEP");
   }
-  if (!lacked.empty() || !unread.empty()) {
-    auto& warnings = AcDbDatabase::Access::fileKeep(db).warnings;
-    for (const auto& [name, n] : lacked)
-      warnings.push_back(std::to_string(n) + " " + narrow(name) + " object" + (n == 1 ? "" : "s") +
-                         " of a class the drawing lacks, kept as read");
-    warnings.insert(warnings.end(), unread.begin(), unread.end());
-  }
+  noteProxies(db, objects);
   // The tables are known now: the work the objects' readers left (work left by this work is dropped).
   std::vector<DeferredWork> left = std::move(reading.work());
   reading.work().clear();

@@ -5,6 +5,7 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
+#include <cmath>
 #include <map>
 
 #include "CaseNames.h"
@@ -34,7 +35,19 @@ std::set<std::pair<int, int>> referenceEdges(const ZQTriangle& k) {
 struct ReferenceCase {
   int n;
   double x0, y0, span;
+  bool surveyGrid = false;  // a 1 m grid, each point off by up to 5 mm: nearly cocircular everywhere
 };
+
+std::vector<TinPoint> inputOf(const ReferenceCase& c) {
+  if (!c.surveyGrid) return randomPoints(1234 + c.n, c.n, c.x0, c.y0, c.x0 + c.span, c.y0 + c.span);
+  std::vector<TinPoint> pts = randomPoints(99, c.n, -0.005, -0.005, 0.005, 0.005);
+  const int side = static_cast<int>(std::ceil(std::sqrt(c.n)));
+  for (int i = 0; i < c.n; ++i) {
+    pts[i].x += c.x0 + i % side;
+    pts[i].y += c.y0 + i / side;  // NOLINT(bugprone-integer-division): the grid row
+  }
+  return pts;
+}
 class DelaunayReference : public ::testing::TestWithParam<ReferenceCase> {};
 
 TEST_P(DelaunayReference, SameEdgesAsTheReference) {
@@ -45,18 +58,21 @@ TEST_P(DelaunayReference, SameEdgesAsTheReference) {
   ZQTriangle k;
   k.flatRuleOff = 1;
   frame(k, c.x0, c.y0, c.x0 + c.span, c.y0 + c.span, c.n);
-  auto pts = randomPoints(1234 + c.n, c.n, c.x0, c.y0, c.x0 + c.span, c.y0 + c.span);
+  const std::vector<TinPoint> pts = inputOf(c);
   k.insertString(pts.data(), c.n, ZQTriangle::kPoints, 0);
   ASSERT_EQ(k.pointCount(), c.n + 4);
   ASSERT_TRUE(topologyOk(k, TinCheckLevel::kDelaunay));
   EXPECT_EQ(edgeSet(k), referenceEdges(k));
 }
 
-std::string caseName(const ReferenceCase& c) { return std::to_string(c.n) + (c.x0 != 0 ? "pointsFarOut" : "points"); }
+std::string caseName(const ReferenceCase& c) {
+  return std::to_string(c.n) + (c.surveyGrid ? "surveyGridPoints" : c.x0 != 0 ? "pointsFarOut" : "points");
+}
 
 INSTANTIATE_TEST_SUITE_P(Sizes, DelaunayReference,
                          ::testing::Values(ReferenceCase{1000, 0, 0, 1000}, ReferenceCase{100000, 0, 0, 100000},
-                                           ReferenceCase{1000, 1e6, 2e6, 50}),
+                                           ReferenceCase{1000, 1e6, 2e6, 50},
+                                           ReferenceCase{40000, 512345, 6123456, 200, true}),
                          zqtest::caseNames);
 
 }  // namespace
