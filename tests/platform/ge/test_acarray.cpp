@@ -147,7 +147,8 @@ TEST(AcArray, LargeBlocksKeepContentsAcrossGrowthCopyAndCut) {
   EXPECT_EQ(a[kLarge - 1], copy[kLarge - 1]);
   AcGePoint3dArray moved;
   moved = std::move(copy);
-  EXPECT_EQ(moved[kLarge / 2], AcGePoint3d(kLarge / 2, -kLarge / 2, 0.25 * kLarge));
+  constexpr int kMiddle = kLarge / 2;
+  EXPECT_EQ(moved[kMiddle], AcGePoint3d(kMiddle, -kMiddle, 0.5 * kMiddle));
   moved.setPhysicalLength(0);
   EXPECT_TRUE(moved.isEmpty());
 }
