@@ -26,6 +26,19 @@ struct P2 {
   double x, y;
 };
 
+// The items ordered by a key below keys in one counting pass, their order kept within a key; start[k] is
+// where key k's items begin (start has keys + 1 places).
+template <class T, class KeyOf>
+std::vector<T> groupedBy(const std::vector<T>& items, std::size_t keys, KeyOf keyOf, std::vector<std::size_t>& start) {
+  start.assign(keys + 1, 0);
+  for (const T& item : items) ++start[keyOf(item) + 1];
+  for (std::size_t k = 0; k < keys; ++k) start[k + 1] += start[k];
+  std::vector<std::size_t> next(start.begin(), start.end() - 1);
+  std::vector<T> grouped(items.size());
+  for (const T& item : items) grouped[next[keyOf(item)]++] = item;
+  return grouped;
+}
+
 double angleOf(P2 from, P2 to) {
   double a = std::atan2(to.y - from.y, to.x - from.x);
   return a < 0 ? a + kTwoPi : a;
@@ -46,11 +59,17 @@ class Tracer {
     std::vector<bool> used(edges_.size(), false);
     live_.assign(vert_.size(), 0);
     for (const Edge& e : edges_) ++live_[e.a], ++live_[e.b];
+    // Sorted on copies of the coordinates (no two vertices share both, so the order is unique).
+    struct Height {
+      double y, x;
+      int v;
+    };
+    std::vector<Height> heights(vert_.size());
+    for (std::size_t v = 0; v < vert_.size(); ++v) heights[v] = {vert_[v].y, vert_[v].x, static_cast<int>(v)};
+    std::sort(heights.begin(), heights.end(),
+              [](const Height& p, const Height& q) { return p.y > q.y || (p.y == q.y && p.x > q.x); });
     byHeight_.resize(vert_.size());
-    for (std::size_t v = 0; v < vert_.size(); ++v) byHeight_[v] = static_cast<int>(v);
-    std::sort(byHeight_.begin(), byHeight_.end(), [this](int p, int q) {
-      return vert_[p].y > vert_[q].y || (vert_[p].y == vert_[q].y && vert_[p].x > vert_[q].x);
-    });
+    for (std::size_t k = 0; k < heights.size(); ++k) byHeight_[k] = heights[k].v;
     std::vector<double> xs(vert_.size());
     for (std::size_t k = 0; k < byHeight_.size(); ++k)
       xs[k] = live_[byHeight_[k]] > 0 ? vert_[byHeight_[k]].x : -HUGE_VAL;
@@ -147,6 +166,12 @@ class Tracer {
         if (keys_[at] == key) return heads_[at];
       }
     }
+    // Room for count cells without growing.
+    void reserve(std::size_t count) {
+      std::size_t size = 64;
+      while (size < 2 * count) size *= 2;
+      if (size > heads_.size()) regrowTo(size);
+    }
     // Makes v the cell's first vertex; answers the one it displaced (-1: none).
     int prepend(unsigned long long key, int v) {
       if (2 * (used_ + 1) > heads_.size()) regrow();
@@ -163,10 +188,11 @@ class Tracer {
     std::size_t slotOf(unsigned long long key) const {
       return static_cast<std::size_t>((key ^ (key >> 29)) * 0xBF58476D1CE4E5B9ULL >> 20) & (heads_.size() - 1);
     }
-    void regrow() {
+    void regrow() { regrowTo(std::max<std::size_t>(64, 2 * heads_.size())); }
+    void regrowTo(std::size_t size) {
       std::vector<unsigned long long> keys = std::move(keys_);
       std::vector<int> heads = std::move(heads_);
-      keys_.assign(std::max<std::size_t>(64, 2 * heads.size()), 0);
+      keys_.assign(size, 0);
       heads_.assign(keys_.size(), -1);
       used_ = 0;
       for (std::size_t k = 0; k < heads.size(); ++k)
@@ -237,7 +263,15 @@ class Tracer {
       hitsOn(segs_[j], segs_[i], j, hits);
     });
     // Each segment from its start through the hits on it, in order along it (all strictly inside), to its end.
-    std::stable_sort(hits.begin(), hits.end());
+    std::vector<std::size_t> hitsFrom;
+    hits = groupedBy(
+        hits, n, [](const std::pair<std::size_t, double>& hit) { return hit.first; }, hitsFrom);
+    for (std::size_t i = 0; i < n; ++i)
+      std::sort(hits.begin() + static_cast<std::ptrdiff_t>(hitsFrom[i]),
+                hits.begin() + static_cast<std::ptrdiff_t>(hitsFrom[i + 1]));
+    cells_.reserve(n + hits.size());
+    vert_.reserve(n + hits.size());
+    nextInCell_.reserve(n + hits.size());
     std::vector<std::pair<int, int>> pieces;
     pieces.reserve(n + hits.size());
     std::size_t h = 0;
@@ -259,17 +293,29 @@ class Tracer {
       lastEnd = s.b, lastVertex = v;
     }
     // Even-odd: pieces lying over each other an even number of times cancel.
-    std::stable_sort(pieces.begin(), pieces.end());
+    std::vector<std::size_t> piecesFrom;
+    pieces = groupedBy(
+        pieces, vert_.size(), [](const std::pair<int, int>& piece) { return static_cast<std::size_t>(piece.first); },
+        piecesFrom);
+    for (std::size_t v = 0; v < vert_.size(); ++v)
+      std::sort(pieces.begin() + static_cast<std::ptrdiff_t>(piecesFrom[v]),
+                pieces.begin() + static_cast<std::ptrdiff_t>(piecesFrom[v + 1]));
     for (std::size_t i = 0; i < pieces.size();) {
       std::size_t j = i;
       while (j < pieces.size() && pieces[j] == pieces[i]) ++j;
       if ((j - i) % 2 == 1) edges_.push_back({pieces[i].first, pieces[i].second});
       i = j;
     }
-    at_.assign(vert_.size(), {});
+    // The edges at each vertex in one flat row, in edge order.
+    atFrom_.assign(vert_.size() + 1, 0);
+    for (const Edge& e : edges_)
+      ++atFrom_[static_cast<std::size_t>(e.a) + 1], ++atFrom_[static_cast<std::size_t>(e.b) + 1];
+    for (std::size_t v = 0; v < vert_.size(); ++v) atFrom_[v + 1] += atFrom_[v];
+    std::vector<std::size_t> next(atFrom_.begin(), atFrom_.end() - 1);
+    atEdges_.resize(2 * edges_.size());
     for (std::size_t e = 0; e < edges_.size(); ++e) {
-      at_[edges_[e].a].push_back(static_cast<int>(e));
-      at_[edges_[e].b].push_back(static_cast<int>(e));
+      atEdges_[next[static_cast<std::size_t>(edges_[e].a)]++] = static_cast<int>(e);
+      atEdges_[next[static_cast<std::size_t>(edges_[e].b)]++] = static_cast<int>(e);
     }
   }
 
@@ -320,7 +366,8 @@ class Tracer {
   int nextEdge(int at, double back, const std::vector<bool>& used) const {
     int best = -1;
     double bestKey = 0;
-    for (int e : at_[at]) {
+    for (std::size_t k = atFrom_[static_cast<std::size_t>(at)]; k < atFrom_[static_cast<std::size_t>(at) + 1]; ++k) {
+      const int e = atEdges_[k];
       if (used[e]) continue;
       const int to = edges_[e].a == at ? edges_[e].b : edges_[e].a;
       const double dir = angleOf(vert_[at], vert_[to]);
@@ -409,7 +456,8 @@ class Tracer {
   std::vector<Seg> segs_;
   std::vector<P2> vert_;
   std::vector<Edge> edges_;
-  std::vector<std::vector<int>> at_;  // the edges at each vertex, in edge order
+  std::vector<std::size_t> atFrom_;  // where each vertex's edges begin in atEdges_ (one more place at the end)
+  std::vector<int> atEdges_;         // the edges at each vertex, in edge order
   CellTable cells_;
   std::vector<int> nextInCell_;  // the vertex put in the same cell before each, -1 for none
   std::vector<int> live_;        // each vertex's edges not used yet
@@ -423,9 +471,15 @@ void extractLoops(AcGePoint3dArray& piece, ArrayPtrClass<AcGePoint3dArray>& loop
   if (piece.length() > kCutAbove && depth < kMaxDepth) {
     const double mid = (minY + maxY) / 2;
     if (mid == minY || mid == maxY) return;  // a band without height
+    // Counted first, so each band is allocated once (a cut point goes to both, and each closes with one more).
+    int lowerCount = 1, upperCount = 1;
+    for (int i = 0; i < piece.length(); ++i) {
+      if (i > 0 && (piece[i - 1].y < mid) != (piece[i].y < mid)) ++lowerCount, ++upperCount;
+      ++(piece[i].y < mid ? lowerCount : upperCount);
+    }
     AcGePoint3dArray lower, upper;
-    lower.setGrowLength(std::max(1, piece.length() / 2));
-    upper.setGrowLength(std::max(1, piece.length() / 2));
+    lower.setPhysicalLength(lowerCount);
+    upper.setPhysicalLength(upperCount);
     for (int i = 0; i < piece.length(); ++i) {
       const AcGePoint3d& p = piece[i];
       if (i > 0) {
