@@ -10,6 +10,7 @@
 // the closed part is cut off as a loop, so every loop is simple.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,17 @@ std::vector<T> groupedBy(const std::vector<T>& items, std::size_t keys, KeyOf ke
   return grouped;
 }
 
+// Sorts [from, to): most runs are a few items, which an insertion sort orders without a sort's set-up.
+template <class It>
+void sortRun(It from, It to) {
+  if (to - from > 16) {
+    std::sort(from, to);
+    return;
+  }
+  for (It i = from; i != to; ++i)
+    for (It j = i; j != from && *j < *(j - 1); --j) std::iter_swap(j, j - 1);
+}
+
 double angleOf(P2 from, P2 to) {
   double a = std::atan2(to.y - from.y, to.x - from.x);
   return a < 0 ? a + kTwoPi : a;
@@ -48,6 +60,7 @@ class Tracer {
  public:
   explicit Tracer(const AcGePoint3dArray& piece) {
     tol_ = toleranceOf(piece);
+    perCell_ = 1 / (16 * tol_);
     for (int i = 0; i + 1 < piece.length(); ++i) {
       P2 a{piece[i].x, piece[i].y}, b{piece[i + 1].x, piece[i + 1].y};
       if (std::hypot(b.x - a.x, b.y - a.y) > tol_) segs_.push_back({a, b});
@@ -150,7 +163,7 @@ class Tracer {
     nextInCell_.push_back(cells_.prepend(cellKey(cx, cy), v));
     return v;
   }
-  long long cellOf(double v) const { return static_cast<long long>(std::floor(v / (16 * tol_))); }
+  long long cellOf(double v) const { return static_cast<long long>(std::floor(v * perCell_)); }
   static unsigned long long cellKey(long long i, long long j) {
     return static_cast<unsigned long long>(i) * 0x9E3779B97F4A7C15ULL ^ static_cast<unsigned long long>(j);
   }
@@ -267,8 +280,8 @@ class Tracer {
     hits = groupedBy(
         hits, n, [](const std::pair<std::size_t, double>& hit) { return hit.first; }, hitsFrom);
     for (std::size_t i = 0; i < n; ++i)
-      std::sort(hits.begin() + static_cast<std::ptrdiff_t>(hitsFrom[i]),
-                hits.begin() + static_cast<std::ptrdiff_t>(hitsFrom[i + 1]));
+      sortRun(hits.begin() + static_cast<std::ptrdiff_t>(hitsFrom[i]),
+              hits.begin() + static_cast<std::ptrdiff_t>(hitsFrom[i + 1]));
     cells_.reserve(n + hits.size());
     vert_.reserve(n + hits.size());
     nextInCell_.reserve(n + hits.size());
@@ -298,8 +311,8 @@ class Tracer {
         pieces, vert_.size(), [](const std::pair<int, int>& piece) { return static_cast<std::size_t>(piece.first); },
         piecesFrom);
     for (std::size_t v = 0; v < vert_.size(); ++v)
-      std::sort(pieces.begin() + static_cast<std::ptrdiff_t>(piecesFrom[v]),
-                pieces.begin() + static_cast<std::ptrdiff_t>(piecesFrom[v + 1]));
+      sortRun(pieces.begin() + static_cast<std::ptrdiff_t>(piecesFrom[v]),
+              pieces.begin() + static_cast<std::ptrdiff_t>(piecesFrom[v + 1]));
     for (std::size_t i = 0; i < pieces.size();) {
       std::size_t j = i;
       while (j < pieces.size() && pieces[j] == pieces[i]) ++j;
@@ -400,10 +413,14 @@ class Tracer {
       }
     }
     if (run.size() < 3) return;
-    AcGePoint3dArray loop;
+    // Filled in place in the next slot of loops, allocated once.
+    if (loops.length() == INT32_MAX) return;
+    AcGePoint3dArray& loop = loops.at(loops.length());
+    loop.setLogicalLength(0);
+    const int count = static_cast<int>(run.size()) + 1;
+    if (loop.physicalLength() < count) loop.setPhysicalLength(count);
     for (int v : run) loop.append(AcGePoint3d(vert_[v].x, vert_[v].y, 0));
     loop.append(loop[0]);
-    loops.append(loop);
   }
 
   // The largest of a row of values over a range of places, and its place; a removed value no longer
@@ -453,6 +470,7 @@ class Tracer {
   };
 
   double tol_ = 1e-9;
+  double perCell_ = 1 / 16e-9;  // cells per unit of length
   std::vector<Seg> segs_;
   std::vector<P2> vert_;
   std::vector<Edge> edges_;
