@@ -277,17 +277,21 @@ class Tracer {
     });
     // Each segment from its start through the hits on it, in order along it (all strictly inside), to its end.
     std::vector<std::size_t> hitsFrom;
-    hits = groupedBy(
-        hits, n, [](const std::pair<std::size_t, double>& hit) { return hit.first; }, hitsFrom);
+    std::vector<double> along;  // the hits' places on their segments, each segment's in order
+    {
+      const std::vector<std::pair<std::size_t, double>> grouped = groupedBy(
+          hits, n, [](const std::pair<std::size_t, double>& hit) { return hit.first; }, hitsFrom);
+      along.reserve(grouped.size());
+      for (const auto& hit : grouped) along.push_back(hit.second);
+    }
     for (std::size_t i = 0; i < n; ++i)
-      sortRun(hits.begin() + static_cast<std::ptrdiff_t>(hitsFrom[i]),
-              hits.begin() + static_cast<std::ptrdiff_t>(hitsFrom[i + 1]));
+      sortRun(along.begin() + static_cast<std::ptrdiff_t>(hitsFrom[i]),
+              along.begin() + static_cast<std::ptrdiff_t>(hitsFrom[i + 1]));
     cells_.reserve(n + hits.size());
     vert_.reserve(n + hits.size());
     nextInCell_.reserve(n + hits.size());
     std::vector<std::pair<int, int>> pieces;
     pieces.reserve(n + hits.size());
-    std::size_t h = 0;
     // The previous segment's end and its vertex: a segment mostly starts there, and the same point asked
     // again, with no vertex made in between, finds the same vertex.
     P2 lastEnd{0, 0};
@@ -295,8 +299,8 @@ class Tracer {
     for (std::size_t i = 0; i < n; ++i) {
       const Seg& s = segs_[i];
       int prev = lastVertex >= 0 && s.a.x == lastEnd.x && s.a.y == lastEnd.y ? lastVertex : vertexOf(s.a);
-      for (; h < hits.size() && hits[h].first == i; ++h) {
-        const double t = hits[h].second;
+      for (std::size_t h = hitsFrom[i]; h < hitsFrom[i + 1]; ++h) {
+        const double t = along[h];
         const int v = vertexOf({s.a.x + t * (s.b.x - s.a.x), s.a.y + t * (s.b.y - s.a.y)});
         if (v != prev) pieces.emplace_back(std::min(prev, v), std::max(prev, v));
         prev = v;
