@@ -95,15 +95,15 @@ class Tracer {
       std::vector<int> path{start};
       inPath[start] = 0;
       int at = start;
-      double back = -1;  // the direction pointing back along the edge the walk came by; none at the start
+      int from = -1;  // the vertex the walk came from; none at the start
       while (true) {
-        int e = nextEdge(at, back, used);
+        int e = nextEdge(at, from, used);
         if (e < 0) break;  // cannot happen with even degrees; ends the walk safely
         used[e] = true;
         --live_[edges_[e].a], --live_[edges_[e].b];
         --left;
         const int to = edges_[e].a == at ? edges_[e].b : edges_[e].a;
-        back = angleOf(vert_[to], vert_[at]);
+        from = at;
         at = to;
         if (inPath[at] >= 0) {
           const auto seen = path.begin() + inPath[at];
@@ -379,11 +379,18 @@ class Tracer {
     return best;
   }
 
-  // From vertex at: the start edge (largest direction angle) or the sharpest right turn from back.
-  int nextEdge(int at, double back, const std::vector<bool>& used) const {
+  // From vertex at: the start edge (largest direction angle) or the sharpest right turn from the edge the
+  // walk came by from vertex from. An only edge left is taken without measuring angles.
+  int nextEdge(int at, int from, const std::vector<bool>& used) const {
+    const std::size_t begin = atFrom_[static_cast<std::size_t>(at)], end = atFrom_[static_cast<std::size_t>(at) + 1];
+    int only = -1, count = 0;
+    for (std::size_t k = begin; k < end && count < 2; ++k)
+      if (!used[static_cast<std::size_t>(atEdges_[k])]) only = atEdges_[k], ++count;
+    if (count < 2) return only;
+    const double back = from < 0 ? -1 : angleOf(vert_[at], vert_[from]);  // pointing back along that edge
     int best = -1;
     double bestKey = 0;
-    for (std::size_t k = atFrom_[static_cast<std::size_t>(at)]; k < atFrom_[static_cast<std::size_t>(at) + 1]; ++k) {
+    for (std::size_t k = begin; k < end; ++k) {
       const int e = atEdges_[k];
       if (used[e]) continue;
       const int to = edges_[e].a == at ? edges_[e].b : edges_[e].a;
