@@ -61,9 +61,12 @@ class Tracer {
   explicit Tracer(const AcGePoint3dArray& piece) {
     tol_ = toleranceOf(piece);
     perCell_ = 1 / (16 * tol_);
+    segs_.reserve(static_cast<std::size_t>(std::max(0, piece.length() - 1)));
     for (int i = 0; i + 1 < piece.length(); ++i) {
       P2 a{piece[i].x, piece[i].y}, b{piece[i + 1].x, piece[i + 1].y};
-      if (std::hypot(b.x - a.x, b.y - a.y) > tol_) segs_.push_back({a, b});
+      // The length is at least either difference, so a difference above the tolerance decides it.
+      const double dx = std::fabs(b.x - a.x), dy = std::fabs(b.y - a.y);
+      if (dx > tol_ || dy > tol_ || std::hypot(dx, dy) > tol_) segs_.push_back({a, b});
     }
   }
 
