@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zqhatch {
 namespace {
@@ -59,8 +60,18 @@ bool beyondLineOf(const PlanSegment& s, const PlanSegment& o, double reach) {
 
 // By ulo; the order of equal ones does not matter to the sweeps. A merge sort: runs of spans in the
 // order of their segments along a boundary make a quicksort's pivots poor.
+// The merge runs on (ulo, place) keys, which move less than whole spans.
 void sortByLo(std::vector<Span>& spans) {
-  std::stable_sort(spans.begin(), spans.end(), [](const Span& p, const Span& q) { return p.ulo < q.ulo; });
+  struct Key {
+    double ulo;
+    std::size_t place;
+  };
+  std::vector<Key> keys(spans.size());
+  for (std::size_t k = 0; k < spans.size(); ++k) keys[k] = {spans[k].ulo, k};
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& p, const Key& q) { return p.ulo < q.ulo; });
+  std::vector<Span> sorted(spans.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) sorted[k] = spans[keys[k].place];
+  spans = std::move(sorted);
 }
 
 // The same spans swept the other way: along the frame's direction instead of across it.
