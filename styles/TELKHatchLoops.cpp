@@ -224,11 +224,13 @@ class Tracer {
     std::size_t used_ = 0;
   };
 
-  // Where on s (0..1) the point p lies, or -1 when it is not on s.
+  // Where strictly inside s (0..1) the point p lies, or -1 when it is not on s or at or beyond an end.
+  // The place is tested first: most points asked are the ends of a neighbouring segment, at an end.
   double paramOn(const Seg& s, P2 p) const {
     const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
     const double len2 = dx * dx + dy * dy;
     const double t = ((p.x - s.a.x) * dx + (p.y - s.a.y) * dy) / len2;
+    if (!(t > 0 && t < 1)) return -1;
     const double ex = s.a.x + t * dx - p.x, ey = s.a.y + t * dy - p.y;
     if (std::fabs(ex) > tol_ || std::fabs(ey) > tol_) return -1;  // the distance is at least either
     return std::hypot(ex, ey) <= tol_ ? t : -1;
