@@ -292,9 +292,9 @@ class Tracer {
     for (std::size_t i = 0; i < n; ++i)
       sortRun(along.begin() + static_cast<std::ptrdiff_t>(hitsFrom[i]),
               along.begin() + static_cast<std::ptrdiff_t>(hitsFrom[i + 1]));
-    cells_.reserve(n + hits.size());
-    vert_.reserve(n + hits.size());
-    nextInCell_.reserve(n + hits.size());
+    cells_.reserve(n + hits.size() / 2);  // a crossing is hit on both its segments
+    vert_.reserve(n + hits.size() / 2);
+    nextInCell_.reserve(n + hits.size() / 2);
     std::vector<std::pair<int, int>> pieces;
     pieces.reserve(n + hits.size());
     // The previous segment's end and its vertex: a segment mostly starts there, and the same point asked
