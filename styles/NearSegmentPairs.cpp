@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zqhatch {
 namespace {
@@ -29,8 +30,9 @@ struct Group {
   double sx = 0, sy = 0;  // the members' directions as doubled angles, weighted by squared length
   double xlo = HUGE_VAL, xhi = -HUGE_VAL, ylo = HUGE_VAL, yhi = -HUGE_VAL;
   Frame frame;
-  std::vector<Span> spans;  // the members in the group's frame by ulo, once a sweep has needed them
-  std::vector<Span> along;  // the same turned (turned())
+  std::vector<Span> spans;    // the members in the group's frame by ulo, once a sweep has needed them
+  std::vector<Span> along;    // the same turned (turned())
+  std::vector<Span> axis[2];  // the members across x (sorted by y) and across y (by -x), once needed
 };
 
 // The segment's direction group: groups cover half a turn in steps of a pseudo-angle (monotone in the
@@ -58,8 +60,18 @@ bool beyondLineOf(const PlanSegment& s, const PlanSegment& o, double reach) {
 
 // By ulo; the order of equal ones does not matter to the sweeps. A merge sort: runs of spans in the
 // order of their segments along a boundary make a quicksort's pivots poor.
+// The merge runs on (ulo, place) keys, which move less than whole spans.
 void sortByLo(std::vector<Span>& spans) {
-  std::stable_sort(spans.begin(), spans.end(), [](const Span& p, const Span& q) { return p.ulo < q.ulo; });
+  struct Key {
+    double ulo;
+    std::size_t place;
+  };
+  std::vector<Key> keys(spans.size());
+  for (std::size_t k = 0; k < spans.size(); ++k) keys[k] = {spans[k].ulo, k};
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& p, const Key& q) { return p.ulo < q.ulo; });
+  std::vector<Span> sorted(spans.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) sorted[k] = spans[keys[k].place];
+  spans = std::move(sorted);
 }
 
 // The same spans swept the other way: along the frame's direction instead of across it.
@@ -117,10 +129,17 @@ class Sweep {
         }
         // Crossing directions: in the frame of either group, whichever sweep meets fewer spans (across a run
         // of parallel segments, say, rather than along a line of short ones).
+        if (few) {
+          // Small groups: in a frame of the axes, so each group is seen and sorted once per axis however
+          // many groups it meets; across x when the two lean more to it than to y.
+          const int axis = leansToX(ga) + leansToX(gb) >= 1 ? 0 : 1;
+          between(axisSpans(ga, axis), axisSpans(gb, axis));
+          continue;
+        }
         Group* own = &ga;
         const Group* other = &gb;
         bool along = false;
-        if (!few) {
+        {
           double best = pairEstimate(ga.frame, ga, gb, false);
           for (int way = 1; way < 4; ++way) {
             Group& g = way < 2 ? ga : gb;
@@ -146,6 +165,15 @@ class Sweep {
     if (spans.empty()) spans = spansIn(g.frame, g.members, along);
     return spans;
   }
+
+  // A group's members across an axis frame (0: along x, 1: along y), sorted once.
+  const std::vector<Span>& axisSpans(Group& g, int axis) const {
+    std::vector<Span>& spans = g.axis[axis];
+    if (spans.empty()) spans = spansIn(axis == 0 ? Frame{1, 0} : Frame{0, 1}, g.members, false);
+    return spans;
+  }
+  // The part of a group's mean direction along x, 0..1.
+  static double leansToX(const Group& g) { return std::fabs(g.frame.dx); }
 
   // About how many span pairs of a and b (of a alone when they are the same group) a sweep in frame f,
   // across it or along it, looks at: the overlapping pairs of a sample of each, scaled to the whole.

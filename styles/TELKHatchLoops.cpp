@@ -10,6 +10,7 @@
 // the closed part is cut off as a loop, so every loop is simple.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,30 @@ struct P2 {
   double x, y;
 };
 
+// The items ordered by a key below keys in one counting pass, their order kept within a key; start[k] is
+// where key k's items begin (start has keys + 1 places).
+template <class T, class KeyOf>
+std::vector<T> groupedBy(const std::vector<T>& items, std::size_t keys, KeyOf keyOf, std::vector<std::size_t>& start) {
+  start.assign(keys + 1, 0);
+  for (const T& item : items) ++start[keyOf(item) + 1];
+  for (std::size_t k = 0; k < keys; ++k) start[k + 1] += start[k];
+  std::vector<std::size_t> next(start.begin(), start.end() - 1);
+  std::vector<T> grouped(items.size());
+  for (const T& item : items) grouped[next[keyOf(item)]++] = item;
+  return grouped;
+}
+
+// Sorts [from, to): most runs are a few items, which an insertion sort orders without a sort's set-up.
+template <class It>
+void sortRun(It from, It to) {
+  if (to - from > 16) {
+    std::sort(from, to);
+    return;
+  }
+  for (It i = from; i != to; ++i)
+    for (It j = i; j != from && *j < *(j - 1); --j) std::iter_swap(j, j - 1);
+}
+
 double angleOf(P2 from, P2 to) {
   double a = std::atan2(to.y - from.y, to.x - from.x);
   return a < 0 ? a + kTwoPi : a;
@@ -35,9 +60,13 @@ class Tracer {
  public:
   explicit Tracer(const AcGePoint3dArray& piece) {
     tol_ = toleranceOf(piece);
+    perCell_ = 1 / (16 * tol_);
+    segs_.reserve(static_cast<std::size_t>(std::max(0, piece.length() - 1)));
     for (int i = 0; i + 1 < piece.length(); ++i) {
       P2 a{piece[i].x, piece[i].y}, b{piece[i + 1].x, piece[i + 1].y};
-      if (std::hypot(b.x - a.x, b.y - a.y) > tol_) segs_.push_back({a, b});
+      // The length is at least either difference, so a difference above the tolerance decides it.
+      const double dx = std::fabs(b.x - a.x), dy = std::fabs(b.y - a.y);
+      if (dx > tol_ || dy > tol_ || std::hypot(dx, dy) > tol_) segs_.push_back({a, b});
     }
   }
 
@@ -46,11 +75,17 @@ class Tracer {
     std::vector<bool> used(edges_.size(), false);
     live_.assign(vert_.size(), 0);
     for (const Edge& e : edges_) ++live_[e.a], ++live_[e.b];
+    // Sorted on copies of the coordinates (no two vertices share both, so the order is unique).
+    struct Height {
+      double y, x;
+      int v;
+    };
+    std::vector<Height> heights(vert_.size());
+    for (std::size_t v = 0; v < vert_.size(); ++v) heights[v] = {vert_[v].y, vert_[v].x, static_cast<int>(v)};
+    std::sort(heights.begin(), heights.end(),
+              [](const Height& p, const Height& q) { return p.y > q.y || (p.y == q.y && p.x > q.x); });
     byHeight_.resize(vert_.size());
-    for (std::size_t v = 0; v < vert_.size(); ++v) byHeight_[v] = static_cast<int>(v);
-    std::sort(byHeight_.begin(), byHeight_.end(), [this](int p, int q) {
-      return vert_[p].y > vert_[q].y || (vert_[p].y == vert_[q].y && vert_[p].x > vert_[q].x);
-    });
+    for (std::size_t k = 0; k < heights.size(); ++k) byHeight_[k] = heights[k].v;
     std::vector<double> xs(vert_.size());
     for (std::size_t k = 0; k < byHeight_.size(); ++k)
       xs[k] = live_[byHeight_[k]] > 0 ? vert_[byHeight_[k]].x : -HUGE_VAL;
@@ -63,15 +98,15 @@ class Tracer {
       std::vector<int> path{start};
       inPath[start] = 0;
       int at = start;
-      double back = -1;  // the direction pointing back along the edge the walk came by; none at the start
+      int from = -1;  // the vertex the walk came from; none at the start
       while (true) {
-        int e = nextEdge(at, back, used);
+        int e = nextEdge(at, from, used);
         if (e < 0) break;  // cannot happen with even degrees; ends the walk safely
         used[e] = true;
         --live_[edges_[e].a], --live_[edges_[e].b];
         --left;
         const int to = edges_[e].a == at ? edges_[e].b : edges_[e].a;
-        back = angleOf(vert_[to], vert_[at]);
+        from = at;
         at = to;
         if (inPath[at] >= 0) {
           const auto seen = path.begin() + inPath[at];
@@ -131,7 +166,7 @@ class Tracer {
     nextInCell_.push_back(cells_.prepend(cellKey(cx, cy), v));
     return v;
   }
-  long long cellOf(double v) const { return static_cast<long long>(std::floor(v / (16 * tol_))); }
+  long long cellOf(double v) const { return static_cast<long long>(std::floor(v * perCell_)); }
   static unsigned long long cellKey(long long i, long long j) {
     return static_cast<unsigned long long>(i) * 0x9E3779B97F4A7C15ULL ^ static_cast<unsigned long long>(j);
   }
@@ -146,6 +181,12 @@ class Tracer {
         if (heads_[at] < 0) return -1;
         if (keys_[at] == key) return heads_[at];
       }
+    }
+    // Room for count cells without growing.
+    void reserve(std::size_t count) {
+      std::size_t size = 64;
+      while (size < 2 * count) size *= 2;
+      if (size > heads_.size()) regrowTo(size);
     }
     // Makes v the cell's first vertex; answers the one it displaced (-1: none).
     int prepend(unsigned long long key, int v) {
@@ -163,10 +204,11 @@ class Tracer {
     std::size_t slotOf(unsigned long long key) const {
       return static_cast<std::size_t>((key ^ (key >> 29)) * 0xBF58476D1CE4E5B9ULL >> 20) & (heads_.size() - 1);
     }
-    void regrow() {
+    void regrow() { regrowTo(std::max<std::size_t>(64, 2 * heads_.size())); }
+    void regrowTo(std::size_t size) {
       std::vector<unsigned long long> keys = std::move(keys_);
       std::vector<int> heads = std::move(heads_);
-      keys_.assign(std::max<std::size_t>(64, 2 * heads.size()), 0);
+      keys_.assign(size, 0);
       heads_.assign(keys_.size(), -1);
       used_ = 0;
       for (std::size_t k = 0; k < heads.size(); ++k)
@@ -182,11 +224,13 @@ class Tracer {
     std::size_t used_ = 0;
   };
 
-  // Where on s (0..1) the point p lies, or -1 when it is not on s.
+  // Where strictly inside s (0..1) the point p lies, or -1 when it is not on s or at or beyond an end.
+  // The place is tested first: most points asked are the ends of a neighbouring segment, at an end.
   double paramOn(const Seg& s, P2 p) const {
     const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
     const double len2 = dx * dx + dy * dy;
     const double t = ((p.x - s.a.x) * dx + (p.y - s.a.y) * dy) / len2;
+    if (!(t > 0 && t < 1)) return -1;
     const double ex = s.a.x + t * dx - p.x, ey = s.a.y + t * dy - p.y;
     if (std::fabs(ex) > tol_ || std::fabs(ey) > tol_) return -1;  // the distance is at least either
     return std::hypot(ex, ey) <= tol_ ? t : -1;
@@ -237,10 +281,22 @@ class Tracer {
       hitsOn(segs_[j], segs_[i], j, hits);
     });
     // Each segment from its start through the hits on it, in order along it (all strictly inside), to its end.
-    std::stable_sort(hits.begin(), hits.end());
+    std::vector<std::size_t> hitsFrom;
+    std::vector<double> along;  // the hits' places on their segments, each segment's in order
+    {
+      const std::vector<std::pair<std::size_t, double>> grouped = groupedBy(
+          hits, n, [](const std::pair<std::size_t, double>& hit) { return hit.first; }, hitsFrom);
+      along.reserve(grouped.size());
+      for (const auto& hit : grouped) along.push_back(hit.second);
+    }
+    for (std::size_t i = 0; i < n; ++i)
+      sortRun(along.begin() + static_cast<std::ptrdiff_t>(hitsFrom[i]),
+              along.begin() + static_cast<std::ptrdiff_t>(hitsFrom[i + 1]));
+    cells_.reserve(n + hits.size() / 2);  // a crossing is hit on both its segments
+    vert_.reserve(n + hits.size() / 2);
+    nextInCell_.reserve(n + hits.size() / 2);
     std::vector<std::pair<int, int>> pieces;
     pieces.reserve(n + hits.size());
-    std::size_t h = 0;
     // The previous segment's end and its vertex: a segment mostly starts there, and the same point asked
     // again, with no vertex made in between, finds the same vertex.
     P2 lastEnd{0, 0};
@@ -248,8 +304,8 @@ class Tracer {
     for (std::size_t i = 0; i < n; ++i) {
       const Seg& s = segs_[i];
       int prev = lastVertex >= 0 && s.a.x == lastEnd.x && s.a.y == lastEnd.y ? lastVertex : vertexOf(s.a);
-      for (; h < hits.size() && hits[h].first == i; ++h) {
-        const double t = hits[h].second;
+      for (std::size_t h = hitsFrom[i]; h < hitsFrom[i + 1]; ++h) {
+        const double t = along[h];
         const int v = vertexOf({s.a.x + t * (s.b.x - s.a.x), s.a.y + t * (s.b.y - s.a.y)});
         if (v != prev) pieces.emplace_back(std::min(prev, v), std::max(prev, v));
         prev = v;
@@ -259,17 +315,29 @@ class Tracer {
       lastEnd = s.b, lastVertex = v;
     }
     // Even-odd: pieces lying over each other an even number of times cancel.
-    std::stable_sort(pieces.begin(), pieces.end());
+    std::vector<std::size_t> piecesFrom;
+    pieces = groupedBy(
+        pieces, vert_.size(), [](const std::pair<int, int>& piece) { return static_cast<std::size_t>(piece.first); },
+        piecesFrom);
+    for (std::size_t v = 0; v < vert_.size(); ++v)
+      sortRun(pieces.begin() + static_cast<std::ptrdiff_t>(piecesFrom[v]),
+              pieces.begin() + static_cast<std::ptrdiff_t>(piecesFrom[v + 1]));
     for (std::size_t i = 0; i < pieces.size();) {
       std::size_t j = i;
       while (j < pieces.size() && pieces[j] == pieces[i]) ++j;
       if ((j - i) % 2 == 1) edges_.push_back({pieces[i].first, pieces[i].second});
       i = j;
     }
-    at_.assign(vert_.size(), {});
+    // The edges at each vertex in one flat row, in edge order.
+    atFrom_.assign(vert_.size() + 1, 0);
+    for (const Edge& e : edges_)
+      ++atFrom_[static_cast<std::size_t>(e.a) + 1], ++atFrom_[static_cast<std::size_t>(e.b) + 1];
+    for (std::size_t v = 0; v < vert_.size(); ++v) atFrom_[v + 1] += atFrom_[v];
+    std::vector<std::size_t> next(atFrom_.begin(), atFrom_.end() - 1);
+    atEdges_.resize(2 * edges_.size());
     for (std::size_t e = 0; e < edges_.size(); ++e) {
-      at_[edges_[e].a].push_back(static_cast<int>(e));
-      at_[edges_[e].b].push_back(static_cast<int>(e));
+      atEdges_[next[static_cast<std::size_t>(edges_[e].a)]++] = static_cast<int>(e);
+      atEdges_[next[static_cast<std::size_t>(edges_[e].b)]++] = static_cast<int>(e);
     }
   }
 
@@ -316,11 +384,19 @@ class Tracer {
     return best;
   }
 
-  // From vertex at: the start edge (largest direction angle) or the sharpest right turn from back.
-  int nextEdge(int at, double back, const std::vector<bool>& used) const {
+  // From vertex at: the start edge (largest direction angle) or the sharpest right turn from the edge the
+  // walk came by from vertex from. An only edge left is taken without measuring angles.
+  int nextEdge(int at, int from, const std::vector<bool>& used) const {
+    const std::size_t begin = atFrom_[static_cast<std::size_t>(at)], end = atFrom_[static_cast<std::size_t>(at) + 1];
+    int only = -1, count = 0;
+    for (std::size_t k = begin; k < end && count < 2; ++k)
+      if (!used[static_cast<std::size_t>(atEdges_[k])]) only = atEdges_[k], ++count;
+    if (count < 2) return only;
+    const double back = from < 0 ? -1 : angleOf(vert_[at], vert_[from]);  // pointing back along that edge
     int best = -1;
     double bestKey = 0;
-    for (int e : at_[at]) {
+    for (std::size_t k = begin; k < end; ++k) {
+      const int e = atEdges_[k];
       if (used[e]) continue;
       const int to = edges_[e].a == at ? edges_[e].b : edges_[e].a;
       const double dir = angleOf(vert_[at], vert_[to]);
@@ -353,10 +429,14 @@ class Tracer {
       }
     }
     if (run.size() < 3) return;
-    AcGePoint3dArray loop;
+    // Filled in place in the next slot of loops, allocated once.
+    if (loops.length() == INT32_MAX) return;
+    AcGePoint3dArray& loop = loops.at(loops.length());
+    loop.setLogicalLength(0);
+    const int count = static_cast<int>(run.size()) + 1;
+    if (loop.physicalLength() < count) loop.setPhysicalLength(count);
     for (int v : run) loop.append(AcGePoint3d(vert_[v].x, vert_[v].y, 0));
     loop.append(loop[0]);
-    loops.append(loop);
   }
 
   // The largest of a row of values over a range of places, and its place; a removed value no longer
@@ -406,10 +486,12 @@ class Tracer {
   };
 
   double tol_ = 1e-9;
+  double perCell_ = 1 / 16e-9;  // cells per unit of length
   std::vector<Seg> segs_;
   std::vector<P2> vert_;
   std::vector<Edge> edges_;
-  std::vector<std::vector<int>> at_;  // the edges at each vertex, in edge order
+  std::vector<std::size_t> atFrom_;  // where each vertex's edges begin in atEdges_ (one more place at the end)
+  std::vector<int> atEdges_;         // the edges at each vertex, in edge order
   CellTable cells_;
   std::vector<int> nextInCell_;  // the vertex put in the same cell before each, -1 for none
   std::vector<int> live_;        // each vertex's edges not used yet
@@ -423,9 +505,15 @@ void extractLoops(AcGePoint3dArray& piece, ArrayPtrClass<AcGePoint3dArray>& loop
   if (piece.length() > kCutAbove && depth < kMaxDepth) {
     const double mid = (minY + maxY) / 2;
     if (mid == minY || mid == maxY) return;  // a band without height
+    // Counted first, so each band is allocated once (a cut point goes to both, and each closes with one more).
+    int lowerCount = 1, upperCount = 1;
+    for (int i = 0; i < piece.length(); ++i) {
+      if (i > 0 && (piece[i - 1].y < mid) != (piece[i].y < mid)) ++lowerCount, ++upperCount;
+      ++(piece[i].y < mid ? lowerCount : upperCount);
+    }
     AcGePoint3dArray lower, upper;
-    lower.setGrowLength(std::max(1, piece.length() / 2));
-    upper.setGrowLength(std::max(1, piece.length() / 2));
+    lower.setPhysicalLength(lowerCount);
+    upper.setPhysicalLength(upperCount);
     for (int i = 0; i < piece.length(); ++i) {
       const AcGePoint3d& p = piece[i];
       if (i > 0) {
