@@ -392,7 +392,8 @@ std::string commentedBy(const std::string& s, std::size_t length) {
 TEST_P(DxfLineLayouts, ReadAsThePlainFile) {
   const LineLayoutCase& c = GetParam();
   const std::string plain = testOutputFolder() + "/layout_plain_" + c.name + ".dxf";
-  const std::string laid = testOutputFolder() + "/layout_" + c.name + ".dxf";
+  // Not ".dxf": the laid-out and damaged inputs are other writers' files, not ours for the DXF audit.
+  const std::string laid = testOutputFolder() + "/layout_" + c.name + ".dxf.in";
   {
     AcDbDatabase db;
     fill(db);
