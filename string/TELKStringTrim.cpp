@@ -11,6 +11,7 @@
 // BREAK keeps the string from the command's erase: it is unerased at its close. All this state is cleared
 // when the TRIM or BREAK command ends, is cancelled or fails.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <set>
@@ -114,6 +115,15 @@ Acad::ErrorStatus TELKString::getSplitCurves(const AcGeDoubleArray& params, AcDb
   const bool recordPieces = trimming && (featureType() & kTrimmableTypes) != 0;
   if (recordPieces) main_trim = const_cast<TELKString*>(this);
 
+  // During TRIM a piece before the last has room for the last piece's points too: a TRIM that cuts out the
+  // middle merges the last piece into the first, which then fills that room rather than growing (a copy of
+  // all its points into fresh memory).
+  int lastPiece = 0;
+  if (recordPieces && cuts.length() > 2) {
+    const double from = cuts[cuts.length() - 2];
+    lastPiece = n - static_cast<int>(std::floor(from)) + 1;
+  }
+
   double a = 0.0;
   for (int c = 0; c < cuts.length(); ++c) {
     const double b = cuts[c];
@@ -134,10 +144,12 @@ Acad::ErrorStatus TELKString::getSplitCurves(const AcGeDoubleArray& params, AcDb
       if (!isGapSpan(seg.discontinuities, ka) && getPointAtParam(a, at) == Acad::eOk) piece.points.append(at);
       start = ka + 1;
     }
-    // The piece takes exactly its length, as a copy of it would.
+    // The piece takes exactly its length, as a copy of it would (and the room above).
     const int end = std::min(kb, n - 1);
     const bool endPoint = b != kb && !isGapSpan(seg.discontinuities, kb) && getPointAtParam(b, at) == Acad::eOk;
-    piece.points.setPhysicalLength(piece.points.length() + std::max(0, end - start + 1) + (endPoint ? 1 : 0));
+    const long long room = c + 1 < cuts.length() ? lastPiece : 0;
+    const long long length = piece.points.length() + std::max(0, end - start + 1) + (endPoint ? 1 : 0);
+    piece.points.setPhysicalLength(static_cast<int>(std::min<long long>(length + room, INT_MAX)));
     const AcGePoint3d* from = seg.points.asArrayPtr();
     if (seg.discontinuities.isEmpty()) {
       for (int v = start; v <= end; ++v) piece.points.append(from[v]);

@@ -223,6 +223,40 @@ const TrimUndoCase kTrimUndoCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Trim, TrimUndo, ::testing::ValuesIn(kTrimUndoCases), zqtest::caseNames);
 
+// A string long enough that the hand-over's undo record takes over its points rather than copying them
+// (2 MiB and more): UNDO gives it back whole, REDO gives back the trimmed string, and a second UNDO the
+// original again.
+TEST_F(CurveTest, UndoOfATrimOfALongStringGivesBackEveryPoint) {
+  constexpr int kPoints = 100000;
+  auto str = std::make_unique<TELKString>();
+  for (int i = 0; i < kPoints; ++i) str->appendPoint(AcGePoint3d(i, 0.5 * i, i % 7));
+  str->setFeatureType(kTrimmable);
+  str->styles.data[0].discontinuities.append(40001);  // a gap from vertex 40000 to vertex 40001
+  str->startNextStyle();
+  for (int i = 0; i < kPoints; ++i) str->appendPoint(AcGePoint3d(i, 1, 0));  // a long second segment
+  const AcDbObjectId id = addString(std::move(str));
+  const std::string original = filedText(id);
+  ASSERT_EQ(edstub::trimCommand(id, params({30000.5, 70000.5}), edstub::dropPiece(1)), Acad::eOk);
+  const std::string trimmed = filedText(id);
+  ASSERT_EQ(stringsInModelSpace().length(), 1);
+  const AcGePoint3dArray kept = verticesOf(id);
+  ASSERT_EQ(kept.length(), 30002 + 30000);  // 0 to 30000, the cut, the cut, 70001 to 99999
+  expectPoint(kept[30002], {70000.5, 35000.25, 0.5 * (70000 % 7 + 70001 % 7)});
+  TELKString* s = nullptr;
+  ASSERT_EQ(acdbOpenObject(s, id, AcDb::kForRead), Acad::eOk);
+  ASSERT_EQ(s->styles.length(), 2);
+  EXPECT_EQ(s->styles.data[1].points.length(), kPoints) << "the second segment came over before the record took it";
+  s->close();
+
+  ASSERT_EQ(edstub::undoCommand(db_.get()), 1);
+  EXPECT_TRUE(filedText(id) == original);
+  ASSERT_EQ(edstub::redoCommand(db_.get()), 1);
+  EXPECT_TRUE(filedText(id) == trimmed);
+  ASSERT_EQ(edstub::undoCommand(db_.get()), 1);
+  EXPECT_TRUE(filedText(id) == original);
+  expectStatesClear();
+}
+
 // A host that erases the trimmed string and adds the kept pieces gives no merge target: each piece stays a
 // string of its own, and UNDO gives back the original alone.
 TEST_F(CurveTest, KeptPiecesWithoutAHandOverStayAsStrings) {
