@@ -1,5 +1,8 @@
 // TRIM and BREAK of strings: the split, the merge back into the string that keeps the id, a refused BREAK's
 // survival, the state cleared when the command ends, and undo and redo of a TRIM.
+#include <algorithm>
+#include <vector>
+
 #include "CaseNames.h"
 #include "CurveFixture.h"
 #include "GoldenText.h"
@@ -174,15 +177,26 @@ TEST_F(CurveTest, SplitInsideAGapAddsNoCutPoint) {
 
 // Everything the object at id files (the host entity's part included), as text, but for TELKBase's modified
 // word (its only 4-byte item), which a close after any change sets, an undo's included.
-std::string filedText(AcDbObjectId id) {
+std::vector<AcDbDwgItem> filedItems(AcDbObjectId id) {
   AcDbObject* obj = nullptr;
-  if (acdbOpenAcDbObject(obj, id, AcDb::kForRead) != Acad::eOk) return "does not open";
+  if (acdbOpenAcDbObject(obj, id, AcDb::kForRead) != Acad::eOk) return {};
   AcDbTapeDwgFiler tape(AcDb::kFileFiler);
   obj->dwgOutFields(&tape);
   obj->close();
   std::vector<AcDbDwgItem> items = tape.items();
   std::erase_if(items, [](const AcDbDwgItem& i) { return i.tag == AcDbDwgItem::kBytes && i.bytes.size() == 4; });
-  return golden::tapeText(items);
+  return items;
+}
+std::string filedText(AcDbObjectId id) {
+  const std::vector<AcDbDwgItem> items = filedItems(id);
+  return items.empty() ? "does not open" : golden::tapeText(items);
+}
+// The same items as filedText compares, without their text (a long string's would take long to make).
+bool sameItems(const std::vector<AcDbDwgItem>& a, const std::vector<AcDbDwgItem>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const AcDbDwgItem& x, const AcDbDwgItem& y) {
+    return x.tag == y.tag && x.bits == y.bits && std::equal(x.v, x.v + 3, y.v) && x.text == y.text &&
+           x.bytes == y.bytes && x.id == y.id;
+  });
 }
 
 struct TrimUndoCase {
@@ -235,9 +249,10 @@ TEST_F(CurveTest, UndoOfATrimOfALongStringGivesBackEveryPoint) {
   str->startNextStyle();
   for (int i = 0; i < kPoints; ++i) str->appendPoint(AcGePoint3d(i, 1, 0));  // a long second segment
   const AcDbObjectId id = addString(std::move(str));
-  const std::string original = filedText(id);
+  const std::vector<AcDbDwgItem> original = filedItems(id);
+  ASSERT_FALSE(original.empty());
   ASSERT_EQ(edstub::trimCommand(id, params({30000.5, 70000.5}), edstub::dropPiece(1)), Acad::eOk);
-  const std::string trimmed = filedText(id);
+  const std::vector<AcDbDwgItem> trimmed = filedItems(id);
   ASSERT_EQ(stringsInModelSpace().length(), 1);
   const AcGePoint3dArray kept = verticesOf(id);
   ASSERT_EQ(kept.length(), 30002 + 30000);  // 0 to 30000, the cut, the cut, 70001 to 99999
@@ -249,11 +264,11 @@ TEST_F(CurveTest, UndoOfATrimOfALongStringGivesBackEveryPoint) {
   s->close();
 
   ASSERT_EQ(edstub::undoCommand(db_.get()), 1);
-  EXPECT_TRUE(filedText(id) == original);
+  EXPECT_TRUE(sameItems(filedItems(id), original));
   ASSERT_EQ(edstub::redoCommand(db_.get()), 1);
-  EXPECT_TRUE(filedText(id) == trimmed);
+  EXPECT_TRUE(sameItems(filedItems(id), trimmed));
   ASSERT_EQ(edstub::undoCommand(db_.get()), 1);
-  EXPECT_TRUE(filedText(id) == original);
+  EXPECT_TRUE(sameItems(filedItems(id), original));
   expectStatesClear();
 }
 
