@@ -266,7 +266,8 @@ Acad::ErrorStatus AcDbObject::handOverTo(AcDbObject* newObj, Adesk::Boolean keep
   if (writeOpens_ == 0) return Acad::eWasNotOpenForWrite;
   // The hand-over is recorded for undo with this object's class and state as they are before it (a new
   // object's creation record undoes it already). This object is deleted next, so the record takes over its
-  // large point arrays once the hand-over has succeeded rather than copying them (AcDbPackedDwgFiler.h).
+  // large point arrays once the hand-over has succeeded rather than copying them (AcDbPackedDwgFiler.h):
+  // subHandOverTo may copy those arrays to newObj but leaves them as they are.
   AcDbDatabase* db = database();
   std::shared_ptr<AcDbDwgFiler> state;
   AcDbPackedDwgFiler* packed = nullptr;

@@ -14,7 +14,8 @@
 // A hand-over's record (AcDbObject::handOverTo) lends runs: a run of 2 MiB or more written through
 // writePoint3dRun is then held as a reference to its array, not copied, and takeLentRuns, once the hand-over
 // has succeeded, moves each such array's storage into the filer (the object giving its id away is deleted
-// next, so its points need not be copied to be kept). The items read as any others.
+// next, so its points need not be copied to be kept). A lent array must stay where it is, unchanged, until
+// then. The items read as any others.
 #include <memory>
 #include <string>
 #include <vector>
