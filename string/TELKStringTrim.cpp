@@ -11,6 +11,7 @@
 // BREAK keeps the string from the command's erase: it is unerased at its close. All this state is cleared
 // when the TRIM or BREAK command ends, is cancelled or fails.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <set>
@@ -19,6 +20,7 @@
 #include "CTELKARXDatabaseInfo.h"
 #include "TELKString.h"
 #include "TELKStringSmoothing.h"
+#include "adesk/LargeBlocks.h"
 
 namespace {
 constexpr unsigned long kTrimmableTypes = 0x14003;
@@ -62,6 +64,17 @@ class GapCursor {
   int at_ = 0;
   bool sorted_ = true;
 };
+
+// A point capacity of 2 MiB or more rounded up to whole 2 MiB pages: LargeBlocks.h advises a large block's
+// whole 2 MiB pages for huge pages, so a piece's first touch then faults once per 2 MiB, not once per 4 KiB
+// page of its tail.
+int inWholeHugePages(long long points) {
+  constexpr long long kPoint = sizeof(AcGePoint3d), kPage = zqblocks::kHugePage;
+  points = std::min<long long>(std::max(0LL, points), INT_MAX);
+  if (!zqblocks::isLarge(static_cast<std::size_t>(points * kPoint))) return static_cast<int>(points);
+  const long long pages = (points * kPoint + kPage - 1) / kPage;
+  return static_cast<int>(std::min<long long>((pages * kPage + kPoint - 1) / kPoint, INT_MAX));
+}
 
 // Adds value to breaks kept in increasing magnitude (no duplicates).
 void insertBreak(AcArray<int>& breaks, int value) {
@@ -114,6 +127,15 @@ Acad::ErrorStatus TELKString::getSplitCurves(const AcGeDoubleArray& params, AcDb
   const bool recordPieces = trimming && (featureType() & kTrimmableTypes) != 0;
   if (recordPieces) main_trim = const_cast<TELKString*>(this);
 
+  // During TRIM a piece before the last has room for the last piece's points too: a TRIM that cuts out the
+  // middle merges the last piece into the first, which then fills that room rather than growing (a copy of
+  // all its points into fresh memory).
+  int lastPiece = 0;
+  if (recordPieces && cuts.length() > 2) {
+    const double from = cuts[cuts.length() - 2];
+    lastPiece = n - static_cast<int>(std::floor(from)) + 1;
+  }
+
   double a = 0.0;
   for (int c = 0; c < cuts.length(); ++c) {
     const double b = cuts[c];
@@ -134,10 +156,12 @@ Acad::ErrorStatus TELKString::getSplitCurves(const AcGeDoubleArray& params, AcDb
       if (!isGapSpan(seg.discontinuities, ka) && getPointAtParam(a, at) == Acad::eOk) piece.points.append(at);
       start = ka + 1;
     }
-    // The piece takes exactly its length, as a copy of it would.
+    // The piece takes its length, as a copy of it would, and the room above; a large one in whole huge pages.
     const int end = std::min(kb, n - 1);
     const bool endPoint = b != kb && !isGapSpan(seg.discontinuities, kb) && getPointAtParam(b, at) == Acad::eOk;
-    piece.points.setPhysicalLength(piece.points.length() + std::max(0, end - start + 1) + (endPoint ? 1 : 0));
+    const long long room = c + 1 < cuts.length() ? lastPiece : 0;
+    const long long length = piece.points.length() + std::max(0, end - start + 1) + (endPoint ? 1 : 0);
+    piece.points.setPhysicalLength(inWholeHugePages(length + room));
     const AcGePoint3d* from = seg.points.asArrayPtr();
     if (seg.discontinuities.isEmpty()) {
       for (int v = start; v <= end; ++v) piece.points.append(from[v]);
@@ -227,7 +251,7 @@ void TELKString::mergeTrimPiece() {
       }
       const int from = joined ? 1 : 0;
       if (t.points.physicalLength() < m + p.points.length() - from)
-        t.points.setPhysicalLength(m + p.points.length() - from);
+        t.points.setPhysicalLength(inWholeHugePages(static_cast<long long>(m) + p.points.length() - from));
       for (int i = from; i < p.points.length(); ++i) t.points.append(p.points[i]);
       target->markChanged();
       merged = true;

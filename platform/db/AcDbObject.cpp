@@ -265,15 +265,22 @@ Acad::ErrorStatus AcDbObject::handOverTo(AcDbObject* newObj, Adesk::Boolean keep
   if (id_.isNull()) return Acad::eNotInDatabase;
   if (writeOpens_ == 0) return Acad::eWasNotOpenForWrite;
   // The hand-over is recorded for undo with this object's class and state as they are before it (a new
-  // object's creation record undoes it already).
+  // object's creation record undoes it already). This object is deleted next, so the record takes over its
+  // large point arrays once the hand-over has succeeded rather than copying them (AcDbPackedDwgFiler.h):
+  // subHandOverTo may copy those arrays to newObj but leaves them as they are.
   AcDbDatabase* db = database();
   std::shared_ptr<AcDbDwgFiler> state;
+  AcDbPackedDwgFiler* packed = nullptr;
   if (!isNew_ && db != nullptr && db->undoManager().isUndoRecording()) {
     state = newUndoState(this);
+    packed = dynamic_cast<AcDbPackedDwgFiler*>(state.get());
+    if (packed) packed->lendRuns(true);
     dwgOutFields(state.get());
+    if (packed) packed->lendRuns(false);
     state->seek(0, AcDb::kSeekFromStart);
   }
   if (Acad::ErrorStatus es = subHandOverTo(newObj); es != Acad::eOk) return es;
+  if (packed) packed->takeLentRuns();
   if (state) db->undoManager().recordHandOver(this, isA(), std::move(state), isErased());
   AcDbStub* stub = id_.stub();
   stub->object = newObj;

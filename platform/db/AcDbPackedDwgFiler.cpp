@@ -6,8 +6,12 @@
 #include <cstring>
 #include <cwchar>
 
+#include <type_traits>
+
 namespace {
 using Tag = AcDbDwgItem::Tag;
+// A run holds points as their own bytes.
+static_assert(sizeof(AcGePoint3d) == 3 * sizeof(double) && std::is_trivially_copyable_v<AcGePoint3d>);
 
 // Value bytes of the fixed-size classes (0 for bytes and strings, whose length comes first).
 std::size_t fixedSize(Tag t) {
@@ -72,12 +76,39 @@ void AcDbPackedDwgFiler::toStart() {
   at_ = 0;
 }
 
-void AcDbPackedDwgFiler::passItem() {
-  at_ += 1 + valueSize(static_cast<Tag>(*here()), here() + 1);
-  ++pos_;
+const unsigned char* AcDbPackedDwgFiler::valueHere() const {
+  const Block& b = blocks_[block_];
+  if (!b.isRun) return here() + 1;
+  return b.points ? b.points + at_ : nullptr;
+}
+
+void AcDbPackedDwgFiler::afterPassing() {
   if (at_ == blocks_[block_].used && block_ + 1 < blocks_.size()) {
     ++block_;
     at_ = 0;
+  }
+}
+
+void AcDbPackedDwgFiler::passItem() {
+  const Block& b = blocks_[block_];
+  at_ += b.isRun ? kRunItem : 1 + valueSize(static_cast<Tag>(*here()), here() + 1);
+  ++pos_;
+  afterPassing();
+}
+
+void AcDbPackedDwgFiler::passItems(std::size_t n) {
+  while (n > 0) {
+    const Block& b = blocks_[block_];
+    if (!b.isRun) {
+      passItem();
+      --n;
+      continue;
+    }
+    const std::size_t k = std::min(n, (b.used - at_) / kRunItem);
+    at_ += k * kRunItem;
+    pos_ += k;
+    n -= k;
+    afterPassing();
   }
 }
 
@@ -93,17 +124,22 @@ void AcDbPackedDwgFiler::addBlock(std::size_t n) {
   blocks_.push_back(std::move(b));
 }
 
+void AcDbPackedDwgFiler::dropFromHere() {
+  if (pos_ >= count_) return;
+  size_ -= blocks_[block_].used - at_;
+  for (std::size_t k = block_ + 1; k < blocks_.size(); ++k) size_ -= blocks_[k].used;
+  blocks_.resize(block_ + 1);
+  Block& b = blocks_[block_];
+  b.used = at_;
+  if (b.isRun) b.capacity = at_;
+  count_ = pos_;
+}
+
 unsigned char* AcDbPackedDwgFiler::put(Tag t, std::size_t n) {
   // Writing in the middle (after a seek) drops the items from there on.
-  if (pos_ < count_) {
-    size_ -= blocks_[block_].used - at_;
-    for (std::size_t k = block_ + 1; k < blocks_.size(); ++k) size_ -= blocks_[k].used;
-    blocks_.resize(block_ + 1);
-    blocks_[block_].used = at_;
-    count_ = pos_;
-  }
+  dropFromHere();
   const std::size_t need = 1 + n;
-  if (blocks_.empty() || blocks_.back().capacity - blocks_.back().used < need) addBlock(need);
+  if (blocks_.empty() || blocks_.back().isRun || blocks_.back().capacity - blocks_.back().used < need) addBlock(need);
   Block& last = blocks_.back();
   unsigned char* p = last.data.get() + last.used;
   *p = static_cast<unsigned char>(t);
@@ -122,19 +158,23 @@ const unsigned char* AcDbPackedDwgFiler::take(Tag t) {
          "item " + std::to_string(pos_) + ": read of a " + AcDbDwgItem::tagName(t) + " past the end of the tape");
     return nullptr;
   }
-  const auto found = static_cast<Tag>(*here());
-  const unsigned char* value = here() + 1;
+  const Tag found = tagHere();
+  const unsigned char* value = valueHere();
   passItem();
   if (found != t) {
     fail(Acad::eFilerError, "item " + std::to_string(pos_ - 1) + ": read as " + AcDbDwgItem::tagName(t) +
                                 ", written as " + AcDbDwgItem::tagName(found));
     return nullptr;
   }
+  if (value == nullptr) {
+    fail(Acad::eFilerError, "item " + std::to_string(pos_ - 1) + ": a lent run of points changed before it was taken");
+    return nullptr;
+  }
   return value;
 }
 
 Adesk::Int64 AcDbPackedDwgFiler::nextBytesLength() const {
-  if (pos_ >= count_ || *here() != AcDbDwgItem::kBytes) return 0;
+  if (pos_ >= count_ || tagHere() != AcDbDwgItem::kBytes) return 0;
   return static_cast<Adesk::Int64>(lengthAt(here() + 1));
 }
 
@@ -153,7 +193,7 @@ Acad::ErrorStatus AcDbPackedDwgFiler::seek(Adesk::Int64 offset, int method) {
     return Acad::eOk;
   }
   if (to < pos_) toStart();
-  while (pos_ < to) passItem();
+  passItems(to - pos_);
   return Acad::eOk;
 }
 
@@ -371,4 +411,58 @@ Acad::ErrorStatus AcDbPackedDwgFiler::writePoint3ds(const AcGePoint3d* points, s
     at_ = last.used;
   }
   return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbPackedDwgFiler::writePoint3dRun(const AcGePoint3dArray& points) {
+  const auto n = static_cast<std::size_t>(points.length());
+  if (!lendRuns_ || !zqblocks::isLarge(n * kRunItem)) return writePoint3ds(points.asArrayPtr(), n);
+  dropFromHere();
+  if (!blocks_.empty() && blocks_.back().used == 0) blocks_.pop_back();  // no empty block before the run
+  Block b;
+  b.isRun = true;
+  b.used = b.capacity = n * kRunItem;
+  b.points = reinterpret_cast<const unsigned char*>(points.asArrayPtr());
+  b.lent = &points;
+  blocks_.push_back(std::move(b));
+  size_ += n * kRunItem;
+  count_ += n;
+  pos_ = count_;
+  block_ = blocks_.size() - 1;
+  at_ = blocks_.back().used;
+  return Acad::eOk;
+}
+
+void AcDbPackedDwgFiler::takeLentRuns() {
+  for (Block& b : blocks_) {
+    if (!b.isRun || b.lent == nullptr) continue;
+    auto* array = const_cast<AcGePoint3dArray*>(b.lent);  // NOLINT(cppcoreguidelines-pro-type-const-cast): lent
+    b.lent = nullptr;
+    const bool unchanged = reinterpret_cast<const unsigned char*>(array->asArrayPtr()) == b.points &&
+                           static_cast<std::size_t>(array->length()) * kRunItem >= b.used;
+    if (!unchanged) {
+      b.points = nullptr;
+      continue;
+    }
+    b.taken = std::move(*array);
+  }
+}
+
+Acad::ErrorStatus AcDbPackedDwgFiler::readPoint3ds(AcGePoint3d* out, std::size_t n) {
+  std::size_t k = 0;
+  while (k < n) {
+    if (status_ == Acad::eOk && pos_ < count_) {
+      const Block& b = blocks_[block_];
+      if (b.isRun && b.points != nullptr) {
+        const std::size_t m = std::min(n - k, (b.used - at_) / kRunItem);
+        std::memcpy(static_cast<void*>(out + k), b.points + at_, m * kRunItem);
+        at_ += m * kRunItem;
+        pos_ += m;
+        k += m;
+        afterPassing();
+        continue;
+      }
+    }
+    if (readPoint3d(&out[k++]) != Acad::eOk) return status_;
+  }
+  return status_;
 }

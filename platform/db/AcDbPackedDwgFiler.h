@@ -8,13 +8,20 @@
 // points), never moved or zeroed.
 //
 // Stand-in rules: seek to the start, the end or the current item is immediate; to another item it walks the
-// blocks from the start or from the current item. Writing after a seek into the middle drops the items from
-// there on, as a tape does.
+// blocks from the start or from the current item (a run of points at once). Writing after a seek into the
+// middle drops the items from there on, as a tape does.
+//
+// A hand-over's record (AcDbObject::handOverTo) lends runs: a run of 2 MiB or more written through
+// writePoint3dRun is then held as a reference to its array, not copied, and takeLentRuns, once the hand-over
+// has succeeded, moves each such array's storage into the filer (the object giving its id away is deleted
+// next, so its points need not be copied to be kept). A lent array must stay where it is, unchanged, until
+// then. The items read as any others.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "db/AcDbDwgFiler.h"
+#include "ge/AcGeArrays.h"
 
 // A packed filer block's storage (adesk/LargeBlocks.h: a large one in huge pages), released with its size.
 struct ZQ_EXPORT AcDbPackedBlockRelease {
@@ -90,9 +97,18 @@ class ZQ_EXPORT AcDbPackedDwgFiler : public AcDbDwgFiler {
 
   // n 3-d point items at once: the items n writePoint3d calls make, filled a block at a time.
   Acad::ErrorStatus writePoint3ds(const AcGePoint3d* points, std::size_t n);
+  // The items of writePoint3ds(points), a large run lent while lendRuns is set (above).
+  Acad::ErrorStatus writePoint3dRun(const AcGePoint3dArray& points);
+  // Reads n 3-d point items into out, as n readPoint3d calls do (a run at a time); answers the status.
+  Acad::ErrorStatus readPoint3ds(AcGePoint3d* out, std::size_t n);
+  // Whether large runs written from now on are lent (set by a hand-over for its record).
+  void lendRuns(bool lend) { lendRuns_ = lend; }
+  // Takes the storage of each array lent so far (the arrays are left empty). An array changed since it was
+  // written (another storage or length) cannot be taken: its items then read as failed (eFilerError).
+  void takeLentRuns();
 
   std::size_t itemCount() const { return count_; }
-  std::size_t byteSize() const { return size_; }  // the items' bytes, tags included
+  std::size_t byteSize() const { return size_; }  // the items' bytes, tags included (a run's points have none)
   // The first error as text, worded as a tape words it ("" when none).
   const std::string& errorText() const { return errorText_; }
 
@@ -102,13 +118,26 @@ class ZQ_EXPORT AcDbPackedDwgFiler : public AcDbDwgFiler {
   struct Block {
     std::unique_ptr<unsigned char[], BlockRelease> data;
     std::size_t used = 0, capacity = 0;
+    // A run of points: untagged 24-byte items at points, the storage of lent (until taken) or of taken;
+    // used counts its bytes, capacity equals used (nothing is added to a run).
+    bool isRun = false;
+    const unsigned char* points = nullptr;  // null: a lent run lost before it was taken
+    const AcGePoint3dArray* lent = nullptr;
+    AcGePoint3dArray taken;
   };
+  static constexpr std::size_t kRunItem = 3 * sizeof(double);
   // Adds a block of at least n bytes (twice the last, to 1 MiB, unless n asks for more).
   void addBlock(std::size_t n);
   // Where the next item starts: its block and offset (at a block's end only in the last block).
   const unsigned char* here() const { return blocks_[block_].data.get() + at_; }
-  void passItem();  // moves past the item here
+  // The next item's tag and value (in a run, the point's bytes; null for a lost run).
+  Tag tagHere() const { return blocks_[block_].isRun ? AcDbDwgItem::kPoint3d : static_cast<Tag>(*here()); }
+  const unsigned char* valueHere() const;
+  void passItem();                // moves past the item here
+  void passItems(std::size_t n);  // moves past the next n items (a run's at once)
+  void afterPassing();            // steps to the next block at a block's end
   void toStart();
+  void dropFromHere();  // drops the items from the next one on (a write in the middle)
   // Starts an item of tag t with room for n value bytes; answers where the value goes.
   unsigned char* put(Tag t, std::size_t n);
   // The next item's value when it has tag t (its n value bytes, or its length for bytes and strings);
@@ -133,4 +162,5 @@ class ZQ_EXPORT AcDbPackedDwgFiler : public AcDbDwgFiler {
   std::size_t block_ = 0, at_ = 0;  // where it starts
   Acad::ErrorStatus status_ = Acad::eOk;
   std::string errorText_;
+  bool lendRuns_ = false;
 };

@@ -40,7 +40,7 @@ Acad::ErrorStatus AcGeDwgIO::outFields(AcDbDwgFiler* filer, const AcGePoint3dArr
   if (filer == nullptr) return Acad::eInvalidInput;
   filer->writeInt32(points.length());
   if (auto* packed = dynamic_cast<AcDbPackedDwgFiler*>(filer)) {
-    packed->writePoint3ds(points.asArrayPtr(), static_cast<std::size_t>(points.length()));  // an undo record
+    packed->writePoint3dRun(points);  // an undo record (a hand-over's lends a large run)
   } else if (auto* tape = dynamic_cast<AcDbTapeDwgFiler*>(filer)) {
     tape->writePoint3ds(points.asArrayPtr(), static_cast<std::size_t>(points.length()));  // a save: in blocks
   } else {
@@ -48,27 +48,34 @@ Acad::ErrorStatus AcGeDwgIO::outFields(AcDbDwgFiler* filer, const AcGePoint3dArr
   }
   return filer->filerStatus();
 }
-Acad::ErrorStatus AcGeDwgIO::inFields(AcDbDwgFiler* filer, AcGePoint3dArray& points) {
-  auto* tape = dynamic_cast<AcDbTapeDwgFiler*>(filer);
-  if (tape == nullptr) return readArray(filer, points, [filer](AcGePoint3d& p) { filer->readPoint3d(&p); });
-  // A tape reads the points a block at a time.
+namespace {
+// The points of a tape or a packed filer, read a block at a time.
+template <class Filer>
+Acad::ErrorStatus readPointBlocks(Filer* filer, AcGePoint3dArray& points) {
   points.setLogicalLength(0);
   Adesk::Int32 n = 0;
-  if (Acad::ErrorStatus es = tape->readInt32(&n); es != Acad::eOk) return es;
-  if (!fits(tape, n)) {
-    tape->setFilerStatus(Acad::eFilerError);
+  if (Acad::ErrorStatus es = filer->readInt32(&n); es != Acad::eOk) return es;
+  if (!fits(filer, n)) {
+    filer->setFilerStatus(Acad::eFilerError);
     return Acad::eFilerError;
   }
   AcGePoint3dArray values(n);
   AcGePoint3d block[256];
   for (Adesk::Int32 done = 0; done < n;) {
     const Adesk::Int32 m = std::min<Adesk::Int32>(n - done, 256);
-    if (Acad::ErrorStatus es = tape->readPoint3ds(block, static_cast<std::size_t>(m)); es != Acad::eOk) return es;
+    if (Acad::ErrorStatus es = filer->readPoint3ds(block, static_cast<std::size_t>(m)); es != Acad::eOk) return es;
     for (Adesk::Int32 i = 0; i < m; ++i) values.append(block[i]);
     done += m;
   }
   points = std::move(values);
   return Acad::eOk;
+}
+}  // namespace
+
+Acad::ErrorStatus AcGeDwgIO::inFields(AcDbDwgFiler* filer, AcGePoint3dArray& points) {
+  if (auto* tape = dynamic_cast<AcDbTapeDwgFiler*>(filer)) return readPointBlocks(tape, points);
+  if (auto* packed = dynamic_cast<AcDbPackedDwgFiler*>(filer)) return readPointBlocks(packed, points);
+  return readArray(filer, points, [filer](AcGePoint3d& p) { filer->readPoint3d(&p); });
 }
 Acad::ErrorStatus AcGeDwgIO::outFields(AcDbDwgFiler* filer, const AcGePoint2dArray& points) {
   if (filer == nullptr) return Acad::eInvalidInput;

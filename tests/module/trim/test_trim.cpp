@@ -1,5 +1,8 @@
 // TRIM and BREAK of strings: the split, the merge back into the string that keeps the id, a refused BREAK's
 // survival, the state cleared when the command ends, and undo and redo of a TRIM.
+#include <algorithm>
+#include <vector>
+
 #include "CaseNames.h"
 #include "CurveFixture.h"
 #include "GoldenText.h"
@@ -174,15 +177,26 @@ TEST_F(CurveTest, SplitInsideAGapAddsNoCutPoint) {
 
 // Everything the object at id files (the host entity's part included), as text, but for TELKBase's modified
 // word (its only 4-byte item), which a close after any change sets, an undo's included.
-std::string filedText(AcDbObjectId id) {
+std::vector<AcDbDwgItem> filedItems(AcDbObjectId id) {
   AcDbObject* obj = nullptr;
-  if (acdbOpenAcDbObject(obj, id, AcDb::kForRead) != Acad::eOk) return "does not open";
+  if (acdbOpenAcDbObject(obj, id, AcDb::kForRead) != Acad::eOk) return {};
   AcDbTapeDwgFiler tape(AcDb::kFileFiler);
   obj->dwgOutFields(&tape);
   obj->close();
   std::vector<AcDbDwgItem> items = tape.items();
   std::erase_if(items, [](const AcDbDwgItem& i) { return i.tag == AcDbDwgItem::kBytes && i.bytes.size() == 4; });
-  return golden::tapeText(items);
+  return items;
+}
+std::string filedText(AcDbObjectId id) {
+  const std::vector<AcDbDwgItem> items = filedItems(id);
+  return items.empty() ? "does not open" : golden::tapeText(items);
+}
+// The same items as filedText compares, without their text (a long string's would take long to make).
+bool sameItems(const std::vector<AcDbDwgItem>& a, const std::vector<AcDbDwgItem>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const AcDbDwgItem& x, const AcDbDwgItem& y) {
+    return x.tag == y.tag && x.bits == y.bits && std::equal(x.v, x.v + 3, y.v) && x.text == y.text &&
+           x.bytes == y.bytes && x.id == y.id;
+  });
 }
 
 struct TrimUndoCase {
@@ -222,6 +236,41 @@ const TrimUndoCase kTrimUndoCases[] = {
     {"merging across cuts on vertices", {1, 3}, edstub::dropPiece(1)},
 };
 INSTANTIATE_TEST_SUITE_P(Trim, TrimUndo, ::testing::ValuesIn(kTrimUndoCases), zqtest::caseNames);
+
+// A string long enough that the hand-over's undo record takes over its points rather than copying them
+// (2 MiB and more): UNDO gives it back whole, REDO gives back the trimmed string, and a second UNDO the
+// original again.
+TEST_F(CurveTest, UndoOfATrimOfALongStringGivesBackEveryPoint) {
+  constexpr int kPoints = 100000;
+  auto str = std::make_unique<TELKString>();
+  for (int i = 0; i < kPoints; ++i) str->appendPoint(AcGePoint3d(i, 0.5 * i, i % 7));
+  str->setFeatureType(kTrimmable);
+  str->styles.data[0].discontinuities.append(40001);  // a gap from vertex 40000 to vertex 40001
+  str->startNextStyle();
+  for (int i = 0; i < kPoints; ++i) str->appendPoint(AcGePoint3d(i, 1, 0));  // a long second segment
+  const AcDbObjectId id = addString(std::move(str));
+  const std::vector<AcDbDwgItem> original = filedItems(id);
+  ASSERT_FALSE(original.empty());
+  ASSERT_EQ(edstub::trimCommand(id, params({30000.5, 70000.5}), edstub::dropPiece(1)), Acad::eOk);
+  const std::vector<AcDbDwgItem> trimmed = filedItems(id);
+  ASSERT_EQ(stringsInModelSpace().length(), 1);
+  const AcGePoint3dArray kept = verticesOf(id);
+  ASSERT_EQ(kept.length(), 30002 + 30000);  // 0 to 30000, the cut, the cut, 70001 to 99999
+  expectPoint(kept[30002], {70000.5, 35000.25, 0.5 * (70000 % 7 + 70001 % 7)});
+  TELKString* s = nullptr;
+  ASSERT_EQ(acdbOpenObject(s, id, AcDb::kForRead), Acad::eOk);
+  ASSERT_EQ(s->styles.length(), 2);
+  EXPECT_EQ(s->styles.data[1].points.length(), kPoints) << "the second segment came over before the record took it";
+  s->close();
+
+  ASSERT_EQ(edstub::undoCommand(db_.get()), 1);
+  EXPECT_TRUE(sameItems(filedItems(id), original));
+  ASSERT_EQ(edstub::redoCommand(db_.get()), 1);
+  EXPECT_TRUE(sameItems(filedItems(id), trimmed));
+  ASSERT_EQ(edstub::undoCommand(db_.get()), 1);
+  EXPECT_TRUE(sameItems(filedItems(id), original));
+  expectStatesClear();
+}
 
 // A host that erases the trimmed string and adds the kept pieces gives no merge target: each piece stays a
 // string of its own, and UNDO gives back the original alone.

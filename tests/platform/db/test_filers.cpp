@@ -277,6 +277,77 @@ TEST(PackedFiler, PointsWrittenAtOnceReadBackOneByOne) {
   }
 }
 
+// A hand-over's record lends a run of 2 MiB or more (AcGeDwgIO's points), then takes its array's storage: the
+// items read the same before and after (one by one, at once, after a seek into the run), a write after a seek
+// into the run drops the rest, a run below 2 MiB is copied, and an array changed before the taking reads as
+// failed rather than as what it holds now.
+TEST(PackedFiler, LentRunsReadAsTheirPointsBeforeAndAfterTheyAreTaken) {
+  const auto pointsOf = [](int count) {
+    AcGePoint3dArray points;
+    for (int i = 0; i < count; ++i) points.append(AcGePoint3d(i, -i, 0.5 * i));
+    return points;
+  };
+  const AcGePoint3dArray expected = pointsOf(100000);  // 2.4 MB
+  AcGePoint3dArray lent = expected, small = pointsOf(1000);
+  AcDbPackedDwgFiler f;
+  f.lendRuns(true);
+  AcGeDwgIO::outFields(&f, lent);
+  AcGeDwgIO::outFields(&f, small);
+  f.writeDouble(3.0);
+  f.lendRuns(false);
+  ASSERT_EQ(f.itemCount(), std::size_t(1 + 100000 + 1 + 1000 + 1));
+  const auto readsBack = [&] {
+    f.seek(0, AcDb::kSeekFromStart);
+    AcGePoint3dArray a, b;
+    EXPECT_EQ(AcGeDwgIO::inFields(&f, a), Acad::eOk) << f.errorText();
+    EXPECT_EQ(AcGeDwgIO::inFields(&f, b), Acad::eOk) << f.errorText();
+    double d = 0;
+    f.readDouble(&d);
+    EXPECT_TRUE(a == expected);
+    EXPECT_TRUE(b == pointsOf(1000));
+    EXPECT_EQ(d, 3.0);
+    AcGePoint3d p;
+    EXPECT_EQ(f.seek(1 + 70000, AcDb::kSeekFromStart), Acad::eOk);
+    f.readPoint3d(&p);
+    EXPECT_EQ(p, expected[70000]);
+    EXPECT_EQ(f.filerStatus(), Acad::eOk) << f.errorText();
+  };
+  readsBack();
+  f.takeLentRuns();
+  EXPECT_TRUE(lent.isEmpty());
+  EXPECT_EQ(small.length(), 1000) << "a small run is copied";
+  readsBack();
+
+  ASSERT_EQ(f.seek(1 + 10, AcDb::kSeekFromStart), Acad::eOk);
+  f.writeDouble(9.0);
+  EXPECT_EQ(f.itemCount(), 12u);
+  f.seek(10, AcDb::kSeekFromStart);
+  AcGePoint3d p;
+  double d = 0;
+  f.readPoint3d(&p);
+  f.readDouble(&d);
+  EXPECT_EQ(p, expected[9]);
+  EXPECT_EQ(d, 9.0);
+  EXPECT_EQ(f.filerStatus(), Acad::eOk) << f.errorText();
+
+  AcGePoint3dArray changed = expected;
+  AcDbPackedDwgFiler g;
+  g.lendRuns(true);
+  AcGeDwgIO::outFields(&g, changed);
+  g.writeDouble(3.0);
+  changed.setPhysicalLength(changed.length() + 1);  // another storage
+  g.takeLentRuns();
+  EXPECT_EQ(changed.length(), 100000);
+  g.seek(0, AcDb::kSeekFromStart);
+  AcGePoint3dArray read;
+  EXPECT_EQ(AcGeDwgIO::inFields(&g, read), Acad::eFilerError);
+  EXPECT_TRUE(read.isEmpty());
+  g.seek(-1, AcDb::kSeekFromEnd);
+  g.resetFilerStatus();
+  g.readDouble(&d);
+  EXPECT_EQ(g.filerStatus(), Acad::eOk);
+}
+
 // Both byte forms of a tape: the wide one (container version 1) and the compact one (version 2).
 struct TapeForm {
   const char* name;
