@@ -7,7 +7,6 @@
 //   segment 0 (4 vertices)        segment 1 (3 vertices)
 //   v0 --1-- v1 --2-- v2 --3-- v3  v0 --4-- v1 --5-- v2
 #include <cmath>
-#include <cwchar>
 
 #include "Preferences.h"
 #include "TELKString.h"
@@ -19,6 +18,17 @@
 namespace {
 
 bool atPlanLevel(double z) { return std::fabs(z + 998.0) < 1e-5; }
+
+// "BYLAYER" in any case. Only the ASCII letters fold to those of the word, so comparing them is the same as
+// the wide case-blind comparison, at a fraction of its cost on every draw.
+bool isByLayerName(const ACHAR* name) {
+  static constexpr char kWord[] = "bylayer";
+  for (int i = 0; i < 7; ++i) {
+    const ACHAR c = name[i];
+    if (c != static_cast<ACHAR>(kWord[i]) && c != static_cast<ACHAR>(kWord[i] - 'a' + 'A')) return false;
+  }
+  return name[7] == 0;
+}
 
 // A piece's vertices within its segment: first and count.
 struct Piece {
@@ -49,7 +59,7 @@ TELKString::DrawCall TELKString::beginDrawCall(AcGiCommonDraw* draw) const {
   bool byLayer = false;
   if (acdbOpenObject(own, linetypeId(), AcDb::kForRead) == Acad::eOk) {
     const ACHAR* name = own->name();
-    byLayer = name != nullptr && wcscasecmp(name, L"BYLAYER") == 0;
+    byLayer = name != nullptr && isByLayerName(name);
     own->close();
   }
   if (byLayer) {

@@ -1,5 +1,6 @@
 #include "gi/RecordingDraw.h"
 
+#include "PointTransform.h"
 #include "db/AcDbLayerTable.h"
 #include "gi/AcGiShellData.h"
 
@@ -244,8 +245,8 @@ struct RecordingDraw::Core {
     p.depth = depth;
     if (pts != nullptr) p.points.assign(pts, pts + n);
     p.transform = transforms.current();
-    p.model = p.points;
-    for (AcGePoint3d& q : p.model) q.transformBy(p.transform);
+    p.model.resize(p.points.size());
+    for (std::size_t i = 0; i < p.points.size(); ++i) p.model[i] = transformedPoint(p.transform, p.points[i]);
     p.traits = traits;
     p.byBlockColor = byBlock.back();
     return p;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "PointTransform.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
 
@@ -95,19 +96,22 @@ char* writeNum(char* buf, double d) {
   const double a = std::fabs(d);
   if (!(a < 1e9)) return writeNumExactly(buf, d);
   const double scaled = a * 1e4;
-  const double whole = std::floor(scaled);
-  const double fraction = scaled - whole;
+  // Below 10^13 the truncation is the floor, and the whole part converts back exactly.
+  const std::uint64_t whole = static_cast<std::uint64_t>(scaled);
+  const double fraction = scaled - static_cast<double>(whole);
   if (std::fabs(fraction - 0.5) < 0.004) return writeNumExactly(buf, d);
-  const std::uint64_t n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  const std::uint64_t n = whole + (fraction > 0.5 ? 1 : 0);
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445464748495051525354"
       "555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
-  std::uint64_t integer = n / 10000;
+  std::uint32_t integer = static_cast<std::uint32_t>(n / 10000);  // below 10^9
   const unsigned decimals = static_cast<unsigned>(n % 10000);
   char* p = buf;
   if (d < 0 && n != 0) *p++ = '-';
-  char digits[24];
-  char* q = digits + sizeof digits;  // the integer part, written backwards
+  // The integer part, written backwards from the middle of digits, then copied 16 bytes at once (nine digits
+  // at most, so the copy stays within digits and, from p, within buf).
+  char digits[32] = {};
+  char* q = digits + 16;
   while (integer >= 100) {
     q -= 2;
     std::memcpy(q, kPairs + 2 * (integer % 100), 2);
@@ -119,9 +123,8 @@ char* writeNum(char* buf, double d) {
   } else {
     *--q = static_cast<char>('0' + integer);
   }
-  const std::size_t size = static_cast<std::size_t>(digits + sizeof digits - q);
-  std::memcpy(p, q, size);
-  p += size;
+  std::memcpy(p, q, 16);
+  p += digits + 16 - q;
   if (decimals != 0) {
     *p++ = '.';
     std::memcpy(p, kPairs + 2 * (decimals / 100), 2);
@@ -203,7 +206,7 @@ struct Projector {
   AcGeMatrix3d toEye;
   explicit Projector(const gistub::View& v) : toEye(v.modelToEye()) {}
   void operator()(const AcGePoint3d& p, double& x, double& y) const {
-    const AcGePoint3d e = toEye * p;
+    const AcGePoint3d e = gistub::transformedPoint(toEye, p);
     x = e.x;
     y = -e.y;
   }
@@ -287,25 +290,40 @@ void SvgWriter::addPoints(const AcGePoint3d* pts, std::size_t n) {
 }
 
 void SvgWriter::writePoints() {
-  char pair[2 * kNumRoom + 2];
+  // Pairs are staged in a buffer on the stack and appended in runs, not one by one.
+  constexpr std::size_t kPair = 2 * kNumRoom + 2;
+  char stage[16 * kPair];
+  char* p = stage;
   for (std::size_t i = 0; i + 1 < xy_.size(); i += 2) {
-    char* p = pair;
+    if (p + kPair > stage + sizeof stage) {
+      body_.append(stage, p);
+      p = stage;
+    }
     if (i > 0) *p++ = ' ';
     p = writeNum(p, xy_[i]);
     *p++ = ',';
     p = writeNum(p, xy_[i + 1]);
-    body_.append(pair, p);
   }
+  body_.append(stage, p);
 }
 
 void SvgWriter::writeLine(Adesk::UInt16 colour, int weight) {
   body_ += "<polyline points=\"";
   writePoints();
-  body_ += "\" stroke=\"";
-  body_ += svgrender::colour(colour);
-  body_ += '"';
-  if (weight > 0) weighted_.push_back({filledSize_ + body_.size(), weight});
-  body_ += "/>\n";
+  // The stroke colour and the end in one append: '"', ' stroke="', "#rrggbb", '"', and "/>\n" after the place
+  // of a weighted line's width.
+  char tail[32];
+  std::memcpy(tail, "\" stroke=\"", 10);
+  std::memcpy(tail + 10, svgrender::colour(colour), 7);
+  tail[17] = '"';
+  if (weight > 0) {
+    body_.append(tail, 18);
+    weighted_.push_back({filledSize_ + body_.size(), weight});
+    body_.append("/>\n", 3);
+    return;
+  }
+  std::memcpy(tail + 18, "/>\n", 3);
+  body_.append(tail, 21);
 }
 
 void SvgWriter::writeFill(Adesk::UInt16 colour) {

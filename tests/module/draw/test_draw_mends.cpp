@@ -119,6 +119,49 @@ TEST_F(DrawTest, ByLayerStringWhoseLayerDoesNotOpenKeepsItsOwnLinetype) {
   ent->close();
 }
 
+// Only a linetype named BYLAYER, in whatever case, hands the string its layer's linetype: not a name that
+// merely begins or ends like it.
+TEST_F(DrawTest, OnlyTheWholeNameByLayerDrawsInTheLayersLinetype) {
+  AcDbLayerTable* layers = nullptr;
+  ASSERT_EQ(db_->getLayerTable(layers, AcDb::kForWrite), Acad::eOk);
+  auto* kerbLayer = new AcDbLayerTableRecord;
+  kerbLayer->setName(L"KERBS");
+  kerbLayer->setLinetypeObjectId(refs_.kerb);
+  AcDbObjectId kerbLayerId;
+  ASSERT_EQ(layers->add(kerbLayerId, kerbLayer), Acad::eOk);
+  kerbLayer->close();
+  layers->close();
+  AcDbLinetypeTable* linetypes = nullptr;
+  ASSERT_EQ(db_->getLinetypeTable(linetypes, AcDb::kForWrite), Acad::eOk);
+  auto named = [&](const ACHAR* name) {
+    auto* rec = new AcDbLinetypeTableRecord;
+    rec->setName(name);
+    AcDbObjectId id;
+    EXPECT_EQ(linetypes->add(id, rec), Acad::eOk) << name;
+    rec->close();
+    return id;
+  };
+  const std::vector<std::pair<AcDbObjectId, bool>> cases = {{db_->byLayerLinetype(), true},
+                                                            {named(L"BYLAYERS"), false},
+                                                            {named(L"BYLAYE"), false},
+                                                            {named(L"XBYLAYER"), false},
+                                                            {named(L"by layer"), false}};
+  linetypes->close();
+  for (const auto& [linetype, byLayer] : cases) {
+    auto* probe = new PieceProbe;
+    for (const AcGePoint3d& p : along(2)) probe->appendPoint(p);
+    const AcDbObjectId id = add(probe);
+    AcDbEntity* ent = nullptr;
+    ASSERT_EQ(acdbOpenAcDbEntity(ent, id, AcDb::kForWrite), Acad::eOk);
+    ASSERT_EQ(ent->setLayer(kerbLayerId), Acad::eOk);
+    ASSERT_EQ(ent->setLinetype(linetype), Acad::eOk);
+    ent->downgradeOpen();
+    gistub::RecordingDraw rec;
+    EXPECT_EQ(static_cast<PieceProbe*>(ent)->effectiveLinetype(rec.world()), byLayer ? refs_.kerb : linetype);
+    ent->close();
+  }
+}
+
 TEST_F(DrawTest, DrawingsDrawnInTurnEachUseTheirOwnTextStyle) {
   DrawRefs otherRefs;
   AcDbDatabase* other = newDrawing(otherRefs);
