@@ -106,31 +106,50 @@ char* writeNum(char* buf, double d) {
       "555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
   std::uint32_t integer = static_cast<std::uint32_t>(n / 10000);  // below 10^9
   const unsigned decimals = static_cast<unsigned>(n % 10000);
+  auto pair = [](char* at, unsigned v) { std::memcpy(at, kPairs + 2 * v, 2); };
   char* p = buf;
   if (d < 0 && n != 0) *p++ = '-';
-  // The integer part, written backwards from the middle of digits, then copied 16 bytes at once (nine digits
-  // at most, so the copy stays within digits and, from p, within buf).
-  char digits[32] = {};
-  char* q = digits + 16;
-  while (integer >= 100) {
-    q -= 2;
-    std::memcpy(q, kPairs + 2 * (integer % 100), 2);
-    integer /= 100;
-  }
-  if (integer >= 10) {
-    q -= 2;
-    std::memcpy(q, kPairs + 2 * integer, 2);
+  if (integer < 10) {
+    *p++ = static_cast<char>('0' + integer);
+  } else if (integer < 100) {
+    pair(p, integer);
+    p += 2;
+  } else if (integer < 10000) {
+    const unsigned hi = integer / 100;
+    if (hi < 10) *p++ = static_cast<char>('0' + hi);
+    else pair(p, hi), p += 2;
+    pair(p, integer % 100);
+    p += 2;
   } else {
-    *--q = static_cast<char>('0' + integer);
+    // Written backwards from the middle of digits, then copied 16 bytes at once (nine digits at most, so the
+    // copy stays within digits and, from p, within buf).
+    char digits[32] = {};
+    char* q = digits + 16;
+    while (integer >= 100) {
+      q -= 2;
+      pair(q, integer % 100);
+      integer /= 100;
+    }
+    if (integer >= 10) {
+      q -= 2;
+      pair(q, integer);
+    } else {
+      *--q = static_cast<char>('0' + integer);
+    }
+    std::memcpy(p, q, 16);
+    p += digits + 16 - q;
   }
-  std::memcpy(p, q, 16);
-  p += digits + 16 - q;
   if (decimals != 0) {
+    // Four decimals with the trailing zeros cut: "h1h2l1l2", "h1h2l1", "h1h2" or "h1".
     *p++ = '.';
-    std::memcpy(p, kPairs + 2 * (decimals / 100), 2);
-    std::memcpy(p + 2, kPairs + 2 * (decimals % 100), 2);
-    p += 4;
-    while (p[-1] == '0') --p;  // trailing zeros dropped
+    const unsigned hi = decimals / 100, lo = decimals % 100;
+    pair(p, hi);
+    if (lo == 0) {
+      p += hi % 10 == 0 ? 1 : 2;
+    } else {
+      pair(p + 2, lo);
+      p += lo % 10 == 0 ? 3 : 4;
+    }
   }
   return p;
 }
@@ -243,6 +262,10 @@ class SvgWriter final : public gistub::PrimitiveSink {
   // xy_ as "x,y x,y ...".
   void writePoints();
   void writeLine(Adesk::UInt16 colour, int weight);
+  // A polyline straight from its model points: each projected, added to the extents and written at once.
+  void writePolyline(const std::vector<AcGePoint3d>& pts, Adesk::UInt16 colour, int weight);
+  // A line's stroke colour, its stroke width's place when weighted, and its end.
+  void writeLineEnd(Adesk::UInt16 colour, int weight);
   void writeFill(Adesk::UInt16 colour);
   void writeCircle(double x, double y, double r, Adesk::UInt16 colour);
   void writeTexts(const gistub::Primitive& p, Adesk::UInt16 colour);
@@ -310,8 +333,33 @@ void SvgWriter::writePoints() {
 void SvgWriter::writeLine(Adesk::UInt16 colour, int weight) {
   body_ += "<polyline points=\"";
   writePoints();
-  // The stroke colour and the end in one append: '"', ' stroke="', "#rrggbb", '"', and "/>\n" after the place
-  // of a weighted line's width.
+  writeLineEnd(colour, weight);
+}
+
+void SvgWriter::writePolyline(const std::vector<AcGePoint3d>& pts, Adesk::UInt16 colour, int weight) {
+  body_ += "<polyline points=\"";
+  constexpr std::size_t kPair = 2 * kNumRoom + 2;
+  char stage[16 * kPair];
+  char* s = stage;
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    if (s + kPair > stage + sizeof stage) {
+      body_.append(stage, s);
+      s = stage;
+    }
+    double x, y;
+    project_(pts[i], x, y);
+    box_.add(x, y);
+    if (i > 0) *s++ = ' ';
+    s = writeNum(s, x);
+    *s++ = ',';
+    s = writeNum(s, y);
+  }
+  body_.append(stage, s);
+  writeLineEnd(colour, weight);
+}
+
+void SvgWriter::writeLineEnd(Adesk::UInt16 colour, int weight) {
+  // '"', ' stroke="', "#rrggbb", '"' and "/>\n" in one append, or two around a weighted line's width.
   char tail[32];
   std::memcpy(tail, "\" stroke=\"", 10);
   std::memcpy(tail + 10, svgrender::colour(colour), 7);
@@ -453,8 +501,7 @@ void SvgWriter::take(const gistub::Primitive& p) {
     case Kind::kPolyline:
     case Kind::kPolylineEye:
       if (p.model.empty()) return;
-      addPoints(p.model);
-      writeLine(c, p.traits.lineWeight);
+      writePolyline(p.model, c, p.traits.lineWeight);
       return;
     case Kind::kPolygon:
       if (p.model.size() < 2) return;
