@@ -14,6 +14,7 @@
 #include "db/AcDbLayerTable.h"
 #include "db/AcDbLinetypeTable.h"
 #include "gi/AcGiCommonDraw.h"
+#include "gi/DrawScope.h"
 
 namespace {
 
@@ -54,21 +55,34 @@ void TELKString::viewportDraw(AcGiViewportDraw* vd) {
 
 TELKString::DrawCall TELKString::beginDrawCall(AcGiCommonDraw* draw) const {
   DrawCall call{draw, draw->subEntityTraits(), colorIndex(), linetypeId()};
+  // Within a draw scope the drawing does not change, so the pair last resolved answers again unopened.
+  struct Resolved {
+    Adesk::UInt64 scope = 0;
+    AcDbObjectId linetype, layer, effective;
+  };
+  thread_local Resolved last;
+  const Adesk::UInt64 scope = gistub::DrawScope::scope();
+  const AcDbObjectId layerRecord = layerId();
+  if (scope != 0 && last.scope == scope && last.linetype == call.effectiveLinetype && last.layer == layerRecord) {
+    call.effectiveLinetype = last.effective;
+    return call;
+  }
   // BYLAYER draws in the layer's linetype; a layer that does not open leaves the entity's own.
   AcDbLinetypeTableRecord* own = nullptr;
   bool byLayer = false;
-  if (acdbOpenObject(own, linetypeId(), AcDb::kForRead) == Acad::eOk) {
+  if (acdbOpenObject(own, call.effectiveLinetype, AcDb::kForRead) == Acad::eOk) {
     const ACHAR* name = own->name();
     byLayer = name != nullptr && isByLayerName(name);
     own->close();
   }
   if (byLayer) {
     AcDbLayerTableRecord* layer = nullptr;
-    if (acdbOpenObject(layer, layerId(), AcDb::kForRead) == Acad::eOk) {
+    if (acdbOpenObject(layer, layerRecord, AcDb::kForRead) == Acad::eOk) {
       call.effectiveLinetype = layer->linetypeObjectId();
       layer->close();
     }
   }
+  if (scope != 0) last = Resolved{scope, linetypeId(), layerRecord, call.effectiveLinetype};
   return call;
 }
 

@@ -12,6 +12,7 @@
 #include "PointTransform.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
+#include "gi/DrawScope.h"
 
 namespace svgrender {
 
@@ -55,6 +56,7 @@ namespace {
 // Each model-space entity of db through rec: its world pass with its own properties in the traits, then its
 // viewport pass when the world pass answers false.
 void drawModelSpace(AcDbDatabase* db, gistub::RecordingDraw& rec) {
+  const gistub::DrawScope scope;  // nothing changes the drawing while model space is drawn
   AcDbBlockTableRecord* space = nullptr;
   if (db == nullptr || acdbOpenObject(space, db->modelSpaceId(), AcDb::kForRead) != Acad::eOk) return;
   const std::vector<AcDbObjectId> ids = space->entityIds();
