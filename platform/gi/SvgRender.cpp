@@ -98,11 +98,12 @@ char* writeNum(char* buf, double d) {
   const double a = std::fabs(d);
   if (!(a < 1e9)) return writeNumExactly(buf, d);
   const double scaled = a * 1e4;
-  // Below 10^13 the truncation is the floor, and the whole part converts back exactly.
-  const std::uint64_t whole = static_cast<std::uint64_t>(scaled);
+  // Below 10^13 the truncation is the floor, and the whole part converts back exactly (as a signed integer,
+  // which the processor converts in one instruction each way).
+  const std::int64_t whole = static_cast<std::int64_t>(scaled);
   const double fraction = scaled - static_cast<double>(whole);
   if (std::fabs(fraction - 0.5) < 0.004) return writeNumExactly(buf, d);
-  const std::uint64_t n = whole + (fraction > 0.5 ? 1 : 0);
+  const std::uint64_t n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445464748495051525354"
       "555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
@@ -119,7 +120,10 @@ char* writeNum(char* buf, double d) {
   } else if (integer < 10000) {
     const unsigned hi = integer / 100;
     if (hi < 10) *p++ = static_cast<char>('0' + hi);
-    else pair(p, hi), p += 2;
+    else {
+      pair(p, hi);
+      p += 2;
+    }
     pair(p, integer % 100);
     p += 2;
   } else {
@@ -225,8 +229,21 @@ struct Box {
 // Model point to page point: eye x, and eye y downwards (the page's y grows down).
 struct Projector {
   AcGeMatrix3d toEye;
-  explicit Projector(const gistub::View& v) : toEye(v.modelToEye()) {}
+  // toEye keeps x and y as they are: ones on the diagonal, zeros (of either sign) elsewhere. A finite point's
+  // eye x and y are then its own x and y, unless zero: only the sign of a zero sum depends on the terms.
+  bool keepsXY = false;
+  explicit Projector(const gistub::View& v) : toEye(v.modelToEye()) {
+    keepsXY = true;
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c)
+        if (toEye.entry[r][c] != (r == c ? 1.0 : 0.0)) keepsXY = false;
+  }
   void operator()(const AcGePoint3d& p, double& x, double& y) const {
+    if (keepsXY && p.x != 0.0 && p.y != 0.0 && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) {
+      x = p.x;
+      y = -p.y;
+      return;
+    }
     const AcGePoint3d e = gistub::transformedPoint(toEye, p);
     x = e.x;
     y = -e.y;
