@@ -7,6 +7,7 @@
 //   segment 0 (4 vertices)        segment 1 (3 vertices)
 //   v0 --1-- v1 --2-- v2 --3-- v3  v0 --4-- v1 --5-- v2
 #include <cmath>
+#include <type_traits>
 
 #include "Preferences.h"
 #include "TELKString.h"
@@ -60,6 +61,7 @@ TELKString::DrawCall TELKString::beginDrawCall(AcGiCommonDraw* draw) const {
     Adesk::UInt64 scope = 0;
     AcDbObjectId linetype, layer, effective;
   };
+  static_assert(std::is_trivially_destructible_v<Resolved>, "no destructor per thread: the module can unload");
   thread_local Resolved last;
   const Adesk::UInt64 scope = gistub::DrawScope::scope();
   const AcDbObjectId layerRecord = layerId();

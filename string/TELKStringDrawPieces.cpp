@@ -1,5 +1,7 @@
 // Drawing one piece of a segment: through the style object of its linetype, or as a plain polyline, whole or
 // span by span along the smoothed points.
+#include <type_traits>
+
 #include "StringStyleLookup.h"
 #include "TELKString.h"
 #include "db/AcDbLinetypeTable.h"
@@ -52,6 +54,7 @@ Acad::ErrorStatus TELKString::drawMacroLine(const DrawCall& call, int plan, cons
     AcDbObjectId linetype;
     const AcDbDatabase* db = nullptr;
   };
+  static_assert(std::is_trivially_destructible_v<Plain>, "no destructor per thread: the module can unload");
   thread_local Plain last;
   const Adesk::UInt64 scope = gistub::DrawScope::scope();
   if (scope != 0 && last.scope == scope && last.linetype == linetype && last.db == database()) {
