@@ -378,18 +378,15 @@ void SvgWriter::writePolyline(const std::vector<AcGePoint3d>& pts, Adesk::UInt16
 }
 
 void SvgWriter::writeLineEnd(Adesk::UInt16 colour, int weight) {
-  // '"', ' stroke="', "#rrggbb", '"' and "/>\n" in one append, or two around a weighted line's width.
-  char tail[32];
-  std::memcpy(tail, "\" stroke=\"", 10);
+  // '"', ' stroke="', the colour, '"' and "/>\n" in one append, or two around a weighted line's width.
+  char tail[] = "\" stroke=\"#rrggbb\"/>\n";
   std::memcpy(tail + 10, svgrender::colour(colour), 7);
-  tail[17] = '"';
   if (weight > 0) {
     body_.append(tail, 18);
     weighted_.push_back({filledSize_ + body_.size(), weight});
-    body_.append("/>\n", 3);
+    body_.append(tail + 18, 3);
     return;
   }
-  std::memcpy(tail + 18, "/>\n", 3);
   body_.append(tail, 21);
 }
 

@@ -2,8 +2,10 @@
 #include <sys/wait.h>
 
 #include <unistd.h>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -238,6 +240,10 @@ TEST(SvgStream, EachPrimitiveReachesTheSinkAsTheLogHoldsIt) {
   EXPECT_NEAR(std::stod(weighted[1]), 3 * std::stod(group[1]), 1e-4) << "0.50 mm: three times the thin stroke";
 }
 
+std::array<std::uint64_t, 3> bits(const AcGePoint3d& p) {
+  return {std::bit_cast<std::uint64_t>(p.x), std::bit_cast<std::uint64_t>(p.y), std::bit_cast<std::uint64_t>(p.z)};
+}
+
 // The recorder's model points are the transform's own, to the bit: signed zeros, infinities and NaNs included,
 // with no transform pushed and under a general one (with a projective row).
 TEST(SvgStream, RecordedModelPointsAreThoseOfTheTransformToTheBit) {
@@ -257,8 +263,8 @@ TEST(SvgStream, RecordedModelPointsAreThoseOfTheTransformToTheBit) {
     ASSERT_EQ(rec.log.size(), 2u);
     for (std::size_t i = 0; i < pts.size(); ++i) {
       const AcGePoint3d pushed = AcGePoint3d(pts[i]).transformBy(m), plain = AcGePoint3d(pts[i]).transformBy({});
-      EXPECT_EQ(std::memcmp(&rec.log[0].model[i], &pushed, sizeof pushed), 0) << "point " << i;
-      EXPECT_EQ(std::memcmp(&rec.log[1].model[i], &plain, sizeof plain), 0) << "point " << i;
+      EXPECT_EQ(bits(rec.log[0].model[i]), bits(pushed)) << "point " << i;
+      EXPECT_EQ(bits(rec.log[1].model[i]), bits(plain)) << "point " << i;
     }
   }
 }
