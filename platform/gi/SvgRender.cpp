@@ -356,12 +356,15 @@ void SvgWriter::writeLine(Adesk::UInt16 colour, int weight) {
 }
 
 void SvgWriter::writePolyline(const std::vector<AcGePoint3d>& pts, Adesk::UInt16 colour, int weight) {
-  body_ += "<polyline points=\"";
+  // The element is staged whole on the stack (in runs, when long) and appended once.
   constexpr std::size_t kPair = 2 * kNumRoom + 2;
-  char stage[16 * kPair];
-  char* s = stage;
+  constexpr std::size_t kTail = 32;
+  char stage[16 * kPair + kTail];
+  static constexpr char kOpen[] = "<polyline points=\"";
+  std::memcpy(stage, kOpen, sizeof kOpen - 1);
+  char* s = stage + sizeof kOpen - 1;
   for (std::size_t i = 0; i < pts.size(); ++i) {
-    if (s + kPair > stage + sizeof stage) {
+    if (s + kPair + kTail > stage + sizeof stage) {
       body_.append(stage, s);
       s = stage;
     }
@@ -373,8 +376,17 @@ void SvgWriter::writePolyline(const std::vector<AcGePoint3d>& pts, Adesk::UInt16
     *s++ = ',';
     s = writeNum(s, y);
   }
+  // '"', ' stroke="', the colour, '"', and "/>\n" after the place of a weighted line's width.
+  static constexpr char kStroke[] = "\" stroke=\"";
+  std::memcpy(s, kStroke, sizeof kStroke - 1);
+  s += sizeof kStroke - 1;
+  std::memcpy(s, svgrender::colour(colour), 7);
+  s[7] = '"';
+  s += 8;
+  if (weight > 0) weighted_.push_back({filledSize_ + body_.size() + static_cast<std::size_t>(s - stage), weight});
+  std::memcpy(s, "/>\n", 3);  // NOLINT(bugprone-not-null-terminated-result): element text, not a C string
+  s += 3;
   body_.append(stage, s);
-  writeLineEnd(colour, weight);
 }
 
 void SvgWriter::writeLineEnd(Adesk::UInt16 colour, int weight) {
