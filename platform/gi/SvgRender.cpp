@@ -384,7 +384,7 @@ void SvgWriter::writePolyline(const std::vector<AcGePoint3d>& pts, Adesk::UInt16
   s[7] = '"';
   s += 8;
   if (weight > 0) weighted_.push_back({filledSize_ + body_.size() + static_cast<std::size_t>(s - stage), weight});
-  std::memcpy(s, "/>\n", 3);  // NOLINT(bugprone-not-null-terminated-result): element text, not a C string
+  std::memcpy(s, "/>\n", 3);
   s += 3;
   body_.append(stage, s);
 }
