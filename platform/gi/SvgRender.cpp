@@ -266,7 +266,10 @@ std::vector<AcGePoint3d> circlePoints(const AcGePoint3d& c, double r, const AcGe
 // end. Elements are written in drawing order.
 class SvgWriter final : public gistub::PrimitiveSink {
  public:
-  explicit SvgWriter(const gistub::View& view) : project_(view), viewDir_(view.direction.normal()) {}
+  // The first block is reserved whole at once: it grows with no copying (untouched, its room costs nothing).
+  explicit SvgWriter(const gistub::View& view) : project_(view), viewDir_(view.direction.normal()) {
+    body_.reserve(kBlock + kBlock / 8);
+  }
 
   void take(const gistub::Primitive& p) override;
   // The whole document: the header sized to the extents, the elements, the end. Called once, last.
@@ -586,6 +589,13 @@ std::string SvgWriter::finish() {
   out += "<rect x=\"" + num(x0) + "\" y=\"" + num(y0) + "\" width=\"" + num(w) + "\" height=\"" + num(h) +
          "\" fill=\"#ffffff\"/>\n";
   out += "<g fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\" stroke-width=\"" + num(stroke) + "\">\n";
+  if (filled_.empty() && weighted_.empty()) {
+    // One block and nothing to put in it: the header goes in front of it in place, with no second copy of
+    // the element text.
+    body_.insert(0, out);
+    body_ += "</g>\n</svg>\n";
+    return std::move(body_);
+  }
   out.reserve(out.size() + filledSize_ + body_.size() + weighted_.size() * 32 + 16);
   // The element text, with each weighted line's stroke width put in its place (never at a block's end: the
   // line's "/>" follows it in the same block).
