@@ -7,7 +7,7 @@
 //   segment 0 (4 vertices)        segment 1 (3 vertices)
 //   v0 --1-- v1 --2-- v2 --3-- v3  v0 --4-- v1 --5-- v2
 #include <cmath>
-#include <cwchar>
+#include <type_traits>
 
 #include "Preferences.h"
 #include "TELKString.h"
@@ -15,10 +15,22 @@
 #include "db/AcDbLayerTable.h"
 #include "db/AcDbLinetypeTable.h"
 #include "gi/AcGiCommonDraw.h"
+#include "gi/DrawScope.h"
 
 namespace {
 
 bool atPlanLevel(double z) { return std::fabs(z + 998.0) < 1e-5; }
+
+// "BYLAYER" in any case. Only the ASCII letters fold to those of the word, so comparing them is the same as
+// the wide case-blind comparison, at a fraction of its cost on every draw.
+bool isByLayerName(const ACHAR* name) {
+  static constexpr char kWord[] = "bylayer";
+  for (int i = 0; i < 7; ++i) {
+    const ACHAR c = name[i];
+    if (c != static_cast<ACHAR>(kWord[i]) && c != static_cast<ACHAR>(kWord[i] - 'a' + 'A')) return false;
+  }
+  return name[7] == 0;
+}
 
 // A piece's vertices within its segment: first and count.
 struct Piece {
@@ -44,21 +56,35 @@ void TELKString::viewportDraw(AcGiViewportDraw* vd) {
 
 TELKString::DrawCall TELKString::beginDrawCall(AcGiCommonDraw* draw) const {
   DrawCall call{draw, draw->subEntityTraits(), colorIndex(), linetypeId()};
+  // Within a draw scope the drawing does not change, so the pair last resolved answers again unopened.
+  struct Resolved {
+    Adesk::UInt64 scope = 0;
+    AcDbObjectId linetype, layer, effective;
+  };
+  static_assert(std::is_trivially_destructible_v<Resolved>, "no destructor per thread: the module can unload");
+  thread_local Resolved last;
+  const Adesk::UInt64 scope = gistub::DrawScope::scope();
+  const AcDbObjectId layerRecord = layerId();
+  if (scope != 0 && last.scope == scope && last.linetype == call.effectiveLinetype && last.layer == layerRecord) {
+    call.effectiveLinetype = last.effective;
+    return call;
+  }
   // BYLAYER draws in the layer's linetype; a layer that does not open leaves the entity's own.
   AcDbLinetypeTableRecord* own = nullptr;
   bool byLayer = false;
-  if (acdbOpenObject(own, linetypeId(), AcDb::kForRead) == Acad::eOk) {
+  if (acdbOpenObject(own, call.effectiveLinetype, AcDb::kForRead) == Acad::eOk) {
     const ACHAR* name = own->name();
-    byLayer = name != nullptr && wcscasecmp(name, L"BYLAYER") == 0;
+    byLayer = name != nullptr && isByLayerName(name);
     own->close();
   }
   if (byLayer) {
     AcDbLayerTableRecord* layer = nullptr;
-    if (acdbOpenObject(layer, layerId(), AcDb::kForRead) == Acad::eOk) {
+    if (acdbOpenObject(layer, layerRecord, AcDb::kForRead) == Acad::eOk) {
       call.effectiveLinetype = layer->linetypeObjectId();
       layer->close();
     }
   }
+  if (scope != 0) last = Resolved{scope, linetypeId(), layerRecord, call.effectiveLinetype};
   return call;
 }
 

@@ -1,9 +1,12 @@
 // Drawing one piece of a segment: through the style object of its linetype, or as a plain polyline, whole or
 // span by span along the smoothed points.
+#include <type_traits>
+
 #include "StringStyleLookup.h"
 #include "TELKString.h"
 #include "db/AcDbLinetypeTable.h"
 #include "gi/AcGiCommonDraw.h"
+#include "gi/DrawScope.h"
 
 void drawPolylineOrPoint(AcGiCommonDraw* draw, const AcGePoint3d* points, int count, Adesk::LongPtr marker) {
   if (draw == nullptr || points == nullptr || count < 1) return;
@@ -44,9 +47,24 @@ Acad::ErrorStatus TELKString::drawMacroLine(const DrawCall& call, int plan, cons
   }
   if (linetype.isNull()) linetype = call.effectiveLinetype;
 
+  // Within a draw scope the drawing does not change: the linetype last found to draw plain, in the same
+  // drawing, draws plain again with no lookup.
+  struct Plain {
+    Adesk::UInt64 scope = 0;
+    AcDbObjectId linetype;
+    const AcDbDatabase* db = nullptr;
+  };
+  static_assert(std::is_trivially_destructible_v<Plain>, "no destructor per thread: the module can unload");
+  thread_local Plain last;
+  const Adesk::UInt64 scope = gistub::DrawScope::scope();
+  if (scope != 0 && last.scope == scope && last.linetype == linetype && last.db == database()) {
+    drawPlainPiece(call.draw, call.traits, points, count, markerBase, elementStarts);
+    return Acad::eOk;
+  }
   AcDbObject* style = nullptr;
   int isMacro = 0;
   if (findMacroForLinetype(style, linetype, isMacro, this) != Acad::eOk) return Acad::eStyleOpenFailed;
+  if (!isMacro && scope != 0) last = Plain{scope, linetype, database()};
   int index = styleIndex;
   Acad::ErrorStatus drawn = Acad::eOk;
   if (isMacro && stringStyleLookup().drawMacroLinetype(style, call.draw, plan, points, count, this, index, markerBase,

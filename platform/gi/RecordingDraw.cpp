@@ -1,5 +1,8 @@
 #include "gi/RecordingDraw.h"
 
+#include <cmath>
+
+#include "PointTransform.h"
 #include "db/AcDbLayerTable.h"
 #include "gi/AcGiShellData.h"
 
@@ -242,10 +245,22 @@ struct RecordingDraw::Core {
     p.kind = kind;
     p.pass = owner.pass;
     p.depth = depth;
-    if (pts != nullptr) p.points.assign(pts, pts + n);
-    p.transform = transforms.current();
-    p.model = p.points;
-    for (AcGePoint3d& q : p.model) q.transformBy(p.transform);
+    const AcGeMatrix3d m = transforms.current();  // a copy the stores below cannot alias
+    p.transform = m;
+    if (pts != nullptr) {
+      p.points.assign(pts, pts + n);
+      p.model.resize(n);
+      AcGePoint3d* model = p.model.data();
+      // With nothing pushed the transform is the identity, which gives a finite point back with its zeros
+      // made positive: the point plus zero.
+      const bool identity = transforms.depth() == 0;
+      for (Adesk::UInt32 i = 0; i < n; ++i) {
+        const AcGePoint3d& q = pts[i];
+        if (identity && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z))
+          model[i] = AcGePoint3d(q.x + 0.0, q.y + 0.0, q.z + 0.0);
+        else model[i] = transformedPoint(m, q);
+      }
+    }
     p.traits = traits;
     p.byBlockColor = byBlock.back();
     return p;

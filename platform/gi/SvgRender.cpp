@@ -9,8 +9,10 @@
 #include <unordered_map>
 #include <utility>
 
+#include "PointTransform.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
+#include "gi/DrawScope.h"
 
 namespace svgrender {
 
@@ -54,6 +56,7 @@ namespace {
 // Each model-space entity of db through rec: its world pass with its own properties in the traits, then its
 // viewport pass when the world pass answers false.
 void drawModelSpace(AcDbDatabase* db, gistub::RecordingDraw& rec) {
+  const gistub::DrawScope scope;  // nothing changes the drawing while model space is drawn
   AcDbBlockTableRecord* space = nullptr;
   if (db == nullptr || acdbOpenObject(space, db->modelSpaceId(), AcDb::kForRead) != Acad::eOk) return;
   const std::vector<AcDbObjectId> ids = space->entityIds();
@@ -95,39 +98,64 @@ char* writeNum(char* buf, double d) {
   const double a = std::fabs(d);
   if (!(a < 1e9)) return writeNumExactly(buf, d);
   const double scaled = a * 1e4;
-  const double whole = std::floor(scaled);
-  const double fraction = scaled - whole;
+  // Below 10^13 the truncation is the floor, and the whole part converts back exactly (as a signed integer,
+  // which the processor converts in one instruction each way).
+  const std::int64_t whole = static_cast<std::int64_t>(scaled);
+  const double fraction = scaled - static_cast<double>(whole);
   if (std::fabs(fraction - 0.5) < 0.004) return writeNumExactly(buf, d);
   const std::uint64_t n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839404142434445464748495051525354"
       "555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
-  std::uint64_t integer = n / 10000;
+  std::uint32_t integer = static_cast<std::uint32_t>(n / 10000);  // below 10^9
   const unsigned decimals = static_cast<unsigned>(n % 10000);
+  auto pair = [](char* at, unsigned v) { std::memcpy(at, kPairs + 2 * v, 2); };
   char* p = buf;
   if (d < 0 && n != 0) *p++ = '-';
-  char digits[24];
-  char* q = digits + sizeof digits;  // the integer part, written backwards
-  while (integer >= 100) {
-    q -= 2;
-    std::memcpy(q, kPairs + 2 * (integer % 100), 2);
-    integer /= 100;
-  }
-  if (integer >= 10) {
-    q -= 2;
-    std::memcpy(q, kPairs + 2 * integer, 2);
+  if (integer < 10) {
+    *p++ = static_cast<char>('0' + integer);
+  } else if (integer < 100) {
+    pair(p, integer);
+    p += 2;
+  } else if (integer < 10000) {
+    const unsigned hi = integer / 100;
+    if (hi < 10) *p++ = static_cast<char>('0' + hi);
+    else {
+      pair(p, hi);
+      p += 2;
+    }
+    pair(p, integer % 100);
+    p += 2;
   } else {
-    *--q = static_cast<char>('0' + integer);
+    // Written backwards from the middle of digits, then copied 16 bytes at once (nine digits at most, so the
+    // copy stays within digits and, from p, within buf).
+    char digits[32] = {};
+    char* q = digits + 16;
+    while (integer >= 100) {
+      q -= 2;
+      pair(q, integer % 100);
+      integer /= 100;
+    }
+    if (integer >= 10) {
+      q -= 2;
+      pair(q, integer);
+    } else {
+      *--q = static_cast<char>('0' + integer);
+    }
+    std::memcpy(p, q, 16);
+    p += digits + 16 - q;
   }
-  const std::size_t size = static_cast<std::size_t>(digits + sizeof digits - q);
-  std::memcpy(p, q, size);
-  p += size;
   if (decimals != 0) {
+    // Four decimals with the trailing zeros cut: "h1h2l1l2", "h1h2l1", "h1h2" or "h1".
     *p++ = '.';
-    std::memcpy(p, kPairs + 2 * (decimals / 100), 2);
-    std::memcpy(p + 2, kPairs + 2 * (decimals % 100), 2);
-    p += 4;
-    while (p[-1] == '0') --p;  // trailing zeros dropped
+    const unsigned hi = decimals / 100, lo = decimals % 100;
+    pair(p, hi);
+    if (lo == 0) {
+      p += hi % 10 == 0 ? 1 : 2;
+    } else {
+      pair(p + 2, lo);
+      p += lo % 10 == 0 ? 3 : 4;
+    }
   }
   return p;
 }
@@ -201,9 +229,22 @@ struct Box {
 // Model point to page point: eye x, and eye y downwards (the page's y grows down).
 struct Projector {
   AcGeMatrix3d toEye;
-  explicit Projector(const gistub::View& v) : toEye(v.modelToEye()) {}
+  // toEye keeps x and y as they are: ones on the diagonal, zeros (of either sign) elsewhere. A finite point's
+  // eye x and y are then its own x and y, unless zero: only the sign of a zero sum depends on the terms.
+  bool keepsXY = false;
+  explicit Projector(const gistub::View& v) : toEye(v.modelToEye()) {
+    keepsXY = true;
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c)
+        if (toEye.entry[r][c] != (r == c ? 1.0 : 0.0)) keepsXY = false;
+  }
   void operator()(const AcGePoint3d& p, double& x, double& y) const {
-    const AcGePoint3d e = toEye * p;
+    if (keepsXY && p.x != 0.0 && p.y != 0.0 && std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) {
+      x = p.x;
+      y = -p.y;
+      return;
+    }
+    const AcGePoint3d e = gistub::transformedPoint(toEye, p);
     x = e.x;
     y = -e.y;
   }
@@ -225,7 +266,10 @@ std::vector<AcGePoint3d> circlePoints(const AcGePoint3d& c, double r, const AcGe
 // end. Elements are written in drawing order.
 class SvgWriter final : public gistub::PrimitiveSink {
  public:
-  explicit SvgWriter(const gistub::View& view) : project_(view), viewDir_(view.direction.normal()) {}
+  // The first block is reserved whole at once: it grows with no copying (untouched, its room costs nothing).
+  explicit SvgWriter(const gistub::View& view) : project_(view), viewDir_(view.direction.normal()) {
+    body_.reserve(kBlock + kBlock / 8);
+  }
 
   void take(const gistub::Primitive& p) override;
   // The whole document: the header sized to the extents, the elements, the end. Called once, last.
@@ -240,6 +284,10 @@ class SvgWriter final : public gistub::PrimitiveSink {
   // xy_ as "x,y x,y ...".
   void writePoints();
   void writeLine(Adesk::UInt16 colour, int weight);
+  // A polyline straight from its model points: each projected, added to the extents and written at once.
+  void writePolyline(const std::vector<AcGePoint3d>& pts, Adesk::UInt16 colour, int weight);
+  // A line's stroke colour, its stroke width's place when weighted, and its end.
+  void writeLineEnd(Adesk::UInt16 colour, int weight);
   void writeFill(Adesk::UInt16 colour);
   void writeCircle(double x, double y, double r, Adesk::UInt16 colour);
   void writeTexts(const gistub::Primitive& p, Adesk::UInt16 colour);
@@ -287,25 +335,74 @@ void SvgWriter::addPoints(const AcGePoint3d* pts, std::size_t n) {
 }
 
 void SvgWriter::writePoints() {
-  char pair[2 * kNumRoom + 2];
+  // Pairs are staged in a buffer on the stack and appended in runs, not one by one.
+  constexpr std::size_t kPair = 2 * kNumRoom + 2;
+  char stage[16 * kPair];
+  char* p = stage;
   for (std::size_t i = 0; i + 1 < xy_.size(); i += 2) {
-    char* p = pair;
+    if (p + kPair > stage + sizeof stage) {
+      body_.append(stage, p);
+      p = stage;
+    }
     if (i > 0) *p++ = ' ';
     p = writeNum(p, xy_[i]);
     *p++ = ',';
     p = writeNum(p, xy_[i + 1]);
-    body_.append(pair, p);
   }
+  body_.append(stage, p);
 }
 
 void SvgWriter::writeLine(Adesk::UInt16 colour, int weight) {
   body_ += "<polyline points=\"";
   writePoints();
-  body_ += "\" stroke=\"";
-  body_ += svgrender::colour(colour);
-  body_ += '"';
-  if (weight > 0) weighted_.push_back({filledSize_ + body_.size(), weight});
-  body_ += "/>\n";
+  writeLineEnd(colour, weight);
+}
+
+void SvgWriter::writePolyline(const std::vector<AcGePoint3d>& pts, Adesk::UInt16 colour, int weight) {
+  // The element is staged whole on the stack (in runs, when long) and appended once.
+  constexpr std::size_t kPair = 2 * kNumRoom + 2;
+  constexpr std::size_t kTail = 32;
+  char stage[16 * kPair + kTail];
+  static constexpr char kOpen[] = "<polyline points=\"";
+  std::memcpy(stage, kOpen, sizeof kOpen - 1);
+  char* s = stage + sizeof kOpen - 1;
+  for (std::size_t i = 0; i < pts.size(); ++i) {
+    if (s + kPair + kTail > stage + sizeof stage) {
+      body_.append(stage, s);
+      s = stage;
+    }
+    double x, y;
+    project_(pts[i], x, y);
+    box_.add(x, y);
+    if (i > 0) *s++ = ' ';
+    s = writeNum(s, x);
+    *s++ = ',';
+    s = writeNum(s, y);
+  }
+  // '"', ' stroke="', the colour, '"', and "/>\n" after the place of a weighted line's width.
+  static constexpr char kStroke[] = "\" stroke=\"";
+  std::memcpy(s, kStroke, sizeof kStroke - 1);
+  s += sizeof kStroke - 1;
+  std::memcpy(s, svgrender::colour(colour), 7);
+  s[7] = '"';
+  s += 8;
+  if (weight > 0) weighted_.push_back({filledSize_ + body_.size() + static_cast<std::size_t>(s - stage), weight});
+  std::memcpy(s, "/>\n", 3);
+  s += 3;
+  body_.append(stage, s);
+}
+
+void SvgWriter::writeLineEnd(Adesk::UInt16 colour, int weight) {
+  // '"', ' stroke="', the colour, '"' and "/>\n" in one append, or two around a weighted line's width.
+  char tail[] = "\" stroke=\"#rrggbb\"/>\n";
+  std::memcpy(tail + 10, svgrender::colour(colour), 7);
+  if (weight > 0) {
+    body_.append(tail, 18);
+    weighted_.push_back({filledSize_ + body_.size(), weight});
+    body_.append(tail + 18, 3);
+    return;
+  }
+  body_.append(tail, 21);
 }
 
 void SvgWriter::writeFill(Adesk::UInt16 colour) {
@@ -435,8 +532,7 @@ void SvgWriter::take(const gistub::Primitive& p) {
     case Kind::kPolyline:
     case Kind::kPolylineEye:
       if (p.model.empty()) return;
-      addPoints(p.model);
-      writeLine(c, p.traits.lineWeight);
+      writePolyline(p.model, c, p.traits.lineWeight);
       return;
     case Kind::kPolygon:
       if (p.model.size() < 2) return;
@@ -493,6 +589,13 @@ std::string SvgWriter::finish() {
   out += "<rect x=\"" + num(x0) + "\" y=\"" + num(y0) + "\" width=\"" + num(w) + "\" height=\"" + num(h) +
          "\" fill=\"#ffffff\"/>\n";
   out += "<g fill=\"none\" stroke-linecap=\"round\" stroke-linejoin=\"round\" stroke-width=\"" + num(stroke) + "\">\n";
+  if (filled_.empty() && weighted_.empty()) {
+    // One block and nothing to put in it: the header goes in front of it in place, with no second copy of
+    // the element text.
+    body_.insert(0, out);
+    body_ += "</g>\n</svg>\n";
+    return std::move(body_);
+  }
   out.reserve(out.size() + filledSize_ + body_.size() + weighted_.size() * 32 + 16);
   // The element text, with each weighted line's stroke width put in its place (never at a block's end: the
   // line's "/>" follows it in the same block).

@@ -3,7 +3,8 @@
 //
 // Model space is regenerated through the recorder as the host does (each entity's world pass with its own
 // properties in the traits, then the viewport pass of the view when it answers false); block draws are
-// expanded under their transforms. Polylines, polygons, shells, circles and texts become SVG elements in
+// expanded under their transforms. The whole of model space is drawn in one draw scope (gi/DrawScope.h): nothing
+// changes the drawing meanwhile. Polylines, polygons, shells, circles and texts become SVG elements in
 // drawing order, coloured from the fixed table of the 256 colour indices (by layer and by block resolved;
 // index 7 shows black on the white page); a shell's face with holes is one even-odd path. y points up; the
 // viewBox is the drawn extents with a small margin. Numbers are written with at most four decimals, trailing

@@ -6,6 +6,7 @@
 #include "db/AcDbLinetypeTable.h"
 #include "db/AcDbTextStyleTable.h"
 #include "gi/AcGiCommonDraw.h"
+#include "gi/DrawScope.h"
 
 namespace {
 
@@ -117,6 +118,113 @@ TEST_F(DrawTest, ByLayerStringWhoseLayerDoesNotOpenKeepsItsOwnLinetype) {
   EXPECT_EQ(static_cast<PieceProbe*>(ent)->effectiveLinetype(rec.world()), ent->linetypeId());
   EXPECT_NE(ent->linetypeId(), refs_.kerb);
   ent->close();
+}
+
+// Only a linetype named BYLAYER, in whatever case, hands the string its layer's linetype: not a name that
+// merely begins or ends like it.
+TEST_F(DrawTest, OnlyTheWholeNameByLayerDrawsInTheLayersLinetype) {
+  AcDbLayerTable* layers = nullptr;
+  ASSERT_EQ(db_->getLayerTable(layers, AcDb::kForWrite), Acad::eOk);
+  auto* kerbLayer = new AcDbLayerTableRecord;
+  kerbLayer->setName(L"KERBS");
+  kerbLayer->setLinetypeObjectId(refs_.kerb);
+  AcDbObjectId kerbLayerId;
+  ASSERT_EQ(layers->add(kerbLayerId, kerbLayer), Acad::eOk);
+  kerbLayer->close();
+  layers->close();
+  AcDbLinetypeTable* linetypes = nullptr;
+  ASSERT_EQ(db_->getLinetypeTable(linetypes, AcDb::kForWrite), Acad::eOk);
+  auto named = [&](const ACHAR* name) {
+    auto* rec = new AcDbLinetypeTableRecord;
+    rec->setName(name);
+    AcDbObjectId id;
+    EXPECT_EQ(linetypes->add(id, rec), Acad::eOk) << name;
+    rec->close();
+    return id;
+  };
+  const std::vector<std::pair<AcDbObjectId, bool>> cases = {{db_->byLayerLinetype(), true},
+                                                            {named(L"BYLAYERS"), false},
+                                                            {named(L"BYLAYE"), false},
+                                                            {named(L"XBYLAYER"), false},
+                                                            {named(L"by layer"), false}};
+  linetypes->close();
+  for (const auto& [linetype, byLayer] : cases) {
+    auto* probe = new PieceProbe;
+    for (const AcGePoint3d& p : along(2)) probe->appendPoint(p);
+    const AcDbObjectId id = add(probe);
+    AcDbEntity* ent = nullptr;
+    ASSERT_EQ(acdbOpenAcDbEntity(ent, id, AcDb::kForWrite), Acad::eOk);
+    ASSERT_EQ(ent->setLayer(kerbLayerId), Acad::eOk);
+    ASSERT_EQ(ent->setLinetype(linetype), Acad::eOk);
+    ent->downgradeOpen();
+    gistub::RecordingDraw rec;
+    EXPECT_EQ(static_cast<PieceProbe*>(ent)->effectiveLinetype(rec.world()), byLayer ? refs_.kerb : linetype);
+    ent->close();
+  }
+}
+
+// A draw scope keeps the effective linetype a string resolved for its length only: strings on other layers
+// within it resolve their own, and an edit between two scopes shows in the second.
+TEST_F(DrawTest, EffectiveLinetypeIsKeptForOneDrawScopeOnly) {
+  EXPECT_EQ(gistub::DrawScope::scope(), 0u);
+  Adesk::UInt64 first = 0;
+  {
+    const gistub::DrawScope outer;
+    first = gistub::DrawScope::scope();
+    const gistub::DrawScope inner;
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(gistub::DrawScope::scope(), first) << "a nested scope is the outer one's";
+  }
+  EXPECT_EQ(gistub::DrawScope::scope(), 0u);
+
+  AcDbLayerTable* layers = nullptr;
+  ASSERT_EQ(db_->getLayerTable(layers, AcDb::kForWrite), Acad::eOk);
+  auto layerIn = [&](const ACHAR* name, AcDbObjectId linetype) {
+    auto* rec = new AcDbLayerTableRecord;
+    rec->setName(name);
+    rec->setLinetypeObjectId(linetype);
+    AcDbObjectId id;
+    EXPECT_EQ(layers->add(id, rec), Acad::eOk);
+    rec->close();
+    return id;
+  };
+  const AcDbObjectId kerbs = layerIn(L"KERBS", refs_.kerb);
+  const AcDbObjectId plain = layerIn(L"PLAIN", db_->continuousLinetype());
+  layers->close();
+  auto byLayerOn = [&](AcDbObjectId layer) {
+    auto* probe = new PieceProbe;
+    for (const AcGePoint3d& p : along(2)) probe->appendPoint(p);
+    const AcDbObjectId id = add(probe);
+    AcDbEntity* ent = nullptr;
+    EXPECT_EQ(acdbOpenAcDbEntity(ent, id, AcDb::kForWrite), Acad::eOk);
+    ent->setLayer(layer);
+    ent->setLinetype(db_->byLayerLinetype());
+    ent->close();
+    return id;
+  };
+  const AcDbObjectId onKerbs = byLayerOn(kerbs), alsoOnKerbs = byLayerOn(kerbs), onPlain = byLayerOn(plain);
+  auto effective = [](AcDbObjectId id) {
+    AcDbEntity* ent = nullptr;
+    EXPECT_EQ(acdbOpenAcDbEntity(ent, id, AcDb::kForRead), Acad::eOk);
+    gistub::RecordingDraw rec;
+    const AcDbObjectId lt = static_cast<PieceProbe*>(ent)->effectiveLinetype(rec.world());
+    ent->close();
+    return lt;
+  };
+  {
+    const gistub::DrawScope scope;
+    EXPECT_NE(gistub::DrawScope::scope(), first) << "each outermost scope is new";
+    EXPECT_EQ(effective(onKerbs), refs_.kerb);
+    EXPECT_EQ(effective(alsoOnKerbs), refs_.kerb);
+    EXPECT_EQ(effective(onPlain), db_->continuousLinetype());
+    EXPECT_EQ(effective(onKerbs), refs_.kerb);
+  }
+  AcDbLayerTableRecord* layer = nullptr;
+  ASSERT_EQ(acdbOpenObject(layer, kerbs, AcDb::kForWrite), Acad::eOk);
+  layer->setLinetypeObjectId(db_->continuousLinetype());
+  layer->close();
+  const gistub::DrawScope scope;
+  EXPECT_EQ(effective(onKerbs), db_->continuousLinetype());
 }
 
 TEST_F(DrawTest, DrawingsDrawnInTurnEachUseTheirOwnTextStyle) {

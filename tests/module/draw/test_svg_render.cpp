@@ -2,9 +2,13 @@
 #include <sys/wait.h>
 
 #include <unistd.h>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -234,6 +238,35 @@ TEST(SvgStream, EachPrimitiveReachesTheSinkAsTheLogHoldsIt) {
       std::regex("<polyline points=\"1,-1 2,-1 2,-2 1,-1\" stroke=\"#000000\" stroke-width=\"([^\"]*)\"/>")))
       << svg;
   EXPECT_NEAR(std::stod(weighted[1]), 3 * std::stod(group[1]), 1e-4) << "0.50 mm: three times the thin stroke";
+}
+
+std::array<std::uint64_t, 3> bits(const AcGePoint3d& p) {
+  return {std::bit_cast<std::uint64_t>(p.x), std::bit_cast<std::uint64_t>(p.y), std::bit_cast<std::uint64_t>(p.z)};
+}
+
+// The recorder's model points are the transform's own, to the bit: signed zeros, infinities and NaNs included,
+// with no transform pushed and under a general one (with a projective row).
+TEST(SvgStream, RecordedModelPointsAreThoseOfTheTransformToTheBit) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<AcGePoint3d> pts = {{-0.0, -0.0, -0.0}, {0.0, -0.0, 1.0}, {1e300, -1e300, 3.5},
+                                        {inf, 0.0, 0.0},    {-inf, 1.0, nan}, {0.1, 0.2, 0.3}};
+  AcGeMatrix3d general;
+  general.setToRotation(0.7, AcGeVector3d(1, 2, 3).normal(), AcGePoint3d(4, -5, 6));
+  general.entry[3][0] = 0.25;
+  for (const AcGeMatrix3d& m : {AcGeMatrix3d(), general}) {
+    gistub::RecordingDraw rec;
+    AcGiWorldGeometry& g = rec.world()->geometry();
+    g.pushModelTransform(m);
+    g.polyline(static_cast<Adesk::UInt32>(pts.size()), pts.data());
+    g.popModelTransform();
+    g.polyline(static_cast<Adesk::UInt32>(pts.size()), pts.data());
+    ASSERT_EQ(rec.log.size(), 2u);
+    for (std::size_t i = 0; i < pts.size(); ++i) {
+      const AcGePoint3d pushed = AcGePoint3d(pts[i]).transformBy(m), plain = AcGePoint3d(pts[i]).transformBy({});
+      EXPECT_EQ(bits(rec.log[0].model[i]), bits(pushed)) << "point " << i;
+      EXPECT_EQ(bits(rec.log[1].model[i]), bits(plain)) << "point " << i;
+    }
+  }
 }
 
 // A render longer than the writer's blocks of text: every element whole and in order, each weighted line's

@@ -1,0 +1,21 @@
+#include "gi/DrawScope.h"
+
+namespace gistub {
+
+namespace {
+thread_local int depth = 0;
+thread_local Adesk::UInt64 current = 0;
+thread_local Adesk::UInt64 made = 0;  // serials this thread has handed out
+}  // namespace
+
+DrawScope::DrawScope() {
+  if (depth++ == 0) current = ++made;
+}
+
+DrawScope::~DrawScope() {
+  if (--depth == 0) current = 0;
+}
+
+Adesk::UInt64 DrawScope::scope() { return current; }
+
+}  // namespace gistub
