@@ -109,7 +109,6 @@ struct TinKernel {
   inline void pushEdge(int t, int old, int e);  // pushes (t, e); relinks the neighbour from old to t
   inline void relink(int t, int old, int e);    // the neighbour across edge e of t names t instead of old
   inline void prefetchTriangle(int t) const;    // asks for triangle t's record ahead of its use
-  void prefetchApex(int t, int e) const;
 
   // ---- levels along a segment (TinKernelIntersect.cpp) ----
   static double levelAlong(const TinPoint& a, const TinPoint& b, const TinPoint& x);

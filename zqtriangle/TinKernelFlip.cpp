@@ -161,7 +161,6 @@ void TinKernel::lawsonFlips() {
       zq.flipCount = 0;  // a neighbour that does not name this triangle back
       return;
     }
-    if (zq.flipCount > 0) prefetchApex(flipStack.items[2 * zq.flipCount - 1], flipStack.items[2 * zq.flipCount]);
     if (across < 0 || !flipWanted(tt, e, nt, across)) continue;
     if (--flipBudget < 0) {
       zq.flipCount = 0;  // degenerate input that keeps flipping: leave it valid as it is
@@ -169,19 +168,6 @@ void TinKernel::lawsonFlips() {
     }
     flip(t, e, n, j);
   }
-}
-
-// Asks for the apex across edge e of t (the point the next pair's test reads), whose triangle was asked for
-// when the pair was pushed.
-void TinKernel::prefetchApex(int t, int e) const {
-  const TinTriangle& tt = tri(t);
-  const int n = tt.neighbour[e];
-  if (n < 0 || !flatPoints) return;
-  const TinTriangle& nt = tri(n);
-  // The vertex of n off the edge, without finding its slot (a pair moved by a flip asks for a wrong one).
-  const long long apex =
-      static_cast<long long>(nt.vertex[0]) + nt.vertex[1] + nt.vertex[2] - tt.vertex[e] - tt.vertex[next3(e)];
-  if (apex >= 0 && apex < points.length()) __builtin_prefetch(&flatPoints[apex]);
 }
 
 bool TinKernel::wantsFlip(int t, int e) const {
