@@ -43,6 +43,7 @@ struct TinKernel {
   int lastVertex = -1;                 // index of lastPoint's vertex, -1 while not known
   int pieceVertex = -1;                // end vertex of the breakline piece being enforced through the channel
   int newVertex = -1;                  // the point this insertion made, until the flips around it are done
+  bool aroundNewVertex = false;        // the flip stack holds only edges opposite newVertex, a triangle once
   int lastVisited = -1;                // last triangle a location visited
   long flipBudget = 0;                 // bound on the flips of one insertion, so degenerate input cannot cycle
 

@@ -27,6 +27,7 @@ void TinKernel::restoreDelaunay() {
   if (zq.channelCount > 0) zq.channelCount = 0;
   lawsonFlips();
   newVertex = -1;
+  aroundNewVertex = false;
 }
 
 // Flips the channel of triangles crossed by the piece lastPoint -> pieceVertex until the piece is an edge,
@@ -220,9 +221,13 @@ void TinKernel::flip(int t, int e, int n, int j) {
   const int nB = nt.neighbour[j2], cnB = nt.constraint[j2];  // PN -> S1, moves to t
   tt = TinTriangle{{pT, pN, s1}, {n, nB, tA}, {0, cnB, cA}, tt.spare};
   nt = TinTriangle{{pN, pT, s0}, {t, tB, nA}, {0, cB, cnA}, nt.spare};
-  // Pairs on the stack follow their edges to the new triangle and slot.
+  // Pairs on the stack follow their edges to the new triangle and slot. Around a new point whose stack has
+  // held only the edges opposite it there are none to follow: every pair names a triangle at the point, each
+  // once (t came off the stack, n is not at the point), and the flips there push only such pairs.
+  const bool aroundP = aroundNewVertex && zq.flatRuleOff && pT == newVertex;
+  aroundNewVertex = aroundP;
   int* stack = flipStack.items;
-  for (int k = 1; k <= zq.flipCount; ++k) {
+  for (int k = aroundP ? zq.flipCount + 1 : 1; k <= zq.flipCount; ++k) {
     int& pt_ = stack[2 * k - 1];
     int& pe = stack[2 * k];
     if (pt_ == t) {

@@ -398,12 +398,17 @@ bool TinKernel::insertInTriangle(int r) {
   } else if (tie == c) {
     tri(t1).constraint[2] = tri(t2).constraint[0] = zq.stringId;
   }
+  // An independent point with the flat rules off, on an empty stack: the stack holds only the edges opposite
+  // the point until its flips are done (see flip).
+  const bool aroundP = zq.flipCount == 0 && zq.channelCount < 0 && zq.flatRuleOff;
   pushEdge(r, r, 0);
   pushEdge(t1, r, 1);
   pushEdge(t2, r, 1);
   if (!sortedInput) noteInserted(zq.currentPoint, r);  // an ordered insertion starts each walk next to its point
   zq.currentTriangle = r;
+  aroundNewVertex = aroundP;
   if (zq.flipCount > 0) restoreDelaunay();
+  aroundNewVertex = false;
   return !aborted && !outOfMemory;
 }
 
