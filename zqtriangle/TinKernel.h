@@ -102,6 +102,7 @@ struct TinKernel {
   void enforceChannel();
   bool straddles(int t, const TinPoint& l, const TinPoint& e, double tol) const;
   void lawsonFlips();
+  void flipsAroundNewVertex();
   bool wantsFlip(int t, int e) const;
   bool flipWanted(const TinTriangle& tt, int e, const TinTriangle& nt, int j) const;
   void flip(int t, int e, int n, int j);

@@ -141,6 +141,7 @@ bool TinKernel::straddles(int t, const TinPoint& l, const TinPoint& e, double to
 }
 
 void TinKernel::lawsonFlips() {
+  if (aroundNewVertex && flatTriangles) flipsAroundNewVertex();
   while (zq.flipCount > 0) {
     const int t = flipStack.items[2 * zq.flipCount - 1];
     const int e = flipStack.items[2 * zq.flipCount];
@@ -169,6 +170,83 @@ void TinKernel::lawsonFlips() {
     }
     flip(t, e, n, j);
   }
+}
+
+// lawsonFlips while the stack holds only edges opposite the new point (aroundNewVertex) and the triangles are one
+// region: the same tests and, for the flips at the point, the same steps as flip, with the stack's count and the
+// records at hand. A flip that is not at the point goes through flip, and lawsonFlips takes the rest.
+void TinKernel::flipsAroundNewVertex() {
+  TinTriangle* const tris = flatTriangles;
+  int count = zq.flipCount;
+  int* stack = flipStack.items;
+  // pushPair with the count at hand.
+  auto push = [&](int t, int e, int across) {
+    const int at = 2 * count + 2;
+    if (at < flipStack.allocated) {
+      if (at > flipStack.last) flipStack.last = at;
+    } else {
+      zq.flipCount = count;
+      const bool grown = growFlipStack(at);
+      stack = flipStack.items;
+      if (!grown) return;
+    }
+    stack[at - 1] = t;
+    stack[at] = e;
+    ++count;
+    prefetchTriangle(across);
+  };
+  while (count > 0) {
+    const int t = stack[2 * count - 1];
+    const int e = stack[2 * count];
+    --count;
+    TinTriangle& tt = tris[t];
+    const int n = tt.neighbour[e];
+    if (n < 0) continue;
+    TinTriangle& nt = tris[n];
+    int j = -1, across = -1;
+    const int from = tt.vertex[next3(e)];
+    for (int k = 0; k < 3; ++k) {
+      const bool names = nt.neighbour[k] == t;
+      j = names ? k : j;
+      across = (names & (nt.vertex[k] == from)) ? k : across;
+    }
+    if (j < 0) {
+      zq.flipCount = 0;  // a neighbour that does not name this triangle back
+      return;
+    }
+    if (across < 0 || !flipWanted(tt, e, nt, across)) continue;
+    if (--flipBudget < 0) {
+      zq.flipCount = 0;  // degenerate input that keeps flipping: leave it valid as it is
+      return;
+    }
+    const int e1 = next3(e), e2 = prev3(e), j1 = next3(j), j2 = prev3(j);
+    const int s0 = tt.vertex[e], s1 = tt.vertex[e1], pT = tt.vertex[e2], pN = nt.vertex[j2];
+    if (pT != newVertex || !zq.flatRuleOff) {
+      zq.flipCount = count;
+      flip(t, e, n, j);
+      return;
+    }
+    // As flip: t = (PT, PN, S1), n = (PN, PT, S0); no pair on the stack names either.
+    const int tA = tt.neighbour[e1], cA = tt.constraint[e1];
+    const int tB = tt.neighbour[e2], cB = tt.constraint[e2];
+    const int nA = nt.neighbour[j1], cnA = nt.constraint[j1];
+    const int nB = nt.neighbour[j2], cnB = nt.constraint[j2];
+    tt = TinTriangle{{pT, pN, s1}, {n, nB, tA}, {0, cnB, cA}, tt.spare};
+    nt = TinTriangle{{pN, pT, s0}, {t, tB, nA}, {0, cB, cnA}, nt.spare};
+    // The triangle across PT -> S0 now neighbours n; the one across PN -> S1 neighbours t, and that edge and
+    // S0 -> PN are tested (relink, pushEdge).
+    auto renameNeighbour = [](TinTriangle& m, int old, int to, int fromVertex) {
+      for (int k = 0; k < 3; ++k)
+        m.neighbour[k] = ((m.neighbour[k] == old) & (m.vertex[k] == fromVertex)) ? to : m.neighbour[k];
+    };
+    if (tB >= 0) renameNeighbour(tris[tB], t, n, s0);
+    if (nB >= 0) {
+      renameNeighbour(tris[nB], n, t, s1);
+      push(t, 1, nB);
+    }
+    if (nA >= 0) push(n, 2, nA);
+  }
+  zq.flipCount = count;
 }
 
 bool TinKernel::wantsFlip(int t, int e) const {
