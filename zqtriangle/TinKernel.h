@@ -14,6 +14,7 @@
 //   TinKernelFrame.cpp      growth of the tables, the frame and its widening (TinKernelRebuild.cpp)
 //   TinKernelOrder.cpp      the order in which a large set of independent points goes in
 //   TinKernelIntersect.cpp  segment intersection and levels along a segment
+#include <cstdint>
 #include <vector>
 
 #include "TinTables.h"
@@ -42,6 +43,7 @@ struct TinKernel {
   int lastVertex = -1;                 // index of lastPoint's vertex, -1 while not known
   int pieceVertex = -1;                // end vertex of the breakline piece being enforced through the channel
   int newVertex = -1;                  // the point this insertion made, until the flips around it are done
+  bool aroundNewVertex = false;        // the flip stack holds only edges opposite newVertex, a triangle once
   int lastVisited = -1;                // last triangle a location visited
   long flipBudget = 0;                 // bound on the flips of one insertion, so degenerate input cannot cycle
 
@@ -83,7 +85,8 @@ struct TinKernel {
   bool pushChannel(int t);
 
   // ---- the insertion order (TinKernelOrder.cpp) ----
-  std::vector<int> spatialOrder(int step);
+  // The sorted keys: the input position (1-based) in the low 32 bits, the round and curve position above.
+  std::vector<std::uint64_t> spatialOrder(int step);
 
   // ---- location (TinKernelLocate.cpp) ----
   int walkStart(const TinPoint& p) const;
@@ -99,12 +102,15 @@ struct TinKernel {
   void enforceChannel();
   bool straddles(int t, const TinPoint& l, const TinPoint& e, double tol) const;
   void lawsonFlips();
+  void flipsAroundNewVertex();
   bool wantsFlip(int t, int e) const;
   bool flipWanted(const TinTriangle& tt, int e, const TinTriangle& nt, int j) const;
   void flip(int t, int e, int n, int j);
-  bool pushPair(int t, int e);
-  void pushEdge(int t, int old, int e);  // pushes (t, e); relinks the neighbour from old to t
-  void relink(int t, int old, int e);    // the neighbour across edge e of t names t instead of old
+  inline bool pushPair(int t, int e);
+  bool growFlipStack(int i);                    // makes index i of the flip stack available
+  inline void pushEdge(int t, int old, int e);  // pushes (t, e); relinks the neighbour from old to t
+  inline void relink(int t, int old, int e);    // the neighbour across edge e of t names t instead of old
+  inline void prefetchTriangle(int t) const;    // asks for triangle t's record ahead of its use
 
   // ---- levels along a segment (TinKernelIntersect.cpp) ----
   static double levelAlong(const TinPoint& a, const TinPoint& b, const TinPoint& x);
@@ -126,3 +132,43 @@ struct TinKernel {
   bool dropInsideRing(FrameRing& fr, const ZQTriangle& sub);
   void spliceRing(const FrameRing& fr, const ZQTriangle& sub);
 };
+
+// The flip stack's steps, inline: they run several times for every point inserted.
+
+void TinKernel::prefetchTriangle(int t) const {
+  // A record may straddle two cache lines: ask for both.
+  const char* record = reinterpret_cast<const char*>(&tri(t));
+  __builtin_prefetch(record);
+  __builtin_prefetch(record + sizeof(TinTriangle) - 1);
+}
+
+bool TinKernel::pushPair(int t, int e) {
+  const int at = 2 * zq.flipCount + 2;
+  if (at < flipStack.allocated) {
+    if (at > flipStack.last) flipStack.last = at;
+  } else if (!growFlipStack(at)) {
+    return false;
+  }
+  flipStack.items[at - 1] = t;
+  flipStack.items[at] = e;
+  ++zq.flipCount;
+  // The pair's test reads the triangle across the edge: ask for it now, it is read when the pair comes off.
+  const int n = tri(t).neighbour[e];
+  if (n >= 0) prefetchTriangle(n);
+  return true;
+}
+
+void TinKernel::relink(int t, int old, int e) {
+  const int n = tri(t).neighbour[e];
+  if (n < 0 || t == old) return;
+  TinTriangle& nt = tri(n);
+  const int from = tri(t).vertex[e == 2 ? 0 : e + 1];
+  for (int j = 0; j < 3; ++j)
+    nt.neighbour[j] = ((nt.neighbour[j] == old) & (nt.vertex[j] == from)) ? t : nt.neighbour[j];
+}
+
+void TinKernel::pushEdge(int t, int old, int e) {
+  if (tri(t).neighbour[e] < 0) return;
+  relink(t, old, e);
+  pushPair(t, e);
+}

@@ -27,6 +27,7 @@ void TinKernel::restoreDelaunay() {
   if (zq.channelCount > 0) zq.channelCount = 0;
   lawsonFlips();
   newVertex = -1;
+  aroundNewVertex = false;
 }
 
 // Flips the channel of triangles crossed by the piece lastPoint -> pieceVertex until the piece is an edge,
@@ -140,6 +141,7 @@ bool TinKernel::straddles(int t, const TinPoint& l, const TinPoint& e, double to
 }
 
 void TinKernel::lawsonFlips() {
+  if (aroundNewVertex && flatTriangles) flipsAroundNewVertex();
   while (zq.flipCount > 0) {
     const int t = flipStack.items[2 * zq.flipCount - 1];
     const int e = flipStack.items[2 * zq.flipCount];
@@ -168,6 +170,83 @@ void TinKernel::lawsonFlips() {
     }
     flip(t, e, n, j);
   }
+}
+
+// lawsonFlips while the stack holds only edges opposite the new point (aroundNewVertex) and the triangles are one
+// region: the same tests and, for the flips at the point, the same steps as flip, with the stack's count and the
+// records at hand. A flip that is not at the point goes through flip, and lawsonFlips takes the rest.
+void TinKernel::flipsAroundNewVertex() {
+  TinTriangle* const tris = flatTriangles;
+  int count = zq.flipCount;
+  int* stack = flipStack.items;
+  // pushPair with the count at hand.
+  auto push = [&](int t, int e, int across) {
+    const int at = 2 * count + 2;
+    if (at < flipStack.allocated) {
+      if (at > flipStack.last) flipStack.last = at;
+    } else {
+      zq.flipCount = count;
+      const bool grown = growFlipStack(at);
+      stack = flipStack.items;
+      if (!grown) return;
+    }
+    stack[at - 1] = t;
+    stack[at] = e;
+    ++count;
+    prefetchTriangle(across);
+  };
+  while (count > 0) {
+    const int t = stack[2 * count - 1];
+    const int e = stack[2 * count];
+    --count;
+    TinTriangle& tt = tris[t];
+    const int n = tt.neighbour[e];
+    if (n < 0) continue;
+    TinTriangle& nt = tris[n];
+    int j = -1, across = -1;
+    const int from = tt.vertex[next3(e)];
+    for (int k = 0; k < 3; ++k) {
+      const bool names = nt.neighbour[k] == t;
+      j = names ? k : j;
+      across = (names & (nt.vertex[k] == from)) ? k : across;
+    }
+    if (j < 0) {
+      zq.flipCount = 0;  // a neighbour that does not name this triangle back
+      return;
+    }
+    if (across < 0 || !flipWanted(tt, e, nt, across)) continue;
+    if (--flipBudget < 0) {
+      zq.flipCount = 0;  // degenerate input that keeps flipping: leave it valid as it is
+      return;
+    }
+    const int e1 = next3(e), e2 = prev3(e), j1 = next3(j), j2 = prev3(j);
+    const int s0 = tt.vertex[e], s1 = tt.vertex[e1], pT = tt.vertex[e2], pN = nt.vertex[j2];
+    if (pT != newVertex || !zq.flatRuleOff) {
+      zq.flipCount = count;
+      flip(t, e, n, j);
+      return;
+    }
+    // As flip: t = (PT, PN, S1), n = (PN, PT, S0); no pair on the stack names either.
+    const int tA = tt.neighbour[e1], cA = tt.constraint[e1];
+    const int tB = tt.neighbour[e2], cB = tt.constraint[e2];
+    const int nA = nt.neighbour[j1], cnA = nt.constraint[j1];
+    const int nB = nt.neighbour[j2], cnB = nt.constraint[j2];
+    tt = TinTriangle{{pT, pN, s1}, {n, nB, tA}, {0, cnB, cA}, tt.spare};
+    nt = TinTriangle{{pN, pT, s0}, {t, tB, nA}, {0, cB, cnA}, nt.spare};
+    // The triangle across PT -> S0 now neighbours n; the one across PN -> S1 neighbours t, and that edge and
+    // S0 -> PN are tested (relink, pushEdge).
+    auto renameNeighbour = [](TinTriangle& m, int old, int to, int fromVertex) {
+      for (int k = 0; k < 3; ++k)
+        m.neighbour[k] = ((m.neighbour[k] == old) & (m.vertex[k] == fromVertex)) ? to : m.neighbour[k];
+    };
+    if (tB >= 0) renameNeighbour(tris[tB], t, n, s0);
+    if (nB >= 0) {
+      renameNeighbour(tris[nB], n, t, s1);
+      push(t, 1, nB);
+    }
+    if (nA >= 0) push(n, 2, nA);
+  }
+  zq.flipCount = count;
 }
 
 bool TinKernel::wantsFlip(int t, int e) const {
@@ -220,9 +299,13 @@ void TinKernel::flip(int t, int e, int n, int j) {
   const int nB = nt.neighbour[j2], cnB = nt.constraint[j2];  // PN -> S1, moves to t
   tt = TinTriangle{{pT, pN, s1}, {n, nB, tA}, {0, cnB, cA}, tt.spare};
   nt = TinTriangle{{pN, pT, s0}, {t, tB, nA}, {0, cB, cnA}, nt.spare};
-  // Pairs on the stack follow their edges to the new triangle and slot.
+  // Pairs on the stack follow their edges to the new triangle and slot. Around a new point whose stack has
+  // held only the edges opposite it there are none to follow: every pair names a triangle at the point, each
+  // once (t came off the stack, n is not at the point), and the flips there push only such pairs.
+  const bool aroundP = aroundNewVertex && zq.flatRuleOff && pT == newVertex;
+  aroundNewVertex = aroundP;
   int* stack = flipStack.items;
-  for (int k = 1; k <= zq.flipCount; ++k) {
+  for (int k = aroundP ? zq.flipCount + 1 : 1; k <= zq.flipCount; ++k) {
     int& pt_ = stack[2 * k - 1];
     int& pe = stack[2 * k];
     if (pt_ == t) {
@@ -256,28 +339,8 @@ void TinKernel::flip(int t, int e, int n, int j) {
   pushEdge(n, t, 1);
 }
 
-bool TinKernel::pushPair(int t, int e) {
-  if (!flipStack.at(2 * zq.flipCount + 2)) {
-    outOfMemory = true;
-    return false;
-  }
-  flipStack.items[2 * zq.flipCount + 1] = t;
-  flipStack.items[2 * zq.flipCount + 2] = e;
-  ++zq.flipCount;
-  return true;
-}
-
-void TinKernel::pushEdge(int t, int old, int e) {
-  if (tri(t).neighbour[e] < 0) return;
-  relink(t, old, e);
-  pushPair(t, e);
-}
-
-void TinKernel::relink(int t, int old, int e) {
-  const int n = tri(t).neighbour[e];
-  if (n < 0 || t == old) return;
-  TinTriangle& nt = tri(n);
-  const int from = tri(t).vertex[next3(e)];
-  for (int j = 0; j < 3; ++j)
-    nt.neighbour[j] = ((nt.neighbour[j] == old) & (nt.vertex[j] == from)) ? t : nt.neighbour[j];
+bool TinKernel::growFlipStack(int i) {
+  if (flipStack.at(i)) return true;
+  outOfMemory = true;
+  return false;
 }

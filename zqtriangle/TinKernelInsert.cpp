@@ -7,6 +7,7 @@
 // (TinKernelFlip.cpp) makes the piece an edge and restores the flip rule.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -41,7 +42,7 @@ void TinKernel::insertPoints(int flag) {
   lastVertex = -1;
   bool haveLast = false;  // lastPoint is a vertex of this string
   const int step = flag == ZQTriangle::kEvery17th ? 17 : 1;
-  std::vector<int> order;
+  std::vector<std::uint64_t> order;
   sortedInput = false;
   roundStarts.clear();
   if (flag != ZQTriangle::kBreakline) order = spatialOrder(step);
@@ -50,7 +51,7 @@ void TinKernel::insertPoints(int flag) {
   std::size_t round = 0;
   int curveStart = -1;  // where the last round's first point went in
   for (int n = 0; n < positions && !aborted && !outOfMemory; ++n) {
-    const int i = order.empty() ? 1 + n * step : order[n];
+    const int i = order.empty() ? 1 + n * step : static_cast<int>(order[n] & 0xffffffffu);
     // Each round starts again at the start of the curve, next to the last round's first point.
     const bool roundBegins = round < roundStarts.size() && roundStarts[round] == n;
     if (roundBegins) {
@@ -89,14 +90,19 @@ bool TinKernel::walkAndInsert() {
   int came = -1;
   int steps = 0;
   int searches = 0;
+  // The ends of the edge the walk last crossed: the triangle before was tested against them, and the point has
+  // not changed since, so neither is near it (-1: none).
+  int clearA = -1, clearB = -1;
   long guard = 4L * (zq.lastTriangle + 16) + 4L * kWalkSteps;
   for (;;) {
     if (--guard < 0) return false;
     TinTriangle& tr = tri(r);
     zq.currentTriangle = r;
     for (int k = 0; k < 3; ++k) {
-      if (near(zq.currentPoint, pt(tr.vertex[k]), kVertexSnap)) return insertOnVertex(r, k);
+      const int v = tr.vertex[k];
+      if (v != clearA && v != clearB && near(zq.currentPoint, pt(v), kVertexSnap)) return insertOnVertex(r, k);
     }
+    clearA = clearB = -1;
     int candidate = -1;
     double best = 1000;
     int moveTo = -1;
@@ -118,6 +124,8 @@ bool TinKernel::walkAndInsert() {
       if (separates) {
         moveTo = tr.neighbour[e];
         if (moveTo < 0) return false;  // outside the frame
+        clearA = tr.vertex[e];
+        clearB = tr.vertex[next3(e)];
         break;
       }
       const double ab2 = dist2(a, b);
@@ -137,6 +145,7 @@ bool TinKernel::walkAndInsert() {
         if (found >= 0) {
           r = found;
           came = -1;
+          clearA = clearB = -1;
         } else if (++searches > 1) {
           return false;
         }
@@ -389,12 +398,17 @@ bool TinKernel::insertInTriangle(int r) {
   } else if (tie == c) {
     tri(t1).constraint[2] = tri(t2).constraint[0] = zq.stringId;
   }
+  // An independent point with the flat rules off, on an empty stack: the stack holds only the edges opposite
+  // the point until its flips are done (see flip).
+  const bool aroundP = zq.flipCount == 0 && zq.channelCount < 0 && zq.flatRuleOff;
   pushEdge(r, r, 0);
   pushEdge(t1, r, 1);
   pushEdge(t2, r, 1);
   if (!sortedInput) noteInserted(zq.currentPoint, r);  // an ordered insertion starts each walk next to its point
   zq.currentTriangle = r;
+  aroundNewVertex = aroundP;
   if (zq.flipCount > 0) restoreDelaunay();
+  aroundNewVertex = false;
   return !aborted && !outOfMemory;
 }
 

@@ -74,4 +74,34 @@ TEST(LargePointSets, SetsInsertedOneAfterAnotherGiveTheDelaunayTriangulation) {
   EXPECT_TRUE(topologyOk(k, TinCheckLevel::kDelaunay));
 }
 
+// A large set goes in around breaklines already there: its flips never cross them, and points on their
+// vertices and edges (taken as vertices and as edge splits, outside the flips around a new point) mix with
+// the rest.
+TEST(LargePointSets, PointsAmongBreaklinesKeepThemAndTheFlipRules) {
+  ZQTriangle k;
+  k.flatRuleOff = 1;
+  frame(k, 0, 0, 1000, 1000, 21000);  // reserved at once: the triangles are one region, as for large inputs
+  std::vector<std::vector<TinPoint>> lines;
+  for (int row = 0; row < 12; ++row) {
+    std::vector<TinPoint> line;
+    for (int i = 0; i <= 40; ++i) line.push_back({20.0 + i * 24, 40.0 + row * 80 + (i % 2 ? 15 : 0), 1.0 * row});
+    lines.push_back(line);
+    k.insertString(line.data(), static_cast<int>(line.size()), ZQTriangle::kBreakline, row + 1);
+  }
+  std::vector<TinPoint> pts = randomPoints(41, 20000, 0, 0, 1000, 1000);
+  for (std::size_t i = 0; i < 400; ++i) {
+    const std::vector<TinPoint>& line = lines[i % lines.size()];
+    const TinPoint& a = line[i % 40];
+    const TinPoint& b = line[i % 40 + 1];
+    pts[i * 50] = i % 2 ? a : TinPoint{(a.x + b.x) / 2, (a.y + b.y) / 2, a.z};  // a vertex, or an edge's middle
+  }
+  k.insertString(pts.data(), static_cast<int>(pts.size()), ZQTriangle::kPoints, 0);
+  ASSERT_EQ(k.status(), Acad::eOk);
+  EXPECT_TRUE(topologyOk(k, TinCheckLevel::kFlipRules));
+  for (std::size_t row = 0; row < lines.size(); ++row)
+    for (std::size_t i = 0; i + 1 < lines[row].size(); ++i)
+      EXPECT_TRUE(segmentEnforced(k, lines[row][i], lines[row][i + 1], static_cast<int>(row) + 1))
+          << "row " << row << " segment " << i;
+}
+
 }  // namespace
