@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
+
+#include "BucketSort.h"
 
 namespace zqhatch {
 namespace {
@@ -58,29 +61,6 @@ bool beyondLineOf(const PlanSegment& s, const PlanSegment& o, double reach) {
   return (ca > 0) == (cb > 0) && ca * ca > limit && cb * cb > limit;
 }
 
-// By ulo; the order of equal ones does not matter to the sweeps. A merge sort: runs of spans in the
-// order of their segments along a boundary make a quicksort's pivots poor.
-// The merge runs on (ulo, place) keys, which move less than whole spans.
-void sortByLo(std::vector<Span>& spans) {
-  struct Key {
-    double ulo;
-    std::size_t place;
-  };
-  std::vector<Key> keys(spans.size());
-  for (std::size_t k = 0; k < spans.size(); ++k) keys[k] = {spans[k].ulo, k};
-  std::stable_sort(keys.begin(), keys.end(), [](const Key& p, const Key& q) { return p.ulo < q.ulo; });
-  std::vector<Span> sorted(spans.size());
-  for (std::size_t k = 0; k < keys.size(); ++k) sorted[k] = spans[keys[k].place];
-  spans = std::move(sorted);
-}
-
-// The same spans swept the other way: along the frame's direction instead of across it.
-std::vector<Span> turned(std::vector<Span> spans) {
-  for (Span& s : spans) s = {s.vlo, s.vhi, s.ulo, s.uhi, s.seg};
-  sortByLo(spans);
-  return spans;
-}
-
 // The frame along a mean direction given as a doubled angle (sx, sy); along x when there is none.
 Frame meanFrame(double sx, double sy) {
   if (sx == 0 && sy == 0) return Frame{};
@@ -90,8 +70,8 @@ Frame meanFrame(double sx, double sy) {
 
 class Sweep {
  public:
-  Sweep(const std::vector<PlanSegment>& segs, double reach, const std::function<void(std::size_t, std::size_t)>& visit)
-      : segs_(segs), reach_(reach), visit_(visit) {}
+  Sweep(const std::vector<PlanSegment>& segs, double reach, std::vector<std::pair<std::size_t, std::size_t>>& pairs)
+      : segs_(segs), reach_(reach), pairs_(pairs) {}
 
   void run() {
     for (std::size_t i = 0; i < segs_.size(); ++i) {
@@ -152,6 +132,24 @@ class Sweep {
   }
 
  private:
+  // By ulo; the order of equal ones does not matter to the sweeps. The sort moves (ulo, place) keys,
+  // smaller than whole spans, which are then gathered.
+  void sortByLo(std::vector<Span>& spans) const {
+    keys_.resize(spans.size());
+    for (std::size_t k = 0; k < spans.size(); ++k) keys_[k] = {spans[k].ulo, k};
+    bucketSortBy(
+        keys_, [](const Key& key) { return key.ulo; }, keyScratch_, counts_);
+    scratch_.resize(spans.size());
+    for (std::size_t k = 0; k < keys_.size(); ++k) scratch_[k] = spans[keys_[k].place];
+    spans.swap(scratch_);
+  }
+  // The same spans swept the other way: along the frame's direction instead of across it.
+  std::vector<Span> turned(std::vector<Span> spans) const {
+    for (Span& s : spans) s = {s.vlo, s.vhi, s.ulo, s.uhi, s.seg};
+    sortByLo(spans);
+    return spans;
+  }
+
   // The members seen in frame f, turned when along (turned()), sorted by ulo.
   std::vector<Span> spansIn(const Frame& f, const std::vector<std::size_t>& members, bool along) const {
     std::vector<Span> spans;
@@ -209,7 +207,7 @@ class Sweep {
     const PlanSegment& s = segs_[p.seg];
     const PlanSegment& o = segs_[q.seg];
     if (beyondLineOf(s, o, reach_) || beyondLineOf(o, s, reach_)) return;
-    visit_(p.seg, q.seg);
+    pairs_.emplace_back(p.seg, q.seg);
   }
 
   // Every pair of one group's spans (sorted by ulo) that meet across the sweep.
@@ -236,15 +234,22 @@ class Sweep {
 
   const std::vector<PlanSegment>& segs_;
   double reach_;
-  const std::function<void(std::size_t, std::size_t)>& visit_;
+  std::vector<std::pair<std::size_t, std::size_t>>& pairs_;
   Group groups_[kDirections];
+  struct Key {
+    double ulo;
+    std::size_t place;
+  };
+  mutable std::vector<Key> keys_, keyScratch_;
+  mutable std::vector<Span> scratch_;
+  mutable std::vector<std::uint32_t> counts_;
 };
 
 }  // namespace
 
-void forEachNearPair(const std::vector<PlanSegment>& segs, double reach,
-                     const std::function<void(std::size_t, std::size_t)>& visit) {
-  Sweep(segs, reach, visit).run();
+void nearPairs(const std::vector<PlanSegment>& segs, double reach,
+               std::vector<std::pair<std::size_t, std::size_t>>& pairs) {
+  Sweep(segs, reach, pairs).run();
 }
 
 }  // namespace zqhatch

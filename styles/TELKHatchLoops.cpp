@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "BucketSort.h"
 #include "NearSegmentPairs.h"
 #include "TELKHatch.h"
 
@@ -82,8 +83,15 @@ class Tracer {
     };
     std::vector<Height> heights(vert_.size());
     for (std::size_t v = 0; v < vert_.size(); ++v) heights[v] = {vert_[v].y, vert_[v].x, static_cast<int>(v)};
-    std::sort(heights.begin(), heights.end(),
-              [](const Height& p, const Height& q) { return p.y > q.y || (p.y == q.y && p.x > q.x); });
+    {
+      // Right to left, then stably from the top down.
+      std::vector<Height> scratch;
+      std::vector<std::uint32_t> counts;
+      zqhatch::bucketSortBy(
+          heights, [](const Height& h) { return -h.x; }, scratch, counts);
+      zqhatch::bucketSortBy(
+          heights, [](const Height& h) { return -h.y; }, scratch, counts);
+    }
     byHeight_.resize(vert_.size());
     for (std::size_t k = 0; k < heights.size(); ++k) byHeight_[k] = heights[k].v;
     std::vector<double> xs(vert_.size());
@@ -92,10 +100,11 @@ class Tracer {
     rightmost_.build(xs);
     std::vector<int> inPath(vert_.size(), -1);  // each vertex's place in the walk's path, -1 when not on it
     std::size_t left = edges_.size();
+    std::vector<int> path;  // the walk's vertices from its start
     while (left > 0) {
       int start = topmost(used);
       if (start < 0) break;
-      std::vector<int> path{start};
+      path.assign(1, start);
       inPath[start] = 0;
       int at = start;
       int from = -1;  // the vertex the walk came from; none at the start
@@ -110,7 +119,7 @@ class Tracer {
         at = to;
         if (inPath[at] >= 0) {
           const auto seen = path.begin() + inPath[at];
-          emit(std::vector<int>(seen, path.end()), loops);
+          emit(seen, path.end(), loops);
           for (auto v = seen + 1; v != path.end(); ++v) inPath[*v] = -1;
           path.erase(seen + 1, path.end());
           if (path.size() == 1 && at == start) break;
@@ -153,7 +162,6 @@ class Tracer {
   // cells of sixteen tolerances, so the candidates are in p's cell, or in a neighbour when p lies near the
   // cell's side (within two tolerances, against rounding).
   int vertexOf(P2 p) {
-    const long long cx = cellOf(p.x), cy = cellOf(p.y);
     int found = -1;
     for (long long i = cellOf(p.x - 2 * tol_), iEnd = cellOf(p.x + 2 * tol_); i <= iEnd; ++i)
       for (long long j = cellOf(p.y - 2 * tol_), jEnd = cellOf(p.y + 2 * tol_); j <= jEnd; ++j)
@@ -161,12 +169,18 @@ class Tracer {
           if ((found < 0 || v < found) && std::fabs(vert_[v].x - p.x) <= tol_ && std::fabs(vert_[v].y - p.y) <= tol_)
             found = v;
     if (found >= 0) return found;
+    const long long cx = cellOf(p.x), cy = cellOf(p.y);
     const int v = static_cast<int>(vert_.size());
     vert_.push_back(p);
     nextInCell_.push_back(cells_.prepend(cellKey(cx, cy), v));
     return v;
   }
-  long long cellOf(double v) const { return static_cast<long long>(std::floor(v * perCell_)); }
+  // floor(v * perCell_), without the library call.
+  long long cellOf(double v) const {
+    const double f = v * perCell_;
+    const auto i = static_cast<long long>(f);
+    return i - static_cast<long long>(f < static_cast<double>(i));
+  }
   static unsigned long long cellKey(long long i, long long j) {
     return static_cast<unsigned long long>(i) * 0x9E3779B97F4A7C15ULL ^ static_cast<unsigned long long>(j);
   }
@@ -274,12 +288,15 @@ class Tracer {
     auto hi = [this](std::size_t i, bool x) {
       return x ? std::max(segs_[i].a.x, segs_[i].b.x) : std::max(segs_[i].a.y, segs_[i].b.y);
     };
-    zqhatch::forEachNearPair(plan, 2 * tol_, [&](std::size_t i, std::size_t j) {
-      for (bool x : {true, false})
-        if (lo(j, x) > hi(i, x) + 2 * tol_ || lo(i, x) > hi(j, x) + 2 * tol_) return;
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    zqhatch::nearPairs(plan, 2 * tol_, pairs);
+    for (const auto& [i, j] : pairs) {
+      if (lo(j, true) > hi(i, true) + 2 * tol_ || lo(i, true) > hi(j, true) + 2 * tol_ ||
+          lo(j, false) > hi(i, false) + 2 * tol_ || lo(i, false) > hi(j, false) + 2 * tol_)
+        continue;
       hitsOn(segs_[i], segs_[j], i, hits);
       hitsOn(segs_[j], segs_[i], j, hits);
-    });
+    }
     // Each segment from its start through the hits on it, in order along it (all strictly inside), to its end.
     std::vector<std::size_t> hitsFrom;
     std::vector<double> along;  // the hits' places on their segments, each segment's in order
@@ -412,8 +429,23 @@ class Tracer {
     return best;
   }
 
+  // |cross| <= tol_ (|r| + |q|): from the lengths' bounds (the larger difference, the sum of both) where they
+  // decide it with a wide margin, from the lengths themselves otherwise.
+  bool collinear(double cross, double rx, double ry, double qx, double qy) const {
+    const double c = std::fabs(cross), ax = std::fabs(rx), ay = std::fabs(ry), bx = std::fabs(qx), by = std::fabs(qy);
+    const double upper = tol_ * ((ax + ay) + (bx + by)), lower = tol_ * (std::max(ax, ay) + std::max(bx, by));
+    if (std::isfinite(upper) && lower > 1e-280) {
+      if (c > upper * 1.000001) return false;
+      if (c < lower * 0.999999) return true;
+    }
+    return c <= tol_ * (std::hypot(rx, ry) + std::hypot(qx, qy));
+  }
+
   // A closed run of vertices (the first not repeated) as a loop: collinear points dropped, first repeated.
-  void emit(std::vector<int> run, ArrayPtrClass<AcGePoint3dArray>& loops) const {
+  void emit(std::vector<int>::const_iterator from, std::vector<int>::const_iterator to,
+            ArrayPtrClass<AcGePoint3dArray>& loops) {
+    std::vector<int>& run = run_;
+    run.assign(from, to);
     bool dropped = true;
     while (dropped && run.size() >= 3) {
       dropped = false;
@@ -421,7 +453,7 @@ class Tracer {
         const P2 p = vert_[run[(i + run.size() - 1) % run.size()]], v = vert_[run[i]],
                  n = vert_[run[(i + 1) % run.size()]];
         const double cross = (v.x - p.x) * (n.y - v.y) - (v.y - p.y) * (n.x - v.x);
-        if (std::fabs(cross) <= tol_ * (std::hypot(v.x - p.x, v.y - p.y) + std::hypot(n.x - v.x, n.y - v.y))) {
+        if (collinear(cross, v.x - p.x, v.y - p.y, n.x - v.x, n.y - v.y)) {
           run.erase(run.begin() + static_cast<std::ptrdiff_t>(i));
           dropped = true;
           --i;
@@ -493,6 +525,7 @@ class Tracer {
   std::vector<std::size_t> atFrom_;  // where each vertex's edges begin in atEdges_ (one more place at the end)
   std::vector<int> atEdges_;         // the edges at each vertex, in edge order
   CellTable cells_;
+  std::vector<int> run_;         // a loop's vertices while emit() drops collinear ones
   std::vector<int> nextInCell_;  // the vertex put in the same cell before each, -1 for none
   std::vector<int> live_;        // each vertex's edges not used yet
   std::vector<int> byHeight_;    // the vertices, highest first, right to left at one height
