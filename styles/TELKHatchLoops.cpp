@@ -172,7 +172,10 @@ class Tracer {
     const long long cx = cellOf(p.x), cy = cellOf(p.y);
     const int v = static_cast<int>(vert_.size());
     vert_.push_back(p);
-    nextInCell_.push_back(cells_.prepend(cellKey(cx, cy), v));
+    nextInCell_.push_back(-1);
+    nextInCell_[static_cast<std::size_t>(v)] = cells_.prepend(cellKey(cx, cy), v, nextInCell_, [this](int u) {
+      return cellKey(cellOf(vert_[static_cast<std::size_t>(u)].x), cellOf(vert_[static_cast<std::size_t>(u)].y));
+    });
     return v;
   }
   // floor(v * perCell_), without the library call.
@@ -185,57 +188,42 @@ class Tracer {
     return static_cast<unsigned long long>(i) * 0x9E3779B97F4A7C15ULL ^ static_cast<unsigned long long>(j);
   }
 
-  // Cell keys to the last vertex put in the cell (each vertex links to the one before it in nextInCell_):
-  // open addressing in a table kept at most half full.
+  // The last vertex put in each slot of a table of cells (each vertex links to the one before it in
+  // nextInCell_), a cell's slot found by hashing its key and kept without the key: cells that share a slot
+  // share a chain, which the search above reads through coordinates, so the vertices it finds are the same.
+  // The table has at least twice as many slots as vertices, and is rebuilt from the vertices when it grows.
   class CellTable {
    public:
-    int first(unsigned long long key) const {
-      if (heads_.empty()) return -1;
-      for (std::size_t at = slotOf(key);; at = (at + 1) & (heads_.size() - 1)) {
-        if (heads_[at] < 0) return -1;
-        if (keys_[at] == key) return heads_[at];
-      }
-    }
-    // Room for count cells without growing.
+    int first(unsigned long long key) const { return heads_.empty() ? -1 : heads_[slotOf(key)]; }
+    // Room for count vertices without growing.
     void reserve(std::size_t count) {
-      std::size_t size = 64;
-      while (size < 2 * count) size *= 2;
-      if (size > heads_.size()) regrowTo(size);
+      if (2 * count > heads_.size()) resize(count);
     }
-    // Makes v the cell's first vertex; answers the one it displaced (-1: none).
-    int prepend(unsigned long long key, int v) {
-      if (2 * (used_ + 1) > heads_.size()) regrow();
-      for (std::size_t at = slotOf(key);; at = (at + 1) & (heads_.size() - 1)) {
-        if (heads_[at] < 0) {
-          keys_[at] = key, heads_[at] = v, ++used_;
-          return -1;
-        }
-        if (keys_[at] == key) return std::exchange(heads_[at], v);
+    // Makes v, the newest vertex, its cell's first; answers the one it displaced (-1: none). key(u) is the
+    // cell key of vertex u, for a rebuild.
+    template <class KeyOfVertex>
+    int prepend(unsigned long long key, int v, std::vector<int>& nextInCell, KeyOfVertex keyOf) {
+      if (2 * (static_cast<std::size_t>(v) + 1) > heads_.size()) {
+        resize(static_cast<std::size_t>(v) + 1);
+        for (int u = 0; u < v; ++u)
+          nextInCell[static_cast<std::size_t>(u)] = std::exchange(heads_[slotOf(keyOf(u))], u);
       }
+      return std::exchange(heads_[slotOf(key)], v);
     }
 
    private:
     std::size_t slotOf(unsigned long long key) const {
-      return static_cast<std::size_t>((key ^ (key >> 29)) * 0xBF58476D1CE4E5B9ULL >> 20) & (heads_.size() - 1);
+      return static_cast<std::size_t>((key ^ (key >> 29)) * 0xBF58476D1CE4E5B9ULL >> shift_);
     }
-    void regrow() { regrowTo(std::max<std::size_t>(64, 2 * heads_.size())); }
-    void regrowTo(std::size_t size) {
-      std::vector<unsigned long long> keys = std::move(keys_);
-      std::vector<int> heads = std::move(heads_);
-      keys_.assign(size, 0);
-      heads_.assign(keys_.size(), -1);
-      used_ = 0;
-      for (std::size_t k = 0; k < heads.size(); ++k)
-        if (heads[k] >= 0)
-          for (std::size_t at = slotOf(keys[k]);; at = (at + 1) & (heads_.size() - 1))
-            if (heads_[at] < 0) {
-              keys_[at] = keys[k], heads_[at] = heads[k], ++used_;
-              break;
-            }
+    void resize(std::size_t count) {
+      std::size_t size = 64;
+      int bits = 6;
+      while (size < 2 * count) size *= 2, ++bits;
+      heads_.assign(size, -1);
+      shift_ = 64 - bits;
     }
-    std::vector<unsigned long long> keys_;
     std::vector<int> heads_;  // -1: an empty slot
-    std::size_t used_ = 0;
+    int shift_ = 58;
   };
 
   // Where strictly inside s (0..1) the point p lies, or -1 when it is not on s or at or beyond an end.
@@ -306,10 +294,24 @@ class Tracer {
       along.reserve(grouped.size());
       for (const auto& hit : grouped) along.push_back(hit.second);
     }
-    for (std::size_t i = 0; i < n; ++i)
-      sortRun(along.begin() + static_cast<std::ptrdiff_t>(hitsFrom[i]),
-              along.begin() + static_cast<std::ptrdiff_t>(hitsFrom[i + 1]));
-    cells_.reserve(n + hits.size() / 2);  // a crossing is hit on both its segments
+    {
+      // A long run (a segment along a cut line, met by many) is bucket-sorted; its places spread over 0..1.
+      std::vector<double> run, scratch;
+      std::vector<std::uint32_t> counts;
+      for (std::size_t i = 0; i < n; ++i) {
+        const auto from = along.begin() + static_cast<std::ptrdiff_t>(hitsFrom[i]),
+                   to = along.begin() + static_cast<std::ptrdiff_t>(hitsFrom[i + 1]);
+        if (to - from <= 64) {
+          sortRun(from, to);
+          continue;
+        }
+        run.assign(from, to);
+        zqhatch::bucketSortBy(
+            run, [](double t) { return t; }, scratch, counts);
+        std::copy(run.begin(), run.end(), from);
+      }
+    }
+    cells_.reserve(n + hits.size() / 4);  // a crossing is hit on both its segments, and many hits find a vertex
     vert_.reserve(n + hits.size() / 2);
     nextInCell_.reserve(n + hits.size() / 2);
     std::vector<std::pair<int, int>> pieces;
@@ -381,11 +383,22 @@ class Tracer {
       rightmost_.remove(k);
     }
   }
-  // The first place in byHeight_ below height y.
+  // The first place in byHeight_ below height y. The place is mostly a few after top_: found by steps of
+  // doubling length from there, then halving.
   std::size_t belowHeight(double y) const {
-    return static_cast<std::size_t>(std::partition_point(byHeight_.begin() + static_cast<std::ptrdiff_t>(top_),
-                                                         byHeight_.end(), [&](int v) { return vert_[v].y >= y; }) -
-                                    byHeight_.begin());
+    auto above = [&](std::size_t k) { return vert_[static_cast<std::size_t>(byHeight_[k])].y >= y; };
+    std::size_t from = top_, step = 1;
+    if (from >= byHeight_.size()) return byHeight_.size();
+    while (from + step < byHeight_.size() && above(from + step)) from += step, step *= 2;
+    if (from < byHeight_.size() && !above(from)) return from;
+    // above(from) holds (or from is the end); the place lies in (from, min(from + step, end)].
+    std::size_t lo = from + 1, hi = std::min(from + step, byHeight_.size());
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (above(mid)) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo;
   }
 
   int scanTopmost(const std::vector<bool>& used) const {
@@ -450,8 +463,8 @@ class Tracer {
     while (dropped && run.size() >= 3) {
       dropped = false;
       for (std::size_t i = 0; i < run.size() && run.size() >= 3; ++i) {
-        const P2 p = vert_[run[(i + run.size() - 1) % run.size()]], v = vert_[run[i]],
-                 n = vert_[run[(i + 1) % run.size()]];
+        const P2 p = vert_[run[i == 0 ? run.size() - 1 : i - 1]], v = vert_[run[i]],
+                 n = vert_[run[i + 1 == run.size() ? 0 : i + 1]];
         const double cross = (v.x - p.x) * (n.y - v.y) - (v.y - p.y) * (n.x - v.x);
         if (collinear(cross, v.x - p.x, v.y - p.y, n.x - v.x, n.y - v.y)) {
           run.erase(run.begin() + static_cast<std::ptrdiff_t>(i));
