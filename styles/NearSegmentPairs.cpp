@@ -34,7 +34,7 @@ struct Group {
   double xlo = HUGE_VAL, xhi = -HUGE_VAL, ylo = HUGE_VAL, yhi = -HUGE_VAL;
   Frame frame;
   std::vector<Span> spans;    // the members in the group's frame by ulo, once a sweep has needed them
-  std::vector<Span> along;    // the same turned (turned())
+  std::vector<Span> along;    // the same turned (spansIn())
   std::vector<Span> axis[2];  // the members across x (sorted by y) and across y (by -x), once needed
 };
 
@@ -132,30 +132,21 @@ class Sweep {
   }
 
  private:
-  // By ulo; the order of equal ones does not matter to the sweeps. The sort moves (ulo, place) keys,
-  // smaller than whole spans, which are then gathered.
-  void sortByLo(std::vector<Span>& spans) const {
-    keys_.resize(spans.size());
-    for (std::size_t k = 0; k < spans.size(); ++k) keys_[k] = {spans[k].ulo, k};
+  // The members seen in frame f, turned when along (across and along swapped: swept along the frame's
+  // direction), sorted by ulo; the order of equal ones does not matter to the sweeps. The sort moves
+  // (ulo, place) keys, smaller than whole spans, which are then made in that order.
+  std::vector<Span> spansIn(const Frame& f, const std::vector<std::size_t>& members, bool along) const {
+    auto spanOf = [&](std::size_t k) {
+      const Span s = f.span(segs_[members[k]], members[k]);
+      return along ? Span{s.vlo, s.vhi, s.ulo, s.uhi, s.seg} : s;
+    };
+    keys_.resize(members.size());
+    for (std::size_t k = 0; k < members.size(); ++k) keys_[k] = {spanOf(k).ulo, k};
     bucketSortBy(
         keys_, [](const Key& key) { return key.ulo; }, keyScratch_, counts_);
-    scratch_.resize(spans.size());
-    for (std::size_t k = 0; k < keys_.size(); ++k) scratch_[k] = spans[keys_[k].place];
-    spans.swap(scratch_);
-  }
-  // The same spans swept the other way: along the frame's direction instead of across it.
-  std::vector<Span> turned(std::vector<Span> spans) const {
-    for (Span& s : spans) s = {s.vlo, s.vhi, s.ulo, s.uhi, s.seg};
-    sortByLo(spans);
+    std::vector<Span> spans(members.size());
+    for (std::size_t k = 0; k < keys_.size(); ++k) spans[k] = spanOf(keys_[k].place);
     return spans;
-  }
-
-  // The members seen in frame f, turned when along (turned()), sorted by ulo.
-  std::vector<Span> spansIn(const Frame& f, const std::vector<std::size_t>& members, bool along) const {
-    std::vector<Span> spans;
-    spans.reserve(members.size());
-    for (std::size_t i : members) spans.push_back(f.span(segs_[i], i));
-    return along ? turned(std::move(spans)) : (sortByLo(spans), spans);
   }
   // A group's members in its own frame, sorted once each way.
   const std::vector<Span>& sortedSpans(Group& g, bool along) const {
@@ -241,7 +232,6 @@ class Sweep {
     std::size_t place;
   };
   mutable std::vector<Key> keys_, keyScratch_;
-  mutable std::vector<Span> scratch_;
   mutable std::vector<std::uint32_t> counts_;
 };
 

@@ -93,7 +93,8 @@ class Tracer {
           heights, [](const Height& h) { return -h.y; }, scratch, counts);
     }
     byHeight_.resize(vert_.size());
-    for (std::size_t k = 0; k < heights.size(); ++k) byHeight_[k] = heights[k].v;
+    heightOf_.resize(vert_.size());
+    for (std::size_t k = 0; k < heights.size(); ++k) byHeight_[k] = heights[k].v, heightOf_[k] = heights[k].y;
     std::vector<double> xs(vert_.size());
     for (std::size_t k = 0; k < byHeight_.size(); ++k)
       xs[k] = live_[byHeight_[k]] > 0 ? vert_[byHeight_[k]].x : -HUGE_VAL;
@@ -231,7 +232,9 @@ class Tracer {
   double paramOn(const Seg& s, P2 p) const {
     const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
     const double len2 = dx * dx + dy * dy;
-    const double t = ((p.x - s.a.x) * dx + (p.y - s.a.y) * dy) / len2;
+    const double along = (p.x - s.a.x) * dx + (p.y - s.a.y) * dy;
+    if (!(along > 0) || along >= len2) return -1;  // t would be at most 0 (or NaN), or at least 1: no division
+    const double t = along / len2;
     if (!(t > 0 && t < 1)) return -1;
     const double ex = s.a.x + t * dx - p.x, ey = s.a.y + t * dy - p.y;
     if (std::fabs(ex) > tol_ || std::fabs(ey) > tol_) return -1;  // the distance is at least either
@@ -386,7 +389,7 @@ class Tracer {
   // The first place in byHeight_ below height y. The place is mostly a few after top_: found by steps of
   // doubling length from there, then halving.
   std::size_t belowHeight(double y) const {
-    auto above = [&](std::size_t k) { return vert_[static_cast<std::size_t>(byHeight_[k])].y >= y; };
+    auto above = [&](std::size_t k) { return heightOf_[k] >= y; };
     std::size_t from = top_, step = 1;
     if (from >= byHeight_.size()) return byHeight_.size();
     while (from + step < byHeight_.size() && above(from + step)) from += step, step *= 2;
@@ -538,12 +541,13 @@ class Tracer {
   std::vector<std::size_t> atFrom_;  // where each vertex's edges begin in atEdges_ (one more place at the end)
   std::vector<int> atEdges_;         // the edges at each vertex, in edge order
   CellTable cells_;
-  std::vector<int> run_;         // a loop's vertices while emit() drops collinear ones
-  std::vector<int> nextInCell_;  // the vertex put in the same cell before each, -1 for none
-  std::vector<int> live_;        // each vertex's edges not used yet
-  std::vector<int> byHeight_;    // the vertices, highest first, right to left at one height
-  RangeLargest rightmost_;       // the vertices' x by their place in byHeight_; dead ones leave when found
-  std::size_t top_ = 0;          // byHeight_ before this holds no live vertex
+  std::vector<int> run_;          // a loop's vertices while emit() drops collinear ones
+  std::vector<int> nextInCell_;   // the vertex put in the same cell before each, -1 for none
+  std::vector<int> live_;         // each vertex's edges not used yet
+  std::vector<int> byHeight_;     // the vertices, highest first, right to left at one height
+  std::vector<double> heightOf_;  // the y of each place in byHeight_, read in a row
+  RangeLargest rightmost_;        // the vertices' x by their place in byHeight_; dead ones leave when found
+  std::size_t top_ = 0;           // byHeight_ before this holds no live vertex
 };
 
 void extractLoops(AcGePoint3dArray& piece, ArrayPtrClass<AcGePoint3dArray>& loops, double minY, double maxY,
