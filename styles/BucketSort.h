@@ -25,10 +25,13 @@ void bucketSortBy(std::vector<T>& items, Key key, std::vector<T>& scratch, std::
     return;
   }
   double lo = key(items[0]), hi = lo;
-  for (const T& item : items) {
-    const double k = key(item);
+  bool sorted = true;  // rows in the order of a boundary often are
+  for (std::size_t i = 1; i < n; ++i) {
+    const double k = key(items[i]);
+    sorted = sorted && !(k < key(items[i - 1]));
     lo = std::min(lo, k), hi = std::max(hi, k);
   }
+  if (sorted) return;
   const double scale = static_cast<double>(n) / (hi - lo);
   if (!(hi > lo) || !std::isfinite(scale) || !std::isfinite(lo) || !std::isfinite(hi) || n >= UINT32_MAX) {
     std::stable_sort(items.begin(), items.end(), less);
