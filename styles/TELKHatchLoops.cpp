@@ -371,7 +371,7 @@ class Tracer {
     while (top_ < byHeight_.size() && live_[byHeight_[top_]] == 0) ++top_;
     if (top_ == byHeight_.size()) return -1;
     const double m = vert_[byHeight_[top_]].y;
-    const std::size_t equals = belowHeight(m - tol_ / 2), near = belowHeight(m - 2 * tol_);
+    const std::size_t equals = belowHeight(m - tol_ / 2, 0), near = belowHeight(m - 2 * tol_, 1);
     if (equals < near && liveLargest(equals, near) >= 0) return scanTopmost(used);
     // Equals of one height are in byHeight_ right to left: the first live one is the rightmost.
     if (vert_[byHeight_[equals - 1]].y == m) return byHeight_[top_];
@@ -386,9 +386,16 @@ class Tracer {
       rightmost_.remove(k);
     }
   }
-  // The first place in byHeight_ below height y. The place is mostly a few after top_: found by steps of
-  // doubling length from there, then halving.
-  std::size_t belowHeight(double y) const {
+  // The first place from top_ in byHeight_ below height y: the first place below it in the whole row, or
+  // top_ when that comes before; kept in slot (one for each height asked) for the walks that start at the
+  // same height. Otherwise the place, mostly a few after top_, is found by steps of doubling length from
+  // there, then halving.
+  std::size_t belowHeight(double y, int slot) {
+    if (cachedHeight_[slot] == y) return std::max(top_, cachedBelow_[slot]);
+    cachedHeight_[slot] = y;
+    return cachedBelow_[slot] = searchBelow(y);
+  }
+  std::size_t searchBelow(double y) const {
     auto above = [&](std::size_t k) { return heightOf_[k] >= y; };
     std::size_t from = top_, step = 1;
     if (from >= byHeight_.size()) return byHeight_.size();
@@ -541,13 +548,15 @@ class Tracer {
   std::vector<std::size_t> atFrom_;  // where each vertex's edges begin in atEdges_ (one more place at the end)
   std::vector<int> atEdges_;         // the edges at each vertex, in edge order
   CellTable cells_;
-  std::vector<int> run_;          // a loop's vertices while emit() drops collinear ones
-  std::vector<int> nextInCell_;   // the vertex put in the same cell before each, -1 for none
-  std::vector<int> live_;         // each vertex's edges not used yet
-  std::vector<int> byHeight_;     // the vertices, highest first, right to left at one height
-  std::vector<double> heightOf_;  // the y of each place in byHeight_, read in a row
-  RangeLargest rightmost_;        // the vertices' x by their place in byHeight_; dead ones leave when found
-  std::size_t top_ = 0;           // byHeight_ before this holds no live vertex
+  std::vector<int> run_;                 // a loop's vertices while emit() drops collinear ones
+  std::vector<int> nextInCell_;          // the vertex put in the same cell before each, -1 for none
+  std::vector<int> live_;                // each vertex's edges not used yet
+  std::vector<int> byHeight_;            // the vertices, highest first, right to left at one height
+  std::vector<double> heightOf_;         // the y of each place in byHeight_, read in a row
+  RangeLargest rightmost_;               // the vertices' x by their place in byHeight_; dead ones leave when found
+  std::size_t top_ = 0;                  // byHeight_ before this holds no live vertex
+  double cachedHeight_[2] = {NAN, NAN};  // the heights belowHeight() last searched for, by slot
+  std::size_t cachedBelow_[2] = {0, 0};  // and what it found
 };
 
 void extractLoops(AcGePoint3dArray& piece, ArrayPtrClass<AcGePoint3dArray>& loops, double minY, double maxY,
