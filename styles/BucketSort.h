@@ -1,9 +1,10 @@
 #pragma once
 // A stable sort of items by a floating-point key, for the hatch loops' rows of spans, hits and vertices:
 // the items go into as many buckets as there are items by where their key lies between the smallest and
-// the largest (a place that never decreases with the key), and each bucket is then sorted on its own. Keys
-// spread over a range, as coordinates are, leave a few items a bucket, so the sort takes linear time; the
-// items with one key share a bucket, kept in the order they came.
+// the largest (a place that never decreases with the key), and each bucket is then sorted on its own, a
+// large one the same way again (keys bunched at a few places spread out there). Keys spread over a range,
+// as coordinates are, leave a few items a bucket, so the sort takes linear time; items with one key share
+// a bucket, kept in the order they came.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -11,17 +12,23 @@
 #include <vector>
 
 namespace zqhatch {
+namespace bucketsort_detail {
 
-// Sorts items by key(item) ascending, equal keys in the order they came; scratch is working room, reused
-// by the caller between sorts. A NaN key is
-// sorted as the sort of its bucket leaves it.
+constexpr std::size_t kFew = 16;  // items sorted by insertion
+constexpr int kDepth = 4;         // bucket sorts inside buckets before a merge sort takes over
+
+template <class T, class Less>
+void insertionSort(T* items, std::size_t n, Less less) {
+  for (std::size_t i = 1; i < n; ++i)
+    for (std::size_t j = i; j > 0 && less(items[j], items[j - 1]); --j) std::swap(items[j], items[j - 1]);
+}
+
+// Sorts items[0, n) stably by key; scratch has room for n items, counts is working room.
 template <class T, class Key>
-void bucketSortBy(std::vector<T>& items, Key key, std::vector<T>& scratch, std::vector<std::uint32_t>& counts) {
-  const std::size_t n = items.size();
+void sortRange(T* items, std::size_t n, T* scratch, const Key& key, std::vector<std::uint32_t>& counts, int depth) {
   auto less = [&key](const T& p, const T& q) { return key(p) < key(q); };
-  if (n <= 32) {
-    for (std::size_t i = 1; i < n; ++i)
-      for (std::size_t j = i; j > 0 && less(items[j], items[j - 1]); --j) std::swap(items[j], items[j - 1]);
+  if (n <= kFew) {
+    insertionSort(items, n, less);
     return;
   }
   double lo = key(items[0]), hi = lo;
@@ -33,8 +40,9 @@ void bucketSortBy(std::vector<T>& items, Key key, std::vector<T>& scratch, std::
   }
   if (sorted) return;
   const double scale = static_cast<double>(n) / (hi - lo);
-  if (!(hi > lo) || !std::isfinite(scale) || !std::isfinite(lo) || !std::isfinite(hi) || n >= UINT32_MAX) {
-    std::stable_sort(items.begin(), items.end(), less);
+  if (!(hi > lo) || !std::isfinite(scale) || !std::isfinite(lo) || !std::isfinite(hi) || n >= UINT32_MAX ||
+      depth == 0) {
+    std::stable_sort(items, items + n, less);
     return;
   }
   const double last = static_cast<double>(n - 1);
@@ -43,27 +51,29 @@ void bucketSortBy(std::vector<T>& items, Key key, std::vector<T>& scratch, std::
     return at >= 0 ? static_cast<std::size_t>(std::min(at, last)) : 0;  // a NaN key goes first
   };
   counts.assign(n + 1, 0);
-  for (const T& item : items) ++counts[bucketOf(item) + 1];
+  for (std::size_t i = 0; i < n; ++i) ++counts[bucketOf(items[i]) + 1];
   for (std::size_t b = 0; b < n; ++b) counts[b + 1] += counts[b];
-  scratch.resize(n);
-  for (const T& item : items) scratch[counts[bucketOf(item)]++] = item;
-  // counts[b] is now where bucket b + 1 begins.
+  for (std::size_t i = 0; i < n; ++i) scratch[counts[bucketOf(items[i])]++] = items[i];
+  // counts[b] is now where bucket b + 1 begins. A large bucket is sorted with items' room as its scratch.
+  std::vector<std::uint32_t> inner;
   std::size_t from = 0;
   for (std::size_t b = 0; b < n; ++b) {
     const std::size_t to = counts[b];
-    if (to - from > 32) {
-      if (!std::is_sorted(scratch.begin() + static_cast<std::ptrdiff_t>(from),
-                          scratch.begin() + static_cast<std::ptrdiff_t>(to), less))
-        std::stable_sort(scratch.begin() + static_cast<std::ptrdiff_t>(from),
-                         scratch.begin() + static_cast<std::ptrdiff_t>(to), less);
-    } else {
-      for (std::size_t i = from + 1; i < to; ++i)
-        for (std::size_t j = i; j > from && less(scratch[j], scratch[j - 1]); --j)
-          std::swap(scratch[j], scratch[j - 1]);
-    }
+    if (to - from > kFew) sortRange(scratch + from, to - from, items + from, key, inner, depth - 1);
+    else insertionSort(scratch + from, to - from, less);
     from = to;
   }
-  items.swap(scratch);
+  std::copy(scratch, scratch + n, items);
+}
+
+}  // namespace bucketsort_detail
+
+// Sorts items by key(item) ascending, equal keys in the order they came; scratch and counts are working
+// room, reused by the caller between sorts. A NaN key is sorted as the sort of its bucket leaves it.
+template <class T, class Key>
+void bucketSortBy(std::vector<T>& items, Key key, std::vector<T>& scratch, std::vector<std::uint32_t>& counts) {
+  if (scratch.size() < items.size()) scratch.resize(items.size());
+  bucketsort_detail::sortRange(items.data(), items.size(), scratch.data(), key, counts, bucketsort_detail::kDepth);
 }
 
 }  // namespace zqhatch
