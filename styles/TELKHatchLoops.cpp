@@ -166,15 +166,17 @@ class Tracer {
     int found = -1;
     for (long long i = cellOf(p.x - 2 * tol_), iEnd = cellOf(p.x + 2 * tol_); i <= iEnd; ++i)
       for (long long j = cellOf(p.y - 2 * tol_), jEnd = cellOf(p.y + 2 * tol_); j <= jEnd; ++j)
-        for (int v = cells_.first(cellKey(i, j)); v >= 0; v = nextInCell_[v])
-          if ((found < 0 || v < found) && std::fabs(vert_[v].x - p.x) <= tol_ && std::fabs(vert_[v].y - p.y) <= tol_)
-            found = v;
+        for (int v = cells_.first(cellKey(i, j)); v >= 0;) {
+          const CellVertex& c = inCell_[static_cast<std::size_t>(v)];
+          if ((found < 0 || v < found) && std::fabs(c.x - p.x) <= tol_ && std::fabs(c.y - p.y) <= tol_) found = v;
+          v = c.next;
+        }
     if (found >= 0) return found;
     const long long cx = cellOf(p.x), cy = cellOf(p.y);
     const int v = static_cast<int>(vert_.size());
     vert_.push_back(p);
-    nextInCell_.push_back(-1);
-    nextInCell_[static_cast<std::size_t>(v)] = cells_.prepend(cellKey(cx, cy), v, nextInCell_, [this](int u) {
+    inCell_.push_back({p.x, p.y, -1});
+    inCell_[static_cast<std::size_t>(v)].next = cells_.prepend(cellKey(cx, cy), v, inCell_, [this](int u) {
       return cellKey(cellOf(vert_[static_cast<std::size_t>(u)].x), cellOf(vert_[static_cast<std::size_t>(u)].y));
     });
     return v;
@@ -189,8 +191,14 @@ class Tracer {
     return static_cast<unsigned long long>(i) * 0x9E3779B97F4A7C15ULL ^ static_cast<unsigned long long>(j);
   }
 
+  // A vertex's coordinates, and the vertex put in the same cell before it (-1 for none), read together.
+  struct CellVertex {
+    double x, y;
+    int next;
+  };
+
   // The last vertex put in each slot of a table of cells (each vertex links to the one before it in
-  // nextInCell_), a cell's slot found by hashing its key and kept without the key: cells that share a slot
+  // inCell_), a cell's slot found by hashing its key and kept without the key: cells that share a slot
   // share a chain, which the search above reads through coordinates, so the vertices it finds are the same.
   // The table has at least twice as many slots as vertices, and is rebuilt from the vertices when it grows.
   class CellTable {
@@ -203,11 +211,11 @@ class Tracer {
     // Makes v, the newest vertex, its cell's first; answers the one it displaced (-1: none). key(u) is the
     // cell key of vertex u, for a rebuild.
     template <class KeyOfVertex>
-    int prepend(unsigned long long key, int v, std::vector<int>& nextInCell, KeyOfVertex keyOf) {
+    int prepend(unsigned long long key, int v, std::vector<CellVertex>& inCell, KeyOfVertex keyOf) {
       if (2 * (static_cast<std::size_t>(v) + 1) > heads_.size()) {
         resize(static_cast<std::size_t>(v) + 1);
         for (int u = 0; u < v; ++u)
-          nextInCell[static_cast<std::size_t>(u)] = std::exchange(heads_[slotOf(keyOf(u))], u);
+          inCell[static_cast<std::size_t>(u)].next = std::exchange(heads_[slotOf(keyOf(u))], u);
       }
       return std::exchange(heads_[slotOf(key)], v);
     }
@@ -292,10 +300,13 @@ class Tracer {
     std::vector<std::size_t> hitsFrom;
     std::vector<double> along;  // the hits' places on their segments, each segment's in order
     {
-      const std::vector<std::pair<std::size_t, double>> grouped = groupedBy(
-          hits, n, [](const std::pair<std::size_t, double>& hit) { return hit.first; }, hitsFrom);
-      along.reserve(grouped.size());
-      for (const auto& hit : grouped) along.push_back(hit.second);
+      // Grouped by segment in one counting pass, in the order found within a segment.
+      hitsFrom.assign(n + 1, 0);
+      for (const auto& hit : hits) ++hitsFrom[hit.first + 1];
+      for (std::size_t i = 0; i < n; ++i) hitsFrom[i + 1] += hitsFrom[i];
+      std::vector<std::size_t> next(hitsFrom.begin(), hitsFrom.end() - 1);
+      along.resize(hits.size());
+      for (const auto& hit : hits) along[next[hit.first]++] = hit.second;
     }
     {
       // A long run (a segment along a cut line, met by many) is bucket-sorted; its places spread over 0..1.
@@ -316,7 +327,7 @@ class Tracer {
     }
     cells_.reserve(n + hits.size() / 4);  // a crossing is hit on both its segments, and many hits find a vertex
     vert_.reserve(n + hits.size() / 2);
-    nextInCell_.reserve(n + hits.size() / 2);
+    inCell_.reserve(n + hits.size() / 2);
     std::vector<std::pair<int, int>> pieces;
     pieces.reserve(n + hits.size());
     // The previous segment's end and its vertex: a segment mostly starts there, and the same point asked
@@ -549,7 +560,7 @@ class Tracer {
   std::vector<int> atEdges_;         // the edges at each vertex, in edge order
   CellTable cells_;
   std::vector<int> run_;                 // a loop's vertices while emit() drops collinear ones
-  std::vector<int> nextInCell_;          // the vertex put in the same cell before each, -1 for none
+  std::vector<CellVertex> inCell_;       // the vertices, each with the one put in its cell before it
   std::vector<int> live_;                // each vertex's edges not used yet
   std::vector<int> byHeight_;            // the vertices, highest first, right to left at one height
   std::vector<double> heightOf_;         // the y of each place in byHeight_, read in a row
