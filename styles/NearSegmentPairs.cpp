@@ -18,6 +18,11 @@ struct Span {
   std::size_t seg;
 };
 
+// A span's extent one way, all the estimates read.
+struct Extent {
+  double lo, hi;
+};
+
 struct Frame {
   double dx = 1, dy = 0;  // the unit direction; u is measured along (-dy, dx)
 
@@ -168,22 +173,24 @@ class Sweep {
   // across it or along it, looks at: the overlapping pairs of a sample of each, scaled to the whole.
   static constexpr std::size_t kSampled = 48;
   static constexpr std::size_t kFew = 256;  // spans swept across without estimating
-  std::vector<Span> sampleOf(const Frame& f, const Group& g, bool along) const {
-    std::vector<Span> spans;
+  // A sample of g's members seen in frame f: each one's extent across the sweep (along it when along).
+  void sampleOf(const Frame& f, const Group& g, bool along, std::vector<Extent>& sample) const {
+    sample.clear();
     const std::size_t stride = std::max<std::size_t>(1, g.members.size() / kSampled);
     for (std::size_t k = 0; k < g.members.size(); k += stride) {
       const Span s = f.span(segs_[g.members[k]], g.members[k]);
-      spans.push_back(along ? Span{s.vlo, s.vhi, s.ulo, s.uhi, s.seg} : s);
+      sample.push_back(along ? Extent{s.vlo, s.vhi} : Extent{s.ulo, s.uhi});
     }
-    return spans;
   }
   double pairEstimate(const Frame& f, const Group& a, const Group& b, bool along) const {
-    const std::vector<Span> sa = sampleOf(f, a, along);
-    const std::vector<Span> sb = &a == &b ? sa : sampleOf(f, b, along);
+    sampleOf(f, a, along, sampleA_);
+    if (&a != &b) sampleOf(f, b, along, sampleB_);
+    const std::vector<Extent>& sa = sampleA_;
+    const std::vector<Extent>& sb = &a == &b ? sampleA_ : sampleB_;
     std::size_t meet = 0;
     for (std::size_t i = 0; i < sa.size(); ++i)
       for (std::size_t j = &a == &b ? i + 1 : 0; j < sb.size(); ++j)
-        if (sb[j].ulo <= sa[i].uhi + reach_ && sa[i].ulo <= sb[j].uhi + reach_) ++meet;
+        if (sb[j].lo <= sa[i].hi + reach_ && sa[i].lo <= sb[j].hi + reach_) ++meet;
     return static_cast<double>(meet) * static_cast<double>(a.members.size()) / static_cast<double>(sa.size()) *
            static_cast<double>(b.members.size()) / static_cast<double>(sb.size());
   }
@@ -232,6 +239,7 @@ class Sweep {
     std::size_t place;
   };
   mutable std::vector<Key> keys_, keyScratch_;
+  mutable std::vector<Extent> sampleA_, sampleB_;
   mutable std::vector<std::uint32_t> counts_;
 };
 
