@@ -23,13 +23,14 @@ void insertionSort(T* items, std::size_t n, Less less) {
     for (std::size_t j = i; j > 0 && less(items[j], items[j - 1]); --j) std::swap(items[j], items[j - 1]);
 }
 
-// Sorts items[0, n) stably by key; scratch has room for n items, counts is working room.
+// Sorts items[0, n) stably by key; scratch has room for n items, counts is working room. Answers true when
+// the sorted row is left in scratch instead (items then holds nothing of use), false when it is in items.
 template <class T, class Key>
-void sortRange(T* items, std::size_t n, T* scratch, const Key& key, std::vector<std::uint32_t>& counts, int depth) {
+bool sortRange(T* items, std::size_t n, T* scratch, const Key& key, std::vector<std::uint32_t>& counts, int depth) {
   auto less = [&key](const T& p, const T& q) { return key(p) < key(q); };
   if (n <= kFew) {
     insertionSort(items, n, less);
-    return;
+    return false;
   }
   double lo = key(items[0]), hi = lo;
   bool sorted = true;  // rows in the order of a boundary often are
@@ -38,12 +39,12 @@ void sortRange(T* items, std::size_t n, T* scratch, const Key& key, std::vector<
     sorted = sorted && !(k < key(items[i - 1]));
     lo = std::min(lo, k), hi = std::max(hi, k);
   }
-  if (sorted) return;
+  if (sorted) return false;
   const double scale = static_cast<double>(n) / (hi - lo);
   if (!(hi > lo) || !std::isfinite(scale) || !std::isfinite(lo) || !std::isfinite(hi) || n >= UINT32_MAX ||
       depth == 0) {
     std::stable_sort(items, items + n, less);
-    return;
+    return false;
   }
   const double last = static_cast<double>(n - 1);
   auto bucketOf = [&](const T& item) {
@@ -54,16 +55,18 @@ void sortRange(T* items, std::size_t n, T* scratch, const Key& key, std::vector<
   for (std::size_t i = 0; i < n; ++i) ++counts[bucketOf(items[i]) + 1];
   for (std::size_t b = 0; b < n; ++b) counts[b + 1] += counts[b];
   for (std::size_t i = 0; i < n; ++i) scratch[counts[bucketOf(items[i])]++] = items[i];
-  // counts[b] is now where bucket b + 1 begins. A large bucket is sorted with items' room as its scratch.
+  // counts[b] is now where bucket b + 1 begins. A large bucket is sorted with items' room as its scratch,
+  // and brought back from there when its sort leaves it there.
   std::vector<std::uint32_t> inner;
   std::size_t from = 0;
   for (std::size_t b = 0; b < n; ++b) {
     const std::size_t to = counts[b];
-    if (to - from > kFew) sortRange(scratch + from, to - from, items + from, key, inner, depth - 1);
-    else insertionSort(scratch + from, to - from, less);
+    if (to - from <= kFew) insertionSort(scratch + from, to - from, less);
+    else if (sortRange(scratch + from, to - from, items + from, key, inner, depth - 1))
+      std::copy(items + from, items + to, scratch + from);
     from = to;
   }
-  std::copy(scratch, scratch + n, items);
+  return true;
 }
 
 }  // namespace bucketsort_detail
@@ -72,8 +75,9 @@ void sortRange(T* items, std::size_t n, T* scratch, const Key& key, std::vector<
 // room, reused by the caller between sorts. A NaN key is sorted as the sort of its bucket leaves it.
 template <class T, class Key>
 void bucketSortBy(std::vector<T>& items, Key key, std::vector<T>& scratch, std::vector<std::uint32_t>& counts) {
-  if (scratch.size() < items.size()) scratch.resize(items.size());
-  bucketsort_detail::sortRange(items.data(), items.size(), scratch.data(), key, counts, bucketsort_detail::kDepth);
+  scratch.resize(items.size());
+  if (bucketsort_detail::sortRange(items.data(), items.size(), scratch.data(), key, counts, bucketsort_detail::kDepth))
+    items.swap(scratch);
 }
 
 }  // namespace zqhatch
