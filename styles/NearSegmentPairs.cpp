@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
+
+#include "BucketSort.h"
 
 namespace zqhatch {
 namespace {
@@ -13,6 +16,11 @@ constexpr int kDirections = 32;  // direction groups over half a turn
 struct Span {
   double ulo, uhi, vlo, vhi;
   std::size_t seg;
+};
+
+// A span's extent one way, all the estimates read.
+struct Extent {
+  double lo, hi;
 };
 
 struct Frame {
@@ -31,7 +39,7 @@ struct Group {
   double xlo = HUGE_VAL, xhi = -HUGE_VAL, ylo = HUGE_VAL, yhi = -HUGE_VAL;
   Frame frame;
   std::vector<Span> spans;    // the members in the group's frame by ulo, once a sweep has needed them
-  std::vector<Span> along;    // the same turned (turned())
+  std::vector<Span> along;    // the same turned (spansIn())
   std::vector<Span> axis[2];  // the members across x (sorted by y) and across y (by -x), once needed
 };
 
@@ -58,29 +66,6 @@ bool beyondLineOf(const PlanSegment& s, const PlanSegment& o, double reach) {
   return (ca > 0) == (cb > 0) && ca * ca > limit && cb * cb > limit;
 }
 
-// By ulo; the order of equal ones does not matter to the sweeps. A merge sort: runs of spans in the
-// order of their segments along a boundary make a quicksort's pivots poor.
-// The merge runs on (ulo, place) keys, which move less than whole spans.
-void sortByLo(std::vector<Span>& spans) {
-  struct Key {
-    double ulo;
-    std::size_t place;
-  };
-  std::vector<Key> keys(spans.size());
-  for (std::size_t k = 0; k < spans.size(); ++k) keys[k] = {spans[k].ulo, k};
-  std::stable_sort(keys.begin(), keys.end(), [](const Key& p, const Key& q) { return p.ulo < q.ulo; });
-  std::vector<Span> sorted(spans.size());
-  for (std::size_t k = 0; k < keys.size(); ++k) sorted[k] = spans[keys[k].place];
-  spans = std::move(sorted);
-}
-
-// The same spans swept the other way: along the frame's direction instead of across it.
-std::vector<Span> turned(std::vector<Span> spans) {
-  for (Span& s : spans) s = {s.vlo, s.vhi, s.ulo, s.uhi, s.seg};
-  sortByLo(spans);
-  return spans;
-}
-
 // The frame along a mean direction given as a doubled angle (sx, sy); along x when there is none.
 Frame meanFrame(double sx, double sy) {
   if (sx == 0 && sy == 0) return Frame{};
@@ -90,8 +75,8 @@ Frame meanFrame(double sx, double sy) {
 
 class Sweep {
  public:
-  Sweep(const std::vector<PlanSegment>& segs, double reach, const std::function<void(std::size_t, std::size_t)>& visit)
-      : segs_(segs), reach_(reach), visit_(visit) {}
+  Sweep(const std::vector<PlanSegment>& segs, double reach, std::vector<std::pair<std::size_t, std::size_t>>& pairs)
+      : segs_(segs), reach_(reach), pairs_(pairs) {}
 
   void run() {
     for (std::size_t i = 0; i < segs_.size(); ++i) {
@@ -152,12 +137,21 @@ class Sweep {
   }
 
  private:
-  // The members seen in frame f, turned when along (turned()), sorted by ulo.
+  // The members seen in frame f, turned when along (across and along swapped: swept along the frame's
+  // direction), sorted by ulo; the order of equal ones does not matter to the sweeps. The sort moves
+  // (ulo, place) keys, smaller than whole spans, which are then made in that order.
   std::vector<Span> spansIn(const Frame& f, const std::vector<std::size_t>& members, bool along) const {
-    std::vector<Span> spans;
-    spans.reserve(members.size());
-    for (std::size_t i : members) spans.push_back(f.span(segs_[i], i));
-    return along ? turned(std::move(spans)) : (sortByLo(spans), spans);
+    auto spanOf = [&](std::size_t k) {
+      const Span s = f.span(segs_[members[k]], members[k]);
+      return along ? Span{s.vlo, s.vhi, s.ulo, s.uhi, s.seg} : s;
+    };
+    keys_.resize(members.size());
+    for (std::size_t k = 0; k < members.size(); ++k) keys_[k] = {spanOf(k).ulo, k};
+    bucketSortBy(
+        keys_, [](const Key& key) { return key.ulo; }, keyScratch_, counts_);
+    std::vector<Span> spans(members.size());
+    for (std::size_t k = 0; k < keys_.size(); ++k) spans[k] = spanOf(keys_[k].place);
+    return spans;
   }
   // A group's members in its own frame, sorted once each way.
   const std::vector<Span>& sortedSpans(Group& g, bool along) const {
@@ -179,22 +173,24 @@ class Sweep {
   // across it or along it, looks at: the overlapping pairs of a sample of each, scaled to the whole.
   static constexpr std::size_t kSampled = 48;
   static constexpr std::size_t kFew = 256;  // spans swept across without estimating
-  std::vector<Span> sampleOf(const Frame& f, const Group& g, bool along) const {
-    std::vector<Span> spans;
+  // A sample of g's members seen in frame f: each one's extent across the sweep (along it when along).
+  void sampleOf(const Frame& f, const Group& g, bool along, std::vector<Extent>& sample) const {
+    sample.clear();
     const std::size_t stride = std::max<std::size_t>(1, g.members.size() / kSampled);
     for (std::size_t k = 0; k < g.members.size(); k += stride) {
       const Span s = f.span(segs_[g.members[k]], g.members[k]);
-      spans.push_back(along ? Span{s.vlo, s.vhi, s.ulo, s.uhi, s.seg} : s);
+      sample.push_back(along ? Extent{s.vlo, s.vhi} : Extent{s.ulo, s.uhi});
     }
-    return spans;
   }
   double pairEstimate(const Frame& f, const Group& a, const Group& b, bool along) const {
-    const std::vector<Span> sa = sampleOf(f, a, along);
-    const std::vector<Span> sb = &a == &b ? sa : sampleOf(f, b, along);
+    sampleOf(f, a, along, sampleA_);
+    if (&a != &b) sampleOf(f, b, along, sampleB_);
+    const std::vector<Extent>& sa = sampleA_;
+    const std::vector<Extent>& sb = &a == &b ? sampleA_ : sampleB_;
     std::size_t meet = 0;
     for (std::size_t i = 0; i < sa.size(); ++i)
       for (std::size_t j = &a == &b ? i + 1 : 0; j < sb.size(); ++j)
-        if (sb[j].ulo <= sa[i].uhi + reach_ && sa[i].ulo <= sb[j].uhi + reach_) ++meet;
+        if (sb[j].lo <= sa[i].hi + reach_ && sa[i].lo <= sb[j].hi + reach_) ++meet;
     return static_cast<double>(meet) * static_cast<double>(a.members.size()) / static_cast<double>(sa.size()) *
            static_cast<double>(b.members.size()) / static_cast<double>(sb.size());
   }
@@ -209,7 +205,7 @@ class Sweep {
     const PlanSegment& s = segs_[p.seg];
     const PlanSegment& o = segs_[q.seg];
     if (beyondLineOf(s, o, reach_) || beyondLineOf(o, s, reach_)) return;
-    visit_(p.seg, q.seg);
+    pairs_.emplace_back(p.seg, q.seg);
   }
 
   // Every pair of one group's spans (sorted by ulo) that meet across the sweep.
@@ -236,15 +232,22 @@ class Sweep {
 
   const std::vector<PlanSegment>& segs_;
   double reach_;
-  const std::function<void(std::size_t, std::size_t)>& visit_;
+  std::vector<std::pair<std::size_t, std::size_t>>& pairs_;
   Group groups_[kDirections];
+  struct Key {
+    double ulo;
+    std::size_t place;
+  };
+  mutable std::vector<Key> keys_, keyScratch_;
+  mutable std::vector<Extent> sampleA_, sampleB_;
+  mutable std::vector<std::uint32_t> counts_;
 };
 
 }  // namespace
 
-void forEachNearPair(const std::vector<PlanSegment>& segs, double reach,
-                     const std::function<void(std::size_t, std::size_t)>& visit) {
-  Sweep(segs, reach, visit).run();
+void nearPairs(const std::vector<PlanSegment>& segs, double reach,
+               std::vector<std::pair<std::size_t, std::size_t>>& pairs) {
+  Sweep(segs, reach, pairs).run();
 }
 
 }  // namespace zqhatch

@@ -7,7 +7,7 @@
 // or of short ones on a line meets only its neighbours. Every pair closer than the reach is visited exactly
 // once; some farther pairs may be too.
 #include <cstddef>
-#include <functional>
+#include <utility>
 #include <vector>
 
 namespace zqhatch {
@@ -16,10 +16,18 @@ struct PlanSegment {
   double ax, ay, bx, by;
 };
 
-// Calls visit(i, j), i != j, once for every unordered pair of segs at most reach apart (and for some pairs
-// a little farther). The order of the calls is unspecified; a segment with a coordinate that is not finite
-// is in no pair.
-void forEachNearPair(const std::vector<PlanSegment>& segs, double reach,
-                     const std::function<void(std::size_t, std::size_t)>& visit);
+// Appends (i, j), i != j, to pairs once for every unordered pair of segs at most reach apart (and for some
+// pairs a little farther). The order of the pairs is unspecified; a segment with a coordinate that is not
+// finite is in no pair.
+void nearPairs(const std::vector<PlanSegment>& segs, double reach,
+               std::vector<std::pair<std::size_t, std::size_t>>& pairs);
+
+// Calls visit(i, j) for each of those pairs.
+template <class Visit>
+void forEachNearPair(const std::vector<PlanSegment>& segs, double reach, Visit&& visit) {
+  std::vector<std::pair<std::size_t, std::size_t>> pairs;
+  nearPairs(segs, reach, pairs);
+  for (const auto& [i, j] : pairs) visit(i, j);
+}
 
 }  // namespace zqhatch

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "BucketSort.h"
 #include "NearSegmentPairs.h"
 #include "TELKHatch.h"
 
@@ -82,20 +83,29 @@ class Tracer {
     };
     std::vector<Height> heights(vert_.size());
     for (std::size_t v = 0; v < vert_.size(); ++v) heights[v] = {vert_[v].y, vert_[v].x, static_cast<int>(v)};
-    std::sort(heights.begin(), heights.end(),
-              [](const Height& p, const Height& q) { return p.y > q.y || (p.y == q.y && p.x > q.x); });
+    {
+      // Right to left, then stably from the top down.
+      std::vector<Height> scratch;
+      std::vector<std::uint32_t> counts;
+      zqhatch::bucketSortBy(
+          heights, [](const Height& h) { return -h.x; }, scratch, counts);
+      zqhatch::bucketSortBy(
+          heights, [](const Height& h) { return -h.y; }, scratch, counts);
+    }
     byHeight_.resize(vert_.size());
-    for (std::size_t k = 0; k < heights.size(); ++k) byHeight_[k] = heights[k].v;
+    heightOf_.resize(vert_.size());
+    for (std::size_t k = 0; k < heights.size(); ++k) byHeight_[k] = heights[k].v, heightOf_[k] = heights[k].y;
     std::vector<double> xs(vert_.size());
     for (std::size_t k = 0; k < byHeight_.size(); ++k)
       xs[k] = live_[byHeight_[k]] > 0 ? vert_[byHeight_[k]].x : -HUGE_VAL;
     rightmost_.build(xs);
     std::vector<int> inPath(vert_.size(), -1);  // each vertex's place in the walk's path, -1 when not on it
     std::size_t left = edges_.size();
+    std::vector<int> path;  // the walk's vertices from its start
     while (left > 0) {
       int start = topmost(used);
       if (start < 0) break;
-      std::vector<int> path{start};
+      path.assign(1, start);
       inPath[start] = 0;
       int at = start;
       int from = -1;  // the vertex the walk came from; none at the start
@@ -110,7 +120,7 @@ class Tracer {
         at = to;
         if (inPath[at] >= 0) {
           const auto seen = path.begin() + inPath[at];
-          emit(std::vector<int>(seen, path.end()), loops);
+          emit(seen, path.end(), loops);
           for (auto v = seen + 1; v != path.end(); ++v) inPath[*v] = -1;
           path.erase(seen + 1, path.end());
           if (path.size() == 1 && at == start) break;
@@ -153,75 +163,76 @@ class Tracer {
   // cells of sixteen tolerances, so the candidates are in p's cell, or in a neighbour when p lies near the
   // cell's side (within two tolerances, against rounding).
   int vertexOf(P2 p) {
-    const long long cx = cellOf(p.x), cy = cellOf(p.y);
     int found = -1;
     for (long long i = cellOf(p.x - 2 * tol_), iEnd = cellOf(p.x + 2 * tol_); i <= iEnd; ++i)
       for (long long j = cellOf(p.y - 2 * tol_), jEnd = cellOf(p.y + 2 * tol_); j <= jEnd; ++j)
-        for (int v = cells_.first(cellKey(i, j)); v >= 0; v = nextInCell_[v])
-          if ((found < 0 || v < found) && std::fabs(vert_[v].x - p.x) <= tol_ && std::fabs(vert_[v].y - p.y) <= tol_)
-            found = v;
+        for (int v = cells_.first(cellKey(i, j)); v >= 0;) {
+          const CellVertex& c = inCell_[static_cast<std::size_t>(v)];
+          if ((found < 0 || v < found) && std::fabs(c.x - p.x) <= tol_ && std::fabs(c.y - p.y) <= tol_) found = v;
+          v = c.next;
+        }
     if (found >= 0) return found;
+    const long long cx = cellOf(p.x), cy = cellOf(p.y);
     const int v = static_cast<int>(vert_.size());
     vert_.push_back(p);
-    nextInCell_.push_back(cells_.prepend(cellKey(cx, cy), v));
+    inCell_.push_back({p.x, p.y, -1});
+    inCell_[static_cast<std::size_t>(v)].next = cells_.prepend(cellKey(cx, cy), v, inCell_, [this](int u) {
+      return cellKey(cellOf(vert_[static_cast<std::size_t>(u)].x), cellOf(vert_[static_cast<std::size_t>(u)].y));
+    });
     return v;
   }
-  long long cellOf(double v) const { return static_cast<long long>(std::floor(v * perCell_)); }
+  // floor(v * perCell_), without the library call.
+  long long cellOf(double v) const {
+    const double f = v * perCell_;
+    const auto i = static_cast<long long>(f);
+    return i - static_cast<long long>(f < static_cast<double>(i));
+  }
   static unsigned long long cellKey(long long i, long long j) {
     return static_cast<unsigned long long>(i) * 0x9E3779B97F4A7C15ULL ^ static_cast<unsigned long long>(j);
   }
 
-  // Cell keys to the last vertex put in the cell (each vertex links to the one before it in nextInCell_):
-  // open addressing in a table kept at most half full.
+  // A vertex's coordinates, and the vertex put in the same cell before it (-1 for none), read together.
+  struct CellVertex {
+    double x, y;
+    int next;
+  };
+
+  // The last vertex put in each slot of a table of cells (each vertex links to the one before it in
+  // inCell_), a cell's slot found by hashing its key and kept without the key: cells that share a slot
+  // share a chain, which the search above reads through coordinates, so the vertices it finds are the same.
+  // The table has at least twice as many slots as vertices, and is rebuilt from the vertices when it grows.
   class CellTable {
    public:
-    int first(unsigned long long key) const {
-      if (heads_.empty()) return -1;
-      for (std::size_t at = slotOf(key);; at = (at + 1) & (heads_.size() - 1)) {
-        if (heads_[at] < 0) return -1;
-        if (keys_[at] == key) return heads_[at];
-      }
-    }
-    // Room for count cells without growing.
+    int first(unsigned long long key) const { return heads_.empty() ? -1 : heads_[slotOf(key)]; }
+    // Room for count vertices without growing.
     void reserve(std::size_t count) {
-      std::size_t size = 64;
-      while (size < 2 * count) size *= 2;
-      if (size > heads_.size()) regrowTo(size);
+      if (2 * count > heads_.size()) resize(count);
     }
-    // Makes v the cell's first vertex; answers the one it displaced (-1: none).
-    int prepend(unsigned long long key, int v) {
-      if (2 * (used_ + 1) > heads_.size()) regrow();
-      for (std::size_t at = slotOf(key);; at = (at + 1) & (heads_.size() - 1)) {
-        if (heads_[at] < 0) {
-          keys_[at] = key, heads_[at] = v, ++used_;
-          return -1;
-        }
-        if (keys_[at] == key) return std::exchange(heads_[at], v);
+    // Makes v, the newest vertex, its cell's first; answers the one it displaced (-1: none). key(u) is the
+    // cell key of vertex u, for a rebuild.
+    template <class KeyOfVertex>
+    int prepend(unsigned long long key, int v, std::vector<CellVertex>& inCell, KeyOfVertex keyOf) {
+      if (2 * (static_cast<std::size_t>(v) + 1) > heads_.size()) {
+        resize(static_cast<std::size_t>(v) + 1);
+        for (int u = 0; u < v; ++u)
+          inCell[static_cast<std::size_t>(u)].next = std::exchange(heads_[slotOf(keyOf(u))], u);
       }
+      return std::exchange(heads_[slotOf(key)], v);
     }
 
    private:
     std::size_t slotOf(unsigned long long key) const {
-      return static_cast<std::size_t>((key ^ (key >> 29)) * 0xBF58476D1CE4E5B9ULL >> 20) & (heads_.size() - 1);
+      return static_cast<std::size_t>((key ^ (key >> 29)) * 0xBF58476D1CE4E5B9ULL >> shift_);
     }
-    void regrow() { regrowTo(std::max<std::size_t>(64, 2 * heads_.size())); }
-    void regrowTo(std::size_t size) {
-      std::vector<unsigned long long> keys = std::move(keys_);
-      std::vector<int> heads = std::move(heads_);
-      keys_.assign(size, 0);
-      heads_.assign(keys_.size(), -1);
-      used_ = 0;
-      for (std::size_t k = 0; k < heads.size(); ++k)
-        if (heads[k] >= 0)
-          for (std::size_t at = slotOf(keys[k]);; at = (at + 1) & (heads_.size() - 1))
-            if (heads_[at] < 0) {
-              keys_[at] = keys[k], heads_[at] = heads[k], ++used_;
-              break;
-            }
+    void resize(std::size_t count) {
+      std::size_t size = 64;
+      int bits = 6;
+      while (size < 2 * count) size *= 2, ++bits;
+      heads_.assign(size, -1);
+      shift_ = 64 - bits;
     }
-    std::vector<unsigned long long> keys_;
     std::vector<int> heads_;  // -1: an empty slot
-    std::size_t used_ = 0;
+    int shift_ = 58;
   };
 
   // Where strictly inside s (0..1) the point p lies, or -1 when it is not on s or at or beyond an end.
@@ -229,7 +240,9 @@ class Tracer {
   double paramOn(const Seg& s, P2 p) const {
     const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y;
     const double len2 = dx * dx + dy * dy;
-    const double t = ((p.x - s.a.x) * dx + (p.y - s.a.y) * dy) / len2;
+    const double along = (p.x - s.a.x) * dx + (p.y - s.a.y) * dy;
+    if (!(along > 0) || along >= len2) return -1;  // t would be at most 0 (or NaN), or at least 1: no division
+    const double t = along / len2;
     if (!(t > 0 && t < 1)) return -1;
     const double ex = s.a.x + t * dx - p.x, ey = s.a.y + t * dy - p.y;
     if (std::fabs(ex) > tol_ || std::fabs(ey) > tol_) return -1;  // the distance is at least either
@@ -274,27 +287,47 @@ class Tracer {
     auto hi = [this](std::size_t i, bool x) {
       return x ? std::max(segs_[i].a.x, segs_[i].b.x) : std::max(segs_[i].a.y, segs_[i].b.y);
     };
-    zqhatch::forEachNearPair(plan, 2 * tol_, [&](std::size_t i, std::size_t j) {
-      for (bool x : {true, false})
-        if (lo(j, x) > hi(i, x) + 2 * tol_ || lo(i, x) > hi(j, x) + 2 * tol_) return;
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    zqhatch::nearPairs(plan, 2 * tol_, pairs);
+    for (const auto& [i, j] : pairs) {
+      if (lo(j, true) > hi(i, true) + 2 * tol_ || lo(i, true) > hi(j, true) + 2 * tol_ ||
+          lo(j, false) > hi(i, false) + 2 * tol_ || lo(i, false) > hi(j, false) + 2 * tol_)
+        continue;
       hitsOn(segs_[i], segs_[j], i, hits);
       hitsOn(segs_[j], segs_[i], j, hits);
-    });
+    }
     // Each segment from its start through the hits on it, in order along it (all strictly inside), to its end.
     std::vector<std::size_t> hitsFrom;
     std::vector<double> along;  // the hits' places on their segments, each segment's in order
     {
-      const std::vector<std::pair<std::size_t, double>> grouped = groupedBy(
-          hits, n, [](const std::pair<std::size_t, double>& hit) { return hit.first; }, hitsFrom);
-      along.reserve(grouped.size());
-      for (const auto& hit : grouped) along.push_back(hit.second);
+      // Grouped by segment in one counting pass, in the order found within a segment.
+      hitsFrom.assign(n + 1, 0);
+      for (const auto& hit : hits) ++hitsFrom[hit.first + 1];
+      for (std::size_t i = 0; i < n; ++i) hitsFrom[i + 1] += hitsFrom[i];
+      std::vector<std::size_t> next(hitsFrom.begin(), hitsFrom.end() - 1);
+      along.resize(hits.size());
+      for (const auto& hit : hits) along[next[hit.first]++] = hit.second;
     }
-    for (std::size_t i = 0; i < n; ++i)
-      sortRun(along.begin() + static_cast<std::ptrdiff_t>(hitsFrom[i]),
-              along.begin() + static_cast<std::ptrdiff_t>(hitsFrom[i + 1]));
-    cells_.reserve(n + hits.size() / 2);  // a crossing is hit on both its segments
+    {
+      // A long run (a segment along a cut line, met by many) is bucket-sorted; its places spread over 0..1.
+      std::vector<double> run, scratch;
+      std::vector<std::uint32_t> counts;
+      for (std::size_t i = 0; i < n; ++i) {
+        const auto from = along.begin() + static_cast<std::ptrdiff_t>(hitsFrom[i]),
+                   to = along.begin() + static_cast<std::ptrdiff_t>(hitsFrom[i + 1]);
+        if (to - from <= 64) {
+          sortRun(from, to);
+          continue;
+        }
+        run.assign(from, to);
+        zqhatch::bucketSortBy(
+            run, [](double t) { return t; }, scratch, counts);
+        std::copy(run.begin(), run.end(), from);
+      }
+    }
+    cells_.reserve(n + hits.size() / 4);  // a crossing is hit on both its segments, and many hits find a vertex
     vert_.reserve(n + hits.size() / 2);
-    nextInCell_.reserve(n + hits.size() / 2);
+    inCell_.reserve(n + hits.size() / 2);
     std::vector<std::pair<int, int>> pieces;
     pieces.reserve(n + hits.size());
     // The previous segment's end and its vertex: a segment mostly starts there, and the same point asked
@@ -349,7 +382,7 @@ class Tracer {
     while (top_ < byHeight_.size() && live_[byHeight_[top_]] == 0) ++top_;
     if (top_ == byHeight_.size()) return -1;
     const double m = vert_[byHeight_[top_]].y;
-    const std::size_t equals = belowHeight(m - tol_ / 2), near = belowHeight(m - 2 * tol_);
+    const std::size_t equals = belowHeight(m - tol_ / 2, 0), near = belowHeight(m - 2 * tol_, 1);
     if (equals < near && liveLargest(equals, near) >= 0) return scanTopmost(used);
     // Equals of one height are in byHeight_ right to left: the first live one is the rightmost.
     if (vert_[byHeight_[equals - 1]].y == m) return byHeight_[top_];
@@ -364,11 +397,29 @@ class Tracer {
       rightmost_.remove(k);
     }
   }
-  // The first place in byHeight_ below height y.
-  std::size_t belowHeight(double y) const {
-    return static_cast<std::size_t>(std::partition_point(byHeight_.begin() + static_cast<std::ptrdiff_t>(top_),
-                                                         byHeight_.end(), [&](int v) { return vert_[v].y >= y; }) -
-                                    byHeight_.begin());
+  // The first place from top_ in byHeight_ below height y: the first place below it in the whole row, or
+  // top_ when that comes before; kept in slot (one for each height asked) for the walks that start at the
+  // same height. Otherwise the place, mostly a few after top_, is found by steps of doubling length from
+  // there, then halving.
+  std::size_t belowHeight(double y, int slot) {
+    if (cachedHeight_[slot] == y) return std::max(top_, cachedBelow_[slot]);
+    cachedHeight_[slot] = y;
+    return cachedBelow_[slot] = searchBelow(y);
+  }
+  std::size_t searchBelow(double y) const {
+    auto above = [&](std::size_t k) { return heightOf_[k] >= y; };
+    std::size_t from = top_, step = 1;
+    if (from >= byHeight_.size()) return byHeight_.size();
+    while (from + step < byHeight_.size() && above(from + step)) from += step, step *= 2;
+    if (from < byHeight_.size() && !above(from)) return from;
+    // above(from) holds (or from is the end); the place lies in (from, min(from + step, end)].
+    std::size_t lo = from + 1, hi = std::min(from + step, byHeight_.size());
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (above(mid)) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo;
   }
 
   int scanTopmost(const std::vector<bool>& used) const {
@@ -412,16 +463,31 @@ class Tracer {
     return best;
   }
 
+  // |cross| <= tol_ (|r| + |q|): from the lengths' bounds (the larger difference, the sum of both) where they
+  // decide it with a wide margin, from the lengths themselves otherwise.
+  bool collinear(double cross, double rx, double ry, double qx, double qy) const {
+    const double c = std::fabs(cross), ax = std::fabs(rx), ay = std::fabs(ry), bx = std::fabs(qx), by = std::fabs(qy);
+    const double upper = tol_ * ((ax + ay) + (bx + by)), lower = tol_ * (std::max(ax, ay) + std::max(bx, by));
+    if (std::isfinite(upper) && lower > 1e-280) {
+      if (c > upper * 1.000001) return false;
+      if (c < lower * 0.999999) return true;
+    }
+    return c <= tol_ * (std::hypot(rx, ry) + std::hypot(qx, qy));
+  }
+
   // A closed run of vertices (the first not repeated) as a loop: collinear points dropped, first repeated.
-  void emit(std::vector<int> run, ArrayPtrClass<AcGePoint3dArray>& loops) const {
+  void emit(std::vector<int>::const_iterator from, std::vector<int>::const_iterator to,
+            ArrayPtrClass<AcGePoint3dArray>& loops) {
+    std::vector<int>& run = run_;
+    run.assign(from, to);
     bool dropped = true;
     while (dropped && run.size() >= 3) {
       dropped = false;
       for (std::size_t i = 0; i < run.size() && run.size() >= 3; ++i) {
-        const P2 p = vert_[run[(i + run.size() - 1) % run.size()]], v = vert_[run[i]],
-                 n = vert_[run[(i + 1) % run.size()]];
+        const P2 p = vert_[run[i == 0 ? run.size() - 1 : i - 1]], v = vert_[run[i]],
+                 n = vert_[run[i + 1 == run.size() ? 0 : i + 1]];
         const double cross = (v.x - p.x) * (n.y - v.y) - (v.y - p.y) * (n.x - v.x);
-        if (std::fabs(cross) <= tol_ * (std::hypot(v.x - p.x, v.y - p.y) + std::hypot(n.x - v.x, n.y - v.y))) {
+        if (collinear(cross, v.x - p.x, v.y - p.y, n.x - v.x, n.y - v.y)) {
           run.erase(run.begin() + static_cast<std::ptrdiff_t>(i));
           dropped = true;
           --i;
@@ -493,11 +559,15 @@ class Tracer {
   std::vector<std::size_t> atFrom_;  // where each vertex's edges begin in atEdges_ (one more place at the end)
   std::vector<int> atEdges_;         // the edges at each vertex, in edge order
   CellTable cells_;
-  std::vector<int> nextInCell_;  // the vertex put in the same cell before each, -1 for none
-  std::vector<int> live_;        // each vertex's edges not used yet
-  std::vector<int> byHeight_;    // the vertices, highest first, right to left at one height
-  RangeLargest rightmost_;       // the vertices' x by their place in byHeight_; dead ones leave when found
-  std::size_t top_ = 0;          // byHeight_ before this holds no live vertex
+  std::vector<int> run_;                 // a loop's vertices while emit() drops collinear ones
+  std::vector<CellVertex> inCell_;       // the vertices, each with the one put in its cell before it
+  std::vector<int> live_;                // each vertex's edges not used yet
+  std::vector<int> byHeight_;            // the vertices, highest first, right to left at one height
+  std::vector<double> heightOf_;         // the y of each place in byHeight_, read in a row
+  RangeLargest rightmost_;               // the vertices' x by their place in byHeight_; dead ones leave when found
+  std::size_t top_ = 0;                  // byHeight_ before this holds no live vertex
+  double cachedHeight_[2] = {NAN, NAN};  // the heights belowHeight() last searched for, by slot
+  std::size_t cachedBelow_[2] = {0, 0};  // and what it found
 };
 
 void extractLoops(AcGePoint3dArray& piece, ArrayPtrClass<AcGePoint3dArray>& loops, double minY, double maxY,

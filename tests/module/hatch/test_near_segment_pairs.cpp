@@ -225,6 +225,8 @@ AcGePoint3dArray woundThreeTimes(int n) {
 std::vector<PinnedCase> pinnedCases() {
   return {
       {"spiky star of 4000 points", star(4000, 0, 0), 5314, 0xb347e4fcd08be777ULL},
+      // The benchmark's boundary: bands of thousands of points, cut lines met by thousands of others.
+      {"spiky star of 100000 points", star(100000, 0, 0), 132584, 0xd758211be9c6ee83ULL},
       {"spiky star of 2000 points at survey coordinates", star(2000, 500000, 6000000), 2562, 0xdbb1b14e77e221f1ULL},
       {"self crossing polygon of 300 points", randomWalk(300, 0, 1), 11493, 0xe390b47bf11bdda0ULL},
       {"polygon on a 10 unit grid", randomWalk(200, 10, 2), 5087, 0x8fd2e54263ae0a15ULL},
