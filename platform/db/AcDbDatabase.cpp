@@ -66,7 +66,7 @@ AcDbStub* AcDbDatabase::makeStub(const AcDbHandle& h) {
   s->database = this;
   s->handle = h;
   s->serial = AcDbStubRegistry::enter(s);
-  byHandle_[h.value()] = s;
+  byHandle_.set(h.value(), s);
   if (h.value() >= handseed_.value()) handseed_ = AcDbHandle(h.value() + 1);
   return s;
 }
@@ -81,7 +81,7 @@ Acad::ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* obj)
   if (obj == nullptr) return Acad::eNullObjectPointer;
   if (!obj->id_.isNull()) return Acad::eAlreadyInDb;
   // Skip handles that a read made stubs for (referenced, not yet defined).
-  while (byHandle_.count(handseed_.value())) ++handseed_;
+  while (byHandle_.contains(handseed_.value())) ++handseed_;
   AcDbStub* s = makeStub(handseed_);
   s->object = obj;
   obj->id_ = AcDbObjectId(s);
@@ -99,9 +99,8 @@ Acad::ErrorStatus AcDbDatabase::getAcDbObjectId(AcDbObjectId& id, bool createIfN
                                                 Adesk::UInt32) {
   id = AcDbObjectId::kNull;
   if (h.isNull()) return Acad::eInvalidInput;
-  auto it = byHandle_.find(h.value());
-  if (it != byHandle_.end()) {
-    id = AcDbObjectId(it->second);
+  if (AcDbStub* s = byHandle_.find(h.value())) {
+    id = AcDbObjectId(s);
     return Acad::eOk;
   }
   if (!createIfNotFound) return Acad::eUnknownHandle;
@@ -233,8 +232,8 @@ void AcDbDatabase::buildDefaultDrawing() {
 Acad::ErrorStatus AcDbDatabase::Access::addWithHandle(AcDbDatabase* db, AcDbObject* obj, const AcDbHandle& h) {
   if (db == nullptr || obj == nullptr || h.isNull()) return Acad::eInvalidInput;
   if (!obj->id_.isNull()) return Acad::eAlreadyInDb;
-  auto it = db->byHandle_.find(h.value());
-  return addToStub(db, obj, it == db->byHandle_.end() ? db->makeStub(h) : it->second);
+  AcDbStub* s = db->byHandle_.find(h.value());
+  return addToStub(db, obj, s ? s : db->makeStub(h));
 }
 
 Acad::ErrorStatus AcDbDatabase::Access::addToStub(AcDbDatabase* db, AcDbObject* obj, AcDbStub* s) {
@@ -309,10 +308,7 @@ void AcDbDatabase::Access::setHandseed(AcDbDatabase* db, AcDbHandle seed) {
   if (seed.value() > db->handseed_.value()) db->handseed_ = seed;
 }
 
-void AcDbDatabase::Access::reserveStubs(AcDbDatabase* db, std::size_t n) {
-  db->byHandle_.reserve(db->byHandle_.size() + n);
-  AcDbStubRegistry::reserve(n);
-}
+void AcDbDatabase::Access::reserveStubs(AcDbDatabase*, std::size_t n) { AcDbStubRegistry::reserve(n); }
 
 void AcDbDatabase::Access::readPending(AcDbStub* stub) {
   if (stub == nullptr || !stub->pendingRead) return;

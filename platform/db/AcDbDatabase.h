@@ -21,6 +21,7 @@
 
 #include "adesk/AcadErrorStatus.h"
 #include "db/AcDb.h"
+#include "db/AcDbHandleTable.h"
 #include "db/AcDbObjectId.h"
 #include "rx/AcRxObject.h"
 
@@ -143,7 +144,7 @@ class ZQ_EXPORT AcDbDatabase : public AcRxObject {
   void clearContents();
 
   std::deque<AcDbStub> stubs_;
-  std::unordered_map<Adesk::UInt64, AcDbStub*> byHandle_;  // every stub of stubs_, by handle
+  AcDbHandleTable byHandle_;  // every stub of stubs_, by handle
   AcDbHandle handseed_{1};
   AcDbObjectId nod_, blockTable_, layerTable_, linetypeTable_, textStyleTable_;
   AcDbObjectId byLayer_, byBlock_, continuous_, modelSpace_, paperSpace_;

@@ -1,7 +1,9 @@
 #include "db/AcDbObjectId.h"
 
+#include <algorithm>
 #include <cwchar>
-#include <unordered_map>
+#include <memory>
+#include <vector>
 
 #include "db/AcDbDatabase.h"
 #include "db/AcDbObject.h"
@@ -9,9 +11,44 @@
 const AcDbObjectId AcDbObjectId::kNull;
 
 namespace {
+// Serials are handed out one after another, so the stubs sit in pages of consecutive serials: a page is
+// made when its first serial is handed out and freed when its last stub leaves (no allocation per stub).
+constexpr Adesk::Int32 kFirstSerial = 0x1000;
+constexpr int kPageBits = 12;
+constexpr std::size_t kPageSize = std::size_t(1) << kPageBits;
+
+struct Page {
+  AcDbStub* slots[kPageSize] = {};
+  std::size_t live = 0;
+};
+
 struct Registry {
-  std::unordered_map<Adesk::Int32, AcDbStub*> bySerial;
-  Adesk::Int32 next = 0x1000;
+  std::vector<std::unique_ptr<Page>> pages;  // by (serial - kFirstSerial) >> kPageBits
+  Adesk::Int32 next = kFirstSerial;
+
+  // The slot of serial (null: none, for a serial never handed out); make creates its page.
+  AcDbStub** slot(Adesk::Int32 serial, Page*& page, bool make) {
+    page = nullptr;
+    if (serial < kFirstSerial) return nullptr;
+    const auto index = static_cast<std::size_t>(serial - kFirstSerial);
+    const std::size_t p = index >> kPageBits;
+    if (p >= pages.size()) {
+      if (!make) return nullptr;
+      pages.resize(p + 1);
+    }
+    if (!pages[p]) {
+      if (!make) return nullptr;
+      pages[p] = std::make_unique<Page>();
+    }
+    page = pages[p].get();
+    return &page->slots[index & (kPageSize - 1)];
+  }
+  void drop(Adesk::Int32 serial) {
+    const std::size_t p = static_cast<std::size_t>(serial - kFirstSerial) >> kPageBits;
+    // The page still being handed out stays, so that one stub made and dropped over and over makes none.
+    const std::size_t current = static_cast<std::size_t>(next - 1 - kFirstSerial) >> kPageBits;
+    if (p != current || next == kFirstSerial) pages[p].reset();
+  }
 };
 Registry& registry() {
   static Registry r;
@@ -22,21 +59,32 @@ Registry& registry() {
 Adesk::Int32 AcDbStubRegistry::enter(AcDbStub* stub) {
   Registry& r = registry();
   Adesk::Int32 serial = r.next++;
-  if (r.next <= 0) r.next = 0x1000;  // wrapped after two billion stubs: start again above the reserved range
-  r.bySerial[serial] = stub;
+  if (r.next <= 0) r.next = kFirstSerial;  // wrapped after two billion stubs: start again above the reserved range
+  Page* page = nullptr;
+  AcDbStub** slot = r.slot(serial, page, true);
+  if (*slot == nullptr) ++page->live;
+  *slot = stub;
   return serial;
 }
 void AcDbStubRegistry::leave(AcDbStub* stub) {
-  if (stub) registry().bySerial.erase(stub->serial);
+  if (stub == nullptr) return;
+  Registry& r = registry();
+  Page* page = nullptr;
+  AcDbStub** slot = r.slot(stub->serial, page, false);
+  // After a wrap the serial may name a newer stub: only the stub's own entry goes.
+  if (slot == nullptr || *slot != stub) return;
+  *slot = nullptr;
+  if (--page->live == 0) r.drop(stub->serial);
 }
 void AcDbStubRegistry::reserve(std::size_t more) {
   Registry& r = registry();
-  r.bySerial.reserve(r.bySerial.size() + more);
+  const std::size_t last = static_cast<std::size_t>(r.next - kFirstSerial) + more;
+  r.pages.reserve(std::max(r.pages.size(), (last >> kPageBits) + 1));
 }
 AcDbStub* AcDbStubRegistry::find(Adesk::Int32 serial) {
-  auto& m = registry().bySerial;
-  auto it = m.find(serial);
-  return it == m.end() ? nullptr : it->second;
+  Page* page = nullptr;
+  AcDbStub** slot = registry().slot(serial, page, false);
+  return slot ? *slot : nullptr;
 }
 
 bool AcDbObjectId::isValid() const { return stub_ && (stub_->object || stub_->pendingRead); }

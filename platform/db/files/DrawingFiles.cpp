@@ -1,6 +1,9 @@
 #include "db/files/DrawingFiles.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cwctype>
 #include <filesystem>
@@ -32,9 +35,19 @@ bool readAll(const std::string& path, std::string& bytes, std::string& why) {
   if (size > (1ull << 30)) return why = "larger than 1 GiB", false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return why = "cannot be opened", false;
+  bytes.reserve(static_cast<std::size_t>(size));
+  adviseHugePages(bytes.data(), bytes.capacity());
   bytes.resize(static_cast<std::size_t>(size));
   if (size && !in.read(bytes.data(), static_cast<std::streamsize>(size))) return why = "read failed", false;
   return true;
+}
+
+void adviseHugePages(const void* p, std::size_t bytes) {
+  constexpr std::uintptr_t kHuge = std::uintptr_t(1) << 21;
+  const auto first = (reinterpret_cast<std::uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+  const auto last = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kHuge - 1);
+  if (p != nullptr && last > first)
+    (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);  // NOLINT(performance-no-int-to-ptr)
 }
 
 ReadOutOfMemory ReadOutOfMemory::atLine(std::size_t line) {

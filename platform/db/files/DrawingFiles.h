@@ -17,6 +17,11 @@ namespace AcDbDrawingFiles {
 ZQ_EXPORT std::string hostPath(const ACHAR* fileName);
 // The whole file; false with why set when it cannot be read (or is larger than 1 GiB).
 ZQ_EXPORT bool readAll(const std::string& path, std::string& bytes, std::string& why);
+// Advises transparent huge pages for the whole 2 MiB pages within [p, p + bytes), before the memory is first
+// touched: a read's large buffers (the file, its lines, its records) then fault once per 2 MiB rather than
+// once per 4 KiB page, which on a large drawing was a good part of the read. Advice only: a refusal changes
+// nothing.
+ZQ_EXPORT void adviseHugePages(const void* p, std::size_t bytes);
 // Whole-file replacement (fs/AtomicFile.h), by the names the drawing saves have always used.
 using hostfs::AtomicWriteFaults;
 using hostfs::atomicWriteFaults;

@@ -53,6 +53,8 @@ bool Reader::sections() {
   std::size_t i = 0;
   records_.reserve(starts_);
   handleOrder_.reserve(starts_);
+  AcDbDrawingFiles::adviseHugePages(records_.data(), records_.capacity() * sizeof(Record));
+  AcDbDrawingFiles::adviseHugePages(handleOrder_.data(), handleOrder_.capacity() * sizeof(handleOrder_[0]));
   // Handles at or above 2^63 get fresh ones above every other handle, before any value is made.
   std::sort(highHandles_.begin(), highHandles_.end());
   highHandles_.erase(std::unique(highHandles_.begin(), highHandles_.end()), highHandles_.end());

@@ -251,6 +251,7 @@ bool Reader::tokenize() {
     return true;
   };
   lines_.reserve(lineEnds(all) / 2 + 1);
+  AcDbDrawingFiles::adviseHugePages(lines_.data(), lines_.capacity() * sizeof(Line));
   std::string_view codeText, value;
   while (next(codeText)) {
     std::size_t at = lineNo;

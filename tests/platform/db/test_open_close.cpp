@@ -370,6 +370,70 @@ INSTANTIATE_TEST_SUITE_P(Table, StubOrder,
                                                          }()}),
                          zqtest::caseNames);
 
+// Every stub is found again by its handle and by its serial, and by nothing else, whatever order and spread
+// of handles made them: dense handles sit in a vector, far-apart ones in a map until the vector grows over
+// them. The serials span several of the registry's pages, and leave with their database.
+struct HandleLookupCase {
+  const char* name;
+  std::vector<Adesk::UInt64> made;  // the handles, in the order their stubs are made
+};
+class HandleLookup : public ::testing::TestWithParam<HandleLookupCase> {};
+
+TEST_P(HandleLookup, FindsEachStubByHandleAndSerial) {
+  std::vector<std::pair<Adesk::UInt64, Adesk::Int32>> made;  // handle, serial
+  {
+    AcDbDatabase db(false, true);
+    std::vector<std::pair<Adesk::UInt64, AcDbStub*>> stubs;
+    for (Adesk::UInt64 h : GetParam().made) {
+      AcDbObjectId id;
+      ASSERT_EQ(db.getAcDbObjectId(id, true, AcDbHandle(h)), Acad::eOk);
+      stubs.emplace_back(h, id.stub());
+    }
+    for (auto [h, stub] : stubs) {
+      AcDbObjectId id;
+      ASSERT_EQ(db.getAcDbObjectId(id, false, AcDbHandle(h)), Acad::eOk) << std::hex << h;
+      EXPECT_EQ(id.stub(), stub) << std::hex << h;
+      AcDbObjectId again;
+      ASSERT_EQ(db.getAcDbObjectId(again, true, AcDbHandle(h)), Acad::eOk);
+      EXPECT_EQ(again, id) << "a known handle makes no second stub";
+      EXPECT_EQ(AcDbObjectId().setFromOldId(id.asOldId()), id);
+      made.emplace_back(h, id.asOldId());
+    }
+    std::vector<Adesk::UInt64> all;
+    for (auto [h, serial] : made) all.push_back(h);
+    std::sort(all.begin(), all.end());
+    for (Adesk::UInt64 h : {Adesk::UInt64(2), Adesk::UInt64(0x3FFF), Adesk::UInt64(0x12345678), ~Adesk::UInt64(1)})
+      if (!std::binary_search(all.begin(), all.end(), h)) {
+        AcDbObjectId id;
+        EXPECT_EQ(db.getAcDbObjectId(id, false, AcDbHandle(h)), Acad::eUnknownHandle) << std::hex << h;
+      }
+    EXPECT_EQ(db.stubsInHandleOrder().size(), all.size());
+  }
+  for (auto [h, serial] : made) EXPECT_TRUE(AcDbObjectId().setFromOldId(serial).isNull()) << std::hex << h;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HandleLookup,
+                         ::testing::Values(HandleLookupCase{"Dense", runs({{1, 9000}})},
+                                           HandleLookupCase{"FarHandlesBeforeTheDenseOnesReachThem",
+                                                            [] {
+                                                              std::vector<Adesk::UInt64> v;
+                                                              for (Adesk::UInt64 h = 20000; h < 40000; h += 3)
+                                                                v.push_back(h);
+                                                              for (Adesk::UInt64 h = 1; h < 20000; ++h) v.push_back(h);
+                                                              return v;
+                                                            }()},
+                                           HandleLookupCase{"EveryFifthHandle",
+                                                            [] {
+                                                              std::vector<Adesk::UInt64> v;
+                                                              for (Adesk::UInt64 h = 5; h < 100000; h += 5)
+                                                                v.push_back(h);
+                                                              return v;
+                                                            }()},
+                                           HandleLookupCase{"HugeAndSmall",
+                                                            {0xFFFFFFFFFFFFFFF0, 0x8000000000000000, 0x10, 0x7FFFFFFF,
+                                                             0x11, 0x1000000, 0x12}}),
+                         zqtest::caseNames);
+
 TEST(HandleText, IsUpperCaseHexWithoutLeadingZeros) {
   for (auto [value, text] :
        std::vector<std::pair<Adesk::UInt64, std::wstring>>{{0, L"0"},
