@@ -1,7 +1,9 @@
 // A drawing of N strings of 4 vertices (N = 10^3, 10^4, 10^5) built through the object module's API
 // (appendPoint, one model-space open for all strings), against reading the same drawing from DXF; the same
 // build with one model-space open per string, as the sample program does, against one open and against
-// itself at a tenth of the strings (its growth); and the peak memory of the 10^5-string build per string.
+// itself at a tenth of the strings (its growth), that growth split into the build alone and the closing of the
+// drawing (the document closed and the database deleted); and the peak memory of the 10^5-string build per
+// string.
 //
 // Run pinned to one core with repetitions interleaved (--benchmark_repetitions=5
 // --benchmark_enable_random_interleaving=true): the table gives the median of the per-repetition ratios.
@@ -86,6 +88,25 @@ void BM_BuildOpenPerString(benchmark::State& state) {
   }
 }
 
+// The open-per-string build's two halves, each timed with the other paused.
+void BM_BuildAlone(benchmark::State& state) {
+  for (auto _ : state) {
+    auto db = build(static_cast<int>(state.range(0)), true);
+    state.PauseTiming();
+    drop(db);
+    state.ResumeTiming();
+  }
+}
+
+void BM_CloseDrawing(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = build(static_cast<int>(state.range(0)), true);
+    state.ResumeTiming();
+    drop(db);
+  }
+}
+
 void BM_ReadDxf(benchmark::State& state) {
   const std::wstring path = winstub::utf8ToWide(dxfOf(static_cast<int>(state.range(0))));
   for (auto _ : state) {
@@ -97,6 +118,8 @@ void BM_ReadDxf(benchmark::State& state) {
 BENCHMARK(BM_BuildApi)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadDxf)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildOpenPerString)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildAlone)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloseDrawing)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The peak resident size a build of n strings adds, per string (the child process of the peak measure).
 int peakMain(int n) {
@@ -142,6 +165,12 @@ int main(int argc, char** argv) {
                          "BM_BuildOpenPerString/1000");
   zqbench::printRatioRow(reporter, w, "open per string growth, 10^5 / 10^4", "BM_BuildOpenPerString/100000",
                          "BM_BuildOpenPerString/10000");
+  for (const char* half : {"BuildAlone", "CloseDrawing"}) {
+    const std::string name = std::string("BM_") + half;
+    const std::string label = std::string(half[0] == 'B' ? "  build alone" : "  closing it") + " growth, 10^";
+    zqbench::printRatioRow(reporter, w, (label + "4 / 10^3").c_str(), name + "/10000", name + "/1000");
+    zqbench::printRatioRow(reporter, w, (label + "5 / 10^4").c_str(), name + "/100000", name + "/10000");
+  }
   std::printf("peak of the 10^5-string API build: %.0f bytes per string\n", peakBytesPerString(100000));
   benchmark::Shutdown();
   return 0;
