@@ -159,23 +159,26 @@ class Tracer {
     int a, b;
   };
 
-  // The first vertex within the tolerance of p (each coordinate), else a new one. Vertices are hashed by
-  // cells of sixteen tolerances, so the candidates are in p's cell, or in a neighbour when p lies near the
+  // The first vertex within the tolerance of (px, py) (each coordinate), else a new one. Vertices are hashed by
+  // cells of sixteen tolerances, so the candidates are in the point's cell, or in a neighbour when it lies near the
   // cell's side (within two tolerances, against rounding).
-  int vertexOf(P2 p) {
+  int vertexAt(double px, double py) {
     int found = -1;
-    for (long long i = cellOf(p.x - 2 * tol_), iEnd = cellOf(p.x + 2 * tol_); i <= iEnd; ++i)
-      for (long long j = cellOf(p.y - 2 * tol_), jEnd = cellOf(p.y + 2 * tol_); j <= jEnd; ++j)
+    const double reach = 2 * tol_;
+    const long long iBegin = cellOf(px - reach), iEnd = cellOf(px + reach);
+    const long long jBegin = cellOf(py - reach), jEnd = cellOf(py + reach);
+    for (long long i = iBegin; i <= iEnd; ++i)
+      for (long long j = jBegin; j <= jEnd; ++j)
         for (int v = cells_.first(cellKey(i, j)); v >= 0;) {
           const CellVertex& c = inCell_[static_cast<std::size_t>(v)];
-          if ((found < 0 || v < found) && std::fabs(c.x - p.x) <= tol_ && std::fabs(c.y - p.y) <= tol_) found = v;
+          if ((found < 0 || v < found) && std::fabs(c.x - px) <= tol_ && std::fabs(c.y - py) <= tol_) found = v;
           v = c.next;
         }
     if (found >= 0) return found;
-    const long long cx = cellOf(p.x), cy = cellOf(p.y);
+    const long long cx = cellOf(px), cy = cellOf(py);
     const int v = static_cast<int>(vert_.size());
-    vert_.push_back(p);
-    inCell_.push_back({p.x, p.y, -1});
+    vert_.push_back({px, py});
+    inCell_.push_back({px, py, -1});
     inCell_[static_cast<std::size_t>(v)].next = cells_.prepend(cellKey(cx, cy), v, inCell_, [this](int u) {
       return cellKey(cellOf(vert_[static_cast<std::size_t>(u)].x), cellOf(vert_[static_cast<std::size_t>(u)].y));
     });
@@ -336,14 +339,14 @@ class Tracer {
     int lastVertex = -1;
     for (std::size_t i = 0; i < n; ++i) {
       const Seg& s = segs_[i];
-      int prev = lastVertex >= 0 && s.a.x == lastEnd.x && s.a.y == lastEnd.y ? lastVertex : vertexOf(s.a);
+      int prev = lastVertex >= 0 && s.a.x == lastEnd.x && s.a.y == lastEnd.y ? lastVertex : vertexAt(s.a.x, s.a.y);
       for (std::size_t h = hitsFrom[i]; h < hitsFrom[i + 1]; ++h) {
         const double t = along[h];
-        const int v = vertexOf({s.a.x + t * (s.b.x - s.a.x), s.a.y + t * (s.b.y - s.a.y)});
+        const int v = vertexAt(s.a.x + t * (s.b.x - s.a.x), s.a.y + t * (s.b.y - s.a.y));
         if (v != prev) pieces.emplace_back(std::min(prev, v), std::max(prev, v));
         prev = v;
       }
-      const int v = vertexOf(s.b);
+      const int v = vertexAt(s.b.x, s.b.y);
       if (v != prev) pieces.emplace_back(std::min(prev, v), std::max(prev, v));
       lastEnd = s.b, lastVertex = v;
     }
@@ -501,8 +504,10 @@ class Tracer {
     loop.setLogicalLength(0);
     const int count = static_cast<int>(run.size()) + 1;
     if (loop.physicalLength() < count) loop.setPhysicalLength(count);
-    for (int v : run) loop.append(AcGePoint3d(vert_[v].x, vert_[v].y, 0));
-    loop.append(loop[0]);
+    loop.setLogicalLength(count);
+    AcGePoint3d* out = loop.asArrayPtr();
+    for (int v : run) *out++ = AcGePoint3d(vert_[v].x, vert_[v].y, 0);
+    *out = loop[0];
   }
 
   // The largest of a row of values over a range of places, and its place; a removed value no longer
