@@ -263,18 +263,32 @@ class Tracer {
     return std::fabs(den) <= 1e-12 * std::hypot(rx, ry) * std::hypot(qx, qy);
   }
 
-  // The points of o on s (its ends, a crossing) as parameters along s, added to hits as s's.
-  void hitsOn(const Seg& s, const Seg& o, std::size_t si, std::vector<std::pair<std::size_t, double>>& hits) const {
+  // The points of each of s and o on the other (its ends, a crossing) as parameters along it, added to hits
+  // as that segment's: s's first, then o's. The crossing is solved once: seen from o, the vector between the
+  // starts, the cross product and both numerators only change sign, exactly, so o's parameters are s's
+  // swapped. Whether the two are too near parallel is asked both ways, as its products round by their order.
+  void hitsBetween(std::size_t si, std::size_t oi, std::vector<std::pair<std::size_t, double>>& hits) const {
+    const Seg& s = segs_[si];
+    const Seg& o = segs_[oi];
     for (P2 p : {o.a, o.b}) {
       const double t = paramOn(s, p);
       if (t > 0 && t < 1) hits.emplace_back(si, t);
     }
     const double rx = s.b.x - s.a.x, ry = s.b.y - s.a.y, qx = o.b.x - o.a.x, qy = o.b.y - o.a.y;
-    const double den = rx * qy - ry * qx;
-    if (nearlyParallel(den, rx * rx + ry * ry, qx * qx + qy * qy, rx, ry, qx, qy)) return;
-    const double wx = o.a.x - s.a.x, wy = o.a.y - s.a.y;
-    const double t = (wx * qy - wy * qx) / den, u = (wx * ry - wy * rx) / den;
-    if (t > 0 && t < 1 && u >= 0 && u <= 1) hits.emplace_back(si, t);
+    const double den = rx * qy - ry * qx, r2 = rx * rx + ry * ry, q2 = qx * qx + qy * qy;
+    const bool sParallel = nearlyParallel(den, r2, q2, rx, ry, qx, qy);
+    const bool oParallel = nearlyParallel(den, q2, r2, qx, qy, rx, ry);
+    double t = 0, u = 0;
+    if (!sParallel || !oParallel) {
+      const double wx = o.a.x - s.a.x, wy = o.a.y - s.a.y;
+      t = (wx * qy - wy * qx) / den, u = (wx * ry - wy * rx) / den;
+    }
+    if (!sParallel && t > 0 && t < 1 && u >= 0 && u <= 1) hits.emplace_back(si, t);
+    for (P2 p : {s.a, s.b}) {
+      const double v = paramOn(o, p);
+      if (v > 0 && v < 1) hits.emplace_back(oi, v);
+    }
+    if (!oParallel && u > 0 && u < 1 && t >= 0 && t <= 1) hits.emplace_back(oi, u);
   }
 
   void split() {
@@ -296,8 +310,7 @@ class Tracer {
       if (lo(j, true) > hi(i, true) + 2 * tol_ || lo(i, true) > hi(j, true) + 2 * tol_ ||
           lo(j, false) > hi(i, false) + 2 * tol_ || lo(i, false) > hi(j, false) + 2 * tol_)
         continue;
-      hitsOn(segs_[i], segs_[j], i, hits);
-      hitsOn(segs_[j], segs_[i], j, hits);
+      hitsBetween(i, j, hits);
     }
     // Each segment from its start through the hits on it, in order along it (all strictly inside), to its end.
     std::vector<std::size_t> hitsFrom;
