@@ -84,13 +84,26 @@ class Tracer {
     std::vector<Height> heights(vert_.size());
     for (std::size_t v = 0; v < vert_.size(); ++v) heights[v] = {vert_[v].y, vert_[v].x, static_cast<int>(v)};
     {
-      // Right to left, then stably from the top down.
+      // From the top down, right to left at one height: sorted by height, then each run of one height
+      // (vertices on a cut line share it) by x. No two vertices share both, so the order is the same as
+      // sorting right to left first and then stably by height.
       std::vector<Height> scratch;
       std::vector<std::uint32_t> counts;
       zqhatch::bucketSortBy(
-          heights, [](const Height& h) { return -h.x; }, scratch, counts);
-      zqhatch::bucketSortBy(
           heights, [](const Height& h) { return -h.y; }, scratch, counts);
+      std::vector<Height> run;
+      for (std::size_t k = 0; k < heights.size();) {
+        std::size_t end = k + 1;
+        while (end < heights.size() && heights[end].y == heights[k].y) ++end;
+        if (end - k > 1) {
+          run.assign(heights.begin() + static_cast<std::ptrdiff_t>(k),
+                     heights.begin() + static_cast<std::ptrdiff_t>(end));
+          zqhatch::bucketSortBy(
+              run, [](const Height& h) { return -h.x; }, scratch, counts);
+          std::copy(run.begin(), run.end(), heights.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+        k = end;
+      }
     }
     byHeight_.resize(vert_.size());
     heightOf_.resize(vert_.size());
