@@ -612,24 +612,32 @@ void extractLoops(AcGePoint3dArray& piece, ArrayPtrClass<AcGePoint3dArray>& loop
       if (i > 0 && (piece[i - 1].y < mid) != (piece[i].y < mid)) ++lowerCount, ++upperCount;
       ++(piece[i].y < mid ? lowerCount : upperCount);
     }
+    // Written through the arrays' rows, then cut to what was written.
     AcGePoint3dArray lower, upper;
-    lower.setPhysicalLength(lowerCount);
-    upper.setPhysicalLength(upperCount);
+    lower.setLogicalLength(lowerCount);
+    upper.setLogicalLength(upperCount);
+    AcGePoint3d* const lowerRow = lower.asArrayPtr();
+    AcGePoint3d* const upperRow = upper.asArrayPtr();
+    int lowerAt = 0, upperAt = 0;
+    const AcGePoint3d* const row = piece.asArrayPtr();
     for (int i = 0; i < piece.length(); ++i) {
-      const AcGePoint3d& p = piece[i];
+      const AcGePoint3d& p = row[i];
       if (i > 0) {
-        const AcGePoint3d& q = piece[i - 1];
+        const AcGePoint3d& q = row[i - 1];
         if ((q.y < mid) != (p.y < mid)) {
           const double t = (mid - q.y) / (p.y - q.y);
           const AcGePoint3d cut(q.x + t * (p.x - q.x), mid, q.z + t * (p.z - q.z));
-          lower.append(cut);
-          upper.append(cut);
+          lowerRow[lowerAt++] = cut;
+          upperRow[upperAt++] = cut;
         }
       }
-      (p.y < mid ? lower : upper).append(p);
+      if (p.y < mid) lowerRow[lowerAt++] = p;
+      else upperRow[upperAt++] = p;
     }
-    for (AcGePoint3dArray* band : {&lower, &upper})
-      if (band->length() > 0 && band->last() != band->first()) band->append(band->first());
+    for (auto [band, at] : {std::pair{lowerRow, &lowerAt}, std::pair{upperRow, &upperAt}})
+      if (*at > 0 && band[*at - 1] != band[0]) band[(*at)++] = band[0];
+    lower.setLogicalLength(lowerAt);
+    upper.setLogicalLength(upperAt);
     extractLoops(upper, loops, mid, maxY, depth + 1);
     extractLoops(lower, loops, minY, mid, depth + 1);
     return;
