@@ -73,7 +73,7 @@ class Tracer {
 
   void trace(ArrayPtrClass<AcGePoint3dArray>& loops) {
     split();
-    std::vector<bool> used(edges_.size(), false);
+    std::vector<char> used(edges_.size(), 0);  // bytes, not bits: read at every step of the walk
     live_.assign(vert_.size(), 0);
     for (const Edge& e : edges_) ++live_[e.a], ++live_[e.b];
     // Sorted on copies of the coordinates (no two vertices share both, so the order is unique).
@@ -125,7 +125,7 @@ class Tracer {
       while (true) {
         int e = nextEdge(at, from, used);
         if (e < 0) break;  // cannot happen with even degrees; ends the walk safely
-        used[e] = true;
+        used[e] = 1;
         --live_[edges_[e].a], --live_[edges_[e].b];
         --left;
         const int to = edges_[e].a == at ? edges_[e].b : edges_[e].a;
@@ -407,7 +407,7 @@ class Tracer {
   // height: the live ones within half the tolerance of the top are equals, the rightmost wins; when none
   // lies just below them (within two tolerances of the top), no chain of near-equal heights can reorder
   // them and that is what the scan of every edge would find. Otherwise the scan decides.
-  int topmost(const std::vector<bool>& used) {
+  int topmost(const std::vector<char>& used) {
     while (top_ < byHeight_.size() && live_[byHeight_[top_]] == 0) ++top_;
     if (top_ == byHeight_.size()) return -1;
     const double m = vert_[byHeight_[top_]].y;
@@ -451,7 +451,7 @@ class Tracer {
     return lo;
   }
 
-  int scanTopmost(const std::vector<bool>& used) const {
+  int scanTopmost(const std::vector<char>& used) const {
     int best = -1;
     for (std::size_t e = 0; e < edges_.size(); ++e) {
       if (used[e]) continue;
@@ -466,7 +466,7 @@ class Tracer {
 
   // From vertex at: the start edge (largest direction angle) or the sharpest right turn from the edge the
   // walk came by from vertex from. An only edge left is taken without measuring angles.
-  int nextEdge(int at, int from, const std::vector<bool>& used) const {
+  int nextEdge(int at, int from, const std::vector<char>& used) const {
     const std::size_t begin = atFrom_[static_cast<std::size_t>(at)], end = atFrom_[static_cast<std::size_t>(at) + 1];
     int only = -1, count = 0;
     for (std::size_t k = begin; k < end && count < 2; ++k)
