@@ -51,10 +51,16 @@ bool sortRange(T* items, std::size_t n, T* scratch, const Key& key, std::vector<
     const double at = (key(item) - lo) * scale;
     return at >= 0 ? static_cast<std::size_t>(std::min(at, last)) : 0;  // a NaN key goes first
   };
-  counts.assign(n + 1, 0);
-  for (std::size_t i = 0; i < n; ++i) ++counts[bucketOf(items[i]) + 1];
+  // counts[0, n] counts the buckets; counts[n + 1 + i] keeps item i's bucket for the second pass.
+  counts.assign(2 * n + 1, 0);
+  std::uint32_t* const bucket = counts.data() + n + 1;
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto b = static_cast<std::uint32_t>(bucketOf(items[i]));
+    bucket[i] = b;
+    ++counts[b + 1];
+  }
   for (std::size_t b = 0; b < n; ++b) counts[b + 1] += counts[b];
-  for (std::size_t i = 0; i < n; ++i) scratch[counts[bucketOf(items[i])]++] = items[i];
+  for (std::size_t i = 0; i < n; ++i) scratch[counts[bucket[i]]++] = items[i];
   // counts[b] is now where bucket b + 1 begins. A large bucket is sorted with items' room as its scratch,
   // and brought back from there when its sort leaves it there.
   std::vector<std::uint32_t> inner;

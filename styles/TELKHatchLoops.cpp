@@ -73,7 +73,7 @@ class Tracer {
 
   void trace(ArrayPtrClass<AcGePoint3dArray>& loops) {
     split();
-    std::vector<bool> used(edges_.size(), false);
+    std::vector<char> used(edges_.size(), 0);  // bytes, not bits: read at every step of the walk
     live_.assign(vert_.size(), 0);
     for (const Edge& e : edges_) ++live_[e.a], ++live_[e.b];
     // Sorted on copies of the coordinates (no two vertices share both, so the order is unique).
@@ -84,13 +84,26 @@ class Tracer {
     std::vector<Height> heights(vert_.size());
     for (std::size_t v = 0; v < vert_.size(); ++v) heights[v] = {vert_[v].y, vert_[v].x, static_cast<int>(v)};
     {
-      // Right to left, then stably from the top down.
+      // From the top down, right to left at one height: sorted by height, then each run of one height
+      // (vertices on a cut line share it) by x. No two vertices share both, so the order is the same as
+      // sorting right to left first and then stably by height.
       std::vector<Height> scratch;
       std::vector<std::uint32_t> counts;
       zqhatch::bucketSortBy(
-          heights, [](const Height& h) { return -h.x; }, scratch, counts);
-      zqhatch::bucketSortBy(
           heights, [](const Height& h) { return -h.y; }, scratch, counts);
+      std::vector<Height> run;
+      for (std::size_t k = 0; k < heights.size();) {
+        std::size_t end = k + 1;
+        while (end < heights.size() && heights[end].y == heights[k].y) ++end;
+        if (end - k > 1) {
+          run.assign(heights.begin() + static_cast<std::ptrdiff_t>(k),
+                     heights.begin() + static_cast<std::ptrdiff_t>(end));
+          zqhatch::bucketSortBy(
+              run, [](const Height& h) { return -h.x; }, scratch, counts);
+          std::copy(run.begin(), run.end(), heights.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+        k = end;
+      }
     }
     byHeight_.resize(vert_.size());
     heightOf_.resize(vert_.size());
@@ -112,7 +125,7 @@ class Tracer {
       while (true) {
         int e = nextEdge(at, from, used);
         if (e < 0) break;  // cannot happen with even degrees; ends the walk safely
-        used[e] = true;
+        used[e] = 1;
         --live_[edges_[e].a], --live_[edges_[e].b];
         --left;
         const int to = edges_[e].a == at ? edges_[e].b : edges_[e].a;
@@ -159,23 +172,26 @@ class Tracer {
     int a, b;
   };
 
-  // The first vertex within the tolerance of p (each coordinate), else a new one. Vertices are hashed by
-  // cells of sixteen tolerances, so the candidates are in p's cell, or in a neighbour when p lies near the
+  // The first vertex within the tolerance of (px, py) (each coordinate), else a new one. Vertices are hashed by
+  // cells of sixteen tolerances, so the candidates are in the point's cell, or in a neighbour when it lies near the
   // cell's side (within two tolerances, against rounding).
-  int vertexOf(P2 p) {
+  int vertexAt(double px, double py) {
     int found = -1;
-    for (long long i = cellOf(p.x - 2 * tol_), iEnd = cellOf(p.x + 2 * tol_); i <= iEnd; ++i)
-      for (long long j = cellOf(p.y - 2 * tol_), jEnd = cellOf(p.y + 2 * tol_); j <= jEnd; ++j)
+    const double reach = 2 * tol_;
+    const long long iBegin = cellOf(px - reach), iEnd = cellOf(px + reach);
+    const long long jBegin = cellOf(py - reach), jEnd = cellOf(py + reach);
+    for (long long i = iBegin; i <= iEnd; ++i)
+      for (long long j = jBegin; j <= jEnd; ++j)
         for (int v = cells_.first(cellKey(i, j)); v >= 0;) {
           const CellVertex& c = inCell_[static_cast<std::size_t>(v)];
-          if ((found < 0 || v < found) && std::fabs(c.x - p.x) <= tol_ && std::fabs(c.y - p.y) <= tol_) found = v;
+          if ((found < 0 || v < found) && std::fabs(c.x - px) <= tol_ && std::fabs(c.y - py) <= tol_) found = v;
           v = c.next;
         }
     if (found >= 0) return found;
-    const long long cx = cellOf(p.x), cy = cellOf(p.y);
+    const long long cx = cellOf(px), cy = cellOf(py);
     const int v = static_cast<int>(vert_.size());
-    vert_.push_back(p);
-    inCell_.push_back({p.x, p.y, -1});
+    vert_.push_back({px, py});
+    inCell_.push_back({px, py, -1});
     inCell_[static_cast<std::size_t>(v)].next = cells_.prepend(cellKey(cx, cy), v, inCell_, [this](int u) {
       return cellKey(cellOf(vert_[static_cast<std::size_t>(u)].x), cellOf(vert_[static_cast<std::size_t>(u)].y));
     });
@@ -260,18 +276,32 @@ class Tracer {
     return std::fabs(den) <= 1e-12 * std::hypot(rx, ry) * std::hypot(qx, qy);
   }
 
-  // The points of o on s (its ends, a crossing) as parameters along s, added to hits as s's.
-  void hitsOn(const Seg& s, const Seg& o, std::size_t si, std::vector<std::pair<std::size_t, double>>& hits) const {
+  // The points of each of s and o on the other (its ends, a crossing) as parameters along it, added to hits
+  // as that segment's: s's first, then o's. The crossing is solved once: seen from o, the vector between the
+  // starts, the cross product and both numerators only change sign, exactly, so o's parameters are s's
+  // swapped. Whether the two are too near parallel is asked both ways, as its products round by their order.
+  void hitsBetween(std::size_t si, std::size_t oi, std::vector<std::pair<std::size_t, double>>& hits) const {
+    const Seg& s = segs_[si];
+    const Seg& o = segs_[oi];
     for (P2 p : {o.a, o.b}) {
       const double t = paramOn(s, p);
       if (t > 0 && t < 1) hits.emplace_back(si, t);
     }
     const double rx = s.b.x - s.a.x, ry = s.b.y - s.a.y, qx = o.b.x - o.a.x, qy = o.b.y - o.a.y;
-    const double den = rx * qy - ry * qx;
-    if (nearlyParallel(den, rx * rx + ry * ry, qx * qx + qy * qy, rx, ry, qx, qy)) return;
-    const double wx = o.a.x - s.a.x, wy = o.a.y - s.a.y;
-    const double t = (wx * qy - wy * qx) / den, u = (wx * ry - wy * rx) / den;
-    if (t > 0 && t < 1 && u >= 0 && u <= 1) hits.emplace_back(si, t);
+    const double den = rx * qy - ry * qx, r2 = rx * rx + ry * ry, q2 = qx * qx + qy * qy;
+    const bool sParallel = nearlyParallel(den, r2, q2, rx, ry, qx, qy);
+    const bool oParallel = nearlyParallel(den, q2, r2, qx, qy, rx, ry);
+    double t = 0, u = 0;
+    if (!sParallel || !oParallel) {
+      const double wx = o.a.x - s.a.x, wy = o.a.y - s.a.y;
+      t = (wx * qy - wy * qx) / den, u = (wx * ry - wy * rx) / den;
+    }
+    if (!sParallel && t > 0 && t < 1 && u >= 0 && u <= 1) hits.emplace_back(si, t);
+    for (P2 p : {s.a, s.b}) {
+      const double v = paramOn(o, p);
+      if (v > 0 && v < 1) hits.emplace_back(oi, v);
+    }
+    if (!oParallel && u > 0 && u < 1 && t >= 0 && t <= 1) hits.emplace_back(oi, u);
   }
 
   void split() {
@@ -293,8 +323,7 @@ class Tracer {
       if (lo(j, true) > hi(i, true) + 2 * tol_ || lo(i, true) > hi(j, true) + 2 * tol_ ||
           lo(j, false) > hi(i, false) + 2 * tol_ || lo(i, false) > hi(j, false) + 2 * tol_)
         continue;
-      hitsOn(segs_[i], segs_[j], i, hits);
-      hitsOn(segs_[j], segs_[i], j, hits);
+      hitsBetween(i, j, hits);
     }
     // Each segment from its start through the hits on it, in order along it (all strictly inside), to its end.
     std::vector<std::size_t> hitsFrom;
@@ -336,14 +365,14 @@ class Tracer {
     int lastVertex = -1;
     for (std::size_t i = 0; i < n; ++i) {
       const Seg& s = segs_[i];
-      int prev = lastVertex >= 0 && s.a.x == lastEnd.x && s.a.y == lastEnd.y ? lastVertex : vertexOf(s.a);
+      int prev = lastVertex >= 0 && s.a.x == lastEnd.x && s.a.y == lastEnd.y ? lastVertex : vertexAt(s.a.x, s.a.y);
       for (std::size_t h = hitsFrom[i]; h < hitsFrom[i + 1]; ++h) {
         const double t = along[h];
-        const int v = vertexOf({s.a.x + t * (s.b.x - s.a.x), s.a.y + t * (s.b.y - s.a.y)});
+        const int v = vertexAt(s.a.x + t * (s.b.x - s.a.x), s.a.y + t * (s.b.y - s.a.y));
         if (v != prev) pieces.emplace_back(std::min(prev, v), std::max(prev, v));
         prev = v;
       }
-      const int v = vertexOf(s.b);
+      const int v = vertexAt(s.b.x, s.b.y);
       if (v != prev) pieces.emplace_back(std::min(prev, v), std::max(prev, v));
       lastEnd = s.b, lastVertex = v;
     }
@@ -378,7 +407,7 @@ class Tracer {
   // height: the live ones within half the tolerance of the top are equals, the rightmost wins; when none
   // lies just below them (within two tolerances of the top), no chain of near-equal heights can reorder
   // them and that is what the scan of every edge would find. Otherwise the scan decides.
-  int topmost(const std::vector<bool>& used) {
+  int topmost(const std::vector<char>& used) {
     while (top_ < byHeight_.size() && live_[byHeight_[top_]] == 0) ++top_;
     if (top_ == byHeight_.size()) return -1;
     const double m = vert_[byHeight_[top_]].y;
@@ -422,7 +451,7 @@ class Tracer {
     return lo;
   }
 
-  int scanTopmost(const std::vector<bool>& used) const {
+  int scanTopmost(const std::vector<char>& used) const {
     int best = -1;
     for (std::size_t e = 0; e < edges_.size(); ++e) {
       if (used[e]) continue;
@@ -437,7 +466,7 @@ class Tracer {
 
   // From vertex at: the start edge (largest direction angle) or the sharpest right turn from the edge the
   // walk came by from vertex from. An only edge left is taken without measuring angles.
-  int nextEdge(int at, int from, const std::vector<bool>& used) const {
+  int nextEdge(int at, int from, const std::vector<char>& used) const {
     const std::size_t begin = atFrom_[static_cast<std::size_t>(at)], end = atFrom_[static_cast<std::size_t>(at) + 1];
     int only = -1, count = 0;
     for (std::size_t k = begin; k < end && count < 2; ++k)
@@ -501,8 +530,10 @@ class Tracer {
     loop.setLogicalLength(0);
     const int count = static_cast<int>(run.size()) + 1;
     if (loop.physicalLength() < count) loop.setPhysicalLength(count);
-    for (int v : run) loop.append(AcGePoint3d(vert_[v].x, vert_[v].y, 0));
-    loop.append(loop[0]);
+    loop.setLogicalLength(count);
+    AcGePoint3d* out = loop.asArrayPtr();
+    for (int v : run) *out++ = AcGePoint3d(vert_[v].x, vert_[v].y, 0);
+    *out = loop[0];
   }
 
   // The largest of a row of values over a range of places, and its place; a removed value no longer
@@ -581,24 +612,32 @@ void extractLoops(AcGePoint3dArray& piece, ArrayPtrClass<AcGePoint3dArray>& loop
       if (i > 0 && (piece[i - 1].y < mid) != (piece[i].y < mid)) ++lowerCount, ++upperCount;
       ++(piece[i].y < mid ? lowerCount : upperCount);
     }
+    // Written through the arrays' rows, then cut to what was written.
     AcGePoint3dArray lower, upper;
-    lower.setPhysicalLength(lowerCount);
-    upper.setPhysicalLength(upperCount);
+    lower.setLogicalLength(lowerCount);
+    upper.setLogicalLength(upperCount);
+    AcGePoint3d* const lowerRow = lower.asArrayPtr();
+    AcGePoint3d* const upperRow = upper.asArrayPtr();
+    int lowerAt = 0, upperAt = 0;
+    const AcGePoint3d* const row = piece.asArrayPtr();
     for (int i = 0; i < piece.length(); ++i) {
-      const AcGePoint3d& p = piece[i];
+      const AcGePoint3d& p = row[i];
       if (i > 0) {
-        const AcGePoint3d& q = piece[i - 1];
+        const AcGePoint3d& q = row[i - 1];
         if ((q.y < mid) != (p.y < mid)) {
           const double t = (mid - q.y) / (p.y - q.y);
           const AcGePoint3d cut(q.x + t * (p.x - q.x), mid, q.z + t * (p.z - q.z));
-          lower.append(cut);
-          upper.append(cut);
+          lowerRow[lowerAt++] = cut;
+          upperRow[upperAt++] = cut;
         }
       }
-      (p.y < mid ? lower : upper).append(p);
+      if (p.y < mid) lowerRow[lowerAt++] = p;
+      else upperRow[upperAt++] = p;
     }
-    for (AcGePoint3dArray* band : {&lower, &upper})
-      if (band->length() > 0 && band->last() != band->first()) band->append(band->first());
+    for (auto [band, at] : {std::pair{lowerRow, &lowerAt}, std::pair{upperRow, &upperAt}})
+      if (*at > 0 && band[*at - 1] != band[0]) band[(*at)++] = band[0];
+    lower.setLogicalLength(lowerAt);
+    upper.setLogicalLength(upperAt);
     extractLoops(upper, loops, mid, maxY, depth + 1);
     extractLoops(lower, loops, minY, mid, depth + 1);
     return;
