@@ -24,6 +24,21 @@ class PieceProbe : public TELKString {
   AcDbObjectId effectiveLinetype(AcGiCommonDraw* draw) const { return beginDrawCall(draw).effectiveLinetype; }
 };
 
+// A new layer of db named name, drawn in linetype (its default where linetype is null).
+AcDbObjectId addLayer(AcDbDatabase& db, const ACHAR* name, AcDbObjectId linetype) {
+  AcDbLayerTable* layers = nullptr;
+  AcDbObjectId id;
+  EXPECT_EQ(db.getLayerTable(layers, AcDb::kForWrite), Acad::eOk);
+  if (layers == nullptr) return id;
+  auto* rec = new AcDbLayerTableRecord;
+  rec->setName(name);
+  if (!linetype.isNull()) rec->setLinetypeObjectId(linetype);
+  EXPECT_EQ(layers->add(id, rec), Acad::eOk) << name;
+  rec->close();
+  layers->close();
+  return id;
+}
+
 bool cached(AcDbDatabase* db, AcDbObjectId linetype) {
   const ArrayClass<databaseData_s::quicklineStyle_s>* cache = custDatabase.getQuicklineStyle(db);
   for (int i = 0; i < cache->length(); ++i)
@@ -78,19 +93,8 @@ TEST_F(DrawTest, LinetypeLookupIsCachedPerDrawing) {
 
 TEST_F(DrawTest, ByLayerStringWhoseLayerDoesNotOpenKeepsItsOwnLinetype) {
   // A first string on a layer drawn in KERB, then a BYLAYER string whose layer is gone.
-  AcDbLayerTable* layers = nullptr;
-  ASSERT_EQ(db_->getLayerTable(layers, AcDb::kForWrite), Acad::eOk);
-  auto* kerbLayer = new AcDbLayerTableRecord;
-  kerbLayer->setName(L"KERBS");
-  kerbLayer->setLinetypeObjectId(refs_.kerb);
-  AcDbObjectId kerbLayerId, goneLayerId;
-  ASSERT_EQ(layers->add(kerbLayerId, kerbLayer), Acad::eOk);
-  kerbLayer->close();
-  auto* gone = new AcDbLayerTableRecord;
-  gone->setName(L"GONE");
-  ASSERT_EQ(layers->add(goneLayerId, gone), Acad::eOk);
-  gone->close();
-  layers->close();
+  const AcDbObjectId kerbLayerId = addLayer(*db_, L"KERBS", refs_.kerb);
+  const AcDbObjectId goneLayerId = addLayer(*db_, L"GONE", AcDbObjectId::kNull);
 
   auto* first = new PieceProbe;
   for (const AcGePoint3d& p : along(2)) first->appendPoint(p);
@@ -123,15 +127,7 @@ TEST_F(DrawTest, ByLayerStringWhoseLayerDoesNotOpenKeepsItsOwnLinetype) {
 // Only a linetype named BYLAYER, in whatever case, hands the string its layer's linetype: not a name that
 // merely begins or ends like it.
 TEST_F(DrawTest, OnlyTheWholeNameByLayerDrawsInTheLayersLinetype) {
-  AcDbLayerTable* layers = nullptr;
-  ASSERT_EQ(db_->getLayerTable(layers, AcDb::kForWrite), Acad::eOk);
-  auto* kerbLayer = new AcDbLayerTableRecord;
-  kerbLayer->setName(L"KERBS");
-  kerbLayer->setLinetypeObjectId(refs_.kerb);
-  AcDbObjectId kerbLayerId;
-  ASSERT_EQ(layers->add(kerbLayerId, kerbLayer), Acad::eOk);
-  kerbLayer->close();
-  layers->close();
+  const AcDbObjectId kerbLayerId = addLayer(*db_, L"KERBS", refs_.kerb);
   AcDbLinetypeTable* linetypes = nullptr;
   ASSERT_EQ(db_->getLinetypeTable(linetypes, AcDb::kForWrite), Acad::eOk);
   auto named = [&](const ACHAR* name) {
@@ -177,20 +173,8 @@ TEST_F(DrawTest, EffectiveLinetypeIsKeptForOneDrawScopeOnly) {
   }
   EXPECT_EQ(gistub::DrawScope::scope(), 0u);
 
-  AcDbLayerTable* layers = nullptr;
-  ASSERT_EQ(db_->getLayerTable(layers, AcDb::kForWrite), Acad::eOk);
-  auto layerIn = [&](const ACHAR* name, AcDbObjectId linetype) {
-    auto* rec = new AcDbLayerTableRecord;
-    rec->setName(name);
-    rec->setLinetypeObjectId(linetype);
-    AcDbObjectId id;
-    EXPECT_EQ(layers->add(id, rec), Acad::eOk);
-    rec->close();
-    return id;
-  };
-  const AcDbObjectId kerbs = layerIn(L"KERBS", refs_.kerb);
-  const AcDbObjectId plain = layerIn(L"PLAIN", db_->continuousLinetype());
-  layers->close();
+  const AcDbObjectId kerbs = addLayer(*db_, L"KERBS", refs_.kerb);
+  const AcDbObjectId plain = addLayer(*db_, L"PLAIN", db_->continuousLinetype());
   auto byLayerOn = [&](AcDbObjectId layer) {
     auto* probe = new PieceProbe;
     for (const AcGePoint3d& p : along(2)) probe->appendPoint(p);
