@@ -279,7 +279,14 @@ void TELKTriangle::fields(F& f, Self& self) {
       self.faceColours.clear();
       self.faceColours.setLength(static_cast<int>(faces));
     }
-    for (long long i = 0; i < faces && f.ok(); ++i) colour(f, self.faceColours.data[i], 70);
+    bool inRun = false;  // the current DWG format files each colour as it stands: in one run
+    if constexpr (F::kDwg) {
+      if (!f.oldFormat()) {
+        f.int16s(self.faceColours.data, static_cast<std::size_t>(faces));
+        inRun = true;
+      }
+    }
+    for (long long i = 0; !inRun && i < faces && f.ok(); ++i) colour(f, self.faceColours.data[i], 70);
     if (!f.ok()) return;
   }
 

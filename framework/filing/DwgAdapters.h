@@ -124,6 +124,15 @@ class DwgOut : public DwgWalk {
     for (long long i = 0; i < n; ++i) fn(*this, detail::itemOf(items, static_cast<int>(i)));
   }
 
+  // n 16-bit integers, each its own item (a tape writes them in blocks).
+  void int16s(const Adesk::Int16* v, std::size_t n) {
+    if (auto* tape = dynamic_cast<AcDbTapeDwgFiler*>(filer_)) {
+      tape->writeInt16s(v, n);
+      return;
+    }
+    for (std::size_t i = 0; i < n; ++i) filer_->writeInt16(v[i]);
+  }
+
   void bytes(const void* p, std::size_t n) { filer_->writeBytes(p, n); }
   // A block of bytes: UInt32 length, then the bytes when there are any.
   void block(const unsigned char* data, Adesk::UInt32 length) {
@@ -296,6 +305,17 @@ class DwgIn : public DwgWalk {
       typename detail::ItemType<Array>::type item{};
       fn(*this, item);
       if (ok()) detail::appendTo(items, item);
+    }
+  }
+
+  // n 16-bit integers, each its own item (a tape reads them in place).
+  void int16s(Adesk::Int16* v, std::size_t n) {
+    if (!ok()) return;
+    if (auto* tape = dynamic_cast<AcDbTapeDwgFiler*>(filer_)) {
+      check(tape->readInt16s(v, n));
+      return;
+    }
+    for (std::size_t i = 0; i < n && check(filer_->readInt16(&v[i])); ++i) {
     }
   }
 

@@ -3,12 +3,34 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "adesk/Utf8.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbHostClass.h"
 
 ZQ_DB_ABSTRACT_CLASS(AcDbDwgFiler, AcRxObject);
+
+namespace {
+// Integers are kept zero-extended from their width, so a signed and an unsigned write of one value agree.
+Adesk::UInt64 widthMask(AcDbDwgItem::Tag t) {
+  switch (t) {
+    case AcDbDwgItem::k8: return 0xFFull;
+    case AcDbDwgItem::k16: return 0xFFFFull;
+    case AcDbDwgItem::k32: return 0xFFFFFFFFull;
+    default: return ~0ull;
+  }
+}
+int integerWidth(AcDbDwgItem::Tag t) {
+  switch (t) {
+    case AcDbDwgItem::k8: return 8;
+    case AcDbDwgItem::k16: return 16;
+    case AcDbDwgItem::k32: return 32;
+    case AcDbDwgItem::k64: return 64;
+    default: return 0;
+  }
+}
+}  // namespace
 
 AcDbDwgFiler::~AcDbDwgFiler() = default;
 
@@ -117,6 +139,19 @@ AcDbDwgItem& AcDbTapeDwgFiler::put(AcDbDwgItem::Tag t) {
 }
 
 Acad::ErrorStatus AcDbTapeDwgFiler::readInteger(AcDbDwgItem::Tag t, Adesk::UInt64& bits) {
+  // An integer of the tag asked for whose zigzag value fits one byte (most counts and colours) is read in
+  // place; anything else goes the whole way, with its checks and messages.
+  if (source_ != nullptr && sink_ == nullptr && pos_ < sourceCount_ && sourceLen_ - sourceAt_ >= 2 &&
+      source_[sourceAt_] == t && source_[sourceAt_ + 1] < 0x80) {
+    if (const int width = integerWidth(t)) {
+      const Adesk::UInt8 z = source_[sourceAt_ + 1];
+      const Adesk::Int64 value = static_cast<Adesk::Int64>(z >> 1) ^ -static_cast<Adesk::Int64>(z & 1);
+      bits = static_cast<Adesk::UInt64>(value) & widthMask(t);
+      sourceAt_ += 2;
+      ++pos_;
+      return Acad::eOk;
+    }
+  }
   const AcDbDwgItem* it = take(t);
   bits = it ? it->bits : 0;
   return it ? Acad::eOk : status_;
@@ -192,18 +227,6 @@ Acad::ErrorStatus AcDbTapeDwgFiler::writeAcDbHandle(const AcDbHandle& h) {
   put(AcDbDwgItem::kHandle).bits = h.value();
   return Acad::eOk;
 }
-
-namespace {
-// Integers are kept zero-extended from their width, so a signed and an unsigned write of one value agree.
-Adesk::UInt64 widthMask(AcDbDwgItem::Tag t) {
-  switch (t) {
-    case AcDbDwgItem::k8: return 0xFFull;
-    case AcDbDwgItem::k16: return 0xFFFFull;
-    case AcDbDwgItem::k32: return 0xFFFFFFFFull;
-    default: return ~0ull;
-  }
-}
-}  // namespace
 
 // Integers of one width class: signed and unsigned reads of the same width are both accepted.
 #define ZQ_TAPE_INT(NAME, TYPE, TAG)                                                        \
@@ -447,16 +470,9 @@ bool AcDbTapeBytes::parse(const Adesk::UInt8* data, std::size_t len, std::vector
 // varint byte length and UTF-8.
 namespace {
 static_assert(std::endian::native == std::endian::little, "the compact form copies doubles as they lie");
+static_assert(std::is_trivially_copyable_v<AcGePoint3d> && sizeof(AcGePoint3d) == 3 * sizeof(double),
+              "points are copied as their three coordinates lie");
 
-int integerWidth(AcDbDwgItem::Tag t) {
-  switch (t) {
-    case AcDbDwgItem::k8: return 8;
-    case AcDbDwgItem::k16: return 16;
-    case AcDbDwgItem::k32: return 32;
-    case AcDbDwgItem::k64: return 64;
-    default: return 0;
-  }
-}
 Adesk::UInt64 zigzag(Adesk::UInt64 bits, int width) {
   const auto s = static_cast<Adesk::Int64>(bits << (64 - width)) >> (64 - width);
   return (static_cast<Adesk::UInt64>(s) << 1) ^ static_cast<Adesk::UInt64>(s >> 63);
@@ -607,6 +623,15 @@ bool AcDbTapeBytes::checkCompact(const Adesk::UInt8* data, std::size_t len, std:
   if (!getVarint(data, len, pos, count)) return why = "tape shorter than its count", false;
   if (count > (len - pos) / 2) return why = "tape count " + std::to_string(count) + " larger than the record", false;
   for (std::size_t k = 0; k < count; ++k) {
+    // The common items passed over in place: a run of points, an integer of one varint byte (whose value
+    // fits every width).
+    constexpr std::size_t kPointItem = 1 + 3 * 8;
+    while (k < count && len - pos >= kPointItem && data[pos] == AcDbDwgItem::kPoint3d) pos += kPointItem, ++k;
+    if (k == count) break;
+    if (len - pos >= 2 && integerWidth(static_cast<AcDbDwgItem::Tag>(data[pos])) != 0 && data[pos + 1] < 0x80) {
+      pos += 2;
+      continue;
+    }
     std::string_view found;
     const bool isText = pos < len && data[pos] == AcDbDwgItem::kString;
     if (!compactItem(data, len, pos, nullptr, k, why, &found)) return false;
@@ -751,9 +776,8 @@ Acad::ErrorStatus AcDbTapeDwgFiler::writePoint3ds(const AcGePoint3d* points, std
     const std::size_t m = std::min(n - i, kStageSize / kItem);
     char* b = stageFor(m * kItem);
     for (std::size_t k = 0; k < m; ++k, b += kItem) {
-      const double v[3] = {points[i + k].x, points[i + k].y, points[i + k].z};
       b[0] = static_cast<char>(AcDbDwgItem::kPoint3d);
-      std::memcpy(b + 1, v, sizeof v);
+      std::memcpy(b + 1, &points[i + k], sizeof(AcGePoint3d));
     }
     staged_ += m * kItem;
     pos_ += m;
@@ -829,12 +853,54 @@ Acad::ErrorStatus AcDbTapeDwgFiler::readPoint3ds(AcGePoint3d* out, std::size_t n
     for (;
          k < n && pos_ < sourceCount_ && sourceLen_ - sourceAt_ >= kItem && source_[sourceAt_] == AcDbDwgItem::kPoint3d;
          ++k, ++pos_, sourceAt_ += kItem) {
-      double v[3];
-      std::memcpy(v, source_ + sourceAt_ + 1, sizeof v);
-      out[k].set(v[0], v[1], v[2]);
+      std::memcpy(static_cast<void*>(&out[k]), source_ + sourceAt_ + 1, sizeof(AcGePoint3d));
     }
   }
   for (; k < n; ++k)
     if (readPoint3d(&out[k]) != Acad::eOk) return status_;
   return status_;
+}
+
+Acad::ErrorStatus AcDbTapeDwgFiler::readInt16s(Adesk::Int16* out, std::size_t n) {
+  for (std::size_t k = 0; k < n; ++k) {
+    // One varint byte in place, as readInteger reads it; anything else through it.
+    if (source_ != nullptr && pos_ < sourceCount_ && sourceLen_ - sourceAt_ >= 2 &&
+        source_[sourceAt_] == AcDbDwgItem::k16 && source_[sourceAt_ + 1] < 0x80) {
+      const Adesk::UInt8 z = source_[sourceAt_ + 1];
+      out[k] = static_cast<Adesk::Int16>((z >> 1) ^ -(z & 1));
+      sourceAt_ += 2;
+      ++pos_;
+    } else if (readInt16(&out[k]) != Acad::eOk) {
+      return status_;
+    }
+  }
+  return status_;
+}
+
+Acad::ErrorStatus AcDbTapeDwgFiler::writeInt16s(const Adesk::Int16* values, std::size_t n) {
+  if (sink_ == nullptr || (pending_ && !flushPending())) {
+    for (std::size_t i = 0; i < n; ++i) writeInt16(values[i]);
+    return status_;
+  }
+  constexpr std::size_t kMostItem = 1 + 3;  // a tag and a 16-bit zigzag value's varint
+  for (std::size_t i = 0; i < n;) {
+    const std::size_t m = std::min(n - i, kStageSize / kMostItem);
+    char* b = stageFor(m * kMostItem);
+    char* const start = b;
+    for (std::size_t k = 0; k < m; ++k) {
+      const auto v = static_cast<Adesk::Int32>(values[i + k]);
+      auto z = (static_cast<Adesk::UInt32>(v) << 1) ^ static_cast<Adesk::UInt32>(v >> 31);
+      *b++ = static_cast<char>(AcDbDwgItem::k16);
+      while (z >= 0x80) {
+        *b++ = static_cast<char>((z & 0x7F) | 0x80);
+        z >>= 7;
+      }
+      *b++ = static_cast<char>(z);
+    }
+    staged_ += static_cast<std::size_t>(b - start);
+    pos_ += m;
+    i += m;
+    keepRoom();
+  }
+  return Acad::eOk;
 }

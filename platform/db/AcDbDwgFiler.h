@@ -259,6 +259,9 @@ class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
   Acad::ErrorStatus readPoint3ds(AcGePoint3d* out, std::size_t n);
   // n point items, as n writePoint3d calls write them; in the encoding mode a block of them at a time.
   Acad::ErrorStatus writePoint3ds(const AcGePoint3d* points, std::size_t n);
+  // The same for n 16-bit integers (a colour table).
+  Acad::ErrorStatus readInt16s(Adesk::Int16* out, std::size_t n);
+  Acad::ErrorStatus writeInt16s(const Adesk::Int16* values, std::size_t n);
 
   // Writing straight into the compact byte form, for a save: *out gets the tape as the container files it
   // (its varint byte length, then the compact form: varint count and items), each item appended once the

@@ -48,14 +48,32 @@ ZQ_FOLDING inline __m128i fold(__m128i x, __m128i k, __m128i next) {
   return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x11), _mm_clmulepi64_si128(x, k, 0x00)), next);
 }
 
-// Folding by carry-less multiplication, four 128-bit lanes at a time, then a Barrett reduction to 32 bits
-// (the constants are the powers of x modulo the bit-reflected polynomial that move a lane 512, 128 and 64
-// bits on). n is a multiple of 16 and at least 64; c is the running value.
-ZQ_FOLDING std::uint32_t updateFolding(std::uint32_t c, const std::uint8_t* p, std::size_t n) {
-  alignas(16) static const std::uint64_t k1k2[] = {0x0154442bd4, 0x01c6e41596};
+// 128 bits folded on over n more bytes (a multiple of 16), then reduced to the 32-bit running value: Barrett
+// reduction with the constants that move 128 and 64 bits on and the bit-reflected polynomial.
+ZQ_FOLDING std::uint32_t finishFolding(__m128i x1, const std::uint8_t* p, std::size_t n) {
   alignas(16) static const std::uint64_t k3k4[] = {0x01751997d0, 0x00ccaa009e};
   alignas(16) static const std::uint64_t k5k0[] = {0x0163cd6124, 0x0000000000};
   alignas(16) static const std::uint64_t poly[] = {0x01db710641, 0x01f7011641};
+  __m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(k3k4));
+  for (; n >= 16; n -= 16, p += 16) x1 = fold(x1, k, load(p));
+  // 128 bits to 64.
+  const __m128i mask32 = _mm_setr_epi32(~0, 0, ~0, 0);
+  __m128i x = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, k, 0x10));
+  k = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k5k0));
+  x = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x, mask32), k, 0x00), _mm_srli_si128(x, 4));
+  // Barrett reduction to 32 bits.
+  k = _mm_load_si128(reinterpret_cast<const __m128i*>(poly));
+  __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x, mask32), k, 0x10);
+  t = _mm_clmulepi64_si128(_mm_and_si128(t, mask32), k, 0x00);
+  return static_cast<std::uint32_t>(_mm_extract_epi32(_mm_xor_si128(x, t), 1));
+}
+
+// Folding by carry-less multiplication, four 128-bit lanes at a time (the constants are the powers of x
+// modulo the bit-reflected polynomial that move a lane 512 and 128 bits on). n is a multiple of 16 and at
+// least 64; c is the running value.
+ZQ_FOLDING std::uint32_t updateFolding(std::uint32_t c, const std::uint8_t* p, std::size_t n) {
+  alignas(16) static const std::uint64_t k1k2[] = {0x0154442bd4, 0x01c6e41596};
+  alignas(16) static const std::uint64_t k3k4[] = {0x01751997d0, 0x00ccaa009e};
   __m128i x1 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(static_cast<int>(c)));
   __m128i x2 = load(p + 16), x3 = load(p + 32), x4 = load(p + 48);
   p += 64;
@@ -71,19 +89,54 @@ ZQ_FOLDING std::uint32_t updateFolding(std::uint32_t c, const std::uint8_t* p, s
   x1 = fold(x1, k, x2);
   x1 = fold(x1, k, x3);
   x1 = fold(x1, k, x4);
-  for (; n >= 16; n -= 16, p += 16) x1 = fold(x1, k, load(p));
-  // 128 bits to 64.
-  const __m128i mask32 = _mm_setr_epi32(~0, 0, ~0, 0);
-  __m128i x = _mm_xor_si128(_mm_srli_si128(x1, 8), _mm_clmulepi64_si128(x1, k, 0x10));
-  k = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(k5k0));
-  x = _mm_xor_si128(_mm_clmulepi64_si128(_mm_and_si128(x, mask32), k, 0x00), _mm_srli_si128(x, 4));
-  // Barrett reduction to 32 bits.
-  k = _mm_load_si128(reinterpret_cast<const __m128i*>(poly));
-  __m128i t = _mm_clmulepi64_si128(_mm_and_si128(x, mask32), k, 0x10);
-  t = _mm_clmulepi64_si128(_mm_and_si128(t, mask32), k, 0x00);
-  return static_cast<std::uint32_t>(_mm_extract_epi32(_mm_xor_si128(x, t), 1));
+  return finishFolding(x1, p, n);
 }
 
+#define ZQ_WIDE_FOLDING __attribute__((target("avx512f,vpclmulqdq,pclmul,sse4.1")))
+// The two halves of a constant in every lane.
+ZQ_WIDE_FOLDING inline __m512i lanes(long long lo, long long hi) {
+  return _mm512_set_epi64(hi, lo, hi, lo, hi, lo, hi, lo);
+}
+ZQ_WIDE_FOLDING inline __m512i load4(const std::uint8_t* q) { return _mm512_loadu_si512(q); }
+ZQ_WIDE_FOLDING inline __m512i fold4(__m512i x, __m512i k, __m512i next) {
+  return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(x, k, 0x11), _mm512_clmulepi64_epi128(x, k, 0x00), next,
+                                   0x96);  // a ^ b ^ c
+}
+
+// The same folding with 512-bit registers of four lanes each: four registers 2048 bits apart while 256 bytes
+// are left, then one register folded on 512 bits, then its lanes into one. n is a multiple of 16 and at
+// least 256.
+ZQ_WIDE_FOLDING std::uint32_t updateWideFolding(std::uint32_t c, const std::uint8_t* p, std::size_t n) {
+  const __m512i by2048 = lanes(0x011542778a, 0x01322d1430);
+  const __m512i by512 = lanes(0x0154442bd4, 0x01c6e41596);
+  __m512i x1 = _mm512_xor_si512(load4(p), _mm512_set_epi64(0, 0, 0, 0, 0, 0, 0, c));
+  __m512i x2 = load4(p + 64), x3 = load4(p + 128), x4 = load4(p + 192);
+  p += 256;
+  n -= 256;
+  for (; n >= 256; n -= 256, p += 256) {
+    x1 = fold4(x1, by2048, load4(p));
+    x2 = fold4(x2, by2048, load4(p + 64));
+    x3 = fold4(x3, by2048, load4(p + 128));
+    x4 = fold4(x4, by2048, load4(p + 192));
+  }
+  x1 = fold4(x1, by512, x2);
+  x1 = fold4(x1, by512, x3);
+  x1 = fold4(x1, by512, x4);
+  for (; n >= 64; n -= 64, p += 64) x1 = fold4(x1, by512, load4(p));
+  const __m128i by128 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
+  __m128i x = _mm512_maskz_extracti32x4_epi32(0xF, x1, 0);
+  x = fold(x, by128, _mm512_maskz_extracti32x4_epi32(0xF, x1, 1));
+  x = fold(x, by128, _mm512_maskz_extracti32x4_epi32(0xF, x1, 2));
+  x = fold(x, by128, _mm512_maskz_extracti32x4_epi32(0xF, x1, 3));
+  return finishFolding(x, p, n);
+}
+
+bool canFoldWide() {
+  static const bool yes = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("vpclmulqdq");
+  return yes;
+}
+
+#undef ZQ_WIDE_FOLDING
 #undef ZQ_FOLDING
 
 bool canFold() {
@@ -104,7 +157,7 @@ std::uint32_t zqcrc::crc32(const char* data, std::size_t n) {
 #if defined(__x86_64__)
   if (n >= 64 && canFold()) {
     const std::size_t blocks = n & ~std::size_t(15);
-    c = updateFolding(c, p, blocks);
+    c = blocks >= 256 && canFoldWide() ? updateWideFolding(c, p, blocks) : updateFolding(c, p, blocks);
     p += blocks;
     n -= blocks;
   }

@@ -488,7 +488,7 @@ void writeEveryItemClass(AcDbTapeDwgFiler& f) {
 
 TEST(TapeEncoding, BytesAreTheFiledTapeOfTheItemsAfterWhatTheBufferHeld) {
   // Item counts and byte lengths on both sides of a power of 128, where the length's and count's varints grow;
-  // the points written one by one or as one run (writePoint3ds), on both sides.
+  // the points and integers written one by one or as runs (writePoint3ds, writeInt16s), on both sides.
   for (int points : {0, 1, 4, 5, 6, 120, 125, 126, 127, 128, 200, 655, 656, 657, 20000}) {
     std::vector<AcGePoint3d> run;
     for (int i = 0; i < points; ++i) run.emplace_back(i, 1, 2);
@@ -499,12 +499,22 @@ TEST(TapeEncoding, BytesAreTheFiledTapeOfTheItemsAfterWhatTheBufferHeld) {
       }
       for (const AcGePoint3d& p : run) f.writePoint3d(p);
     };
-    for (int ints : {0, 1, 2, 130})
+    // Values of one, two and three varint bytes, negative and positive; 2000 of them fill several blocks.
+    const auto writeInts = [](AcDbTapeDwgFiler& f, int n, bool atOnce) {
+      std::vector<Adesk::Int16> values;
+      for (int i = 0; i < n; ++i) values.push_back(static_cast<Adesk::Int16>(i % 3 == 0 ? i * 7 : -i * 37));
+      if (atOnce) {
+        f.writeInt16s(values.data(), values.size());
+        return;
+      }
+      for (Adesk::Int16 v : values) f.writeInt16(v);
+    };
+    for (int ints : {0, 1, 2, 130, 2000})
       for (bool atOnce : {false, true}) {
         MemoryDwgFiler kept;
         writeEveryItemClass(kept);
         writePoints(kept, atOnce);
-        for (int i = 0; i < ints; ++i) kept.writeInt16(static_cast<Adesk::Int16>(i * 7));
+        writeInts(kept, ints, atOnce);
         std::string tape, why;
         ASSERT_TRUE(AcDbTapeBytes::appendCompact(kept.items(), tape, why)) << why;
         std::string expected = "head";
@@ -516,7 +526,7 @@ TEST(TapeEncoding, BytesAreTheFiledTapeOfTheItemsAfterWhatTheBufferHeld) {
         f.encodeInto(&out);
         writeEveryItemClass(f);
         writePoints(f, atOnce);
-        for (int i = 0; i < ints; ++i) f.writeInt16(static_cast<Adesk::Int16>(i * 7));
+        writeInts(f, ints, atOnce);
         EXPECT_EQ(f.tell(), static_cast<Adesk::Int64>(kept.items().size()));
         ASSERT_TRUE(f.finishEncoding());
         EXPECT_FALSE(f.encoding());
@@ -634,6 +644,28 @@ TEST(TapeReadingCompact, ReadsAsTheItemsDoAndParsesThemWhenAsked) {
   EXPECT_EQ(f.readPoint3ds(points.asArrayPtr(), 1), Acad::eEndOfFile);
   EXPECT_FALSE(f.readCompact(data, 1));  // a count the bytes cannot hold
   EXPECT_EQ(f.remaining(), 0u);
+}
+
+// A run of 16-bit integers reads what each was written as, in place or from the items, and stops at the first
+// item that is not one.
+TEST(TapeReadingCompact, IntegerRunsReadEachValueAndStopAtAnotherItem) {
+  const std::vector<Adesk::Int16> values = {0, 1, -1, 63, -64, 64, -65, 300, 32767, -32768, 7};
+  MemoryDwgFiler kept;
+  for (Adesk::Int16 v : values) kept.writeInt16(v);
+  kept.writeInt32(5);
+  std::string bytes, why;
+  ASSERT_TRUE(AcDbTapeBytes::appendCompact(kept.items(), bytes, why)) << why;
+  for (bool inPlace : {true, false}) {
+    SCOPED_TRACE(inPlace ? "in place" : "from the items");
+    MemoryDwgFiler f;
+    ASSERT_TRUE(f.readCompact(reinterpret_cast<const Adesk::UInt8*>(bytes.data()), bytes.size()));
+    if (!inPlace) f.items();
+    std::vector<Adesk::Int16> read(values.size() + 1, 99);
+    EXPECT_EQ(f.readInt16s(read.data(), read.size()), Acad::eFilerError);
+    EXPECT_NE(f.errorText().find("item 11: read as 16-bit, written as 32-bit"), std::string::npos) << f.errorText();
+    read.pop_back();
+    EXPECT_EQ(read, values);
+  }
 }
 
 TEST(GeDwgIO, PointArraysAndScalesRoundTripAndCountsAreChecked) {
