@@ -1,7 +1,6 @@
 #include "db/AcDbUndoManager.h"
 
 #include <algorithm>
-#include <deque>
 #include <memory>
 
 #include "db/AcDbDatabase.h"
@@ -21,9 +20,43 @@ struct AcDbUndoManager::Record {
   bool memberList = false;         // a partial record of member-list changes only (AcDbMemberUndo)
 };
 
+namespace {
+// A group's records in blocks that never move (a group points at its last change), each block twice the one
+// before up to a few thousand records: a command's few records take one small block, a build of many
+// entities (two records each) a few large ones, so its records are not strewn among the entities' storage.
+template <class R>
+class RecordBlocks {
+ public:
+  void push_back(R r) {
+    if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
+      blocks_.emplace_back();
+      blocks_.back().reserve(blocks_.size() == 1 ? kFirst
+                                                 : std::min(kMost, 2 * blocks_[blocks_.size() - 2].capacity()));
+    }
+    blocks_.back().push_back(std::move(r));
+  }
+  R& back() { return blocks_.back().back(); }
+  bool empty() const { return blocks_.empty(); }
+  template <class F>
+  void forEach(F f) const {
+    for (const std::vector<R>& b : blocks_)
+      for (const R& r : b) f(r);
+  }
+  template <class F>
+  void forEachNewestFirst(F f) {
+    for (auto b = blocks_.rbegin(); b != blocks_.rend(); ++b)
+      for (auto r = b->rbegin(); r != b->rend(); ++r) f(*r);
+  }
+
+ private:
+  static constexpr std::size_t kFirst = 4, kMost = 4096;
+  std::vector<std::vector<R>> blocks_;
+};
+}  // namespace
+
 struct AcDbUndoManager::Group {
   std::wstring name;
-  std::deque<Record> records;    // grows without moving what it holds (a build records two per entity)
+  RecordBlocks<Record> records;  // grows without moving what it holds (a build records two per entity)
   Record* lastChange = nullptr;  // the last record that is not a creation
   bool closed = false;
 
@@ -45,8 +78,9 @@ void AcDbUndoManager::clear() {
 std::size_t AcDbUndoManager::newestGroupItems() const {
   std::size_t n = 0;
   if (!undo_.empty())
-    for (const Record& r : undo_.back()->records)
+    undo_.back()->records.forEach([&n](const Record& r) {
       if (r.tape) n += static_cast<std::size_t>(r.tape->tell() + r.tape->itemsLeft());
+    });
   return n;
 }
 
@@ -231,12 +265,11 @@ void AcDbUndoManager::replayHandOver(Record& rec) {
 }
 
 void AcDbUndoManager::replay(Group& group) {
-  for (auto it = group.records.rbegin(); it != group.records.rend(); ++it) {
-    Record& rec = *it;
+  group.records.forEachNewestFirst([this](Record& rec) {
     AcDbStub* stub = rec.stub;
     if (stub->pendingRead) AcDbDatabase::Access::readPending(stub);
     AcDbObject* obj = stub->object;
-    if (obj == nullptr) continue;
+    if (obj == nullptr) return;
     switch (rec.kind) {
       case Record::kState:
       case Record::kPartial: {
@@ -273,7 +306,7 @@ void AcDbUndoManager::replay(Group& group) {
         break;
       case Record::kHandOver: replayHandOver(rec); break;
     }
-  }
+  });
 }
 
 // Replays the last n groups of from; what the replay records becomes groups of to.
