@@ -25,6 +25,25 @@ AcDbDatabase::~AcDbDatabase() {
   destroyAll();
 }
 
+namespace {
+// f on each object in turn. Both walks of a close read every object, far out of the caches in a large
+// drawing: while one is handled, the memory of one some places ahead is asked for, its first 900 bytes (the
+// object, and the blocks its constructor mostly allocated right after it, which its delete frees). A
+// prefetch of memory that is not the object's own is harmless.
+template <class F>
+void walkPrefetching(const std::vector<AcDbObject*>& objects, F f) {
+  constexpr std::size_t kAhead = 8;
+  constexpr int kLines = 14;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    if (i + kAhead < objects.size()) {
+      const char* ahead = reinterpret_cast<const char*>(objects[i + kAhead]);
+      for (int line = 0; line < kLines; ++line) __builtin_prefetch(ahead + 64 * line);
+    }
+    f(objects[i]);
+  }
+}
+}  // namespace
+
 void AcDbDatabase::destroyAll() {
   undo_->clear();
   pendingReader_ = nullptr;
@@ -34,18 +53,18 @@ void AcDbDatabase::destroyAll() {
     if (s.object) objects.push_back(s.object);
   }
   // Everyone hears goodbye before anything is deleted.
-  for (AcDbObject* obj : objects) {
+  walkPrefetching(objects, [this](AcDbObject* obj) {
     obj->goodbye(obj);
     for (const AcDbObjectId& rid : obj->persistentReactors_)
       if (AcDbStub* rs = rid.stub(); rs && rs->database == this && rs->object && rs->object != obj)
         rs->object->goodbye(obj);
     obj->forEachTransientReactor([obj](AcDbObjectReactor* r) { r->goodbye(obj); });
-  }
-  for (AcDbObject* obj : objects) {
+  });
+  walkPrefetching(objects, [](AcDbObject* obj) {
     obj->id_.stub()->object = nullptr;
     obj->id_ = AcDbObjectId::kNull;
     delete obj;
-  }
+  });
   for (AcDbStub& s : stubs_) AcDbStubRegistry::leave(&s);
   stubs_.clear();
   byHandle_.clear();
