@@ -864,7 +864,7 @@ Acad::ErrorStatus AcDbTapeDwgFiler::readPoint3ds(AcGePoint3d* out, std::size_t n
 Acad::ErrorStatus AcDbTapeDwgFiler::readInt16s(Adesk::Int16* out, std::size_t n) {
   for (std::size_t k = 0; k < n; ++k) {
     // One varint byte in place, as readInteger reads it; anything else through it.
-    if (source_ != nullptr && pos_ < sourceCount_ && sourceLen_ - sourceAt_ >= 2 &&
+    if (source_ != nullptr && sink_ == nullptr && pos_ < sourceCount_ && sourceLen_ - sourceAt_ >= 2 &&
         source_[sourceAt_] == AcDbDwgItem::k16 && source_[sourceAt_ + 1] < 0x80) {
       const Adesk::UInt8 z = source_[sourceAt_ + 1];
       out[k] = static_cast<Adesk::Int16>((z >> 1) ^ -(z & 1));
