@@ -138,20 +138,22 @@ AcDbDwgItem& AcDbTapeDwgFiler::put(AcDbDwgItem::Tag t) {
   return items_.back();
 }
 
+// An integer of the tag asked for whose zigzag value fits one byte (most counts and colours), read in place
+// from the bytes; false (nothing read) for anything else, which goes the whole way with its checks and messages.
+bool AcDbTapeDwgFiler::readSmallInteger(AcDbDwgItem::Tag t, Adesk::UInt64& bits) {
+  if (source_ == nullptr || sink_ != nullptr || pos_ >= sourceCount_ || sourceLen_ - sourceAt_ < 2 ||
+      source_[sourceAt_] != t || source_[sourceAt_ + 1] >= 0x80 || integerWidth(t) == 0)
+    return false;
+  const Adesk::UInt8 z = source_[sourceAt_ + 1];
+  const Adesk::Int64 value = static_cast<Adesk::Int64>(z >> 1) ^ -static_cast<Adesk::Int64>(z & 1);
+  bits = static_cast<Adesk::UInt64>(value) & widthMask(t);
+  sourceAt_ += 2;
+  ++pos_;
+  return true;
+}
+
 Acad::ErrorStatus AcDbTapeDwgFiler::readInteger(AcDbDwgItem::Tag t, Adesk::UInt64& bits) {
-  // An integer of the tag asked for whose zigzag value fits one byte (most counts and colours) is read in
-  // place; anything else goes the whole way, with its checks and messages.
-  if (source_ != nullptr && sink_ == nullptr && pos_ < sourceCount_ && sourceLen_ - sourceAt_ >= 2 &&
-      source_[sourceAt_] == t && source_[sourceAt_ + 1] < 0x80) {
-    if (const int width = integerWidth(t)) {
-      const Adesk::UInt8 z = source_[sourceAt_ + 1];
-      const Adesk::Int64 value = static_cast<Adesk::Int64>(z >> 1) ^ -static_cast<Adesk::Int64>(z & 1);
-      bits = static_cast<Adesk::UInt64>(value) & widthMask(t);
-      sourceAt_ += 2;
-      ++pos_;
-      return Acad::eOk;
-    }
-  }
+  if (readSmallInteger(t, bits)) return Acad::eOk;
   const AcDbDwgItem* it = take(t);
   bits = it ? it->bits : 0;
   return it ? Acad::eOk : status_;
@@ -863,16 +865,9 @@ Acad::ErrorStatus AcDbTapeDwgFiler::readPoint3ds(AcGePoint3d* out, std::size_t n
 
 Acad::ErrorStatus AcDbTapeDwgFiler::readInt16s(Adesk::Int16* out, std::size_t n) {
   for (std::size_t k = 0; k < n; ++k) {
-    // One varint byte in place, as readInteger reads it; anything else through it.
-    if (source_ != nullptr && sink_ == nullptr && pos_ < sourceCount_ && sourceLen_ - sourceAt_ >= 2 &&
-        source_[sourceAt_] == AcDbDwgItem::k16 && source_[sourceAt_ + 1] < 0x80) {
-      const Adesk::UInt8 z = source_[sourceAt_ + 1];
-      out[k] = static_cast<Adesk::Int16>((z >> 1) ^ -(z & 1));
-      sourceAt_ += 2;
-      ++pos_;
-    } else if (readInt16(&out[k]) != Acad::eOk) {
-      return status_;
-    }
+    Adesk::UInt64 bits;
+    if (readSmallInteger(AcDbDwgItem::k16, bits)) out[k] = static_cast<Adesk::Int16>(bits);
+    else if (readInt16(&out[k]) != Acad::eOk) return status_;
   }
   return status_;
 }

@@ -289,6 +289,7 @@ class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
   Acad::ErrorStatus readId(AcDbObjectId* id, AcDbDwgItem::Tag t);
   Acad::ErrorStatus writeId(const AcDbObjectId& id, AcDbDwgItem::Tag t);
   Acad::ErrorStatus readInteger(AcDbDwgItem::Tag t, Adesk::UInt64& bits);
+  bool readSmallInteger(AcDbDwgItem::Tag t, Adesk::UInt64& bits);
   Acad::ErrorStatus fail(Acad::ErrorStatus es, const std::string& what);
 
  private:

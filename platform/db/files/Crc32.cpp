@@ -41,7 +41,16 @@ std::uint32_t updateTables(std::uint32_t c, const std::uint8_t* p, std::size_t n
 }
 
 #if defined(__x86_64__)
+// Folding constants: for a move of d bits, the powers x^(d+32) and x^(d-32) modulo the polynomial, bit-reflected
+// and shifted left by one, low half first.
+alignas(16) constexpr std::uint64_t kBy2048[] = {0x011542778a, 0x01322d1430};
+alignas(16) constexpr std::uint64_t kBy512[] = {0x0154442bd4, 0x01c6e41596};
+alignas(16) constexpr std::uint64_t kBy128[] = {0x01751997d0, 0x00ccaa009e};
+
 #define ZQ_FOLDING __attribute__((target("pclmul,sse4.1")))
+ZQ_FOLDING inline __m128i constant(const std::uint64_t (&k)[2]) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(k));
+}
 ZQ_FOLDING inline __m128i load(const std::uint8_t* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); }
 // x moved on by the distance k stands for, added to next.
 ZQ_FOLDING inline __m128i fold(__m128i x, __m128i k, __m128i next) {
@@ -51,10 +60,9 @@ ZQ_FOLDING inline __m128i fold(__m128i x, __m128i k, __m128i next) {
 // 128 bits folded on over n more bytes (a multiple of 16), then reduced to the 32-bit running value: Barrett
 // reduction with the constants that move 128 and 64 bits on and the bit-reflected polynomial.
 ZQ_FOLDING std::uint32_t finishFolding(__m128i x1, const std::uint8_t* p, std::size_t n) {
-  alignas(16) static const std::uint64_t k3k4[] = {0x01751997d0, 0x00ccaa009e};
   alignas(16) static const std::uint64_t k5k0[] = {0x0163cd6124, 0x0000000000};
   alignas(16) static const std::uint64_t poly[] = {0x01db710641, 0x01f7011641};
-  __m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(k3k4));
+  __m128i k = constant(kBy128);
   for (; n >= 16; n -= 16, p += 16) x1 = fold(x1, k, load(p));
   // 128 bits to 64.
   const __m128i mask32 = _mm_setr_epi32(~0, 0, ~0, 0);
@@ -68,24 +76,21 @@ ZQ_FOLDING std::uint32_t finishFolding(__m128i x1, const std::uint8_t* p, std::s
   return static_cast<std::uint32_t>(_mm_extract_epi32(_mm_xor_si128(x, t), 1));
 }
 
-// Folding by carry-less multiplication, four 128-bit lanes at a time (the constants are the powers of x
-// modulo the bit-reflected polynomial that move a lane 512 and 128 bits on). n is a multiple of 16 and at
-// least 64; c is the running value.
+// Folding by carry-less multiplication, four 128-bit lanes at a time, 512 bits apart. n is a multiple of 16
+// and at least 64; c is the running value.
 ZQ_FOLDING std::uint32_t updateFolding(std::uint32_t c, const std::uint8_t* p, std::size_t n) {
-  alignas(16) static const std::uint64_t k1k2[] = {0x0154442bd4, 0x01c6e41596};
-  alignas(16) static const std::uint64_t k3k4[] = {0x01751997d0, 0x00ccaa009e};
   __m128i x1 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(static_cast<int>(c)));
   __m128i x2 = load(p + 16), x3 = load(p + 32), x4 = load(p + 48);
   p += 64;
   n -= 64;
-  __m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(k1k2));
+  __m128i k = constant(kBy512);
   for (; n >= 64; n -= 64, p += 64) {
     x1 = fold(x1, k, load(p));
     x2 = fold(x2, k, load(p + 16));
     x3 = fold(x3, k, load(p + 32));
     x4 = fold(x4, k, load(p + 48));
   }
-  k = _mm_load_si128(reinterpret_cast<const __m128i*>(k3k4));
+  k = constant(kBy128);
   x1 = fold(x1, k, x2);
   x1 = fold(x1, k, x3);
   x1 = fold(x1, k, x4);
@@ -93,8 +98,9 @@ ZQ_FOLDING std::uint32_t updateFolding(std::uint32_t c, const std::uint8_t* p, s
 }
 
 #define ZQ_WIDE_FOLDING __attribute__((target("avx512f,vpclmulqdq,pclmul,sse4.1")))
-// The two halves of a constant in every lane.
-ZQ_WIDE_FOLDING inline __m512i lanes(long long lo, long long hi) {
+// A folding constant in every lane.
+ZQ_WIDE_FOLDING inline __m512i lanes(const std::uint64_t (&k)[2]) {
+  const auto lo = static_cast<long long>(k[0]), hi = static_cast<long long>(k[1]);
   return _mm512_set_epi64(hi, lo, hi, lo, hi, lo, hi, lo);
 }
 ZQ_WIDE_FOLDING inline __m512i load4(const std::uint8_t* q) { return _mm512_loadu_si512(q); }
@@ -107,8 +113,7 @@ ZQ_WIDE_FOLDING inline __m512i fold4(__m512i x, __m512i k, __m512i next) {
 // are left, then one register folded on 512 bits, then its lanes into one. n is a multiple of 16 and at
 // least 256.
 ZQ_WIDE_FOLDING std::uint32_t updateWideFolding(std::uint32_t c, const std::uint8_t* p, std::size_t n) {
-  const __m512i by2048 = lanes(0x011542778a, 0x01322d1430);
-  const __m512i by512 = lanes(0x0154442bd4, 0x01c6e41596);
+  const __m512i by2048 = lanes(kBy2048), by512 = lanes(kBy512);
   __m512i x1 = _mm512_xor_si512(load4(p), _mm512_set_epi64(0, 0, 0, 0, 0, 0, 0, c));
   __m512i x2 = load4(p + 64), x3 = load4(p + 128), x4 = load4(p + 192);
   p += 256;
@@ -123,7 +128,7 @@ ZQ_WIDE_FOLDING std::uint32_t updateWideFolding(std::uint32_t c, const std::uint
   x1 = fold4(x1, by512, x3);
   x1 = fold4(x1, by512, x4);
   for (; n >= 64; n -= 64, p += 64) x1 = fold4(x1, by512, load4(p));
-  const __m128i by128 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
+  const __m128i by128 = constant(kBy128);
   __m128i x = _mm512_maskz_extracti32x4_epi32(0xF, x1, 0);
   x = fold(x, by128, _mm512_maskz_extracti32x4_epi32(0xF, x1, 1));
   x = fold(x, by128, _mm512_maskz_extracti32x4_epi32(0xF, x1, 2));
