@@ -48,9 +48,11 @@ void AcDbDatabase::destroyAll() {
   undo_->clear();
   pendingReader_ = nullptr;
   std::vector<AcDbObject*> objects;
+  std::vector<AcDbStub*> withoutObject;
   for (AcDbStub& s : stubs_) {
     s.pendingRead = false;
     if (s.object) objects.push_back(s.object);
+    else withoutObject.push_back(&s);
   }
   // Everyone hears goodbye before anything is deleted.
   walkPrefetching(objects, [this](AcDbObject* obj) {
@@ -60,12 +62,19 @@ void AcDbDatabase::destroyAll() {
         rs->object->goodbye(obj);
     obj->forEachTransientReactor([obj](AcDbObjectReactor* r) { r->goodbye(obj); });
   });
+  // A stub leaves the registry as its object goes, while it is in the cache (a second walk of every stub
+  // would read them all again from memory in a large drawing).
   walkPrefetching(objects, [](AcDbObject* obj) {
-    obj->id_.stub()->object = nullptr;
+    AcDbStub* stub = obj->id_.stub();
+    stub->object = nullptr;
     obj->id_ = AcDbObjectId::kNull;
     delete obj;
+    AcDbStubRegistry::leave(stub);
   });
-  for (AcDbStub& s : stubs_) AcDbStubRegistry::leave(&s);
+  for (AcDbStub* s : withoutObject) AcDbStubRegistry::leave(s);
+  // Stubs made while the objects went (none, unless a destructor made one): every stub leaves, again.
+  if (stubs_.size() != objects.size() + withoutObject.size())
+    for (AcDbStub& s : stubs_) AcDbStubRegistry::leave(&s);
   stubs_.clear();
   byHandle_.clear();
 }

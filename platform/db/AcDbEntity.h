@@ -99,11 +99,11 @@ class ZQ_EXPORT AcDbEntity : public AcDbObject, public AcGiDrawable {
 
  private:
   struct Layout;  // the filed layout, in the .cpp
-  AcCmColor color_;
   AcDbObjectId layer_, linetype_, material_;
   double linetypeScale_ = 1.0;
   AcDb::Visibility visibility_ = AcDb::kVisible;
   AcDb::LineWeight lineWeight_ = AcDb::kLnWtByLayer;
+  AcCmColor color_;  // last: its two bytes pack with the fields before it
 };
 
 ZQ_EXPORT Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& ent, AcDbObjectId id, AcDb::OpenMode mode,

@@ -188,12 +188,12 @@ class ZQ_EXPORT AcDbObject : public AcRxObject {
   bool cancelling_ = false;
   bool modified_ = false;
   bool notifying_ = false;
-  bool stateTaken_ = false;                 // the first write assertion of this write open has happened
-  bool undoRecorded_ = false;               // the snapshot went to the undo list
-  bool inAssertion_ = false;                // a snapshot is being written
-  std::shared_ptr<AcDbDwgFiler> snapshot_;  // full state at the first write assertion (newUndoState)
+  bool stateTaken_ = false;    // the first write assertion of this write open has happened
+  bool undoRecorded_ = false;  // the snapshot went to the undo list
+  bool inAssertion_ = false;   // a snapshot is being written
   bool snapshotErased_ = false;
-  AcDbDwgFiler* partialFiler_ = nullptr;  // owned by the undo record it belongs to
+  std::shared_ptr<AcDbDwgFiler> snapshot_;  // full state at the first write assertion (newUndoState)
+  AcDbDwgFiler* partialFiler_ = nullptr;    // owned by the undo record it belongs to
 };
 
 // Opening by id. The class check answers eNotThatKindOfClass (and closes nothing: the object is not opened).

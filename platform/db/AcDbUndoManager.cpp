@@ -1,7 +1,9 @@
 #include "db/AcDbUndoManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDwgFiler.h"
@@ -11,13 +13,17 @@
 #include "rx/AcRxDictionary.h"
 
 struct AcDbUndoManager::Record {
-  enum Kind { kState, kPartial, kCreate, kReappend, kHandOver };
-  Kind kind;
+  enum Kind : std::uint8_t { kState, kPartial, kCreate, kReappend, kHandOver };
+  Record(Kind k, AcDbStub* s, std::shared_ptr<AcDbDwgFiler> t, bool e, const AcRxClass* c = nullptr, bool list = false)
+      : stub(s), tape(std::move(t)), cls(c), kind(k), erased(e), memberList(list) {}
+
+  // Pointers first and the small fields together: a build keeps one record per new object.
   AcDbStub* stub;
   std::shared_ptr<AcDbDwgFiler> tape;  // a tape (partial records) or a packed filer (whole states)
-  bool erased = false;
-  const AcRxClass* cls = nullptr;  // a hand-over's: the class of the object that gave the id away
-  bool memberList = false;         // a partial record of member-list changes only (AcDbMemberUndo)
+  const AcRxClass* cls;                // a hand-over's: the class of the object that gave the id away
+  Kind kind;
+  bool erased;
+  bool memberList;  // a partial record of member-list changes only (AcDbMemberUndo)
 };
 
 namespace {

@@ -13,6 +13,7 @@
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDictionary.h"
+#include "db/AcDbObjectReactor.h"
 
 namespace {
 
@@ -317,6 +318,41 @@ TEST_F(DbFixture, IdsHaveSerialsAndHandles) {
   EXPECT_LT(id.handle(), db.handseed());
   EXPECT_EQ(db.getAcDbObjectId(byHandle, false, AcDbHandle(0xFFFFFF)), Acad::eUnknownHandle);
   EXPECT_EQ(id.objectClass(), ZqTestObject::desc());
+}
+
+// Closing a drawing takes every serial it handed out off the books: its objects', its object-less stubs', and
+// those of stubs made while it closes (a goodbye that asks for a handle).
+TEST(DatabaseClose, NoSerialOfAClosedDrawingLeadsAnywhere) {
+  registerTestClasses();
+  struct MakesAStub : AcDbObjectReactor {
+    AcDbDatabase* db = nullptr;
+    Adesk::Int32 made = 0;
+    void goodbye(const AcDbObject*) override {
+      AcDbObjectId id;
+      if (db->getAcDbObjectId(id, true, AcDbHandle(0x7777)) == Acad::eOk) made = id.asOldId();
+    }
+  } reactor;
+  std::vector<Adesk::Int32> serials;
+  {
+    AcDbDatabase db;
+    reactor.db = &db;
+    AcDbDictionary* nod = nullptr;
+    ASSERT_EQ(db.getNamedObjectsDictionary(nod, AcDb::kForWrite), Acad::eOk);
+    auto* obj = new ZqTestObject;
+    AcDbObjectId objId;
+    ASSERT_EQ(nod->setAt(L"T", obj, objId), Acad::eOk);
+    obj->addReactor(&reactor);
+    obj->close();
+    serials.push_back(nod->objectId().asOldId());
+    nod->close();
+    serials.push_back(objId.asOldId());
+    AcDbObjectId pending;
+    ASSERT_EQ(db.getAcDbObjectId(pending, true, AcDbHandle(0x5555)), Acad::eOk);
+    serials.push_back(pending.asOldId());
+  }
+  ASSERT_NE(reactor.made, 0) << "the goodbye made its stub";
+  serials.push_back(reactor.made);
+  for (Adesk::Int32 serial : serials) EXPECT_TRUE(AcDbObjectId().setFromOldId(serial).isNull()) << serial;
 }
 
 // Stubs listed in handle order however they were made: a read makes them in file order, in a few ascending
