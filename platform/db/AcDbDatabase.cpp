@@ -49,11 +49,12 @@ void AcDbDatabase::destroyAll() {
   pendingReader_ = nullptr;
   std::vector<AcDbObject*> objects;
   std::vector<AcDbStub*> withoutObject;
-  for (AcDbStub& s : stubs_) {
+  objects.reserve(stubs_.size());
+  stubs_.forEach([&](AcDbStub& s) {
     s.pendingRead = false;
     if (s.object) objects.push_back(s.object);
     else withoutObject.push_back(&s);
-  }
+  });
   // Everyone hears goodbye before anything is deleted.
   walkPrefetching(objects, [this](AcDbObject* obj) {
     obj->goodbye(obj);
@@ -74,7 +75,7 @@ void AcDbDatabase::destroyAll() {
   for (AcDbStub* s : withoutObject) AcDbStubRegistry::leave(s);
   // Stubs made while the objects went (none, unless a destructor made one): every stub leaves, again.
   if (stubs_.size() != objects.size() + withoutObject.size())
-    for (AcDbStub& s : stubs_) AcDbStubRegistry::leave(&s);
+    stubs_.forEach([](AcDbStub& s) { AcDbStubRegistry::leave(&s); });
   stubs_.clear();
   byHandle_.clear();
 }
@@ -89,8 +90,7 @@ void AcDbDatabase::clearContents() {
 }
 
 AcDbStub* AcDbDatabase::makeStub(const AcDbHandle& h) {
-  stubs_.emplace_back();
-  AcDbStub* s = &stubs_.back();
+  AcDbStub* s = &stubs_.emplace_back();
   s->database = this;
   s->handle = h;
   s->serial = AcDbStubRegistry::enter(s);
@@ -142,7 +142,7 @@ std::vector<AcDbStub*> AcDbDatabase::stubsInHandleOrder() const {
   // those merges would move more than a sort (many long runs are sorted whole).
   std::vector<AcDbStub*> out;
   out.reserve(stubs_.size());
-  for (const AcDbStub& s : stubs_) out.push_back(const_cast<AcDbStub*>(&s));
+  stubs_.forEach([&out](const AcDbStub& s) { out.push_back(const_cast<AcDbStub*>(&s)); });
   auto byValue = [](const AcDbStub* a, const AcDbStub* b) { return a->handle.value() < b->handle.value(); };
   const auto first = out.begin(), last = out.end();
   std::size_t moves = 0;

@@ -11,7 +11,6 @@
 // - Files: saveAs/readDwgFile use the stand-in's own container (extension ".sdwg"); dxfOut/dxfIn real DXF
 //   text. A failed read or save answers an error status; lastFileError() tells what was wrong and where.
 //   lastSaveWarnings() tells what the last dxfOut could not write as the drawing holds it (one line each).
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -23,6 +22,7 @@
 #include "db/AcDb.h"
 #include "db/AcDbHandleTable.h"
 #include "db/AcDbObjectId.h"
+#include "db/AcDbStableBlocks.h"
 #include "rx/AcRxObject.h"
 
 class AcDbDwgFiler;
@@ -143,8 +143,8 @@ class ZQ_EXPORT AcDbDatabase : public AcRxObject {
   void destroyAll();
   void clearContents();
 
-  std::deque<AcDbStub> stubs_;
-  AcDbHandleTable byHandle_;  // every stub of stubs_, by handle
+  AcDbStableBlocks<AcDbStub, 16, 1024> stubs_;  // never move: ids point at them
+  AcDbHandleTable byHandle_;                    // every stub of stubs_, by handle
   AcDbHandle handseed_{1};
   AcDbObjectId nod_, blockTable_, layerTable_, linetypeTable_, textStyleTable_;
   AcDbObjectId byLayer_, byBlock_, continuous_, modelSpace_, paperSpace_;

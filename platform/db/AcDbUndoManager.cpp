@@ -9,6 +9,7 @@
 #include "db/AcDbDwgFiler.h"
 #include "db/AcDbObject.h"
 #include "db/AcDbPackedDwgFiler.h"
+#include "db/AcDbStableBlocks.h"
 #include "rx/AcRxClass.h"
 #include "rx/AcRxDictionary.h"
 
@@ -26,48 +27,16 @@ struct AcDbUndoManager::Record {
   bool memberList;  // a partial record of member-list changes only (AcDbMemberUndo)
 };
 
-namespace {
-// A group's records in blocks that never move (a group points at its last change), each block twice the one
-// before up to a few thousand records: a command's few records take one small block, a build of many
-// entities (two records each) a few large ones, so its records are not strewn among the entities' storage.
-template <class R>
-class RecordBlocks {
- public:
-  void push_back(R r) {
-    if (blocks_.empty() || blocks_.back().size() == blocks_.back().capacity()) {
-      blocks_.emplace_back();
-      blocks_.back().reserve(blocks_.size() == 1 ? kFirst
-                                                 : std::min(kMost, 2 * blocks_[blocks_.size() - 2].capacity()));
-    }
-    blocks_.back().push_back(std::move(r));
-  }
-  R& back() { return blocks_.back().back(); }
-  bool empty() const { return blocks_.empty(); }
-  template <class F>
-  void forEach(F f) const {
-    for (const std::vector<R>& b : blocks_)
-      for (const R& r : b) f(r);
-  }
-  template <class F>
-  void forEachNewestFirst(F f) {
-    for (auto b = blocks_.rbegin(); b != blocks_.rend(); ++b)
-      for (auto r = b->rbegin(); r != b->rend(); ++r) f(*r);
-  }
-
- private:
-  static constexpr std::size_t kFirst = 4, kMost = 4096;
-  std::vector<std::vector<R>> blocks_;
-};
-}  // namespace
-
 struct AcDbUndoManager::Group {
   std::wstring name;
-  RecordBlocks<Record> records;  // grows without moving what it holds (a build records two per entity)
+  // Grows without moving what it holds (lastChange points into it): a command's few records take one small
+  // block, a build of many entities a few large ones, not strewn among the entities' storage.
+  AcDbStableBlocks<Record, 4, 4096> records;
   Record* lastChange = nullptr;  // the last record that is not a creation
   bool closed = false;
 
   void add(Record r) {
-    records.push_back(std::move(r));
+    records.emplace_back(std::move(r));
     if (records.back().kind != Record::kCreate) lastChange = &records.back();
   }
 };
