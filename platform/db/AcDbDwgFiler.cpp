@@ -144,9 +144,7 @@ bool AcDbTapeDwgFiler::readSmallInteger(AcDbDwgItem::Tag t, Adesk::UInt64& bits)
   if (source_ == nullptr || sink_ != nullptr || pos_ >= sourceCount_ || sourceLen_ - sourceAt_ < 2 ||
       source_[sourceAt_] != t || source_[sourceAt_ + 1] >= 0x80 || integerWidth(t) == 0)
     return false;
-  const Adesk::UInt8 z = source_[sourceAt_ + 1];
-  const Adesk::Int64 value = static_cast<Adesk::Int64>(z >> 1) ^ -static_cast<Adesk::Int64>(z & 1);
-  bits = static_cast<Adesk::UInt64>(value) & widthMask(t);
+  AcDbTapeBytes::unzigzag(source_[sourceAt_ + 1], integerWidth(t), bits);  // a one-byte value fits every width
   sourceAt_ += 2;
   ++pos_;
   return true;
@@ -475,46 +473,11 @@ static_assert(std::endian::native == std::endian::little, "the compact form copi
 static_assert(std::is_trivially_copyable_v<AcGePoint3d> && sizeof(AcGePoint3d) == 3 * sizeof(double),
               "points are copied as their three coordinates lie");
 
-Adesk::UInt64 zigzag(Adesk::UInt64 bits, int width) {
-  const auto s = static_cast<Adesk::Int64>(bits << (64 - width)) >> (64 - width);
-  return (static_cast<Adesk::UInt64>(s) << 1) ^ static_cast<Adesk::UInt64>(s >> 63);
-}
-// False when the value does not fit its width (a damaged record).
-bool unzigzag(Adesk::UInt64 z, int width, Adesk::UInt64& bits) {
-  const Adesk::Int64 s = static_cast<Adesk::Int64>(z >> 1) ^ -static_cast<Adesk::Int64>(z & 1);
-  if (width == 64) {
-    bits = static_cast<Adesk::UInt64>(s);
-    return true;
-  }
-  const Adesk::Int64 half = Adesk::Int64(1) << (width - 1);
-  if (s < -half || s >= half) return false;
-  bits = static_cast<Adesk::UInt64>(s) & ((Adesk::UInt64(1) << width) - 1);
-  return true;
-}
-
 }  // namespace
 
 void AcDbTapeBytes::putVarint(std::string& out, Adesk::UInt64 v) {
   char b[10];
-  int n = 0;
-  while (v >= 0x80) {
-    b[n++] = static_cast<char>((v & 0x7F) | 0x80);
-    v >>= 7;
-  }
-  b[n++] = static_cast<char>(v);
-  out.append(b, static_cast<std::size_t>(n));
-}
-
-bool AcDbTapeBytes::getVarint(const Adesk::UInt8* data, std::size_t len, std::size_t& pos, Adesk::UInt64& v) {
-  v = 0;
-  for (int shift = 0; shift < 70 && pos < len; shift += 7) {
-    const Adesk::UInt8 b = data[pos++];
-    // The tenth byte holds the 64th bit only.
-    if (shift == 63 && b > 1) return false;
-    v |= static_cast<Adesk::UInt64>(b & 0x7F) << shift;
-    if ((b & 0x80) == 0) return true;
-  }
-  return false;
+  out.append(b, static_cast<std::size_t>(putVarint(b, v) - b));
 }
 
 namespace {
@@ -524,7 +487,7 @@ bool appendCompactItem(const AcDbDwgItem& it, std::string& out) {
   if (int n = doubleCount(it.tag)) {
     out.append(reinterpret_cast<const char*>(it.v), 8 * static_cast<std::size_t>(n));
   } else if (int width = integerWidth(it.tag)) {
-    AcDbTapeBytes::putVarint(out, zigzag(it.bits, width));
+    AcDbTapeBytes::putVarint(out, AcDbTapeBytes::zigzag(it.bits, width));
   } else if (it.tag == AcDbDwgItem::kBytes) {
     AcDbTapeBytes::putVarint(out, it.bytes.size());
     out.append(reinterpret_cast<const char*>(it.bytes.data()), it.bytes.size());
@@ -587,7 +550,8 @@ bool compactItem(const Adesk::UInt8* data, std::size_t len, std::size_t& pos, Ac
   if (!AcDbTapeBytes::getVarint(data, len, pos, v)) return cut();
   if (int width = integerWidth(tag)) {
     Adesk::UInt64 bits;
-    if (!unzigzag(v, width, bits)) return why = "integer item " + std::to_string(k) + " does not fit its width", false;
+    if (!AcDbTapeBytes::unzigzag(v, width, bits))
+      return why = "integer item " + std::to_string(k) + " does not fit its width", false;
     if (out) out->bits = bits;
   } else if (tag == AcDbDwgItem::kBytes || tag == AcDbDwgItem::kString) {
     if (v > len - pos) return why = "length of item " + std::to_string(k) + " past the end of the record", false;
@@ -792,15 +756,7 @@ Acad::ErrorStatus AcDbTapeDwgFiler::writePoint3ds(const AcGePoint3d* points, std
 bool AcDbTapeDwgFiler::encodeInteger(AcDbDwgItem::Tag t, Adesk::UInt64 bits) {
   if (sink_ == nullptr || (pending_ && !flushPending())) return false;
   char* b = stageFor(1 + 10);
-  b[0] = static_cast<char>(t);
-  Adesk::UInt64 z = zigzag(bits, integerWidth(t));
-  std::size_t n = 1;
-  while (z >= 0x80) {
-    b[n++] = static_cast<char>((z & 0x7F) | 0x80);
-    z >>= 7;
-  }
-  b[n++] = static_cast<char>(z);
-  staged_ += n;
+  staged_ += static_cast<std::size_t>(AcDbTapeBytes::putInteger(b, t, bits, integerWidth(t)) - b);
   ++pos_;
   keepRoom();
   return true;
@@ -882,16 +838,8 @@ Acad::ErrorStatus AcDbTapeDwgFiler::writeInt16s(const Adesk::Int16* values, std:
     const std::size_t m = std::min(n - i, kStageSize / kMostItem);
     char* b = stageFor(m * kMostItem);
     char* const start = b;
-    for (std::size_t k = 0; k < m; ++k) {
-      const auto v = static_cast<Adesk::Int32>(values[i + k]);
-      auto z = (static_cast<Adesk::UInt32>(v) << 1) ^ static_cast<Adesk::UInt32>(v >> 31);
-      *b++ = static_cast<char>(AcDbDwgItem::k16);
-      while (z >= 0x80) {
-        *b++ = static_cast<char>((z & 0x7F) | 0x80);
-        z >>= 7;
-      }
-      *b++ = static_cast<char>(z);
-    }
+    for (std::size_t k = 0; k < m; ++k)
+      b = AcDbTapeBytes::putInteger(b, AcDbDwgItem::k16, static_cast<Adesk::UInt16>(values[i + k]), 16);
     staged_ += static_cast<std::size_t>(b - start);
     pos_ += m;
     i += m;

@@ -386,7 +386,48 @@ ZQ_EXPORT bool checkCompact(const Adesk::UInt8* data, std::size_t len, std::stri
 
 // Unsigned variable-length integers: 7 bits a byte, low bits first, the high bit set on all but the last.
 ZQ_EXPORT void putVarint(std::string& out, Adesk::UInt64 v);
+// The same at b (at most 10 bytes); answers the end.
+inline char* putVarint(char* b, Adesk::UInt64 v) {
+  while (v >= 0x80) {
+    *b++ = static_cast<char>((v & 0x7F) | 0x80);
+    v >>= 7;
+  }
+  *b++ = static_cast<char>(v);
+  return b;
+}
 // Reads one at data[pos, len) and moves pos past it; false on a varint that runs past len, is longer than
 // ten bytes or overflows 64 bits.
-ZQ_EXPORT bool getVarint(const Adesk::UInt8* data, std::size_t len, std::size_t& pos, Adesk::UInt64& v);
+inline bool getVarint(const Adesk::UInt8* data, std::size_t len, std::size_t& pos, Adesk::UInt64& v) {
+  v = 0;
+  for (int shift = 0; shift < 70 && pos < len; shift += 7) {
+    const Adesk::UInt8 b = data[pos++];
+    // The tenth byte holds the 64th bit only.
+    if (shift == 63 && b > 1) return false;
+    v |= static_cast<Adesk::UInt64>(b & 0x7F) << shift;
+    if ((b & 0x80) == 0) return true;
+  }
+  return false;
+}
+// The zigzag form of an integer item of width bits (its sign taken from the width), and back: false when the
+// value does not fit the width (a damaged record).
+inline Adesk::UInt64 zigzag(Adesk::UInt64 bits, int width) {
+  const auto s = static_cast<Adesk::Int64>(bits << (64 - width)) >> (64 - width);
+  return (static_cast<Adesk::UInt64>(s) << 1) ^ static_cast<Adesk::UInt64>(s >> 63);
+}
+inline bool unzigzag(Adesk::UInt64 z, int width, Adesk::UInt64& bits) {
+  const Adesk::Int64 s = static_cast<Adesk::Int64>(z >> 1) ^ -static_cast<Adesk::Int64>(z & 1);
+  if (width == 64) {
+    bits = static_cast<Adesk::UInt64>(s);
+    return true;
+  }
+  const Adesk::Int64 half = Adesk::Int64(1) << (width - 1);
+  if (s < -half || s >= half) return false;
+  bits = static_cast<Adesk::UInt64>(s) & ((Adesk::UInt64(1) << width) - 1);
+  return true;
+}
+// An integer item at b (at most 11 bytes): its tag, then the varint of its zigzag value. Answers the end.
+inline char* putInteger(char* b, AcDbDwgItem::Tag t, Adesk::UInt64 bits, int width) {
+  *b = static_cast<char>(t);
+  return putVarint(b + 1, zigzag(bits, width));
+}
 }  // namespace AcDbTapeBytes

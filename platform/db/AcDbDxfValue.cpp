@@ -91,51 +91,9 @@ namespace {
 using Tag = AcDbDwgItem::Tag;
 constexpr Adesk::UInt8 kWideText = 0xF0;  // a text no tape can hold: varint length, then 4 bytes a character
 
-// Writes v at b (at most 10 bytes); returns the end.
-char* putVarint(char* b, Adesk::UInt64 v) {
-  while (v >= 0x80) {
-    *b++ = static_cast<char>((v & 0x7F) | 0x80);
-    v >>= 7;
-  }
-  *b++ = static_cast<char>(v);
-  return b;
-}
-void putVarint(std::string& out, Adesk::UInt64 v) {
-  char b[10];
-  out.append(b, static_cast<std::size_t>(putVarint(b, v) - b));
-}
-bool getVarint(const Adesk::UInt8* data, std::size_t len, std::size_t& pos, Adesk::UInt64& v) {
-  v = 0;
-  for (int shift = 0; shift < 70 && pos < len; shift += 7) {
-    const Adesk::UInt8 b = data[pos++];
-    if (shift == 63 && b > 1) return false;
-    v |= static_cast<Adesk::UInt64>(b & 0x7F) << shift;
-    if ((b & 0x80) == 0) return true;
-  }
-  return false;
-}
-// The zigzag form of an integer item of width bits, as the compact tape writes it, and back (false when
-// the value does not fit the width).
-Adesk::UInt64 zigzag(Adesk::UInt64 bits, int width) {
-  const auto s = static_cast<Adesk::Int64>(bits << (64 - width)) >> (64 - width);
-  return (static_cast<Adesk::UInt64>(s) << 1) ^ static_cast<Adesk::UInt64>(s >> 63);
-}
-bool unzigzag(Adesk::UInt64 z, int width, Adesk::UInt64& bits) {
-  const Adesk::Int64 s = static_cast<Adesk::Int64>(z >> 1) ^ -static_cast<Adesk::Int64>(z & 1);
-  if (width == 64) {
-    bits = static_cast<Adesk::UInt64>(s);
-    return true;
-  }
-  const Adesk::Int64 half = Adesk::Int64(1) << (width - 1);
-  if (s < -half || s >= half) return false;
-  bits = static_cast<Adesk::UInt64>(s) & ((Adesk::UInt64(1) << width) - 1);
-  return true;
-}
-// Writes an item's tag and value at b (at most 11 bytes); returns the end.
-char* putItem(char* b, Tag t, Adesk::UInt64 bits, int width) {
-  *b++ = static_cast<char>(t);
-  return putVarint(b, zigzag(bits, width));
-}
+using AcDbTapeBytes::getVarint;
+using AcDbTapeBytes::putVarint;
+using AcDbTapeBytes::unzigzag;
 
 }  // namespace
 
@@ -186,7 +144,7 @@ void AcDbDxfGroups::push_back(const AcDbDxfValue& v) {
   // appended in one step; a text's or chunk's bytes follow it.
   std::string& out = bytes_;
   char head[48];
-  char* p = putItem(head, AcDbDwgItem::k16, static_cast<Adesk::UInt16>(v.code), 16);
+  char* p = AcDbTapeBytes::putInteger(head, AcDbDwgItem::k16, static_cast<Adesk::UInt16>(v.code), 16);
   auto flush = [&] { out.append(head, static_cast<std::size_t>(p - head)); };
   ++count_;
   switch (v.kind) {
@@ -225,14 +183,14 @@ void AcDbDxfGroups::push_back(const AcDbDxfValue& v) {
       items_ += 2;
       break;
     case AcDbGroupKind::kPoint:
-      p = putItem(p, AcDbDwgItem::k8, static_cast<Adesk::UInt8>(v.dims), 8);
+      p = AcDbTapeBytes::putInteger(p, AcDbDwgItem::k8, static_cast<Adesk::UInt8>(v.dims), 8);
       *p++ = static_cast<char>(AcDbDwgItem::kPoint3d);
       std::memcpy(p, v.v, 24);
       p += 24;
       items_ += 3;
       break;
     case AcDbGroupKind::kHandle:
-      p = putItem(p, AcDbDwgItem::k64, v.handle, 64);
+      p = AcDbTapeBytes::putInteger(p, AcDbDwgItem::k64, v.handle, 64);
       items_ += 2;
       break;
     case AcDbGroupKind::kId:
@@ -241,7 +199,7 @@ void AcDbDxfGroups::push_back(const AcDbDxfValue& v) {
       items_ += 2;
       break;
     case AcDbGroupKind::kBinary:
-      p = putItem(p, AcDbDwgItem::k32, static_cast<Adesk::UInt32>(v.bin.size()), 32);
+      p = AcDbTapeBytes::putInteger(p, AcDbDwgItem::k32, static_cast<Adesk::UInt32>(v.bin.size()), 32);
       *p++ = static_cast<char>(AcDbDwgItem::kBytes);
       p = putVarint(p, v.bin.size());
       flush();
@@ -249,7 +207,7 @@ void AcDbDxfGroups::push_back(const AcDbDxfValue& v) {
       items_ += 3;
       return;
     default:
-      p = putItem(p, AcDbDwgItem::k64, static_cast<Adesk::UInt64>(v.i), 64);
+      p = AcDbTapeBytes::putInteger(p, AcDbDwgItem::k64, static_cast<Adesk::UInt64>(v.i), 64);
       items_ += 2;
       break;
   }
@@ -401,7 +359,7 @@ int AcDbDxfGroups::frontCode() const {
 bool AcDbDxfGroups::frontIs(int code, std::string_view text) const {
   // The bytes push_back makes of that group, compared in place.
   char head[16];
-  char* p = putItem(head, AcDbDwgItem::k16, static_cast<Adesk::UInt16>(code), 16);
+  char* p = AcDbTapeBytes::putInteger(head, AcDbDwgItem::k16, static_cast<Adesk::UInt16>(code), 16);
   *p++ = static_cast<char>(AcDbDwgItem::kString);
   p = putVarint(p, text.size());
   const auto n = static_cast<std::size_t>(p - head);
