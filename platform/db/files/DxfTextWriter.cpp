@@ -77,13 +77,26 @@ bool AcDbDxfText::isStandardRecordName(const std::wstring& name) {
 }
 
 namespace {
-std::set<std::wstring>& baseDataOnly() {
-  static std::set<std::wstring> names;
-  return names;
+// The classes whose objects lose data in DXF, by class name: what the warning says, and which objects lose it
+// (null: every one).
+struct NotInDxf {
+  std::string what;
+  bool (*loses)(const AcDbObject*) = nullptr;
+};
+std::map<std::wstring, NotInDxf>& notInDxf() {
+  static std::map<std::wstring, NotInDxf> classes;
+  return classes;
 }
 }  // namespace
 
-void AcDbDxfText::setBaseDataOnlyInDxf(const std::wstring& className) { baseDataOnly().insert(className); }
+void AcDbDxfText::setBaseDataOnlyInDxf(const std::wstring& className) {
+  notInDxf()[className] = {"their own data is not kept in DXF; save as .sdwg to keep it", nullptr};
+}
+
+void AcDbDxfText::setDataNotInDxf(const std::wstring& className, const std::string& what,
+                                  bool (*loses)(const AcDbObject*)) {
+  notInDxf()[className] = {what, loses};
+}
 
 namespace {
 using AcDbDxfTextFormat::Out;
@@ -312,7 +325,7 @@ struct DrawingText {
   int lastClass = -1;
   AcDbDrawingFiles::ClassInfoCache infos;
   std::unordered_map<AcDbStub*, std::vector<AcDbObjectId>> owned;
-  // Objects whose own data DXF does not carry, by class (objects of one class mostly come together).
+  // Objects whose data DXF does not carry all of, by class (objects of one class mostly come together).
   std::map<std::wstring, std::size_t> baseOnly;
   FlatSet<AcDbStub*> written;
 
@@ -433,15 +446,18 @@ int DrawingText::classIndex(const AcDbProxyClassInfo& info) {
 void DrawingText::sortObjects() {
   const AcRxClass* lastCls = nullptr;
   std::size_t* lastCount = nullptr;
+  const NotInDxf* lastLoss = nullptr;
   for (AcDbStub* s : stubs) {  // (what was done above made no objects)
     AcDbObjectId id(s);
     if (!isLive(id)) continue;
-    if (!baseDataOnly().empty()) {
+    if (!notInDxf().empty()) {
       if (const AcRxClass* cls = s->object->isA(); cls != lastCls) {
         lastCls = cls;
-        lastCount = cls && baseDataOnly().count(cls->name()) ? &baseOnly[cls->name()] : nullptr;
+        auto loss = cls ? notInDxf().find(cls->name()) : notInDxf().end();
+        lastLoss = loss != notInDxf().end() ? &loss->second : nullptr;
+        lastCount = lastLoss ? &baseOnly[cls->name()] : nullptr;
       }
-      if (lastCount) ++*lastCount;
+      if (lastCount && (lastLoss->loses == nullptr || lastLoss->loses(s->object))) ++*lastCount;
     }
     const int k = classIndex(infos.of(s->object));
     if (k >= 0) ++classInstances[static_cast<std::size_t>(k)];
@@ -460,6 +476,12 @@ void DrawingText::sortObjects() {
 }
 
 void DrawingText::writeHeader() {
+  // The comments a file read opened with go back at the top (some readers look for a writer's mark there).
+  if (const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db))
+    for (const auto& [var, groups] : keep->header)
+      if (var.empty())
+        for (const AcDbDxfValue& v : groups)
+          if (v.code == 999) o.text(999, v.s);
   o.text(0, L"SECTION");
   o.text(2, L"HEADER");
   // The variables the drawing itself holds; a drawing read from DXF writes every other variable it read,
@@ -496,7 +518,7 @@ void DrawingText::writeHeader() {
   writeOwn(L"$ACADVER");
   if (const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db))
     for (const auto& [var, groups] : keep->header) {
-      if (writeOwn(var) || !done.insert(var).second) continue;
+      if (var.empty() || writeOwn(var) || !done.insert(var).second) continue;
       if (w.drops() && !groups.empty() &&
           std::all_of(groups.begin(), groups.end(), [](const AcDbDxfValue& v) { return isLineweight(v.code); })) {
         ++w.dropped.lineweights;
@@ -665,8 +687,9 @@ Acad::ErrorStatus DrawingText::writeObjects() {
 
 void DrawingText::warnings() {
   for (const auto& [name, n] : baseOnly)
-    AcDbDatabase::Access::saveWarnings(db).push_back(std::to_string(n) + " " + AcDbDxfTextFormat::narrow(name) +
-                                                     ": their own data is not kept in DXF; save as .sdwg to keep it");
+    if (n)
+      AcDbDatabase::Access::saveWarnings(db).push_back(std::to_string(n) + " " + AcDbDxfTextFormat::narrow(name) +
+                                                       ": " + notInDxf()[name].what);
   for (const auto& [n, what] :
        {std::pair{w.dropped.lineweights, " lineweight(s)"}, std::pair{w.dropped.plotFlags, " layer plot flag(s)"},
         std::pair{w.dropped.trueColours, " true colour group(s)"}})
