@@ -126,7 +126,8 @@ void unloadModule() {
     delete gAppEventCatcher;
     gAppEventCatcher = nullptr;
   }
-  removeTELKBaseClasses();  // U2.6
+  removeTELKBaseClasses();                          // U2.6
+  AcDbDxfText::forgetDataNotInDxf(L"ZQAcDpfData");  // its test is this module's code
 }
 
 bool automationModulePath(const char* ownPath, char* out, unsigned size) {

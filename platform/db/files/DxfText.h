@@ -62,4 +62,6 @@ ZQ_EXPORT void setBaseDataOnlyInDxf(const std::wstring& className);
 // DXF; ...").
 ZQ_EXPORT void setDataNotInDxf(const std::wstring& className, const std::string& what,
                                bool (*loses)(const AcDbObject*));
+// Forgets what setDataNotInDxf said of the class (its module unloads: loses may be code of that module).
+ZQ_EXPORT void forgetDataNotInDxf(const std::wstring& className);
 }  // namespace AcDbDxfText

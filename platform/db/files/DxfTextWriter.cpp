@@ -98,6 +98,8 @@ void AcDbDxfText::setDataNotInDxf(const std::wstring& className, const std::stri
   notInDxf()[className] = {what, loses};
 }
 
+void AcDbDxfText::forgetDataNotInDxf(const std::wstring& className) { notInDxf().erase(className); }
+
 namespace {
 using AcDbDxfTextFormat::Out;
 
