@@ -478,7 +478,12 @@ def main():
             for path, v in older:
                 run([zqhost, "--home", os.path.join(work, "home"), "convert", src, path, "--version", v])
             for path, out in at21:
-                run([zqhost, "--home", os.path.join(work, "home"), "convert", path, out, "--version", "21"])
+                r = subprocess.run([zqhost, "--home", os.path.join(work, "home"), "convert", path, out, "--version",
+                                    "21"], check=True, capture_output=True, text=True)
+                # What version 21 cannot hold is warned of by kind (the drawing has each kind).
+                for kind in ("lineweight(s)", "layer plot flag(s)", "true colour group(s)"):
+                    if version == "R2007-another-writer" and f"{kind} dropped: version 21" not in r.stderr:
+                        problems.append(f"{version}: {out}: no warning of the {kind} dropped: {r.stderr[-300:]}")
         except subprocess.CalledProcessError as e:
             problems.append(f"{version}: {' '.join(e.cmd[1:])} failed: {e.stdout.decode()}{e.stderr.decode()}")
             continue
