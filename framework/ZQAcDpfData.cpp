@@ -40,6 +40,11 @@ void ZQAcDpfData::getData(unsigned long& n, unsigned char*& bytes) const {
   bytes = data;
 }
 
+bool ZQAcDpfData::holdsBlock(const AcDbObject* obj) {
+  const ZQAcDpfData* dpf = ZQAcDpfData::cast(obj);
+  return dpf != nullptr && dpf->length != 0;
+}
+
 // Layout (DWG width | DXF group):
 //   100 "ZQAcDpfData" (DXF only) | version UInt16 | 90 (DXF readers take any group here)
 //   block (DWG only): UInt32 length, then the bytes when there are any; a DXF record gives no block

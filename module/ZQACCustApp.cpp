@@ -8,6 +8,7 @@
 #include "Preferences.h"
 #include "StringConv.h"
 #include "TwoNameClass.h"
+#include "ZQAcDpfData.h"
 #include "db/AcDbHostApplicationServices.h"
 #include "db/files/DxfText.h"
 #include "ed/AcEditor.h"
@@ -82,6 +83,8 @@ AcRx::AppRetCode CZQACCustApp::On_kNoDependencyMsg(void* pkt) {
 void initModule() {
   for (const ModuleClass& c : moduleClasses()) c.rxInit();  // S2.1
   for (const wchar_t* name : moduleClassesWithoutDxfData()) AcDbDxfText::setBaseDataOnlyInDxf(name);
+  AcDbDxfText::setDataNotInDxf(L"ZQAcDpfData", "their byte blocks are not kept in DXF; save as .sdwg to keep them",
+                               &ZQAcDpfData::holdsBlock);
   acrxBuildClassHierarchy();
   registerTELKBaseClasses();                                            // S2.2
   registerDemandLoading();                                              // S2.3
@@ -123,7 +126,8 @@ void unloadModule() {
     delete gAppEventCatcher;
     gAppEventCatcher = nullptr;
   }
-  removeTELKBaseClasses();  // U2.6
+  removeTELKBaseClasses();                          // U2.6
+  AcDbDxfText::forgetDataNotInDxf(L"ZQAcDpfData");  // its test is this module's code
 }
 
 bool automationModulePath(const char* ownPath, char* out, unsigned size) {

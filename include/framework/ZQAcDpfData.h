@@ -12,6 +12,8 @@ class ZQAcDpfData : public AcDbObject {
   void setData(unsigned long length, unsigned char* bytes);
   // Hands out the object's own block, not a copy.
   void getData(unsigned long& length, unsigned char*& bytes) const;
+  // Whether obj is a data object with a block, which a DXF record does not carry (the save warns of it).
+  static bool holdsBlock(const AcDbObject* obj);
 
   Acad::ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   Acad::ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;

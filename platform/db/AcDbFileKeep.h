@@ -22,6 +22,8 @@ struct ZQ_EXPORT AcDbKeptRecord {
 };
 
 struct ZQ_EXPORT AcDbFileKeep {
+  // The header variables; an entry without a name holds the file's opening comments (999 groups), which
+  // are written back at the top of the file.
   std::vector<std::pair<std::wstring, std::vector<AcDbDxfValue>>> header;
   std::unordered_map<const AcDbStub*, AcDbKeptRecord> records;
   // What the last read kept or changed, one line each (not saved).

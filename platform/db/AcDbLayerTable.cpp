@@ -91,7 +91,7 @@ Acad::ErrorStatus AcDbLayerTableRecord::setIsPlottable(bool plot) {
 
 // DWG: Int16 colour, linetype (hard pointer), Int16 lineweight, off, hidden, plottable.
 // DXF: 100 AcDbLayerTableRecord, the common groups, 62 colour (negative when off), 6 linetype name, 290
-// plottable (only when not), 370 lineweight (2000 format and later). The hidden state is not in DXF.
+// plottable (only when not) and 370 lineweight (both 2000 format and later). The hidden state is not in DXF.
 struct AcDbLayerTableRecord::Layout {
   using R = AcDbLayerTableRecord;
   template <class IO, class Self>
@@ -116,7 +116,8 @@ struct AcDbLayerTableRecord::Layout {
            r.color_.setColorIndex(static_cast<Adesk::UInt16>(v.i < 0 ? -v.i : v.i));
          }},
         F::idByName<&R::linetype_, acdbLinetypeByName, kContinuous>(6),
-        F::boolean<&R::plottable_>(290, [](const R& r) { return !r.plottable_; }),
+        F::boolean<&R::plottable_>(
+            290, [](const R& r) { return !r.plottable_; }, AcDb::kDHL_1015),
         F::lineWeight<&R::weight_>(370, nullptr, AcDb::kDHL_1015),
     };
     return rows;

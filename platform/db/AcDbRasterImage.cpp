@@ -5,6 +5,7 @@
 #include "db/AcDbExtents.h"
 #include "db/AcDbRecordFields.h"
 #include "db/acutPrintf.h"
+#include "ge/AcGePoint2d.h"
 #include "gi/AcGiCommonDraw.h"
 #include "gi/AcGiGeometry.h"
 #include "rx/AcRxClass.h"
@@ -123,13 +124,63 @@ void AcDbRasterImage::list() const {
   acutPrintf(L"%18s Height: %-9.16q0\n", L"", v_.length());
 }
 
+namespace {
+using Field = AcDbField<AcDbRasterImage>;
+using R = AcDbRasterImage;
+// DXF only: the image state a reader needs beside the frame, always the same here: one pixel spanning the
+// frame (13 1,1), no image definition (340 null), shown (70 3), unclipped with the pixel's own clip
+// rectangle (280 0, 71 1, 91 2, 14 -0.5,-0.5 and 0.5,0.5), brightness, contrast and fade at their defaults.
+// A record that holds anything else (another program's image, with its definition) stays a proxy.
+constexpr AcGePoint2d kClip[2] = {AcGePoint2d(-0.5, -0.5), AcGePoint2d(0.5, 0.5)};
+constexpr Field pixels() {
+  Field f;
+  f.code = 13;
+  f.dxfOut = [](const R&, AcDbDxfFiler* fl, int c) { fl->writePoint2d(c, AcGePoint2d(1, 1)); };
+  f.dxfIn = [](R&, const AcDbDxfValue& v, AcDbFieldRead& rd) {
+    if (v.v[0] != 1 || v.v[1] != 1) rd.proxy();
+  };
+  return f;
+}
+constexpr Field definition() {
+  Field f;
+  f.code = 340;
+  f.dxfOut = [](const R&, AcDbDxfFiler* fl, int c) { fl->writeObjectId(c, AcDbObjectId::kNull); };
+  f.dxfIn = [](R&, const AcDbDxfValue& v, AcDbFieldRead& rd) {
+    if (!v.id.isNull()) rd.proxy();
+  };
+  return f;
+}
+constexpr Field clip() {
+  Field f;
+  f.code = 14;
+  f.dxfOut = [](const R&, AcDbDxfFiler* fl, int c) {
+    for (const AcGePoint2d& p : kClip) fl->writePoint2d(c, p);
+  };
+  f.dxfIn = [](R&, const AcDbDxfValue& v, AcDbFieldRead& rd) {
+    if ((v.v[0] != kClip[0].x || v.v[1] != kClip[0].y) && (v.v[0] != kClip[1].x || v.v[1] != kClip[1].y)) rd.proxy();
+  };
+  return f;
+}
+}  // namespace
+
 struct AcDbRasterImage::Layout {
   using R = AcDbRasterImage;
   using F = AcDbFieldKinds<R>;
   static constexpr auto kFields = acdbFields<R>({
+      F::only<0>(90),
       F::point<&R::origin_>(10).tape(0),
       F::vector<&R::u_>(11).tape(1),
       F::vector<&R::v_>(12).tape(2),
+      pixels(),
+      definition(),
+      F::only<3>(70),
+      F::only<0>(280),
+      F::only<50>(281),
+      F::only<50>(282),
+      F::only<0>(283),
+      F::only<1>(71),
+      F::only<2>(91),
+      clip(),
   });
   // A frame read with a zero or parallel edge keeps the image's previous orientation (and the read succeeds).
   static AcDbFieldCheck frame(const R& r) {

@@ -6,8 +6,9 @@
 // edges. World drawing answers false; the viewport pass draws the closed frame. Grips: the four corners
 // and the centre; moving grips or stretch points moves the whole image by the offset. setOrientation
 // refuses a zero or non-finite edge and parallel edges (eInvalidInput) and then changes nothing.
-// Filing: DWG after the entity's fields: origin, u, v (three points). DXF: 100 AcDbRasterImage, 10 origin,
-// 11 u, 12 v.
+// Filing: DWG after the entity's fields: origin, u, v (three points). DXF: 100 AcDbRasterImage, 90 0, 10 origin,
+// 11 u, 12 v, then what a DXF reader needs of an image, always the same (one pixel spanning the frame, no
+// image definition, shown and unclipped; see the .cpp).
 #include "db/AcDbEntity.h"
 #include "ge/AcGePoint3d.h"
 #include "ge/AcGeVector3d.h"

@@ -38,8 +38,11 @@
 //   case), so its entities stay in the block; an entity or object naming itself, nothing, or a record that
 //   cannot hold it gets its block, or the dictionary that lists it (else the named-object dictionary); the
 //   named-object dictionary has no owner. Records kept as read keep their texts' \U+XXXX escapes as read.
-// - Writing: version 21 drops the lineweights kept as read; classes whose DXF records carry only their
-//   host base class's data are counted; both are warnings of AcDbDatabase::lastSaveWarnings().
+// - Writing: a record kept as read is written as read while its object writes what it wrote when read, in
+//   version 21 too (asked in its file's form there). Version 21 drops what AC1014 cannot hold: lineweights,
+//   a layer's plot flag, true colours (kept as read or the object's own); objects whose data DXF does not
+//   carry are counted by class; all are warnings of AcDbDatabase::lastSaveWarnings().
+// - A file's opening 999 comments are kept (AcDbFileKeep) and written back at the top.
 #include <string>
 
 #include "db/AcDbDatabase.h"
@@ -54,4 +57,11 @@ ZQ_EXPORT bool isStandardRecordName(const std::wstring& name);
 // in a drawing container: write() warns once per such class with objects in the drawing, with their count
 // (AcDbDatabase::lastSaveWarnings).
 ZQ_EXPORT void setBaseDataOnlyInDxf(const std::wstring& className);
+// Classes (by name) whose objects may hold data DXF does not carry: write() warns once per such class with
+// the count of its objects for which loses answers true, what saying what is lost ("their ... are not kept in
+// DXF; ...").
+ZQ_EXPORT void setDataNotInDxf(const std::wstring& className, const std::string& what,
+                               bool (*loses)(const AcDbObject*));
+// Forgets what setDataNotInDxf said of the class (its module unloads: loses may be code of that module).
+ZQ_EXPORT void forgetDataNotInDxf(const std::wstring& className);
 }  // namespace AcDbDxfText

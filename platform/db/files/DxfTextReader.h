@@ -258,7 +258,8 @@ class Reader {
   const AcDbDxfR12::Upgraded* r12_;
   bool laterR12_;
   std::string why_;
-  std::vector<Line> lines_;  // the file's groups, numbered by their first lines
+  std::vector<Line> lines_;    // the file's groups, numbered by their first lines
+  std::vector<Line> opening_;  // the 999 comments before the file's first group, kept to be written back
   bool utf8_ = true;
   const char16_t* high_ = nullptr;  // the code page of texts before AC1021 (null: Windows-1252)
   std::string codePageWarning_;

@@ -87,6 +87,13 @@ bool Reader::sections() {
 void Reader::headerSection(std::size_t& i) {
   std::wstring var;
   auto& kept = AcDbDatabase::Access::fileKeep(db_).header;
+  if (!opening_.empty() && kept.empty()) {
+    kept.emplace_back(std::wstring(), std::vector<AcDbDxfValue>());
+    for (const Line& l : opening_) {
+      kept.back().second.emplace_back(999);
+      kept.back().second.back().s = textKeepingEscapes(raw(l));
+    }
+  }
   for (; i < lines_.size() && code(i) != 0; ++i) {
     if (code(i) == 9) {
       var = value(i).s;

@@ -264,7 +264,12 @@ bool Reader::tokenize() {
       return fail(where(at) + ": \"" + shown(codeText, 40) + "\" is not a group code");
     }
     if (!next(value)) return fail(where(at) + ": group " + std::to_string(code) + " has no value (truncated)");
-    if (code == 999) continue;
+    if (code == 999) {
+      if (lines_.empty())
+        opening_.push_back(Line{static_cast<std::uint32_t>(value.data() - all.data()), 999,
+                                static_cast<std::uint16_t>(std::min<std::size_t>(value.size(), kLongValue))});
+      continue;
+    }
     lines_.push_back(Line{static_cast<std::uint32_t>(value.data() - all.data()), static_cast<std::uint16_t>(code),
                           static_cast<std::uint16_t>(std::min<std::size_t>(value.size(), kLongValue))});
   }

@@ -77,33 +77,74 @@ bool AcDbDxfText::isStandardRecordName(const std::wstring& name) {
 }
 
 namespace {
-std::set<std::wstring>& baseDataOnly() {
-  static std::set<std::wstring> names;
-  return names;
+// The classes whose objects lose data in DXF, by class name: what the warning says, and which objects lose it
+// (null: every one).
+struct NotInDxf {
+  std::string what;
+  bool (*loses)(const AcDbObject*) = nullptr;
+};
+std::map<std::wstring, NotInDxf>& notInDxf() {
+  static std::map<std::wstring, NotInDxf> classes;
+  return classes;
 }
 }  // namespace
 
-void AcDbDxfText::setBaseDataOnlyInDxf(const std::wstring& className) { baseDataOnly().insert(className); }
+void AcDbDxfText::setBaseDataOnlyInDxf(const std::wstring& className) {
+  notInDxf()[className] = {"their own data is not kept in DXF; save as .sdwg to keep it", nullptr};
+}
+
+void AcDbDxfText::setDataNotInDxf(const std::wstring& className, const std::string& what,
+                                  bool (*loses)(const AcDbObject*)) {
+  notInDxf()[className] = {what, loses};
+}
+
+void AcDbDxfText::forgetDataNotInDxf(const std::wstring& className) { notInDxf().erase(className); }
 
 namespace {
 using AcDbDxfTextFormat::Out;
 
-// Kept groups go from their compact form into the text; texts, reals and points without becoming values.
-// Lineweights (370-379), which AC1014 cannot hold: counted, not written, when dropped is set (the groups kept
-// as read; the stand-in's own classes write what their version holds).
+// What version 21 (AC1014) cannot hold of the groups kept as read, dropped and counted by kind: lineweights
+// (370-379) wherever they stand; in an entity's or a layer's common groups its true colour (420-429) and
+// colour name (430-439); a layer's plot flag (290). The stand-in's own classes write what their version holds.
 bool isLineweight(int code) { return code >= 370 && code <= 379; }
 
+struct Dropped {
+  enum Part { kOther, kEntity, kLayer };
+  std::size_t lineweights = 0, trueColours = 0, plotFlags = 0;
+  Part part = kOther;  // the subclass of the record being written
+  void marker(std::wstring_view name) {
+    part = name == L"AcDbEntity" ? kEntity : name == L"AcDbLayerTableRecord" ? kLayer : kOther;
+  }
+  void marker(std::string_view name) {
+    part = name == "AcDbEntity" ? kEntity : name == "AcDbLayerTableRecord" ? kLayer : kOther;
+  }
+  // True (and counted) when the group is dropped.
+  bool drops(int code) {
+    if (isLineweight(code)) return ++lineweights, true;
+    if (part == kOther) return false;
+    if (code >= 420 && code <= 439) return ++trueColours, true;
+    if (part == kLayer && code == 290) return ++plotFlags, true;
+    return false;
+  }
+};
+
+// Kept groups go from their compact form into the text; texts, reals and points without becoming values.
 struct GroupsOut final : AcDbDxfGroups::Sink {
   Out& o;
   AcDbDatabase* db;
-  std::size_t* dropped;
-  GroupsOut(Out& out, AcDbDatabase* d, std::size_t* drop) : o(out), db(d), dropped(drop) {}
-  void ascii(int code, std::string_view text) override { o.ascii(code, text); }
+  Dropped* dropped;  // null: every group is written
+  GroupsOut(Out& out, AcDbDatabase* d, Dropped* drop) : o(out), db(d), dropped(drop) {
+    if (dropped) dropped->part = Dropped::kOther;
+  }
+  void ascii(int code, std::string_view text) override {
+    if (dropped && code == 100) dropped->marker(text);
+    o.ascii(code, text);
+  }
   void real(int code, double d) override { o.real(code, d); }
   void point(int code, const double* v, int dims) override { o.point(code, v, dims); }
   void value(const AcDbDxfValue& v) override {
-    if (dropped && isLineweight(v.code)) ++*dropped;
-    else o.value(v, db);
+    if (dropped && v.code == 100) dropped->marker(v.s);
+    if (!dropped || !dropped->drops(v.code)) o.value(v, db);
   }
 };
 
@@ -113,8 +154,36 @@ struct Writer {
   Out out;
   std::string why;
   AcDbMemoryDxfFiler filer{AcDb::kFileFiler};  // what a record writes of itself, its storage reused
-  std::size_t droppedLineweights = 0;
-  std::size_t* dropLineweights() { return ver < AcDb::kDHL_1015 ? &droppedLineweights : nullptr; }
+  Dropped dropped{};
+  Dropped* drops() { return ver < AcDb::kDHL_1015 ? &dropped : nullptr; }
+
+  // Whether obj still writes what it wrote when it was read (the digest kept). That digest was taken in the
+  // form the file was read in; version 21 holds less than the later forms, so there it is also asked in the
+  // form of the drawing's file (the current form for a drawing whose file was of version 21).
+  bool writesAsRead(AcDbObject* obj, std::uint64_t written) {
+    auto same = [&](AcDb::AcDbDwgVersion v) {
+      AcDbDigestDxfFiler digest(db, v);
+      return obj->dxfOutFields(&digest) == Acad::eOk && digest.filerStatus() == Acad::eOk && digest.digest() == written;
+    };
+    if (same(ver)) return true;
+    if (ver >= AcDb::kDHL_1015) return false;
+    const AcDb::AcDbDwgVersion read = db->originalFileVersion();
+    return same(read >= AcDb::kDHL_1015 ? read : AcDb::kDHL_CURRENT);
+  }
+
+  // What a class writing version 21 leaves out of obj's record, counted as the groups kept as read are: a
+  // layer's lineweight and plot flag, an entity's lineweight.
+  Dropped lostAt21(AcDbObject* obj) const {
+    Dropped lost;
+    if (ver >= AcDb::kDHL_1015) return lost;
+    if (auto* layer = AcDbLayerTableRecord::cast(obj)) {
+      lost.lineweights = layer->lineWeight() != AcDb::kLnWtByLwDefault;
+      lost.plotFlags = !layer->isPlottable();
+    } else if (auto* entity = AcDbEntity::cast(obj)) {
+      lost.lineweights = entity->lineWeight() != AcDb::kLnWtByLayer;
+    }
+    return lost;
+  }
 
   // One record: its type, (for tables) the table name, the handle, then the object's groups. A table kept as
   // read gives its count of records (count >= 0), written for the count it read when they differ.
@@ -135,7 +204,7 @@ struct Writer {
       out.text(0, type);
       if (tableName) out.text(2, tableName);
       out.handle(type == L"DIMSTYLE" ? 105 : 5, id.handle());
-      GroupsOut sink(out, db, dropLineweights());
+      GroupsOut sink(out, db, drops());
       common->visit(sink);
       rest->visit(sink);
       obj->close();
@@ -145,9 +214,7 @@ struct Writer {
     // told by the digest alone, the groups made only when it differs.
     if (kept)
       if (auto k = kept->records.find(id.stub()); k != kept->records.end()) {
-        AcDbDigestDxfFiler digest(db, ver);
-        if (obj->dxfOutFields(&digest) == Acad::eOk && digest.filerStatus() == Acad::eOk &&
-            digest.digest() == k->second.written) {
+        if (writesAsRead(obj, k->second.written)) {
           obj->close();
           out.text(0, type);
           if (tableName) out.text(2, tableName);
@@ -161,6 +228,7 @@ struct Writer {
     filer.setDatabase(db);
     es = obj->dxfOutFields(&filer);
     if (es == Acad::eOk) es = filer.filerStatus();
+    const Dropped lost = lostAt21(obj);
     // A proxy of DWG items that no proxy record can carry says which item.
     std::string detail;
     if (const AcDbProxyData* p = es != Acad::eOk ? acdbProxyData(obj) : nullptr; p && p->writesProxyRecord())
@@ -181,6 +249,8 @@ struct Writer {
         groups(k->second.groups, type, tableName, id, count);
         return Acad::eOk;
       }
+    dropped.lineweights += lost.lineweights;
+    dropped.plotFlags += lost.plotFlags;
     groups(items, type, tableName, id, count);
     return Acad::eOk;
   }
@@ -191,7 +261,7 @@ struct Writer {
               int count) {
     if (count >= 0 || (!tableName && type == L"TABLE")) return groups<AcDbDxfGroups>(items, type, tableName, id, count);
     out.handle(type == L"DIMSTYLE" ? 105 : 5, id.handle());
-    GroupsOut sink(out, db, dropLineweights());
+    GroupsOut sink(out, db, drops());
     items.visit(sink);
   }
 
@@ -202,11 +272,11 @@ struct Writer {
     auto it = items.begin();
     if (!tableName && type == L"TABLE" && it != items.end() && (*it).code == 2) out.value(*it, db), ++it;
     out.handle(type == L"DIMSTYLE" ? 105 : 5, id.handle());
+    Dropped* drop = drops();
+    if (drop) drop->part = Dropped::kOther;
     for (; it != items.end(); ++it) {
-      if (isLineweight((*it).code) && dropLineweights()) {
-        ++droppedLineweights;
-        continue;
-      }
+      if (drop && (*it).code == 100) drop->marker((*it).s);
+      if (drop && drop->drops((*it).code)) continue;
       // A table's first 70 group is its count of records.
       if (count >= 0 && (*it).code == 70) {
         if ((*it).i != count) out.integer(70, count);
@@ -257,7 +327,7 @@ struct DrawingText {
   int lastClass = -1;
   AcDbDrawingFiles::ClassInfoCache infos;
   std::unordered_map<AcDbStub*, std::vector<AcDbObjectId>> owned;
-  // Objects whose own data DXF does not carry, by class (objects of one class mostly come together).
+  // Objects whose data DXF does not carry all of, by class (objects of one class mostly come together).
   std::map<std::wstring, std::size_t> baseOnly;
   FlatSet<AcDbStub*> written;
 
@@ -378,15 +448,18 @@ int DrawingText::classIndex(const AcDbProxyClassInfo& info) {
 void DrawingText::sortObjects() {
   const AcRxClass* lastCls = nullptr;
   std::size_t* lastCount = nullptr;
+  const NotInDxf* lastLoss = nullptr;
   for (AcDbStub* s : stubs) {  // (what was done above made no objects)
     AcDbObjectId id(s);
     if (!isLive(id)) continue;
-    if (!baseDataOnly().empty()) {
+    if (!notInDxf().empty()) {
       if (const AcRxClass* cls = s->object->isA(); cls != lastCls) {
         lastCls = cls;
-        lastCount = cls && baseDataOnly().count(cls->name()) ? &baseOnly[cls->name()] : nullptr;
+        auto loss = cls ? notInDxf().find(cls->name()) : notInDxf().end();
+        lastLoss = loss != notInDxf().end() ? &loss->second : nullptr;
+        lastCount = lastLoss ? &baseOnly[cls->name()] : nullptr;
       }
-      if (lastCount) ++*lastCount;
+      if (lastCount && (lastLoss->loses == nullptr || lastLoss->loses(s->object))) ++*lastCount;
     }
     const int k = classIndex(infos.of(s->object));
     if (k >= 0) ++classInstances[static_cast<std::size_t>(k)];
@@ -405,6 +478,12 @@ void DrawingText::sortObjects() {
 }
 
 void DrawingText::writeHeader() {
+  // The comments a file read opened with go back at the top (some readers look for a writer's mark there).
+  if (const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db))
+    for (const auto& [var, groups] : keep->header)
+      if (var.empty())
+        for (const AcDbDxfValue& v : groups)
+          if (v.code == 999) o.text(999, v.s);
   o.text(0, L"SECTION");
   o.text(2, L"HEADER");
   // The variables the drawing itself holds; a drawing read from DXF writes every other variable it read,
@@ -441,10 +520,10 @@ void DrawingText::writeHeader() {
   writeOwn(L"$ACADVER");
   if (const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db))
     for (const auto& [var, groups] : keep->header) {
-      if (writeOwn(var) || !done.insert(var).second) continue;
-      if (w.dropLineweights() && !groups.empty() &&
+      if (var.empty() || writeOwn(var) || !done.insert(var).second) continue;
+      if (w.drops() && !groups.empty() &&
           std::all_of(groups.begin(), groups.end(), [](const AcDbDxfValue& v) { return isLineweight(v.code); })) {
-        ++w.droppedLineweights;
+        ++w.dropped.lineweights;
         continue;
       }
       o.text(9, var);
@@ -610,12 +689,15 @@ Acad::ErrorStatus DrawingText::writeObjects() {
 
 void DrawingText::warnings() {
   for (const auto& [name, n] : baseOnly)
-    AcDbDatabase::Access::saveWarnings(db).push_back(std::to_string(n) + " " + AcDbDxfTextFormat::narrow(name) +
-                                                     ": their own data is not kept in DXF; save as .sdwg to keep it");
-  if (w.droppedLineweights)
-    AcDbDatabase::Access::saveWarnings(db).push_back(
-        std::to_string(w.droppedLineweights) +
-        " lineweight group(s) kept as read dropped: version 21 (AC1014) holds none");
+    if (n)
+      AcDbDatabase::Access::saveWarnings(db).push_back(std::to_string(n) + " " + AcDbDxfTextFormat::narrow(name) +
+                                                       ": " + notInDxf()[name].what);
+  for (const auto& [n, what] :
+       {std::pair{w.dropped.lineweights, " lineweight(s)"}, std::pair{w.dropped.plotFlags, " layer plot flag(s)"},
+        std::pair{w.dropped.trueColours, " true colour group(s)"}})
+    if (n)
+      AcDbDatabase::Access::saveWarnings(db).push_back(std::to_string(n) + what +
+                                                       " dropped: version 21 (AC1014) holds none");
 }
 }  // namespace
 

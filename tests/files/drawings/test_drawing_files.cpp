@@ -368,8 +368,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Line ends and lines as other writers lay them out read as the file's own: CR LF, a byte-order mark, no
 // line end after EOF, and comments long enough that lines start anywhere in the reader's 64-byte blocks.
-// Each reads to the drawing that writes what the plain file reads to, and a damaged number is named at the
-// same line (after the comment's lines).
+// Each reads to the drawing that writes what the plain file reads to (a comment it opens with written back at
+// the top), and a damaged number is named at the same line (after the comment's lines).
 struct LineLayoutCase {
   const char* name;
   std::function<std::string(std::string)> layout;
@@ -407,7 +407,11 @@ TEST_P(DxfLineLayouts, ReadAsThePlainFile) {
     EXPECT_EQ(db.dxfOut(wide(out).c_str()), Acad::eOk);
     return slurp(out);
   };
-  EXPECT_EQ(readAndWrite(c.layout(bytes), laid + ".out"), readAndWrite(bytes, plain + ".out"));
+  // The comment lines a file opens with are written back at the top.
+  const std::string laidOut = c.layout(bytes);
+  std::size_t opening = 0;
+  for (int k = 0; k < c.linesBefore; ++k) opening = laidOut.find('\n', opening) + 1;
+  EXPECT_EQ(readAndWrite(laidOut, laid + ".out"), laidOut.substr(0, opening) + readAndWrite(bytes, plain + ".out"));
 
   // The elevation's number damaged: named at its line, counted in the file as laid out.
   const std::string damaged = replaceFirst(bytes, "\n 40\n3.5\n", "\n 40\n3.5z\n");

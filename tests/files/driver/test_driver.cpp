@@ -236,6 +236,44 @@ TEST(Driver, DxfWithObjectsWhoseDataItDoesNotCarryWarnsOncePerClass) {
   std::filesystem::remove_all(dir);
 }
 
+// What DXF cannot carry of a class drawing is warned of, per kind with its count; the same drawing saved as
+// .sdwg says nothing.
+struct LossCase {
+  const char* name;
+  const char* drawing;  // a class drawing of tests/data/drawings/classes
+  const char* version;
+  std::vector<const char*> warnings;
+};
+class DxfLosses : public ::testing::TestWithParam<LossCase> {};
+
+TEST_P(DxfLosses, AreWarnedOfAtSave) {
+  const LossCase& c = GetParam();
+  const std::string dir = std::filesystem::temp_directory_path() / ("zqhost-losses-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string in = std::string(ZQ_SOURCE_DIR) + "/tests/data/drawings/classes/" + c.drawing;
+  const DriverRun dxf = zqhost("convert " + in + " " + dir + "/out.dxf --version " + c.version);
+  EXPECT_EQ(dxf.code, 0) << dxf.out;
+  for (const char* w : c.warnings)
+    EXPECT_NE(dxf.out.find("zqhost: " + dir + "/out.dxf: warning: " + w + "\n"), std::string::npos) << w << dxf.out;
+  const DriverRun sdwg = zqhost("convert " + in + " " + dir + "/out.sdwg --version " + c.version);
+  EXPECT_EQ(sdwg.code, 0);
+  EXPECT_EQ(sdwg.out, "");
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, DxfLosses,
+    ::testing::Values(LossCase{"DataObjectsByteBlock",
+                               "ZQAcDpfData-27.sdwg",
+                               "27",
+                               {"1 ZQAcDpfData: their byte blocks are not kept in DXF; save as .sdwg to keep them"}},
+                      LossCase{"LayersLineweightAndPlotFlagAtVersion21",
+                               "LayerRecord-27.sdwg",
+                               "21",
+                               {"1 lineweight(s) dropped: version 21 (AC1014) holds none",
+                                "1 layer plot flag(s) dropped: version 21 (AC1014) holds none"}}),
+    zqtest::caseNames);
+
 // The palette of the sample's first string through its wrapper: the host's members, the names in "ZQ",
 // the feature type by its name, the points item by item; a handle that names nothing is refused.
 TEST(Driver, PropsPrintsAStringsPalette) {

@@ -405,7 +405,7 @@ def main():
         out = os.path.join(work, os.path.basename(src) + ".v21.dxf")
         r = subprocess.run([zqhost, "--home", os.path.join(work, "home"), "convert", src, out, "--version", "21"],
                            capture_output=True, text=True)
-        said = re.search(r"warning: (\d+) lineweight group\(s\) kept as read dropped: version 21 \(AC1014\) holds none",
+        said = re.search(r"warning: (\d+) lineweight\(s\) dropped: version 21 \(AC1014\) holds none",
                          r.stderr)
         dropped.add(said and int(said.group(1)))
         if r.returncode != 0 or not said or lineweights(out):

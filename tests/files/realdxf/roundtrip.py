@@ -6,7 +6,9 @@ group (handles mapped through the records' own handles): every table record, ent
 its groups, and every header variable. Each output must pass tools/dxfcheck.py and read in ezdxf with the
 same entity counts. An R12 drawing is compared after the upgrade its records get on write (subclass markers
 added, each group in the subclass of its code), and each record's owner must be its table, its block, model or
-paper space, or its POLYLINE; the same drawing without handles reads too.
+paper space, or its POLYLINE; the same drawing without handles reads too. A later drawing written in version
+21 (from the .dxf and from the .sdwg) keeps every group that version holds as read; the drawing as another
+program writes it (CONTINUOUS, default groups given, a comment at the top) keeps them, and the comment.
 The project's own DXF seeds (proxies, damaged records, every filed class) go .dxf -> .sdwg -> .dxf with the
 same groups as their .dxf -> .dxf conversion.
 Usage: roundtrip.py ZQHOST WORKDIR DXFCHECK [SEED_DIR]"""
@@ -345,6 +347,54 @@ def attribs_owned_by_insert(src, path):
     write_lines(path, out + lines[k:])
 
 
+def as_another_writer(src, path):
+    """The drawing as another program writes it: a comment (999) at the top, the linetype of its layers and
+    of a LINE spelt CONTINUOUS, that LINE's colour by layer given (62 256), an LWPOLYLINE's constant width
+    of 0 given (43 0)."""
+    lines = file_lines(src)
+    out, k, kind, line_done, poly_done = [b"999", b"written by another program"], 0, None, False, False
+    while k + 1 < len(lines):
+        code, value = lines[k].strip(), lines[k + 1]
+        k += 2
+        if code == b"0":
+            kind = value.strip()
+        if code == b"6" and value.strip() == b"Continuous":
+            value = b"CONTINUOUS"
+        out += [lines[k - 2], value]
+        if kind == b"LINE" and code == b"8" and not line_done:
+            out += [b"  6", b"CONTINUOUS", b" 62", b"256"]
+            line_done = True
+        elif kind == b"LWPOLYLINE" and code == b"70" and not poly_done:
+            out += [b" 43", b"0.0"]
+            poly_done = True
+    write_lines(path, out + lines[k:])
+
+
+def held_at_21(drawing):
+    """The drawing's header variables and records less what version 21 (AC1014) cannot hold: lineweights
+    (370-379, a header variable of them all), and in an entity's or a layer's common groups true colours
+    (420-439) and a layer's plot flag (290)."""
+    header, records, order = drawing
+    kept = {var: tags for var, tags in header.items() if not tags or not all(370 <= c <= 379 for c, _ in tags)}
+    held = {}
+    for handle, (kind, tags) in records.items():
+        part, out = None, []
+        for code, value in tags:
+            if code == 100:
+                part = value
+            if 370 <= code <= 379 or (part in ("AcDbEntity", "AcDbLayerTableRecord") and 420 <= code <= 439) or \
+                    (part == "AcDbLayerTableRecord" and code == 290):
+                continue
+            out.append((code, value))
+        held[handle] = (kind, out)
+    return kept, held, order
+
+
+def opening_comment(path):
+    lines = file_lines(path)
+    return [l.strip() for l in lines[:2]]
+
+
 def compare(src, out, label):
     problems = []
     h1, r1, order1 = src
@@ -399,9 +449,12 @@ def main():
     problems = []
     outputs = []
     r12 = ("R12", "R12-elevation")
-    for version in make_drawings.VERSIONS + ["R12-no-handles", "R12-elevation", "R2000-owned-attribs"]:
+    for version in make_drawings.VERSIONS + ["R12-no-handles", "R12-elevation", "R2000-owned-attribs",
+                                             "R2007-another-writer"]:
         src = os.path.join(work, f"{version}.dxf")
-        if version == "R2000-owned-attribs":
+        if version == "R2007-another-writer":
+            as_another_writer(os.path.join(work, "R2007.dxf"), src)
+        elif version == "R2000-owned-attribs":
             attribs_owned_by_insert(os.path.join(work, "R2000.dxf"), src)
         elif version == "R12-no-handles":
             without_handles(os.path.join(work, "R12.dxf"), src)
@@ -414,12 +467,23 @@ def main():
         back = os.path.join(work, f"{version}.back.dxf")
         # An R12 drawing is upgraded alike for every version written.
         older = [(os.path.join(work, f"{version}.v{v}.dxf"), v) for v in (("21", "23", "25") if version in r12 else ())]
+        # A later drawing in version 21: what that version holds of every record is written as read, from the
+        # .dxf and from its .sdwg alike.
+        at21 = [] if version.startswith("R12") else [(src, os.path.join(work, f"{version}.v21.dxf")),
+                                                      (sdwg, os.path.join(work, f"{version}.sdwg.v21.dxf"))]
         try:
             run([zqhost, "--home", os.path.join(work, "home"), "convert", src, direct])
             run([zqhost, "--home", os.path.join(work, "home"), "convert", src, sdwg])
             run([zqhost, "--home", os.path.join(work, "home"), "convert", sdwg, back])
             for path, v in older:
                 run([zqhost, "--home", os.path.join(work, "home"), "convert", src, path, "--version", v])
+            for path, out in at21:
+                r = subprocess.run([zqhost, "--home", os.path.join(work, "home"), "convert", path, out, "--version",
+                                    "21"], check=True, capture_output=True, text=True)
+                # What version 21 cannot hold is warned of by kind (the drawing has each kind).
+                for kind in ("lineweight(s)", "layer plot flag(s)", "true colour group(s)"):
+                    if version == "R2007-another-writer" and f"{kind} dropped: version 21" not in r.stderr:
+                        problems.append(f"{version}: {out}: no warning of the {kind} dropped: {r.stderr[-300:]}")
         except subprocess.CalledProcessError as e:
             problems.append(f"{version}: {' '.join(e.cmd[1:])} failed: {e.stdout.decode()}{e.stderr.decode()}")
             continue
@@ -427,9 +491,14 @@ def main():
         # ezdxf 0.18 fails on a SHAPE with an elevation: the drawing before its elevations has the same entities.
         want = counts(os.path.join(work, "R12.dxf") if version == "R12-elevation" else src)
         for path, label in [(direct, f"{version} .dxf"), (back, f"{version} .sdwg")] + \
-                [(path, f"{version} .dxf version {v}") for path, v in older]:
+                [(path, f"{version} .dxf version {v}") for path, v in older] + \
+                [(out, f"{version} {os.path.splitext(path)[1]} version 21") for path, out in at21]:
             outputs.append(path)
-            if version in r12:
+            if version == "R2007-another-writer" and opening_comment(path) != [b"999", b"written by another program"]:
+                problems.append(f"{label}: the opening comment became {opening_comment(path)}")
+            if label.endswith("version 21") and version not in r12:
+                problems += compare(held_at_21(original), load(path), label)
+            elif version in r12:
                 out = load(path)
                 problems += compare((original[0], {}, []), out, label)  # the header variables
                 problems += compare_r12(r12_expected(src), out, label)

@@ -103,3 +103,43 @@ TEST(RasterImage, BothRecordsCarryTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another program's image holds what this class does not keep (its definition, a size in pixels, display and
+// clip state): any such group other than the fixed ones written here keeps the record a proxy.
+TEST(RasterImage, ImageStateOtherThanWrittenStaysAProxy) {
+  AcDbDatabase db(true, true);
+  AcDbRasterImage image;
+  ASSERT_EQ(image.setOrientation(AcGePoint3d(1, 2, 3), AcGeVector3d(4, 0, 0), AcGeVector3d(0, 5, 0)), Acad::eOk);
+  AcDbMemoryDxfFiler written;
+  ASSERT_EQ(image.dxfOutFields(&written), Acad::eOk);
+  struct Change {
+    const char* what;
+    int code;
+    void (*apply)(AcDbDxfValue& v, AcDbObjectId other);
+  };
+  const Change changes[] = {
+      {"a definition", 340, [](AcDbDxfValue& v, AcDbObjectId other) { v.id = other; }},
+      {"a size in pixels", 13, [](AcDbDxfValue& v, AcDbObjectId) { v.v[0] = 640, v.v[1] = 480; }},
+      {"a brightness", 281, [](AcDbDxfValue& v, AcDbObjectId) { v.i = 70; }},
+      {"a clip corner", 14, [](AcDbDxfValue& v, AcDbObjectId) { v.v[0] = 3; }},
+      {"a clip state", 280, [](AcDbDxfValue& v, AcDbObjectId) { v.i = 1; }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    AcDbMemoryDxfFiler in;
+    in.items() = written.items();
+    bool changed = false;
+    for (AcDbDxfValue& g : in.items())
+      if (g.code == c.code && !changed) c.apply(g, db.layerTableId()), changed = true;
+    ASSERT_TRUE(changed);
+    AcDbRasterImage read;
+    EXPECT_EQ(read.dxfInFields(&in), Acad::eMakeMeProxy);
+  }
+  written.rewind();
+  AcDbRasterImage back;
+  EXPECT_EQ(back.dxfInFields(&written), Acad::eOk) << "the record as written reads";
+}
+
+}  // namespace

@@ -216,7 +216,7 @@ TEST_F(LayoutFixture, LayerGroupsFollowVersionAndState) {
   layer->dxfOutFields(&old);
   layer->dxfOutFields(&current);
   layer->close();
-  EXPECT_EQ(codes(old), (std::vector<int>{100, 100, 2, 70, 62, 6, 290}));
+  EXPECT_EQ(codes(old), (std::vector<int>{100, 100, 2, 70, 62, 6})) << "AC1014 holds no plot flag, no lineweight";
   EXPECT_EQ(codes(current), (std::vector<int>{100, 100, 2, 70, 62, 6, 290, 370}));
   EXPECT_EQ(current.items()[4].i, -3) << "an off layer files its colour negative";
   EXPECT_EQ(current.items()[5].s, L"Fence");
