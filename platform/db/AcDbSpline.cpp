@@ -7,8 +7,8 @@
 #include "db/AcDbExtents.h"
 #include "db/AcDbHostClass.h"
 #include "db/AcDbRecordFields.h"
-#include "gi/AcGiCommonDraw.h"
 #include "ge/AcGeNurbsEval.h"
+#include "gi/AcGiCommonDraw.h"
 #include "gi/AcGiGeometry.h"
 
 ZQ_DB_CLASS(AcDbSpline, AcDbCurve, L"SPLINE");
@@ -275,7 +275,6 @@ constexpr AcDbField<AcDbSpline> layoutWord() {
 struct AcDbSpline::Layout {
   using R = AcDbSpline;
   using F = AcDbFieldKinds<R>;
-  static bool withFit(const R& r) { return !r.fit_.isEmpty(); }
   static constexpr auto kFields = acdbFields<R>({
       layoutWord().tape(0),
       F::vector<&R::normal_>(210).tape(3),
@@ -286,9 +285,9 @@ struct AcDbSpline::Layout {
       F::countOf<&R::fit_, Adesk::Int16>(74, Acad::eInvalidInput).absentMeansNone(),
       F::real<&R::knotTol_>(42).tape(4),
       F::real<&R::controlTol_>(43).tape(5),
-      F::real<&R::fitTol_>(44).tape(6).when(&withFit),
-      F::vector<&R::startTangent_>(12).tape(11).when([](const R& r) { return withFit(r) && !r.startTangent_.isZeroLength(); }),
-      F::vector<&R::endTangent_>(13).tape(12).when([](const R& r) { return withFit(r) && !r.endTangent_.isZeroLength(); }),
+      F::real<&R::fitTol_>(44).tape(6).when([](const R& r) { return !r.fit_.isEmpty() || r.fitTol_ != 0.0; }),
+      F::vector<&R::startTangent_>(12).tape(11).when([](const R& r) { return !r.startTangent_.isZeroLength(); }),
+      F::vector<&R::endTangent_>(13).tape(12).when([](const R& r) { return !r.endTangent_.isZeroLength(); }),
       F::list<&R::knots_, double>(40).tape(7),
       F::list<&R::weights_, double>(41).tape(9),
       F::list<&R::control_, AcGePoint3d>(10).tape(8),

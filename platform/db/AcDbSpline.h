@@ -16,13 +16,12 @@
 // its items, and the start and end tangents (points). The first layout had no layout word (its first item is
 // the degree, 1 or more) and ended after the weights; it still reads, with no fit data.
 // DXF: 100 AcDbSpline, 210 normal, 70 flags, 71 degree, 72 knot count, 73 control point count, 74 fit point
-// count, 42 / 43 knot and control tolerances, with fit points 44 fit tolerance and 12 / 13 the tangents that
-// are given, the knots (40 each), the weights (41 each, only for a rational spline), the control points (10
-// each), the fit points (11 each). A SPLINE that carries any other group (one from a newer release) is not
-// read: it stays a proxy. Counts that disagree with their lists, or a record whose data make no spline
-// (control data: degree below 1, knots other than control points + degree + 1, decreasing knots, weights
-// other than none or one a control point, weights of zero or less; without control data: fewer than two fit
-// points), are refused.
+// count, 42 / 43 knot and control tolerances, 44 fit tolerance (with fit points, or when not 0), 12 / 13 the
+// tangents that are given, the knots (40 each), the weights (41 each, only for a rational spline), the control points
+// (10 each), the fit points (11 each). A SPLINE that carries any other group (one from a newer release) is not read: it
+// stays a proxy. Counts that disagree with their lists, or a record whose data make no spline (control data: degree
+// below 1, knots other than control points + degree + 1, decreasing knots, weights other than none or one a control
+// point, weights of zero or less; without control data: fewer than two fit points), are refused.
 #include "db/AcDbCurve.h"
 #include "ge/AcGeArrays.h"
 

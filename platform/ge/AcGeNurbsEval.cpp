@@ -138,8 +138,8 @@ AcGePoint3dArray sample(const Curve& c) {
   return out;
 }
 
-bool interpolate(const AcGePoint3dArray& fit, int degree, const AcGeVector3d& startTangent, const AcGeVector3d& endTangent,
-                 bool closed, Curve& out) {
+bool interpolate(const AcGePoint3dArray& fit, int degree, const AcGeVector3d& startTangent,
+                 const AcGeVector3d& endTangent, bool closed, Curve& out) {
   AcGePoint3dArray q;
   for (int i = 0; i < fit.length(); ++i) {
     if (!finite(fit[i])) return false;

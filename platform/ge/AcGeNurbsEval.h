@@ -37,10 +37,10 @@ ZQ_EXPORT AcGePoint3dArray sample(const Curve& c);
 ZQ_EXPORT AcGeDoubleArray sampleParams(const Curve& c);
 
 // The clamped curve through the fit points (consecutive repeats dropped), parameterised by chord length from
-// 0: for degree 1 the polyline through them, for any other the cubic, C2 at the inner fit points, with the given end tangents (their directions; a zero vector: estimated from
-// the parabola through the first or last three points). A closed curve ends where it starts, with one tangent
-// at both ends. Two points give the straight cubic between them. False (out untouched) with fewer than two
-// distinct points or a point that is not finite.
+// 0: for degree 1 the polyline through them, for any other the cubic, C2 at the inner fit points, with the given end
+// tangents (their directions; a zero vector: estimated from the parabola through the first or last three points). A
+// closed curve ends where it starts, with one tangent at both ends. Two points give the straight cubic between them.
+// False (out untouched) with fewer than two distinct points or a point that is not finite.
 ZQ_EXPORT bool interpolate(const AcGePoint3dArray& fit, int degree, const AcGeVector3d& startTangent,
                            const AcGeVector3d& endTangent, bool closed, Curve& out);
 
