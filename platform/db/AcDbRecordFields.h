@@ -706,9 +706,16 @@ Acad::ErrorStatus acdbFieldsDwgOut(const R& rec, AcDbDwgFiler* filer) {
   return io.finish();
 }
 // Reads them back; check, when given, sees the values read and may refuse them (the record left as it was).
+template <const auto& L, class R>
+Acad::ErrorStatus acdbFieldsDwgRead(R& rec, AcDbDwgFiler* filer, AcDbFieldCheck (*check)(const R&) = nullptr);
 template <class Base, const auto& L, class R>
 Acad::ErrorStatus acdbFieldsDwgIn(R& rec, AcDbDwgFiler* filer, AcDbFieldCheck (*check)(const R&) = nullptr) {
   if (Acad::ErrorStatus es = rec.Base::dwgInFields(filer); es != Acad::eOk) return es;
+  return acdbFieldsDwgRead<L>(rec, filer, check);
+}
+// The same without the base class's fields (a record that reads a word of its own first to pick a layout).
+template <const auto& L, class R>
+Acad::ErrorStatus acdbFieldsDwgRead(R& rec, AcDbDwgFiler* filer, AcDbFieldCheck (*check)(const R&)) {
   AcDbDwgFieldReader io(filer);
   AcDbRecordFieldsDetail::walkTape<L>(io, rec);
   if (check == nullptr) return io.finish();
