@@ -1,6 +1,7 @@
 // Saving what one host changed in the registry into the registry file as another host left it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -145,5 +146,7 @@ TEST_F(RegistryChanges, AFileTheChangesLeaveAsItIsIsNotRewritten) {
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(slurp(file_), text);
 }
+
+#undef CU
 
 }  // namespace
