@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks every C++ source and header the repository tracks (or only the FILEs given) against .clang-format:
+# Checks every C++ source and header of the work tree that git tracks or would track (new files not yet added
+# included, ignored ones not), or only the FILEs given, against .clang-format:
 # lists each file clang-format would change and exits 1 if there is one (JOBS=N sets the parallel runs).
 # `clang-format-14 -i FILE` mends one.
 # The same clang-format release as CI's is used, since releases format some constructs differently.
@@ -14,7 +15,9 @@ fi
 if [ $# -gt 0 ]; then
   files=("$@")
 else
-  mapfile -t files < <(git ls-files '*.cpp' '*.cc' '*.c' '*.h' '*.hpp')
+  # Tracked files deleted in the work tree are left out.
+  mapfile -t files < <(git ls-files --cached --others --exclude-standard '*.cpp' '*.cc' '*.c' '*.h' '*.hpp' |
+    sort -u | while IFS= read -r f; do [ -f "$f" ] && printf '%s\n' "$f"; done)
 fi
 [ ${#files[@]} -gt 0 ] || exit 0
 # --dry-run -Werror makes clang-format exit non-zero on a file it would change; print the file's name then.

@@ -3,8 +3,8 @@
 #
 #   tools/tidy-changed.sh BUILD [BASE]
 #
-# The files are those changed between BASE and the work tree (uncommitted changes included), less what a
-# formatting-only commit named in .git-blame-ignore-revs changed. Without BASE (or
+# The files are those changed between BASE and the work tree (uncommitted changes and new files not yet added
+# included), less what a formatting-only commit named in .git-blame-ignore-revs changed. Without BASE (or
 # TIDY_BASE), BASE is the parent of the oldest of the last 5 first-parent commits made within the last 24
 # hours (HEAD's parent when HEAD is older): a clean clone computes the same set, and the set stays bounded
 # however busy the history. TIDY_BASE=origin/main, for example, checks a whole branch.
@@ -39,6 +39,7 @@ mapfile -t changed < <(
       grep -qx "$c" <<<"$ignored" || git diff --name-only --diff-filter=d "$c^1" "$c" -- "${cpp[@]}" 2>/dev/null
     done
     git diff --name-only --diff-filter=d HEAD -- "${cpp[@]}"
+    git ls-files --others --exclude-standard -- "${cpp[@]}"
   } | sort -u | while read -r f; do [ -f "$f" ] && echo "$f"; done)
 if [ ${#changed[@]} -eq 0 ]; then
   echo "tidy-changed: no C++ file changed since $(git rev-parse --short "$base")"

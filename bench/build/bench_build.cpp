@@ -74,7 +74,9 @@ std::string dxfOf(int n) {
   return path;
 }
 
+// Each benchmark starts the host before its timed loop (the first world() does).
 void BM_BuildApi(benchmark::State& state) {
+  world();
   for (auto _ : state) {
     auto db = build(static_cast<int>(state.range(0)), false);
     drop(db);
@@ -82,6 +84,7 @@ void BM_BuildApi(benchmark::State& state) {
 }
 
 void BM_BuildOpenPerString(benchmark::State& state) {
+  world();
   for (auto _ : state) {
     auto db = build(static_cast<int>(state.range(0)), true);
     drop(db);
@@ -90,6 +93,7 @@ void BM_BuildOpenPerString(benchmark::State& state) {
 
 // The open-per-string build's two halves, each timed with the other paused.
 void BM_BuildAlone(benchmark::State& state) {
+  world();
   for (auto _ : state) {
     auto db = build(static_cast<int>(state.range(0)), true);
     state.PauseTiming();
@@ -99,6 +103,7 @@ void BM_BuildAlone(benchmark::State& state) {
 }
 
 void BM_CloseDrawing(benchmark::State& state) {
+  world();
   for (auto _ : state) {
     state.PauseTiming();
     auto db = build(static_cast<int>(state.range(0)), true);

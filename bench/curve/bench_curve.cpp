@@ -125,6 +125,7 @@ int main(int argc, char** argv) {
   std::vector<zqbench::RoundRow> rows(1);
   rows[0].name = "TRIM";
   rows[0].rounds = 7;
+  rows[0].prepare = [] { world(); };
   rows[0].ours = trimOnce;
   rows[0].peer = copyOnce;
   zqbench::registerRounds(rows, "copy");

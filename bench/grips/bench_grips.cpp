@@ -46,10 +46,11 @@ const AcDbLine& crossingLine() {
 void BM_StringIntersect(benchmark::State& state) {
   TELKString* s = nullptr;
   if (acdbOpenObject(s, world().string, AcDb::kForRead) != Acad::eOk) return state.SkipWithError("no string");
+  const AcDbLine& line = crossingLine();
   AcGePoint3dArray pts;
   for (auto _ : state) {
     pts.setLogicalLength(0);
-    s->intersectWith(&crossingLine(), AcDb::kOnBothOperands, pts);
+    s->intersectWith(&line, AcDb::kOnBothOperands, pts);
     benchmark::DoNotOptimize(pts.asArrayPtr());
   }
   state.counters["points"] = pts.length();

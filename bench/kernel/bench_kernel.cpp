@@ -153,7 +153,7 @@ std::vector<Epick::Point_2> planOf(const PointSet& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Inputs are made once, when a row first runs, so a filtered run makes only what it needs.
+  // Inputs are made once, before a row's first timed loop, so a filtered run makes only what it needs.
   struct Input {
     std::string name;
     std::function<PointSet()> make;
@@ -182,26 +182,18 @@ int main(int argc, char** argv) {
     zqbench::RoundRow* row = &rows[i];
     row->name = in->name;
     row->rounds = in->name.find("10000000") != std::string::npos ? kLargeRounds : kRounds;
-    row->ours = [in, i, &bytesPerPoint] {
-      in->ensure();
-      return zqPoints(in->set, &bytesPerPoint[i]);
-    };
-    row->peer = [in] {
-      in->ensure();
-      return cgalPoints(in->plan);
-    };
+    row->prepare = [in] { in->ensure(); };
+    row->ours = [in, i, &bytesPerPoint] { return zqPoints(in->set, &bytesPerPoint[i]); };
+    row->peer = [in] { return cgalPoints(in->plan); };
   }
   zqbench::RoundRow& breaklines = rows.back();
   breaklines.rounds = kRounds;
   breaklines.name = "breakline segments 100000";
-  breaklines.ours = [&] {
+  breaklines.prepare = [&] {
     if (lines.empty()) lines = zigzagLines(100000);
-    return zqBreaklines(lines, &breaklineBytes);
   };
-  breaklines.peer = [&] {
-    if (lines.empty()) lines = zigzagLines(100000);
-    return cgalBreaklines(lines);
-  };
+  breaklines.ours = [&] { return zqBreaklines(lines, &breaklineBytes); };
+  breaklines.peer = [&] { return cgalBreaklines(lines); };
 
   std::vector<std::vector<double>> oursSeconds(rows.size()), peerSeconds(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {

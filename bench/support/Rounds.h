@@ -20,9 +20,12 @@ inline double secondsSince(std::chrono::steady_clock::time_point since) {
 }
 
 // One row: the two sides' runs on one input (each answers its time in seconds), and what the rounds measured.
+// prepare, when set, makes the input; it runs before each timed loop of the row (so it must be cheap once done),
+// never inside one.
 struct RoundRow {
   std::string name;
   int rounds = 5;
+  std::function<void()> prepare;
   std::function<double()> ours, peer;
   std::vector<double> oursTimes, peerTimes;
 
@@ -35,9 +38,11 @@ struct RoundRow {
   bool ran() const { return !oursTimes.empty() && !peerTimes.empty(); }
 };
 
-inline void registerTimedRun(const std::string& name, const std::function<double()>& run, std::vector<double>* times) {
+inline void registerTimedRun(const std::string& name, const std::function<void()>& prepare,
+                             const std::function<double()>& run, std::vector<double>* times) {
   benchmark::RegisterBenchmark(name.c_str(),
-                               [run, times](benchmark::State& state) {
+                               [prepare, run, times](benchmark::State& state) {
+                                 if (prepare) prepare();
                                  for (auto _ : state) {
                                    const double t = run();
                                    if (times) times->push_back(t);
@@ -50,14 +55,14 @@ inline void registerTimedRun(const std::string& name, const std::function<double
 // Registers each row's warm-up and rounds, row by row (a --benchmark_filter on the row's name skips it).
 inline void registerRounds(std::vector<RoundRow>& rows, const char* peerName) {
   for (RoundRow& row : rows) {
-    registerTimedRun(row.name + "/warm-up/ours", row.ours, nullptr);
-    registerTimedRun(row.name + "/warm-up/" + peerName, row.peer, nullptr);
+    registerTimedRun(row.name + "/warm-up/ours", row.prepare, row.ours, nullptr);
+    registerTimedRun(row.name + "/warm-up/" + peerName, row.prepare, row.peer, nullptr);
     for (int round = 1; round <= row.rounds; ++round) {
       const std::string prefix = row.name + "/round " + std::to_string(round);
       const bool oursFirst = round % 2 == 1;
       for (int side = 0; side < 2; ++side) {
-        if ((side == 0) == oursFirst) registerTimedRun(prefix + "/ours", row.ours, &row.oursTimes);
-        else registerTimedRun(prefix + "/" + peerName, row.peer, &row.peerTimes);
+        if ((side == 0) == oursFirst) registerTimedRun(prefix + "/ours", row.prepare, row.ours, &row.oursTimes);
+        else registerTimedRun(prefix + "/" + peerName, row.prepare, row.peer, &row.peerTimes);
       }
     }
   }

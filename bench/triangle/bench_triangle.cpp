@@ -45,21 +45,23 @@ World& world() {
   return w;
 }
 
+// Every benchmark takes the world before its timed loop: the first call builds the surface.
 void BM_SdwgWrite(benchmark::State& state) {
+  AcDbDatabase* db = world().db.get();
   std::string bytes, why;
   for (auto _ : state) {
     bytes.clear();
-    if (AcDbDwgContainer::write(world().db.get(), AcDb::kDHL_CURRENT, bytes, why) != Acad::eOk)
-      state.SkipWithError(why.c_str());
+    if (AcDbDwgContainer::write(db, AcDb::kDHL_CURRENT, bytes, why) != Acad::eOk) state.SkipWithError(why.c_str());
     benchmark::DoNotOptimize(bytes.data());
   }
 }
 
 void BM_SdwgRead(benchmark::State& state) {
+  const std::string& saved = world().saved;
   std::string why;
   for (auto _ : state) {
     AcDbDatabase db(false, true);
-    if (AcDbDwgContainer::read(&db, world().saved, why) != Acad::eOk) state.SkipWithError(why.c_str());
+    if (AcDbDwgContainer::read(&db, saved, why) != Acad::eOk) state.SkipWithError(why.c_str());
     benchmark::DoNotOptimize(&db);
   }
 }

@@ -3,8 +3,8 @@
 // spelling. A-functions convert names and texts through the ANSI code page (1252).
 //
 // Stand-in rules:
-// - Every process starts with an empty registry; the host driver loads and saves it as text (registryDump
-//   and registryLoad below).
+// - Every process starts with an empty registry; the host driver loads it from a text file at start and at
+//   its end saves what it changed into that file (registryLoadFile and registrySaveChangesFile below).
 // - HKEY_CLASSES_ROOT is a hive of its own (no merged view of the machine and user classes).
 // - A handle carries the access it was opened with: setting a value needs KEY_SET_VALUE, creating a subkey
 //   KEY_CREATE_SUB_KEY, querying KEY_QUERY_VALUE, enumerating subkeys KEY_ENUMERATE_SUB_KEYS.
@@ -118,6 +118,14 @@ bool registryLoad(const std::string& text, std::string* error = nullptr);
 bool registryLoadFile(const std::string& linuxPath, std::string* error = nullptr);
 // Replaces the file whole (hostfs::writeAtomically): a failed or killed save leaves it as it was.
 bool registrySaveFile(const std::string& linuxPath, std::string* error = nullptr);
+// Saves into the file what the live registry changed since `since` (the registry as this process loaded it),
+// as processes sharing a registry do: under an exclusive lock of the file "PATH.lock" (flock) the file is read
+// again, every value set or changed since is written, every value and key deleted since is deleted (a deleted
+// key stays only while it holds what others wrote into it), and the result replaces the file through the
+// atomic write. What another process saved meanwhile stays unless this one changed the same value; a missing
+// file starts empty, and a file left as the changes find it is not rewritten. On failure the file stays as it
+// was and *error says why.
+bool registrySaveChangesFile(const std::string& linuxPath, const RegistrySnapshot& since, std::string* error = nullptr);
 
 }  // namespace winstub
 
@@ -127,6 +135,7 @@ using winstub::registryLoad;
 using winstub::registryLoadFile;
 using winstub::registryReset;
 using winstub::registryRestore;
+using winstub::registrySaveChangesFile;
 using winstub::registrySaveFile;
 using winstub::registrySnapshot;
 using winstub::RegistrySnapshot;

@@ -1,4 +1,7 @@
 // The registry's text form: dump and load (the host driver keeps the registry in a file).
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -310,43 +313,17 @@ void loadLine(reg::Hives& hives, std::wstring_view line) {
   key.values[folded] = std::move(v);
 }
 
-std::string dumpHives(const reg::Hives& hives) {
-  std::wstring out;
-  for (int i = 0; i < reg::kHiveCount; ++i) {
-    std::wstring path = reg::kHiveNames[i];
-    dumpNode(*hives.root[i], path, true, out);
-  }
-  return wideToUtf8(out);
-}
-
 }  // namespace
 
 std::string registryDump(const RegistrySnapshot& snapshot) {
-  return snapshot.tree ? dumpHives(snapshot.tree->hives) : std::string();
+  return snapshot.tree ? reg::dumpText(snapshot.tree->hives) : std::string();
 }
 
-std::string registryDump() { return dumpHives(reg::liveHives()); }
+std::string registryDump() { return reg::dumpText(reg::liveHives()); }
 
 bool registryLoad(const std::string& text, std::string* error) {
   auto tree = std::make_shared<RegistrySnapshot::Tree>();
-  for (int i = 0; i < reg::kHiveCount; ++i) {
-    tree->hives.root[i] = std::make_shared<Node>();
-    tree->hives.root[i]->name = reg::kHiveNames[i];
-  }
-  size_t lineNo = 0;
-  std::istringstream in(text);
-  std::string raw;
-  try {
-    while (std::getline(in, raw)) {
-      ++lineNo;
-      if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-      if (raw.empty() || raw[0] == '#') continue;
-      loadLine(tree->hives, utf8ToWide(raw));
-    }
-  } catch (const ParseError& e) {
-    if (error) *error = "registry line " + std::to_string(lineNo) + ": " + e.what;
-    return false;
-  }
+  if (!reg::parseText(text, tree->hives, error)) return false;
   RegistrySnapshot snapshot;
   snapshot.tree = tree;
   registryRestore(snapshot);
@@ -354,14 +331,8 @@ bool registryLoad(const std::string& text, std::string* error) {
 }
 
 bool registryLoadFile(const std::string& linuxPath, std::string* error) {
-  std::ifstream in(linuxPath, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open " + linuxPath;
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return registryLoad(text.str(), error);
+  std::string text;
+  return reg::readTextFile(linuxPath, text, error) && registryLoad(text, error);
 }
 
 bool registrySaveFile(const std::string& linuxPath, std::string* error) {
@@ -370,5 +341,61 @@ bool registrySaveFile(const std::string& linuxPath, std::string* error) {
   if (error) *error = linuxPath + ": " + why;
   return false;
 }
+
+namespace reg {
+
+Hives emptyHives() {
+  Hives hives;
+  for (int i = 0; i < kHiveCount; ++i) {
+    hives.root[i] = std::make_shared<Node>();
+    hives.root[i]->name = kHiveNames[i];
+  }
+  return hives;
+}
+
+std::string dumpText(const Hives& hives) {
+  std::wstring out;
+  for (int i = 0; i < kHiveCount; ++i) {
+    std::wstring path = kHiveNames[i];
+    dumpNode(*hives.root[i], path, true, out);
+  }
+  return wideToUtf8(out);
+}
+
+bool parseText(const std::string& text, Hives& out, std::string* error) {
+  Hives hives = emptyHives();
+  size_t lineNo = 0;
+  std::istringstream in(text);
+  std::string raw;
+  try {
+    while (std::getline(in, raw)) {
+      ++lineNo;
+      if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+      if (raw.empty() || raw[0] == '#') continue;
+      loadLine(hives, utf8ToWide(raw));
+    }
+  } catch (const ParseError& e) {
+    if (error) *error = "registry line " + std::to_string(lineNo) + ": " + e.what;
+    return false;
+  }
+  out = std::move(hives);
+  return true;
+}
+
+bool readTextFile(const std::string& linuxPath, std::string& text, std::string* error, bool* missing) {
+  struct stat st {};
+  if (missing) *missing = ::lstat(linuxPath.c_str(), &st) != 0 && errno == ENOENT;
+  std::ifstream in(linuxPath, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot open " + linuxPath;
+    return false;
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  text = std::move(bytes).str();
+  return true;
+}
+
+}  // namespace reg
 
 }  // namespace winstub

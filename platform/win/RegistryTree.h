@@ -39,6 +39,21 @@ bool sameTree(const Node& a, const Node& b);
 // The live hives (the text loader replaces them through registryRestore).
 Hives& liveHives();
 
+// The text form (Registry.h) of hives, and hives read from it: on a malformed line parseText answers false
+// and *error names the line.
+std::string dumpText(const Hives& hives);
+bool parseText(const std::string& text, Hives& out, std::string* error);
+// The bytes of a registry file; *missing (when given) tells a file that does not exist from one that cannot
+// be read.
+bool readTextFile(const std::string& linuxPath, std::string& text, std::string* error, bool* missing = nullptr);
+// Empty hives, each root named.
+Hives emptyHives();
+
+// Applies to onto what changed from since to now (since null: everything in now is new): values set or
+// changed, values deleted, keys made and keys deleted. A key deleted since loses what since knew of it and
+// stays only while others wrote into it.
+void applyChanges(const Hives* since, const Hives& now, Hives& onto);
+
 }  // namespace winstub::reg
 
 struct winstub::RegistrySnapshot::Tree {

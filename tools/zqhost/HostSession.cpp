@@ -28,6 +28,7 @@ bool HostSession::start() {
       return false;
     }
   }
+  loaded_ = registrySnapshot();
   HostOptions options;
   if (ctx_.dbxOnly) {
     options.productCode = AcadApp::kProd_AcDb;
@@ -46,14 +47,15 @@ bool HostSession::start() {
   return true;
 }
 
-// The registry file stays as it was when it cannot be saved (say so; the command's outcome stands). Nothing
-// may escape a destructor: out of memory here keeps the file too.
+// Only what this run changed is saved, into the file as it is now (another host may have saved since this one
+// read it). The registry file stays as it was when it cannot be saved (say so; the command's outcome stands).
+// Nothing may escape a destructor: out of memory here keeps the file too.
 HostSession::~HostSession() {
   if (!started_) return;
   std::string why;
   try {
     hostQuit();
-    if (!registrySaveFile(registryFile_, &why)) std::fprintf(stderr, "zqhost: %s\n", why.c_str());
+    if (!registrySaveChangesFile(registryFile_, loaded_, &why)) std::fprintf(stderr, "zqhost: %s\n", why.c_str());
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "zqhost: %s: not enough memory to save the registry\n", registryFile_.c_str());
   } catch (...) {

@@ -1,11 +1,13 @@
 #pragma once
 // One run of the stand-in host for the driver: the registry is read from the home folder, the host is
-// started and the object module loaded from the driver's own folder; at the end the host quits and the
-// registry is written back.
+// started and the object module loaded from the driver's own folder; at the end the host quits and what it
+// changed in the registry is saved into the registry file as that file is then, so hosts sharing a home keep
+// each other's writes.
 #include <set>
 #include <string>
 
 #include "Command.h"
+#include "win/Registry.h"
 
 class HostSession {
  public:
@@ -20,6 +22,7 @@ class HostSession {
  private:
   const ZqhostContext& ctx_;
   std::string registryFile_;
+  RegistrySnapshot loaded_;  // the registry as read at start: what the save compares with
   std::string error_;
   std::set<std::wstring> hostClasses_;
   bool started_ = false;

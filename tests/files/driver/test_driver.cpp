@@ -1,15 +1,22 @@
 // The host driver's exit codes and outputs, run as a separate process.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CaseNames.h"
@@ -115,6 +122,76 @@ TEST(Driver, RegistryPersistsInTheHomeFolder) {
   DriverRun second = zqhost("registry");
   EXPECT_EQ(first.out, second.out);
   EXPECT_NE(second.out.find("Software\\Quarvane\\zqaccust\\TELKARCANGLE = 15"), std::string::npos) << second.out;
+}
+
+// True once process pid waits for a flock of the file with that inode (a "->" line of /proc/locks).
+bool waitsForLock(pid_t pid, ino_t inode) {
+  std::ifstream locks("/proc/locks");
+  const std::string who = " " + std::to_string(pid) + " ", what = ":" + std::to_string(inode) + " ";
+  for (std::string line; std::getline(locks, line);)
+    if (line.find("->") != std::string::npos && line.find(who) != std::string::npos &&
+        line.find(what) != std::string::npos)
+      return true;
+  return false;
+}
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A slow host that read the registry before a second host saved must not save its stale copy over the second
+// host's keys. The first host (list) is held at its save by the registry's lock and stopped there; the second
+// (options, which loads the user-interface module) runs whole and saves; then the first goes on.
+TEST(Driver, HostsSharingAHomeKeepEachOthersRegistryWrites) {
+  namespace fs = std::filesystem;
+  const std::string dir = fs::temp_directory_path() / ("zqhost-shared-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir + "/home");
+  ASSERT_EQ(zqhost("new " + dir + "/in.dxf").code, 0);
+  const std::string home = dir + "/home", registry = home + "/registry.txt";
+  const int lock = open((registry + ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  struct stat st {};
+  ASSERT_EQ(fstat(lock, &st), 0);
+
+  const std::string zq = TestHost::binFolder() + "/zqhost", out = dir + "/list.out";
+  std::vector<std::string> args = {zq, "--home", home, "list", dir + "/in.dxf"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&files, 1, 2);
+  pid_t slow = 0;
+  ASSERT_EQ(posix_spawn(&slow, zq.c_str(), &files, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&files);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (!waitsForLock(slow, st.st_ino) && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const bool waited = waitsForLock(slow, st.st_ino);
+  int status = 0;
+  kill(slow, SIGSTOP);
+  waitpid(slow, &status, WUNTRACED);
+  const bool ended = WIFEXITED(status) || WIFSIGNALED(status);
+  close(lock);
+  EXPECT_TRUE(waited) << "the list host never waited for the registry's lock";
+
+  const DriverRun options = zqhost("--home " + home + " options");
+  EXPECT_EQ(options.code, 0) << options.out;
+  const std::string afterOptions = slurp(registry);
+  kill(slow, SIGCONT);
+  if (!ended) {
+    ASSERT_EQ(waitpid(slow, &status, 0), slow);
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(out);
+
+  const std::string uiKey = "Applications\\zqaccustui\\LOADCTRLS = dword:8";
+  EXPECT_NE(afterOptions.find(uiKey), std::string::npos) << afterOptions;
+  EXPECT_EQ(slurp(registry), afterOptions);
+  fs::remove_all(dir);
 }
 
 // The full host's start loads the automation module, which registers its server.

@@ -233,7 +233,7 @@ TEST_F(Limits, RegistryThatCannotBeSavedStaysAsItWas) {
   EXPECT_NE(r.out.find("zqhost: " + home + "/registry.txt: write failed: File too large\n"), std::string::npos)
       << r.out;
   EXPECT_EQ(slurp(home + "/registry.txt"), "HKEY_CURRENT_USER\\Software\\Kept\\v = 1\n");
-  EXPECT_EQ(entries(home), (std::vector<std::string>{"registry.txt"}));
+  EXPECT_EQ(entries(home), (std::vector<std::string>{"registry.txt", "registry.txt.lock"}));  // no temporary file
 }
 
 // A key deeper than the registry allows is a bad line of the registry file, named with its line; a key at
