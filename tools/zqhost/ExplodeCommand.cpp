@@ -9,16 +9,27 @@
 
 #include "DrawingIo.h"
 #include "HostSession.h"
-#include "TELKBase.h"
 #include "db/AcDbBlockTable.h"
 #include "ed/EditCommands.h"
+#include "rx/AcRxClass.h"
 
 namespace {
+struct Target {
+  AcDbObjectId id;
+  std::string className;
+};
+
+std::string handleText(const AcDbObjectId& id) {
+  ACHAR digits[20] = {};
+  id.handle().getIntoAsciiBuffer(digits, 20);
+  return zqhostUtf8(digits);
+}
+
 int explode(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
   std::vector<std::string> args = argsIn;
   int ver = 0;
   std::string why;
-  if (!zqhostTakeVersion(args, ver, why)) return zqhostFail(why);
+  if (!zqhostTakeVersion("explode", args, ver)) return 2;
   if (!zqhostOperands("explode", args, {"IN", "OUT"})) return 2;
   HostSession session(ctx);
   if (!session.start()) return zqhostFail(session.error());
@@ -26,23 +37,25 @@ int explode(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
   if (!drawing.read(args[0], why)) return zqhostFail(why);
   AcDbDatabase& db = drawing.db();
 
-  // The suite's entities of model space, found first: exploding appends to the block being walked.
-  std::vector<AcDbObjectId> targets;
+  // The suite's entities of model space (every entity of a class the object module registered, the cross
+  // sections among them), found first: exploding appends to the block being walked.
+  std::vector<Target> targets;
   AcDbBlockTableRecord* ms = nullptr;
   if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk)
     return zqhostFail(args[0] + ": no model space");
   for (const AcDbObjectId& id : ms->entityIds()) {
-    AcDbObject* obj = nullptr;
-    if (id.isErased() || acdbOpenAcDbObject(obj, id, AcDb::kForRead) != Acad::eOk) continue;
-    if (TELKBase::cast(obj) != nullptr) targets.push_back(id);
-    obj->close();
+    AcDbEntity* ent = nullptr;
+    if (id.isErased() || acdbOpenAcDbEntity(ent, id, AcDb::kForRead) != Acad::eOk) continue;
+    const wchar_t* cls = ent->isA()->name();
+    if (session.hostClassNames().count(cls) == 0) targets.push_back({id, zqhostUtf8(cls)});
+    ent->close();
   }
   ms->close();
 
   // An entity that cannot be exploded (eNotApplicable) is left as it is, as the host's command does.
   int pieces = 0;
   std::size_t kept = 0, gone = 0;
-  for (const AcDbObjectId& id : targets) {
+  for (const auto& [id, cls] : targets) {
     if (id.isErased()) {
       ++gone;
       continue;
@@ -53,7 +66,9 @@ int explode(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
       ++kept;
       continue;
     }
-    if (es != Acad::eOk) return zqhostFail(args[0] + ": an entity could not be exploded: " + acadErrorStatusText(es));
+    if (es != Acad::eOk)
+      return zqhostFail(args[0] + ": the entity with handle " + handleText(id) + " (" + cls +
+                        ") could not be exploded: " + acadErrorStatusText(es));
     pieces += made.length();
   }
   if (!zqhostWriteDrawing(db, args[1], ver, why)) return zqhostFail(why);
