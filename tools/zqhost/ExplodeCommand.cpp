@@ -4,6 +4,8 @@
 // pieces. An entity that an earlier explode erased (a baseline profile goes with the string it follows) is
 // passed over, as the host's EXPLODE passes over what is gone from its selection. The drawing read is the
 // working one, so the command's flag is on its record: profiles that follow a profile explode in their turn.
+// The suite's entities are every entity of a class the object module registered (the cross sections, which
+// lack the suite's entity base, among them); a failure names the entity's handle and class.
 #include <cstdio>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "HostSession.h"
 #include "db/AcDbBlockTable.h"
 #include "ed/EditCommands.h"
+#include "gi/DrawScope.h"
+#include "gi/RecordingDraw.h"
 #include "rx/AcRxClass.h"
 
 namespace {
@@ -23,6 +27,30 @@ std::string handleText(const AcDbObjectId& id) {
   ACHAR digits[20] = {};
   id.handle().getIntoAsciiBuffer(digits, 20);
   return zqhostUtf8(digits);
+}
+
+// The host has drawn a drawing it opened before a command runs on it, so an entity that builds what it draws
+// when first drawn (a cross section's lines, which are what its EXPLODE gives) has built it. Each target is
+// drawn once here, to nowhere.
+void drawOnce(const std::vector<Target>& targets) {
+  struct Nowhere : gistub::PrimitiveSink {
+    void take(const gistub::Primitive&) override {}
+  } nowhere;
+  gistub::RecordingDraw rec;
+  rec.sink = &nowhere;
+  const gistub::DrawScope scope;
+  for (const Target& t : targets) {
+    AcDbEntity* ent = nullptr;
+    if (acdbOpenAcDbEntity(ent, t.id, AcDb::kForRead) != Acad::eOk) continue;
+    rec.setTraitsFrom(ent);
+    rec.pass = gistub::Pass::kWorld;
+    if (!ent->worldDraw(rec.world())) {
+      rec.setTraitsFrom(ent);
+      rec.pass = gistub::Pass::kViewport;
+      ent->viewportDraw(rec.viewport());
+    }
+    ent->close();
+  }
 }
 
 int explode(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
@@ -51,6 +79,7 @@ int explode(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
     ent->close();
   }
   ms->close();
+  drawOnce(targets);
 
   // An entity that cannot be exploded (eNotApplicable) is left as it is, as the host's command does.
   int pieces = 0;

@@ -361,6 +361,26 @@ TEST(Driver, ExplodeLeavesOnlyTheBaselineProfileToGoWithItsString) {
   std::filesystem::remove_all(dir);
 }
 
+// A cross section just read explodes into its lines, one polyline per model, as a section the host has
+// drawn does: the driver draws the drawing read first, as the host does on opening it.
+TEST(Driver, ExplodeOfASectionJustReadGivesItsLines) {
+  std::string dir = std::filesystem::temp_directory_path() / ("zqhost-xsexplode-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(std::system((TestHost::binFolder() + "/zq_sample_drawing " + dir + " > /dev/null").c_str()), 0);
+  const std::string section = firstHandleOf(zqhost("list " + dir + "/sample.sdwg").out, "ZQACXSection");
+  ASSERT_FALSE(section.empty());
+  ASSERT_EQ(zqhost("wblock " + dir + "/sample.sdwg " + dir + "/section.sdwg " + section).code, 0);
+  DriverRun r = zqhost("explode " + dir + "/section.sdwg " + dir + "/lines.sdwg");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out, "exploded 1 entities into 2 pieces; 0 cannot be exploded and stay\n");
+  const std::string listed = zqhost("list " + dir + "/lines.sdwg").out;
+  EXPECT_TRUE(firstHandleOf(listed, "ZQACXSection").empty()) << listed;
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = listed.find("\tAcDbPolyline\t", at)) != std::string::npos; ++at) ++lines;
+  EXPECT_EQ(lines, 2u) << listed;
+  std::filesystem::remove_all(dir);
+}
+
 // WBLOCK of the sample's model space draws as the sample does: the new drawing takes the header values the
 // drawing depends on (the profiles' markers are sized by the point size).
 TEST(Driver, AWblockOfModelSpaceDrawsAsTheSourceDoes) {
