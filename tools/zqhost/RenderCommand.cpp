@@ -1,6 +1,7 @@
 // zqhost render IN OUT.svg [--view plan|iso]: what IN's model space draws, as SVG (see
 // platform/gi/SvgRender.h). OUT is written only after IN was read and drawn, through the platform's atomic
-// save path.
+// save path. What could not be drawn (blocks nested too deep, a drawable stopped at one of its caps) is a
+// warning on stderr.
 #include <cstdio>
 #include <new>
 #include <stdexcept>
