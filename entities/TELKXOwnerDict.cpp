@@ -121,6 +121,25 @@ void wblockCloneOwnerDictionaries(const AcDbObject* object, AcRxObject* owner, A
   }
 }
 
+void fileWblockCloneUnderOwnKey(const AcDbObject* object, AcDbObject* clone, AcDbIdMapping& idMap) {
+  if (object == nullptr || clone == nullptr) return;
+  // Only a dictionary that maps without being cloned (the destination's own, or one brought along by key) is
+  // filed in by the clone operation, which leaves a taken key to the destination's entry.
+  AcDbIdPair owner(object->ownerId(), AcDbObjectId::kNull, false);
+  if (object->ownerId().isNull() || !idMap.compute(owner) || owner.isCloned() || owner.value().isNull()) return;
+  const std::string key = ownerKeyName(object);
+  if (key.empty()) return;
+  AcDbObject* counterpart = openForRead(owner.value());
+  if (counterpart == nullptr) return;
+  StringConv wideKey(key.c_str());
+  AcDbObjectId id;
+  if (auto* target = AcDbDictionary::cast(counterpart); target && target->has(wideKey.wideText()) &&
+                                                        !target->has(clone->objectId()) &&
+                                                        target->upgradeOpen() == Acad::eOk)
+    target->setAt(L"*S", clone, id);
+  counterpart->close();
+}
+
 void cloneIntoOwnerDictionary(const AcDbObject* object, AcDbObject*& destination, AcDbIdMapping& idMap) {
   destination = nullptr;
   if (object == nullptr) return;

@@ -98,8 +98,11 @@ Acad::ErrorStatus TELKXSectionStyle::wblockClone(AcRxObject* owner, AcDbObject*&
                                                  Adesk::Boolean isPrimary) const {
   AcDbDatabase* dest = nullptr;
   idMap.destDb(dest);
-  if (dest != nullptr && dest != database()) wblockCloneOwnerDictionaries(this, owner, idMap);
-  return AcDbObject::wblockClone(owner, clone, idMap, isPrimary);
+  const bool intoAnother = dest != nullptr && dest != database();
+  if (intoAnother) wblockCloneOwnerDictionaries(this, owner, idMap);
+  const Acad::ErrorStatus es = AcDbObject::wblockClone(owner, clone, idMap, isPrimary);
+  if (es == Acad::eOk && intoAnother) fileWblockCloneUnderOwnKey(this, clone, idMap);
+  return es;
 }
 
 // ---- filing ----

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "TELKHatch.h"
@@ -17,6 +18,7 @@
 #include "gi/AcGiCommonDraw.h"
 #include "gi/AcGiGeometry.h"
 #include "gi/AcGiSubEntityTraits.h"
+#include "gi/DrawScope.h"
 
 namespace {
 constexpr double kTwoPi = 6.28318530717958;
@@ -155,7 +157,11 @@ std::vector<AcGePoint3d> gridPoints(const AcGePoint3d* points, int count, double
   const double r0 = std::ceil(dmin / rowSpacing), r1 = std::floor(dmax / rowSpacing);
   const double p0 = std::ceil(amin / pointSpacing), p1 = std::floor(amax / pointSpacing);
   if (!(r1 >= r0) || !(p1 >= p0)) return out;
-  if ((r1 - r0 + 1) * (p1 - p0 + 1) > static_cast<double>(kMaxHatchSymbols)) return out;
+  if ((r1 - r0 + 1) * (p1 - p0 + 1) > static_cast<double>(kMaxHatchSymbols)) {
+    gistub::DrawScope::limitReached("a symbol hatching needs more than its cap of " + std::to_string(kMaxHatchSymbols) +
+                                    " symbols: it is not drawn");
+    return out;
+  }
   const EvenOddIndex polygon(points, count);
   for (double r = r0; r <= r1; ++r) {
     for (double k = p0; k <= p1; ++k) {
@@ -184,6 +190,9 @@ Acad::ErrorStatus TELKHatch::drawSymbolHatching(AcGiCommonDraw* draw, const AcGe
     if (!(cell > 0)) return Acad::eOk;
     const double tries = (box.xmax - box.xmin) * (box.ymax - box.ymin) / (cell * cell);
     const long long n = std::isfinite(tries) ? std::min<long long>(static_cast<long long>(tries), kMaxHatchSymbols) : 0;
+    if (std::isfinite(tries) && tries > static_cast<double>(kMaxHatchSymbols))
+      gistub::DrawScope::limitReached("a scattered symbol hatching needs more than its cap of " +
+                                      std::to_string(kMaxHatchSymbols) + " tries: only that many are made");
     const EvenOddIndex polygon(points, count);
     for (long long i = 0; i < n; ++i) {
       const double r1 = std::rand() % 10000, r2 = std::rand() % 10000;

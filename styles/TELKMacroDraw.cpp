@@ -13,6 +13,7 @@
 // kMaxMacroRepeatsPerPiece, and degenerate segments (zero-length, vertical) give no inf or NaN.
 #include <climits>
 #include <cmath>
+#include <string>
 
 #include "CTELKARXDatabaseInfo.h"
 #include "TELKMacro.h"
@@ -20,6 +21,7 @@
 #include "db/acutPrintf.h"
 #include "ge/AcGeArrays.h"
 #include "gi/AcGiCommonDraw.h"
+#include "gi/DrawScope.h"
 
 namespace {
 
@@ -71,7 +73,7 @@ class Walker {
     for (;;) {
       // Whole repeats on segment s.
       while (r + seg.step < seg.len - kTol) {
-        if (++repeats > kMaxMacroRepeatsPerPiece) return finish(s);
+        if (++repeats > kMaxMacroRepeatsPerPiece) return capped(s);
         for (int t = 0; t < triples_; ++t) {
           const int* tr = v_ + 3 * t;
           if (tr[2] == 3 && line_.length() > 0) flush(s, false);
@@ -87,7 +89,7 @@ class Walker {
         r = 0.0;
         continue;
       }
-      if (++repeats > kMaxMacroRepeatsPerPiece) return finish(s);
+      if (++repeats > kMaxMacroRepeatsPerPiece) return capped(s);
       layAcrossVertices(s, seg, r);
       // The next repeat's start, carried over the segments it passes.
       double macroUnits = seg.sx > 0.0 ? (r + seg.step - seg.len) / seg.sx : 0.0;
@@ -141,6 +143,14 @@ class Walker {
 
   void finish(int s) {
     if (line_.length() > 0) flush(s, false);
+  }
+
+  // The repeat cap reached: what was laid is drawn, and the draw hears of the rest left out.
+  void capped(int s) {
+    finish(s);
+    gistub::DrawScope::limitReached("the linetype pattern reached its cap of " +
+                                    std::to_string(kMaxMacroRepeatsPerPiece) +
+                                    " repeats along one piece: the rest of the piece is not drawn");
   }
 
   // A repeat that crosses the end of segment s, laid point by point along the polyline with corner points on

@@ -13,6 +13,10 @@ class AcDbIdMapping;
 std::string ownerKeyName(const AcDbObject* object);
 // Wblock-clones (non-primary) every dictionary above the object up to the first owner that is not one.
 void wblockCloneOwnerDictionaries(const AcDbObject* object, AcRxObject* owner, AcDbIdMapping& idMap);
+// After a wblock clone of object into another drawing: when the counterpart of its owner dictionary holds
+// object's key already (the destination's own entry), files clone there under "*S" (made unique), as
+// cloneIntoOwnerDictionary does, so the clone is listed by its owner.
+void fileWblockCloneUnderOwnKey(const AcDbObject* object, AcDbObject* clone, AcDbIdMapping& idMap);
 // Clones object into its owner's counterpart in the destination drawing, recreating missing dictionaries;
 // destination is left open (the counterpart of object). A taken key files the clone under "*S" (made unique).
 void cloneIntoOwnerDictionary(const AcDbObject* object, AcDbObject*& destination, AcDbIdMapping& idMap);

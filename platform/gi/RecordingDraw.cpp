@@ -1,10 +1,15 @@
 #include "gi/RecordingDraw.h"
 
 #include <cmath>
+#include <set>
 
 #include "PointTransform.h"
+#include "db/AcDbBlockTable.h"
 #include "db/AcDbLayerTable.h"
 #include "gi/AcGiShellData.h"
+#include "gi/DrawScope.h"
+#include "rx/AcRxClass.h"
+#include "win/CodePage.h"
 
 namespace gistub {
 
@@ -63,13 +68,51 @@ Adesk::UInt16 resolve(Adesk::UInt16 color, AcDbObjectId layer, Adesk::UInt16 byB
 
 Adesk::UInt16 Primitive::shownColor() const { return resolve(traits.color, traits.layer, byBlockColor); }
 
-struct RecordingDraw::Core {
+struct RecordingDraw::Core : DrawLimitListener {
   RecordingDraw& owner;
   Traits traits;
+  // The entity being drawn: the last whose traits were set (kept by id and class, not by pointer: it may be
+  // closed meanwhile).
+  struct Drawn {
+    AcDbObjectId id;
+    const AcRxClass* cls = nullptr;
+  } entity;
+  DrawLimitListener* outerListener = nullptr;
   AcGiModelTransformStack transforms;
   std::vector<Adesk::UInt16> byBlock{7};
   int depth = 0;
-  Primitive streamed;  // the primitive being drawn when a sink takes them
+  Primitive streamed;            // the primitive being drawn when a sink takes them
+  std::set<std::string> warned;  // every warning given, so each is given once
+
+  void warn(std::string text) {
+    if (warned.insert(text).second) owner.warnings.push_back(std::move(text));
+  }
+
+  void limitReached(const std::string& what) override {
+    std::string who = "an entity";
+    if (entity.cls != nullptr) {
+      ACHAR digits[20] = {};
+      entity.id.handle().getIntoAsciiBuffer(digits, 20);
+      who = "entity " + winstub::wideToUtf8(digits) + " (" + winstub::wideToUtf8(entity.cls->name()) + ")";
+    }
+    warn(who + ": " + what);
+  }
+
+  // A draw nested too deep: the warning names the block, or the block that holds the entity.
+  void stoppedAt(AcGiDrawable* d) {
+    std::wstring name;
+    if (auto* block = dynamic_cast<AcDbBlockTableRecord*>(d)) {
+      name = block->nameText();
+    } else if (auto* ent = dynamic_cast<AcDbEntity*>(d)) {
+      AcDbBlockTableRecord* holder = nullptr;
+      if (acdbOpenObject(holder, ent->blockId(), AcDb::kForRead) == Acad::eOk) {
+        name = holder->nameText();
+        holder->close();
+      }
+    }
+    warn("drawing stopped at block " + winstub::wideToUtf8(name) + ": blocks nested more than " +
+         std::to_string(kMaxDrawDepth / 2) + " deep are not drawn");
+  }
 
   struct TraitsImpl : AcGiSubEntityTraits {
     Core& c;
@@ -299,7 +342,12 @@ struct RecordingDraw::Core {
     add(Kind::kDraw, 0, nullptr).drawable = d;
     done();
     if (d == nullptr || !owner.expandDraws) return owner.abort;
+    if (depth >= kMaxDrawDepth) {
+      stoppedAt(d);
+      return owner.abort;
+    }
     const Traits saved = traits;
+    const Drawn outer = entity;
     byBlock.push_back(resolve(traits.color, traits.layer, byBlock.back()));
     ++depth;
     if (auto* ent = dynamic_cast<AcDbEntity*>(d)) owner.setTraitsFrom(ent);
@@ -307,12 +355,16 @@ struct RecordingDraw::Core {
     --depth;
     byBlock.pop_back();
     traits = saved;
+    entity = outer;
     return owner.abort;
   }
 };
 
-RecordingDraw::RecordingDraw() : core_(std::make_unique<Core>(*this)) {}
-RecordingDraw::~RecordingDraw() = default;
+RecordingDraw::RecordingDraw() : core_(std::make_unique<Core>(*this)) {
+  core_->outerListener = DrawScope::setLimitListener(core_.get());
+}
+
+RecordingDraw::~RecordingDraw() { DrawScope::setLimitListener(core_->outerListener); }
 
 AcGiWorldDraw* RecordingDraw::world() { return &core_->worldImpl; }
 AcGiViewportDraw* RecordingDraw::viewport() { return &core_->viewportDrawImpl; }
@@ -320,6 +372,7 @@ const Traits& RecordingDraw::traits() const { return core_->traits; }
 
 void RecordingDraw::setTraitsFrom(const AcDbEntity* entity) {
   if (entity == nullptr) return;
+  core_->entity = {entity->objectId(), entity->isA()};
   Traits& t = core_->traits;
   t.color = entity->colorIndex();
   t.layer = entity->layerId();

@@ -6,7 +6,11 @@
 // transforms), its normal and base marker, and a snapshot of the traits. draw(drawable) is logged and, unless
 // switched off, expanded: an entity gets its own properties in the traits first, as the host gives them; its
 // world graphics are drawn and, when it answers false, its viewport graphics for the recorder's view at once.
-// Traits are restored after each expansion. Colour 0 (by block) of a primitive resolves to the colour of the
+// Traits are restored after each expansion. Draws nest at most kMaxDrawDepth deep (a block inserting a
+// block takes two levels: the insert draws its block, the block its entities): a deeper draw is logged but
+// not expanded, and a warning names the block where drawing stopped, once per block. While it lives it hears
+// the limits drawables reach in its thread (gi/DrawScope.h) and warns of each, naming the entity being drawn
+// (the one whose properties are in the traits). Colour 0 (by block) of a primitive resolves to the colour of the
 // draw that expanded it (7 at the top), 256 (by layer) to its layer's colour.
 #include <memory>
 #include <string>
@@ -104,6 +108,10 @@ class ZQ_EXPORT RecordingDraw {
   // When set, each primitive goes to the sink as it is drawn, built in one primitive reused for all, and
   // the log stays empty: a whole regeneration streams with no primitive kept.
   PrimitiveSink* sink = nullptr;
+
+  static constexpr int kMaxDrawDepth = 512;
+  // What the regeneration could not draw, one line each, in the order met, each once.
+  std::vector<std::string> warnings;
 
   AcGiWorldDraw* world();
   AcGiViewportDraw* viewport();

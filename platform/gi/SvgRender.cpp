@@ -633,12 +633,13 @@ std::string toSvg(const std::vector<gistub::Primitive>& log, const gistub::View&
   return writer.finish();
 }
 
-std::string renderModelSpace(AcDbDatabase* db, const gistub::View& view) {
+std::string renderModelSpace(AcDbDatabase* db, const gistub::View& view, std::vector<std::string>* warnings) {
   SvgWriter writer(view);
   gistub::RecordingDraw rec;
   rec.view = view;
   rec.sink = &writer;
   drawModelSpace(db, rec);
+  if (warnings != nullptr) warnings->insert(warnings->end(), rec.warnings.begin(), rec.warnings.end());
   return writer.finish();
 }
 

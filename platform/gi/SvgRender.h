@@ -29,7 +29,9 @@ ZQ_EXPORT void colourOf(int index, int rgb[3]);
 ZQ_EXPORT std::vector<gistub::Primitive> regenModelSpace(AcDbDatabase* db, const gistub::View& view);
 // SVG text of primitives seen in view.
 ZQ_EXPORT std::string toSvg(const std::vector<gistub::Primitive>& log, const gistub::View& view);
-// SVG text of what every model-space entity of db draws for view.
-ZQ_EXPORT std::string renderModelSpace(AcDbDatabase* db, const gistub::View& view);
+// SVG text of what every model-space entity of db draws for view; what could not be drawn is added to
+// warnings, when given (gistub::RecordingDraw::warnings).
+ZQ_EXPORT std::string renderModelSpace(AcDbDatabase* db, const gistub::View& view,
+                                       std::vector<std::string>* warnings = nullptr);
 
 }  // namespace svgrender

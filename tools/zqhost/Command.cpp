@@ -44,6 +44,11 @@ bool zqhostOperands(const char* command, const std::vector<std::string>& args,
       what += std::string(k == 0 ? "" : k + 1 == missing.size() ? " and " : ", ") + missing[k];
     what += missing.size() == 1 ? " is missing" : " are missing";
   }
+  zqhostUsageLine(command, what);
+  return false;
+}
+
+void zqhostUsageLine(const char* command, const std::string& what) {
   std::fprintf(stderr, "zqhost %s: %s\n", command, what.c_str());
   for (const ZqhostCommand* c : table())
     if (std::strcmp(c->name, command) == 0) {
@@ -51,5 +56,4 @@ bool zqhostOperands(const char* command, const std::vector<std::string>& args,
       int n = colon ? static_cast<int>(colon - c->usage) : static_cast<int>(std::strlen(c->usage));
       std::fprintf(stderr, "usage: zqhost [--dbx-only] [--home DIR] %s %.*s\n", command, n, c->usage);
     }
-  return false;
 }

@@ -28,6 +28,8 @@ std::string zqhostUtf8(const std::wstring& text);
 int zqhostFail(const std::string& what);
 // Prints the usage to stderr and answers 2.
 int zqhostUsage();
+// Prints "zqhost COMMAND: what" and the command's usage line to stderr (a usage error).
+void zqhostUsageLine(const char* command, const std::string& what);
 // True when args are exactly the operands named; otherwise prints what is missing or left over and the
 // command's usage line to stderr and answers false (the command then answers 2).
 bool zqhostOperands(const char* command, const std::vector<std::string>& args,

@@ -9,7 +9,7 @@ int convert(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
   std::vector<std::string> args = argsIn;
   int ver = 0;
   std::string why;
-  if (!zqhostTakeVersion(args, ver, why)) return zqhostFail(why);
+  if (!zqhostTakeVersion("convert", args, ver)) return 2;
   if (!zqhostOperands("convert", args, {"IN", "OUT"})) return 2;
   HostSession session(ctx);
   if (!session.start()) return zqhostFail(session.error());

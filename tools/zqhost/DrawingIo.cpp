@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "Command.h"
 #include "db/AcDbFileKeep.h"
 #include "db/AcDbHostApplicationServices.h"
 #include "db/files/DrawingFiles.h"
@@ -65,14 +66,14 @@ bool zqhostWriteDrawing(AcDbDatabase& db, const std::string& path, int ver, std:
   return true;
 }
 
-bool zqhostTakeVersion(std::vector<std::string>& args, int& ver, std::string& why) {
+bool zqhostTakeVersion(const char* command, std::vector<std::string>& args, int& ver) {
   ver = AcDb::kDHL_CURRENT;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] != "--version") continue;
-    if (i + 1 >= args.size()) return why = "--version needs a value (21, 23, 25 or 27)", false;
+    if (i + 1 >= args.size()) return zqhostUsageLine(command, "--version needs a value (21, 23, 25 or 27)"), false;
     const std::string& v = args[i + 1];
     ver = (v == "21" || v == "23" || v == "25" || v == "27") ? std::stoi(v) : -1;
-    if (ver < 0) return why = "unknown version " + v + " (21, 23, 25 or 27)", false;
+    if (ver < 0) return zqhostUsageLine(command, "unknown version " + v + " (21, 23, 25 or 27)"), false;
     args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
     return true;
   }

@@ -26,8 +26,10 @@ class ZqhostDrawing {
 };
 // Writes db to path in version ver; false with why set.
 bool zqhostWriteDrawing(AcDbDatabase& db, const std::string& path, int ver, std::string& why);
-// Parses "--version N" out of args (removing it); false with why set for a version the host cannot save.
-bool zqhostTakeVersion(std::vector<std::string>& args, int& ver, std::string& why);
+// Parses "--version N" out of args (removing it). A missing value or a version the host cannot save is a
+// usage error: false after printing what is wrong and the command's usage line to stderr (the command then
+// answers 2).
+bool zqhostTakeVersion(const char* command, std::vector<std::string>& args, int& ver);
 // The object a handle given on the command line names in db (hex digits, at most 16); false with why set
 // ("no object with handle TEXT") when the text is no handle or db holds no object with it.
 bool zqhostObjectOfHandle(AcDbDatabase& db, const std::string& text, AcDbObjectId& id, std::string& why);

@@ -61,11 +61,11 @@ int menu(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
   std::vector<std::string> args = argsIn;
   int ver = 0;
   std::string why;
-  if (!zqhostTakeVersion(args, ver, why)) return zqhostFail(why);
+  if (!zqhostTakeVersion("menu", args, ver)) return 2;
   if (args.size() <= 2 ? !zqhostOperands("menu", args, {"IN", "HANDLE"})
                        : !zqhostOperands("menu", args, {"IN", "HANDLE", "ITEM", "OUT"}))
     return 2;
-  if (ctx.dbxOnly) return zqhostFail("the context menu needs the full host (no --dbx)");
+  if (ctx.dbxOnly) return zqhostFail("the context menu needs the full host (run without --dbx-only)");
   HostSession session(ctx);
   if (!session.start()) return zqhostFail(session.error());
   const std::wstring module = winstub::windowsPathFromLinux(ctx.binFolder + "/ZQACCustUI17.arx");

@@ -7,7 +7,7 @@ int newDrawing(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
   std::vector<std::string> args = argsIn;
   int ver = 0;
   std::string why;
-  if (!zqhostTakeVersion(args, ver, why)) return zqhostFail(why);
+  if (!zqhostTakeVersion("new", args, ver)) return 2;
   if (!zqhostOperands("new", args, {"FILE"})) return 2;
   HostSession session(ctx);
   if (!session.start()) return zqhostFail(session.error());

@@ -12,7 +12,7 @@
 namespace {
 int optionsDialog(ZqhostContext& ctx, const std::vector<std::string>& args) {
   if (!zqhostOperands("options", args, {})) return 2;
-  if (ctx.dbxOnly) return zqhostFail("the Options dialog needs the full host (no --dbx)");
+  if (ctx.dbxOnly) return zqhostFail("the Options dialog needs the full host (run without --dbx-only)");
   HostSession session(ctx);
   if (!session.start()) return zqhostFail(session.error());
   const std::wstring module = winstub::windowsPathFromLinux(ctx.binFolder + "/ZQACCustUI17.arx");

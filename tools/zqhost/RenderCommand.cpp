@@ -1,6 +1,7 @@
 // zqhost render IN OUT.svg [--view plan|iso]: what IN's model space draws, as SVG (see
 // platform/gi/SvgRender.h). OUT is written only after IN was read and drawn, through the platform's atomic
-// save path.
+// save path. What could not be drawn (blocks nested too deep, a drawable stopped at one of its caps) is a
+// warning on stderr.
 #include <cstdio>
 #include <new>
 #include <stdexcept>
@@ -41,13 +42,16 @@ int render(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
   if (!drawing.read(args[0], why)) return zqhostFail(why);
   AcDbDatabase& db = drawing.db();
   std::string svg;
+  std::vector<std::string> warnings;
   try {
-    svg = svgrender::renderModelSpace(&db, view);
+    svg = svgrender::renderModelSpace(&db, view, &warnings);
   } catch (const std::bad_alloc&) {
     return zqhostFail(args[0] + ": not enough memory to draw its model space");
   } catch (const std::length_error&) {
     return zqhostFail(args[0] + ": not enough memory to draw its model space");
   }
+  // What could not be drawn goes to stderr, as a read's warnings do.
+  for (const std::string& w : warnings) std::fprintf(stderr, "zqhost: %s: warning: %s\n", args[0].c_str(), w.c_str());
   if (!AcDbDrawingFiles::writeAtomically(args[1], svg, why)) return zqhostFail(args[1] + ": " + why);
   return 0;
 }

@@ -218,12 +218,17 @@ int volumes(ZqhostContext& ctx, const std::vector<std::string>& args) {
   if (!zqhostObjectOfHandle(db, args[1], id, why)) return zqhostFail(why);
 
   AcDbObjectId dataId;
+  bool section = false;
   AcDbObject* obj = nullptr;
   if (acdbOpenAcDbObject(obj, id, AcDb::kForRead) == Acad::eOk) {
-    if (const TELKXSection* section = TELKXSection::cast(obj)) dataId = section->getCrossObjectId();
+    if (const TELKXSection* xs = TELKXSection::cast(obj)) section = true, dataId = xs->getCrossObjectId();
     else if (TELKXSecData::cast(obj) != nullptr) dataId = id;
     obj->close();
   }
+  // A section read from DXF has no data object: DXF keeps only its host base class's data.
+  if (dataId.isNull() && section)
+    return zqhostFail("the cross section with handle " + args[1] +
+                      " has no cross-section data (a section read from DXF does not keep it)");
   if (dataId.isNull()) return zqhostFail("the object with handle " + args[1] + " is no cross section");
   // The wrapper leaves its result unwritten for a chainage the data lacks: say so instead of a volume.
   TELKXSecData* data = nullptr;

@@ -48,7 +48,7 @@ int wblock(ZqhostContext& ctx, const std::vector<std::string>& argsIn) {
   std::vector<std::string> args = argsIn;
   int ver = 0;
   std::string why;
-  if (!zqhostTakeVersion(args, ver, why)) return zqhostFail(why);
+  if (!zqhostTakeVersion("wblock", args, ver)) return 2;
   if (args.size() < 2) {
     std::vector<std::string> operands(args.begin(), args.end());
     zqhostOperands("wblock", operands, {"IN", "OUT"});

@@ -85,6 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  "usage: zqhost [--dbx-only] [--home DIR] convert IN OUT [--version 21|23|25|27]\n"},
                       DriverCase{"convert in.dxf --version 23", 2, "zqhost convert: OUT is missing\nusage: zqhost"},
                       DriverCase{"convert a.dxf b.dxf c.dxf", 2, "zqhost convert: unexpected argument c.dxf\n"},
+                      DriverCase{"new a.sdwg --version 22", 2,
+                                 "zqhost new: unknown version 22 (21, 23, 25 or 27)\n"
+                                 "usage: zqhost [--dbx-only] [--home DIR] new FILE [--version 21|23|25|27]\n"},
+                      DriverCase{"convert a.dxf b.dxf --version", 2,
+                                 "zqhost convert: --version needs a value (21, 23, 25 or 27)\nusage: zqhost"},
                       DriverCase{
                           "list", 2,
                           "zqhost list: FILE is missing\nusage: zqhost [--dbx-only] [--home DIR] list FILE [HANDLE]\n"},
@@ -95,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "tab \"ZQ Custom\" dialog 201\n  page \"16308:ZQ Custom\" help 800126308\n"
                                  "  1007 static \"Null Levels Displayed as\"\n"},
                       DriverCase{"options extra", 2, "zqhost options: unexpected argument extra\n"},
-                      DriverCase{"--dbx-only options", 1, "needs the full host"},
+                      DriverCase{"--dbx-only options", 1, "needs the full host (run without --dbx-only)\n"},
                       DriverCase{"props a.sdwg", 2, "zqhost props: HANDLE is missing\nusage: zqhost"},
                       DriverCase{"menu a.sdwg", 2, "zqhost menu: HANDLE is missing\nusage: zqhost"},
                       DriverCase{"menu a.sdwg 1 ITEM", 2, "zqhost menu: OUT is missing\nusage: zqhost"},
@@ -448,7 +453,9 @@ TEST(Driver, WblockWritesTheChosenEntitiesWithTheirStyles) {
 
 // EXPLODE of the sample's suite entities, each in its own command on the drawing read: only the baseline
 // profile goes with the string it follows; the design and existing-ground profiles that follow that
-// profile explode in their turn (the command's flag is on the drawing's own record), and the raster stays.
+// profile explode in their turn (the command's flag is on the drawing's own record), the cross sections
+// (curves of the suite without its entity base) explode into their lines and are counted, and the raster
+// stays.
 TEST(Driver, ExplodeLeavesOnlyTheBaselineProfileToGoWithItsString) {
   std::string dir = std::filesystem::temp_directory_path() / ("zqhost-explode-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
@@ -459,13 +466,33 @@ TEST(Driver, ExplodeLeavesOnlyTheBaselineProfileToGoWithItsString) {
   // before it on stderr.
   const std::string body = r.out.substr(0, r.out.size() - 1);
   const std::string report = r.out.substr(body.rfind('\n') == std::string::npos ? 0 : body.rfind('\n') + 1);
-  EXPECT_EQ(report.rfind("exploded 15 entities into ", 0), 0u) << r.out;
+  EXPECT_EQ(report.rfind("exploded 17 entities into ", 0), 0u) << r.out;
   const std::string tail = "; 1 cannot be exploded and stay; 1 went with an entity exploded before them\n";
   EXPECT_TRUE(report.size() >= tail.size() && report.compare(report.size() - tail.size(), tail.size(), tail) == 0)
       << r.out;
   const std::string listed = zqhost("list " + dir + "/exploded.dxf").out;
-  for (const char* cls : {"ZQACQVAlign", "ZQACQVExist"})
+  for (const char* cls : {"ZQACQVAlign", "ZQACQVExist", "ZQACXSection"})
     EXPECT_TRUE(firstHandleOf(listed, cls).empty()) << cls << " left in\n" << listed;
+  std::filesystem::remove_all(dir);
+}
+
+// A cross section just read explodes into its lines, one polyline per model, as a section the host has
+// drawn does: the driver draws the drawing read first, as the host does on opening it.
+TEST(Driver, ExplodeOfASectionJustReadGivesItsLines) {
+  std::string dir = std::filesystem::temp_directory_path() / ("zqhost-xsexplode-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(std::system((TestHost::binFolder() + "/zq_sample_drawing " + dir + " > /dev/null").c_str()), 0);
+  const std::string section = firstHandleOf(zqhost("list " + dir + "/sample.sdwg").out, "ZQACXSection");
+  ASSERT_FALSE(section.empty());
+  ASSERT_EQ(zqhost("wblock " + dir + "/sample.sdwg " + dir + "/section.sdwg " + section).code, 0);
+  DriverRun r = zqhost("explode " + dir + "/section.sdwg " + dir + "/lines.sdwg");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out, "exploded 1 entities into 2 pieces; 0 cannot be exploded and stay\n");
+  const std::string listed = zqhost("list " + dir + "/lines.sdwg").out;
+  EXPECT_TRUE(firstHandleOf(listed, "ZQACXSection").empty()) << listed;
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = listed.find("\tAcDbPolyline\t", at)) != std::string::npos; ++at) ++lines;
+  EXPECT_EQ(lines, 2u) << listed;
   std::filesystem::remove_all(dir);
 }
 

@@ -1,5 +1,6 @@
-// The host driver at the limits of the machine: out of memory, a file-size limit, a deep registry key and
-// temporary files left by a killed save. Each runs the driver as a child process with a lowered limit.
+// The host driver at the limits of the machine: out of memory, a file-size limit, a small stack under
+// deeply nested blocks, a deep registry key and temporary files left by a killed save. Each runs the driver as a child
+// process with a lowered limit.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -257,6 +258,46 @@ TEST_F(Limits, RegistryKeyDeeperThanAllowedIsRefusedNamingItsLine) {
   EXPECT_EQ(r.out, "zqhost: cannot read registry file " + home +
                        "/registry.txt: registry line 2: a key 4000 levels deep "
                        "(the registry allows 512)\n");
+}
+
+// A DXF of blocks B0 ... B(n-1), each inserting the one before (B0 holds a line), and model space inserting
+// the last.
+std::string nestedBlocksDxf(int n) {
+  std::string out;
+  auto groups = [&out](std::initializer_list<std::pair<int, std::string>> list) {
+    for (const auto& [code, value] : list) out += std::to_string(code) + "\n" + value + "\n";
+  };
+  auto insert = [&](int k) { groups({{0, "INSERT"}, {8, "0"}, {2, "B" + std::to_string(k)}, {10, "0"}, {20, "0"}}); };
+  groups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1009"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "BLOCKS"}});
+  for (int k = 0; k < n; ++k) {
+    groups({{0, "BLOCK"}, {8, "0"}, {2, "B" + std::to_string(k)}, {70, "0"}, {10, "0"}, {20, "0"}});
+    if (k == 0) groups({{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}});
+    else insert(k - 1);
+    groups({{0, "ENDBLK"}, {8, "0"}});
+  }
+  groups({{0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"}});
+  insert(n - 1);
+  groups({{0, "ENDSEC"}, {0, "EOF"}});
+  return out;
+}
+
+// Blocks nested deeper than drawing follows draw down to its limit and stop there with a warning naming the
+// block where drawing stopped, on a stack of 1 MB; a nesting at the limit draws whole and without a word.
+TEST_F(Limits, RenderOfDeeplyNestedBlocksStopsAtTheLimitNamingTheBlock) {
+  const std::string stack = ZQ_UNDER_ASAN ? "" : "ulimit -s 1024; ";
+  put(dir_ + "/out/at-limit.dxf", nestedBlocksDxf(256));
+  ChildRun r = zqhostUnder(stack, dir_, "render out/at-limit.dxf out/at-limit.svg");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(slurp(dir_ + "/out/at-limit.svg").find("<polyline"), std::string::npos) << "B0's line is drawn";
+
+  put(dir_ + "/out/deep.dxf", nestedBlocksDxf(5000));
+  r = zqhostUnder(stack, dir_, "render out/deep.dxf out/deep.svg");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out,
+            "zqhost: out/deep.dxf: warning: drawing stopped at block B4743: blocks nested more than 256 deep are "
+            "not drawn\n");
+  EXPECT_TRUE(fs::exists(dir_ + "/out/deep.svg"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // zqhost volumes on the sample drawing: the cut and fill between two chainages through the data wrapper of
 // a section's data object, from the driver's stand-in calculator; the refusals of chainages the data lacks,
-// of objects that are no cross section and of bad operands.
+// of objects that are no cross section, of a section read from DXF (no data) and of bad operands.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -76,6 +76,16 @@ TEST(VolumesCommand, PrintsTheCutAndFillOfTheSamplesSections) {
     EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.out;
     EXPECT_EQ(r.out.substr(0, c.out.size()), c.out) << c.args;
   }
+  // A section read from DXF is one, without its data (DXF keeps only the curve's): the refusal says so.
+  const std::string dxf = dir + "/sample.dxf";
+  const std::string dxfSection = handleOf(zqhost(dir, "list " + dxf).out, "ZQACXSection");
+  ASSERT_FALSE(dxfSection.empty());
+  r = zqhost(dir, "volumes " + dxf + " " + dxfSection + " 0 40");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("zqhost: the cross section with handle " + dxfSection +
+                       " has no cross-section data (a section read from DXF does not keep it)\n"),
+            std::string::npos)
+      << r.out;
   std::filesystem::remove_all(dir);
 }
 

@@ -1,12 +1,14 @@
 // What drawing keeps per call and per drawing: the effective linetype of BYLAYER strings, the host text style
-// of each drawing, and linetypes that do not open.
+// of each drawing, linetypes that do not open, and a pattern stopped at its cap of repeats.
 #include "CTELKARXDatabaseInfo.h"
 #include "DrawFixture.h"
+#include "TELKMacro.h"
 #include "db/AcDbLayerTable.h"
 #include "db/AcDbLinetypeTable.h"
 #include "db/AcDbTextStyleTable.h"
 #include "gi/AcGiCommonDraw.h"
 #include "gi/DrawScope.h"
+#include "win/CodePage.h"
 
 namespace {
 
@@ -239,6 +241,44 @@ TEST_F(DrawTest, DrawingsDrawnInTurnEachUseTheirOwnTextStyle) {
       EXPECT_EQ(r.world[0].style.fileName(), font) << "round " << round;
     }
   }
+}
+
+// A coordinate far out (1e41) lays a pattern along its piece until the cap of repeats: the recorder warns
+// once, naming the string, and the host's view of it (a world pass, then the viewport pass) draws no more.
+TEST_F(DrawTest, APatternStoppedAtItsCapOfRepeatsWarnsNamingTheString) {
+  AcArray<int> kerb;
+  for (int v : {0, 0, 3, 100, 0, 2, 50, 0, 3, 50, -25, 2, 100, 0, -1}) kerb.append(v);
+  auto* macro = new TELKMacro(kerb, 1);
+  ASSERT_EQ(TELKMacro::addToDictionary("KERBS", macro, db_.get()), Acad::eOk);
+  macro->close();
+  AcDbLinetypeTable* linetypes = nullptr;
+  ASSERT_EQ(db_->getLinetypeTable(linetypes, AcDb::kForRead), Acad::eOk);
+  AcDbObjectId kerbs;
+  linetypes->getAt(L"KERBS", kerbs);
+  linetypes->close();
+  TELKString* s = stringThrough({{0, 0, 0}, {1e41, 0, 0}});
+  s->styles.data[0].macroId = kerbs;
+  const AcDbObjectId id = add(s);
+
+  struct Count : gistub::PrimitiveSink {
+    long long polylines = 0;
+    void take(const gistub::Primitive& p) override { polylines += p.kind == gistub::Kind::kPolyline; }
+  } count;
+  gistub::RecordingDraw rec;
+  rec.sink = &count;
+  {
+    const gistub::DrawScope scope;
+    AcDbEntity* ent = nullptr;
+    ASSERT_EQ(acdbOpenAcDbEntity(ent, id, AcDb::kForRead), Acad::eOk);
+    rec.setTraitsFrom(ent);
+    if (!ent->worldDraw(rec.world())) ent->viewportDraw(rec.viewport());
+    ent->close();
+  }
+  EXPECT_LE(count.polylines, 2 * kMaxMacroRepeatsPerPiece + 1);
+  EXPECT_GE(count.polylines, kMaxMacroRepeatsPerPiece);
+  EXPECT_EQ(rec.warnings, (std::vector<std::string>{"entity " + winstub::wideToUtf8(id.handle().toString()) +
+                                                    " (ZQACString): the linetype pattern reached its cap of 1000000 "
+                                                    "repeats along one piece: the rest of the piece is not drawn"}));
 }
 
 }  // namespace

@@ -261,6 +261,34 @@ TEST_F(HatchSymbols, InputsThatDrawNothing) {
   EXPECT_EQ(draws(grid, square_).size(), 400u) << "x 0.5 halves the spacings";
 }
 
+// A grid of more symbols than the cap draws none, and scattering stops at the cap of tries: each says so to
+// the recorder, which warns once.
+TEST_F(HatchSymbols, ACapReachedIsAWarning) {
+  struct Case {
+    const char* name;
+    TelkHatchStyle style;
+    const char* warning;
+  };
+  // A boundary of almost no area across a large box: few tries land inside it.
+  const std::vector<AcGePoint3d> sliver{{0, 0, 0}, {10000, 10000, 0}, {0, 0.001, 0}};
+  for (const Case& c :
+       {Case{"grid", symbols(0.001, 0.001),
+             "a symbol hatching needs more than its cap of 1000000 symbols: it is not drawn"},
+        Case{"scatter", symbols(0, 0.1),
+             "a scattered symbol hatching needs more than its cap of 1000000 tries: only that many are made"}}) {
+    SCOPED_TRACE(c.name);
+    TELKHatch hatch(c.name, c.style);
+    rec_.warnings.clear();
+    draws(hatch, sliver);
+    draws(hatch, sliver);
+    EXPECT_EQ(rec_.warnings, (std::vector<std::string>{std::string("an entity: ") + c.warning}));
+  }
+  rec_.warnings.clear();
+  TELKHatch fits("GRID", symbols(1, 1));
+  EXPECT_EQ(draws(fits, square_).size(), 100u);
+  EXPECT_TRUE(rec_.warnings.empty());
+}
+
 }  // namespace
 
 namespace {

@@ -139,4 +139,38 @@ TEST_F(XSecClone, AWblockCloneIntoAnotherDrawingBringsTheOwnerDictionaries) {
   dict->close();
 }
 
+TEST_F(XSecClone, AWblockCloneIntoADrawingHoldingTheNameFilesTheClonesUnderStarS) {
+  const AcDbObjectId dataId = storeSample("RUN");
+  auto* s = new TELKXSectionStyle;
+  ASSERT_EQ(TELKXSectionStyle::addStyle(s, "ROADS", db_.get()), Acad::eOk);
+  const AcDbObjectId styleId = s->objectId();
+  s->close();
+  storeSample("RUN", other_.get());
+  auto* held = new TELKXSectionStyle;
+  ASSERT_EQ(TELKXSectionStyle::addStyle(held, "ROADS", other_.get()), Acad::eOk);
+  held->close();
+
+  for (int round = 0; round < 2; ++round) {
+    AcDbIdMapping map;
+    AcDbObjectIdArray ids;
+    ids.append(dataId);
+    ids.append(styleId);
+    ASSERT_EQ(db_->wblockCloneObjects(ids, other_->namedObjectsDictionaryId(), map, AcDb::kDrcIgnore, false),
+              Acad::eOk);
+    for (const AcDbObjectId& id : {dataId, styleId}) {
+      AcDbIdPair pair(id, AcDbObjectId::kNull, false);
+      ASSERT_TRUE(map.compute(pair));
+      auto* clone = open<AcDbObject>(pair.value());
+      const AcDbObjectId owner = clone->ownerId();
+      clone->close();
+      auto* dict = open<AcDbDictionary>(owner);
+      EXPECT_TRUE(dict->has(pair.value())) << "the clone is listed by its owner";
+      dict->close();
+    }
+  }
+  const std::vector<std::wstring> expected{L"*S1", L"*S2", L"RUN"};
+  EXPECT_EQ(keys(other_.get(), L"TELKXData"), expected);
+  EXPECT_EQ(keys(other_.get(), L"TELKXSectionStyles"), (std::vector<std::wstring>{L"*S1", L"*S2", L"ROADS"}));
+}
+
 }  // namespace
