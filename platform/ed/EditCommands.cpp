@@ -24,6 +24,8 @@ Acad::ErrorStatus explodeCommand(AcDbObjectId id, AcDbObjectIdArray* pieces) {
       for (int i = 0; i < set.length(); ++i) delete static_cast<AcDbEntity*>(set[i]);
       return es;
     }
+    // An entity that explodes into nothing stays: erasing it would lose it with nothing in its place.
+    if (set.length() == 0) return Acad::eNotApplicable;
     AcDbBlockTableRecord* btr = nullptr;
     if ((es = acdbOpenObject(btr, owner, AcDb::kForWrite)) != Acad::eOk) {
       for (int i = 0; i < set.length(); ++i) delete static_cast<AcDbEntity*>(set[i]);

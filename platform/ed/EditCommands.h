@@ -17,6 +17,8 @@ class AcDbDatabase;
 
 namespace edstub {
 
+// EXPLODE of one entity: its pieces appended to its block and the entity erased. An entity whose explode gives
+// no pieces stays (eNotApplicable).
 ZQ_EXPORT Acad::ErrorStatus explodeCommand(AcDbObjectId id, AcDbObjectIdArray* pieces = nullptr);
 ZQ_EXPORT Acad::ErrorStatus bhatchExplode(AcDbObjectId boundary, std::vector<AcDbEntity*>& pieces,
                                           bool* closed = nullptr);

@@ -349,6 +349,14 @@ TEST_F(ExplodeTest, CommandAppendsThePiecesAndErasesTheString) {
   for (int i = 0; i < pieces.length(); ++i) EXPECT_EQ(pieces[i].database(), db_.get());
 }
 
+TEST_F(ExplodeTest, CommandLeavesAnEntityThatExplodesIntoNothing) {
+  const AcDbObjectId id = addToModelSpace(db_.get(), new TELKString());
+  AcDbObjectIdArray pieces;
+  EXPECT_EQ(edstub::explodeCommand(id, &pieces), Acad::eNotApplicable);
+  EXPECT_EQ(pieces.length(), 0);
+  EXPECT_FALSE(id.isErased());
+}
+
 }  // namespace
 
 namespace {
