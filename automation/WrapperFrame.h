@@ -15,6 +15,9 @@
 //
 // Events: the frame is the wrapper's source of object events (ax/AcAxObjectEvents.h); each wrapper lists
 // IConnectionPointContainer in its COM map, and the frame tells the source what object it stands for.
+// When the object says goodbye (it leaves memory, as when its drawing is deleted) the wrapper is unbound as
+// by NullObjectId: its id is null and its link gone, so its members answer "Failed to open object." and its
+// release touches nothing of the drawing.
 //
 // A wrapper names the frame's FinalRelease as its own (`void FinalRelease() { ObjectFrame::FinalRelease(); }`):
 // CComObject calls it at the last release, and the object root's one would otherwise be as near.
@@ -179,6 +182,7 @@ class ObjectFrame : public IAcadBaseObject,
 
  private:
   IUnknown* identity() { return static_cast<T*>(this)->GetUnknown(); }
+  void objectGone() override { NullObjectId(); }
   AcDbObjectId id_;
   IUnknown* linked_ = nullptr;    // the identity the link names
   DbClass* newObject_ = nullptr;  // made by CreateObject, not yet in a drawing

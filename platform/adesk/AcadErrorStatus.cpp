@@ -19,6 +19,7 @@ const char* acadErrorStatusText(Acad::ErrorStatus es) {
     case eWasOpenForWrite: return "eWasOpenForWrite";
     case eWasOpenForRead: return "eWasOpenForRead";
     case eWasOpenForNotify: return "eWasOpenForNotify";
+    case eWasNotifying: return "eWasNotifying";
     case eNotThatKindOfClass: return "eNotThatKindOfClass";
     case eNullObjectId: return "eNullObjectId";
     case eFilerError: return "eFilerError";

@@ -68,6 +68,7 @@ enum ErrorStatus : int {
   eGeneralModelingFailure,
   eDuplicateRecordName,
   eInvalidSymbolTableName,
+  eWasNotifying,  // a write open of an object while it sends its own notification
 };
 }  // namespace Acad
 

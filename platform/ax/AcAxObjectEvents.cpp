@@ -10,7 +10,7 @@ class AcAxObjectEventsSource::Reactor final : public AcDbObjectReactor {
   explicit Reactor(AcAxObjectEventsSource& source) : source_(source) {}
   // The source may be released by a sink while it fires, this reactor with it: nothing follows the call.
   void modified(const AcDbObject*) override { source_.fireModified(); }
-  void goodbye(const AcDbObject*) override { source_.attached_ = AcDbObjectId::kNull; }
+  void goodbye(const AcDbObject*) override { source_.heardGoodbye(); }
 
  private:
   AcAxObjectEventsSource& source_;
@@ -47,15 +47,24 @@ void AcAxObjectEventsSource::disconnectEvents() {
   propertyNotify_.disconnectAll();
 }
 
-// The reactor goes on the object only once a sink is there to hear it; it then stays (a sink that leaves
-// while the object is closing opens nothing).
+// The reactor goes on the object as soon as the source watches it (a sink advised later is heard, and the
+// goodbye reaches the wrapper with or without sinks); an advise tries again when the object could not be
+// opened before.
 void AcAxObjectEventsSource::attachReactor() {
-  if (!attached_.isNull() || watched_.isNull() || !(objectEvents_.hasSinks() || propertyNotify_.hasSinks())) return;
+  if (!attached_.isNull() || watched_.isNull()) return;
   AcDbObject* object = nullptr;
   if (acdbOpenObject(object, watched_, AcDb::kForNotify, true) != Acad::eOk) return;
   object->addReactor(reactor_.get());
   object->close();
   attached_ = watched_;
+}
+
+// The object is leaving memory: it is not opened again (nor is its reactor list touched; the object goes
+// with it).
+void AcAxObjectEventsSource::heardGoodbye() {
+  attached_ = AcDbObjectId::kNull;
+  watched_ = AcDbObjectId::kNull;
+  objectGone();
 }
 
 void AcAxObjectEventsSource::detachReactor() {
@@ -69,6 +78,7 @@ void AcAxObjectEventsSource::detachReactor() {
 }
 
 void AcAxObjectEventsSource::fireModified() {
+  if (!objectEvents_.hasSinks() && !propertyNotify_.hasSinks()) return;
   IDispatch* self = nullptr;  // also holds the wrapper while its sinks hear the change
   if (FAILED(QueryInterface(IID_IAcadObject, reinterpret_cast<void**>(&self))))
     QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&self));

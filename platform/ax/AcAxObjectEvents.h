@@ -3,12 +3,14 @@
 // IAcadObjectEvents and IPropertyNotifySink, and the notification of a change.
 //
 // A wrapper derives from AcAxObjectEventsSource (through its frame), lists IConnectionPointContainer in its
-// COM map and tells the source which object it stands for. While a sink is advised to either point and the
-// wrapper stands for an object, a transient reactor on that object hears each close after a change (made
-// through the wrapper or by anyone else): then each IAcadObjectEvents sink hears Modified once with the
-// wrapper as its IAcadObject, and each IPropertyNotifySink hears OnChanged(DISPID_UNKNOWN). The reactor
-// stays on the object until the wrapper is bound to another object or released, or the object says
-// goodbye; at the wrapper's release every sink is released.
+// COM map and tells the source which object it stands for. While the wrapper stands for an object, a transient
+// reactor on that object hears each close after a change (made through the wrapper or by anyone else): then
+// each IAcadObjectEvents sink advised at that moment hears Modified once with the wrapper as its IAcadObject,
+// and each IPropertyNotifySink hears OnChanged(DISPID_UNKNOWN). The reactor stays on the object until the
+// wrapper is bound to another object or released, or the object says goodbye (it leaves memory, as when its
+// drawing is deleted): then the source stands for no object and calls objectGone(), where the wrapper unbinds
+// itself, so nothing it does later reaches the object or its drawing. At the wrapper's release every sink is
+// released.
 #include <memory>
 
 #include "ax/AcadObject.h"
@@ -31,11 +33,14 @@ class ZQ_EXPORT AcAxObjectEventsSource : public IConnectionPointContainer {
   void watchObject(const AcDbObjectId& id);
   // The wrapper's last release: the reactor leaves the object and every sink is released.
   void disconnectEvents();
+  // The object said goodbye; the source already stands for no object. Nothing by default.
+  virtual void objectGone() {}
 
  private:
   class Reactor;
   // What every sink hears of a change of the object; the reactor calls it.
   void fireModified();
+  void heardGoodbye();
   void attachReactor();
   void detachReactor();
 

@@ -1,6 +1,7 @@
 #include "db/AcDbObject.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDictionary.h"
@@ -111,20 +112,22 @@ void AcDbObject::endWriteOpen() {
   forEachTransientReactor([this](AcDbObjectReactor* r) { r->objectClosed(id_); });
 }
 
+// While an object sends a notification it refuses write opens (eWasNotifying), so a reactor cannot change
+// it and set off the same notification again. A send inside another leaves the outer one's flag as it was.
 void AcDbObject::sendModified() {
-  notifying_ = true;
+  const bool outer = std::exchange(notifying_, true);
   AcDbObjectIdArray ids = persistentReactors_;
   forEachPersistentReactor(this, ids, [this](AcDbObject* r) { r->modified(this); });
   forEachTransientReactor([this](AcDbObjectReactor* r) { r->modified(this); });
-  notifying_ = false;
+  notifying_ = outer;
 }
 
 void AcDbObject::sendErased(bool erasing) {
-  notifying_ = true;
+  const bool outer = std::exchange(notifying_, true);
   AcDbObjectIdArray ids = persistentReactors_;
   forEachPersistentReactor(this, ids, [this, erasing](AcDbObject* r) { r->erased(this, erasing); });
   forEachTransientReactor([this, erasing](AcDbObjectReactor* r) { r->erased(this, erasing); });
-  notifying_ = false;
+  notifying_ = outer;
 }
 
 Acad::ErrorStatus AcDbObject::close() {
@@ -177,6 +180,7 @@ Acad::ErrorStatus AcDbObject::upgradeOpen() {
   if (top == AcDb::kForNotify) return Acad::eWasOpenForNotify;
   if (writeOpens_ > 0) return Acad::eWasOpenForWrite;
   if (readOpens_ > 1) return Acad::eHadMultipleReaders;
+  if (notifying_) return Acad::eWasNotifying;
   top = AcDb::kForWrite;
   --readOpens_;
   ++writeOpens_;
@@ -205,6 +209,7 @@ Acad::ErrorStatus AcDbObject::upgradeFromNotify(Adesk::Boolean& wasWritable) {
   }
   if (opens_.back() != AcDb::kForNotify) return Acad::eInvalidOpenState;
   if (writeOpens_ > 0) return Acad::eWasOpenForWrite;
+  if (notifying_) return Acad::eWasNotifying;
   opens_.back() = AcDb::kForWrite;
   --notifyOpens_;
   ++writeOpens_;
@@ -519,6 +524,7 @@ Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& obj, AcDbObjectId id, AcDb::Op
     case AcDb::kForWrite:
       if (o->writeOpens_ > 0) return Acad::eWasOpenForWrite;
       if (o->readOpens_ > 0) return Acad::eWasOpenForRead;
+      if (o->notifying_) return Acad::eWasNotifying;
       ++o->writeOpens_;
       o->beginWriteOpen();
       break;

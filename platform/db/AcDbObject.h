@@ -7,7 +7,9 @@
 //   open (a reactor that closed its notify open and reopened itself for write has its write open closed by
 //   the host's close). Read while open for write is allowed (the same object); write while open for write
 //   answers eWasOpenForWrite, write while open for read eWasOpenForRead; up to 256 readers; notify opens
-//   succeed whatever else is open.
+//   succeed whatever else is open. While the object sends its own modified or erased notification, a write
+//   open of it (open for write, upgradeOpen, upgradeFromNotify) answers eWasNotifying, so a reactor's change
+//   of the notifier fails rather than notifying again without end.
 // - Close after a write open: subClose(); then, when the object was modified (a write assertion with
 //   recordModified during the open), persistent reactors get modified() (each opened for notify and closed
 //   after the call) and transient reactors too; every transient reactor gets objectClosed(). The first close

@@ -1,7 +1,8 @@
 // The object events of the seven wrappers, through their connection points with a recording sink: each
 // close of the wrapped object after a change (through the wrapper or by anyone) is heard once, reads and
 // closes without a change are not, a sink that leaves hears nothing more and a released wrapper holds no
-// sink; and the points' refusals, cookies and enumerators. The five entity wrappers' shared base: every host
+// sink, a handler's change of the object it hears about is refused, a wrapper that outlives its drawing is
+// unbound; and the points' refusals, cookies and enumerators. The five entity wrappers' shared base: every host
 // interface on one identity, and the host's entity members.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "FakeDispatch.h"
 #include "HostFixture.h"
 #include "TypeLibrary.h"
+#include "ax/AcAxObjectLink.h"
 #include "ax/AcOpmPalette.h"
 #include "ax/AcadBaseObject.h"
 #include "ax/AcadObject.h"
@@ -261,6 +263,68 @@ TEST_P(EachWrapper, ASinkMayReleaseTheWrapperWhileItHears) {
   EXPECT_EQ(properties.heard, kOnChanged);  // the wrapper lasted until its sinks had heard
   EXPECT_EQ(events.refs(), 0u);
   EXPECT_EQ(properties.refs(), 0u);
+}
+
+// A handler that changes the object it hears about: the object refuses the write open while it notifies, so
+// the change fails instead of notifying again without end; later changes are heard as before.
+TEST_P(EachWrapper, AChangeFromTheObjectsOwnModifiedIsRefusedAndTheWalkEnds) {
+  RecordingSink& events = events_;
+  advise(wrapper_, IID_IAcadObjectEvents, events);
+  std::vector<Acad::ErrorStatus> opens;
+  int calls = 0;
+  events.onHeard = [&] {
+    if (++calls > 3) return;  // a walk that did not end would overflow the stack
+    AcDbObject* o = nullptr;
+    opens.push_back(acdbOpenObject(o, id_, AcDb::kForWrite, true));
+    if (opens.back() != Acad::eOk) return;
+    o->assertWriteEnabled();
+    o->close();
+  };
+
+  changeThroughTheApi(id_);
+  EXPECT_EQ(opens, std::vector<Acad::ErrorStatus>{Acad::eWasNotifying});
+  EXPECT_EQ(events.heard, kModified);
+  events.onHeard = nullptr;
+  eraseThroughTheWrapper(wrapper_);
+  EXPECT_EQ(events.heard, (Heard{"Modified", "Modified"}));
+}
+
+// Closing and deleting the drawing while a client holds the wrapper unbinds it: its members fail as for no
+// object, the link is gone, another drawing's objects get their own wrappers and the release touches
+// nothing (under the address sanitizer a read of the deleted drawing fails here).
+TEST_P(EachWrapper, AWrapperThatOutlivesItsDrawingIsUnbound) {
+  acDocManager->closeAll();
+  db_.reset();
+
+  CComPtr<IAcadBaseObject> base;
+  ASSERT_EQ(wrapper_->QueryInterface(IID_IAcadBaseObject, reinterpret_cast<void**>(&base)), S_OK);
+  AcDbObjectId bound = id_;
+  EXPECT_EQ(base->GetObjectId(&bound), S_OK);
+  EXPECT_TRUE(bound.isNull());
+  CComPtr<IAcadObject> object;
+  ASSERT_EQ(wrapper_->QueryInterface(IID_IAcadObject, reinterpret_cast<void**>(&object)), S_OK);
+  LONG serial = -1;
+  EXPECT_EQ(object->get_ObjectID(&serial), S_OK);
+  EXPECT_EQ(serial, 0);
+  BSTR handle = nullptr;
+  EXPECT_EQ(object->get_Handle(&handle), E_FAIL);
+  EXPECT_EQ(handle, nullptr);
+  EXPECT_EQ(comstub::currentErrorDescription(), L"Failed to open object.");
+  EXPECT_EQ(object->Erase(), E_FAIL);
+
+  db_ = std::make_unique<AcDbDatabase>();
+  acDocManager->appendDocument(db_.get());
+  IUnknown* other = create(*GetParam().clsid);
+  ASSERT_NE(other, nullptr);
+  AcDbObjectId otherId = addToDrawing(other);
+  IUnknown* found = nullptr;
+  EXPECT_EQ(AcAxGetIUnknownOfObject(&found, otherId, nullptr), S_OK);
+  EXPECT_EQ(identityOf(found), identityOf(other));
+  if (found) found->Release();
+  other->Release();
+  base.Release();
+  object.Release();
+  std::exchange(wrapper_, nullptr)->Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(WrapperEvents, EachWrapper, ::testing::ValuesIn(kWrappers), zqtest::caseNames);

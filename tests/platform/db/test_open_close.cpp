@@ -260,6 +260,84 @@ TEST_F(DbFixture, AReactorThatReopensItselfForWriteIsClosedByTheHost) {
   check->close();
 }
 
+// A transient reactor that, told of a change, tries to change the notifier through one way of opening it for
+// write (and closes whatever it opened), as a handler that sets a property of the object it hears about.
+using WriteAttempt = Acad::ErrorStatus (*)(AcDbObjectId id);
+class ChangingReactor : public AcDbObjectReactor {
+ public:
+  explicit ChangingReactor(WriteAttempt attempt) : attempt_(attempt) {}
+  std::vector<Acad::ErrorStatus> answers;
+  void modified(const AcDbObject* obj) override {
+    if (++calls_ > 3) return;  // a change that notified again would otherwise never end
+    answers.push_back(attempt_(obj->objectId()));
+  }
+
+ private:
+  WriteAttempt attempt_;
+  int calls_ = 0;
+};
+
+// Opens id for write the way the attempt names, changes it and closes; answers the status of the write open.
+Acad::ErrorStatus changeOpenedForWrite(AcDbObjectId id) {
+  ZqTestObject* obj = nullptr;
+  Acad::ErrorStatus es = acdbOpenObject(obj, id, AcDb::kForWrite);
+  if (es != Acad::eOk) return es;
+  obj->setValue(obj->value() + 1);
+  obj->close();
+  return es;
+}
+Acad::ErrorStatus changeUpgradedFromRead(AcDbObjectId id) {
+  ZqTestObject* obj = nullptr;
+  if (Acad::ErrorStatus es = acdbOpenObject(obj, id, AcDb::kForRead); es != Acad::eOk) return es;
+  Acad::ErrorStatus es = obj->upgradeOpen();
+  if (es == Acad::eOk) obj->setValue(obj->value() + 1);
+  obj->close();
+  return es;
+}
+Acad::ErrorStatus changeUpgradedFromNotify(AcDbObjectId id) {
+  ZqTestObject* obj = nullptr;
+  if (Acad::ErrorStatus es = acdbOpenObject(obj, id, AcDb::kForNotify); es != Acad::eOk) return es;
+  Adesk::Boolean wasWritable = false;
+  Acad::ErrorStatus es = obj->upgradeFromNotify(wasWritable);
+  if (es == Acad::eOk) {
+    obj->setValue(obj->value() + 1);
+    obj->downgradeToNotify(wasWritable);
+  }
+  obj->close();
+  return es;
+}
+
+struct NotifyingWriteCase {
+  const char* name;
+  WriteAttempt attempt;
+};
+
+class WriteWhileNotifying : public DbFixture, public ::testing::WithParamInterface<NotifyingWriteCase> {};
+
+TEST_P(WriteWhileNotifying, IsRefusedAndTheNotificationEnds) {
+  AcDbObjectId id = addObject(L"N", 1);
+  ChangingReactor reactor(GetParam().attempt);
+  ZqTestObject* obj = nullptr;
+  ASSERT_EQ(acdbOpenObject(obj, id, AcDb::kForWrite), Acad::eOk);
+  obj->addReactor(&reactor);
+  obj->setValue(2);
+  obj->close();
+  EXPECT_EQ(reactor.answers, std::vector<Acad::ErrorStatus>{Acad::eWasNotifying});
+  EXPECT_FALSE(obj->isNotifying());
+  EXPECT_EQ(changeOpenedForWrite(id), Acad::eOk) << "once the notification is over the object opens for write";
+  EXPECT_EQ(reactor.answers, (std::vector<Acad::ErrorStatus>{Acad::eWasNotifying, Acad::eWasNotifying}));
+  ASSERT_EQ(acdbOpenObject(obj, id, AcDb::kForWrite), Acad::eOk);
+  EXPECT_EQ(obj->value(), 3) << "only the changes made outside the notifications";
+  obj->removeReactor(&reactor);
+  obj->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WriteWhileNotifying,
+                         ::testing::Values(NotifyingWriteCase{"OpenForWrite", &changeOpenedForWrite},
+                                           NotifyingWriteCase{"UpgradeFromRead", &changeUpgradedFromRead},
+                                           NotifyingWriteCase{"UpgradeFromNotify", &changeUpgradedFromNotify}),
+                         zqtest::caseNames);
+
 TEST_F(DbFixture, NewUntilFirstCloseAndCancelRestores) {
   AcDbDictionary* nod = nullptr;
   ASSERT_EQ(db.getNamedObjectsDictionary(nod, AcDb::kForWrite), Acad::eOk);
