@@ -370,6 +370,15 @@ AcGiWorldDraw* RecordingDraw::world() { return &core_->worldImpl; }
 AcGiViewportDraw* RecordingDraw::viewport() { return &core_->viewportDrawImpl; }
 const Traits& RecordingDraw::traits() const { return core_->traits; }
 
+void RecordingDraw::drawEntity(AcDbEntity* entity) {
+  setTraitsFrom(entity);
+  pass = Pass::kWorld;
+  if (entity->worldDraw(world())) return;
+  setTraitsFrom(entity);
+  pass = Pass::kViewport;
+  entity->viewportDraw(viewport());
+}
+
 void RecordingDraw::setTraitsFrom(const AcDbEntity* entity) {
   if (entity == nullptr) return;
   core_->entity = {entity->objectId(), entity->isA()};

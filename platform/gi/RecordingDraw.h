@@ -117,6 +117,9 @@ class ZQ_EXPORT RecordingDraw {
   AcGiViewportDraw* viewport();
   // Traits from an entity's colour, layer, linetype, lineweight and material, as the host sets them.
   void setTraitsFrom(const AcDbEntity* entity);
+  // One entity as the host draws it: its world pass with its own traits, then its viewport pass when the
+  // world pass answers false.
+  void drawEntity(AcDbEntity* entity);
   const Traits& traits() const;
 
   std::vector<Primitive> log;

@@ -53,8 +53,7 @@ void colourOf(int index, int rgb[3]) {
 
 namespace {
 
-// Each model-space entity of db through rec: its world pass with its own properties in the traits, then its
-// viewport pass when the world pass answers false.
+// Each model-space entity of db through rec, as the host draws it.
 void drawModelSpace(AcDbDatabase* db, gistub::RecordingDraw& rec) {
   const gistub::DrawScope scope;  // nothing changes the drawing while model space is drawn
   AcDbBlockTableRecord* space = nullptr;
@@ -64,13 +63,7 @@ void drawModelSpace(AcDbDatabase* db, gistub::RecordingDraw& rec) {
   for (const AcDbObjectId& id : ids) {
     AcDbEntity* ent = nullptr;
     if (acdbOpenAcDbEntity(ent, id, AcDb::kForRead) != Acad::eOk) continue;
-    rec.setTraitsFrom(ent);
-    rec.pass = gistub::Pass::kWorld;
-    if (!ent->worldDraw(rec.world())) {
-      rec.setTraitsFrom(ent);
-      rec.pass = gistub::Pass::kViewport;
-      ent->viewportDraw(rec.viewport());
-    }
+    rec.drawEntity(ent);
     ent->close();
   }
 }

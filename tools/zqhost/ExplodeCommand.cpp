@@ -42,13 +42,7 @@ void drawOnce(const std::vector<Target>& targets) {
   for (const Target& t : targets) {
     AcDbEntity* ent = nullptr;
     if (acdbOpenAcDbEntity(ent, t.id, AcDb::kForRead) != Acad::eOk) continue;
-    rec.setTraitsFrom(ent);
-    rec.pass = gistub::Pass::kWorld;
-    if (!ent->worldDraw(rec.world())) {
-      rec.setTraitsFrom(ent);
-      rec.pass = gistub::Pass::kViewport;
-      ent->viewportDraw(rec.viewport());
-    }
+    rec.drawEntity(ent);
     ent->close();
   }
 }
