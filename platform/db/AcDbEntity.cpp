@@ -280,6 +280,13 @@ struct AcDbEntity::Layout {
   }
 };
 
+int AcDbEntity::dxfCommonGroupRank(int code) {
+  const AcDbDxfFieldTable<AcDbEntity> rows = Layout::dxf();
+  for (std::size_t k = 0; k < rows.size(); ++k)
+    if (rows[k].code == code) return static_cast<int>(k);
+  return -1;
+}
+
 Acad::ErrorStatus AcDbEntity::dwgOutFields(AcDbDwgFiler* filer) const {
   return acdbDwgWriteAfter<AcDbObject, Layout>(*this, filer);
 }
