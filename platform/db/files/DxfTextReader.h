@@ -312,17 +312,17 @@ class Reader {
     bool isObject = false;
     std::ptrdiff_t offset = 0;
   } castMemo_;
-  ClassMemo classMemo_;                          // the last class read
-  std::size_t next_ = SIZE_MAX;                  // the record read next in file order
+  ClassMemo classMemo_;          // the last class read
+  std::size_t next_ = SIZE_MAX;  // the record read next in file order
   // Record name -> the records a class would not keep whole, and the first of them with its group.
   struct NotKept {
     std::size_t records = 0;
     std::string first;
   };
   std::map<std::wstring, NotKept> notKept_;
-  std::vector<std::uint32_t> lifted_;  // records read into their classes with their common groups moved
-  std::vector<std::string> ownerWarnings_;       // owners mended, one line a record (the first ones)
-  std::size_t ownersNotNamed_ = 0;               // owners mended beyond those
+  std::vector<std::uint32_t> lifted_;       // records read into their classes with their common groups moved
+  std::vector<std::string> ownerWarnings_;  // owners mended, one line a record (the first ones)
+  std::size_t ownersNotNamed_ = 0;          // owners mended beyond those
   // A mended owner's warning, its text made only for the first ones (a file may repeat one fault a million times).
   template <class Message>
   void warnOwner(Message message) {

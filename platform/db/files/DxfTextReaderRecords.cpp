@@ -26,7 +26,8 @@ bool isMultipleInsert(const std::vector<AcDbDxfValue>& items) {
     if (v.code == 100) {
       if (v.s == L"AcDbMInsertBlock") return true;
       inReference = v.s == L"AcDbBlockReference";
-    } else if (inReference && ((v.code == 70 || v.code == 71) ? v.i != 1 : (v.code == 44 || v.code == 45) && v.v[0] != 0.0)) {
+    } else if (inReference &&
+               ((v.code == 70 || v.code == 71) ? v.i != 1 : (v.code == 44 || v.code == 45) && v.v[0] != 0.0)) {
       return true;
     }
   }
