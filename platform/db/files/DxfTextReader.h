@@ -120,8 +120,9 @@ bool parseHex(std::string_view s, Adesk::UInt64& out);
 std::wstring upperCase(const std::wstring& s);
 std::string hex(AcDbHandle h);
 AcDbObjectId ownerGroup(const std::vector<AcDbDxfValue>& items);
-// Sets the owner group to owner, adding it where the record had none (a null owner adds none).
-void setOwnerGroup(std::vector<AcDbDxfValue>& items, AcDbObjectId owner);
+// Sets the owner group to owner, adding it where the record had none (a null owner adds none); the index of
+// the group added (SIZE_MAX: none).
+std::size_t setOwnerGroup(std::vector<AcDbDxfValue>& items, AcDbObjectId owner);
 bool liftCommonGroups(std::vector<AcDbDxfValue>& items, std::vector<std::uint32_t>& order);
 void unliftCommonGroups(std::vector<AcDbDxfValue>& items, const std::vector<std::uint32_t>& order);
 
@@ -198,7 +199,7 @@ class Reader {
   void makeValues(const Record& r, AcDbMemoryDxfFiler& filer);
   void fillValues(const Record& r, std::vector<AcDbDxfValue>& items);
   AcDbObject* readByClass(AcRxClass* cls, const ClassEntry* entry, const Record& r, std::size_t index,
-                          AcDbMemoryDxfFiler& filer);
+                          AcDbMemoryDxfFiler& filer, std::size_t addedOwner);
   AcDbObject* readAsProxy(AcRxClass* cls, const ClassEntry* entry, const Record& r, AcDbMemoryDxfFiler& filer);
   void nameProxyClass(AcDbObject* placed, const Record& r);
   AcDbObject* asObject(AcRxObject* made);

@@ -364,11 +364,12 @@ void Reader::readRecord(AcDbStub* stub) {
   keepEscapes_ = false;
   std::vector<AcDbDxfValue>& items = filer.items();
   // The owner is mended before the object reads it, so what a proxy keeps of its groups names the same.
+  std::size_t addedOwner = SIZE_MAX;  // an owner group the file lacked, added to the values
   if (r.type != L"TABLE")
     if (const AcDbObjectId named = ownerGroup(items), sound = soundOwner(index, named, items); sound != named)
-      setOwnerGroup(items, sound);
+      addedOwner = setOwnerGroup(items, sound);
   if (cls == AcDbBlockReference::desc() && entry == nullptr && isMultipleInsert(items)) cls = AcDbMInsertBlock::desc();
-  AcDbObject* placed = cls ? readByClass(cls, entry, r, index, filer) : nullptr;
+  AcDbObject* placed = cls ? readByClass(cls, entry, r, index, filer, addedOwner) : nullptr;
   if (placed == nullptr) {
     placed = readAsProxy(cls, entry, r, filer);
     if (placed == nullptr) return;
@@ -460,9 +461,9 @@ const Reader::ClassMemo& Reader::classMemo(const AcDbObject* obj) {
 }
 
 // The object its class reads from the filer, or null (the read refused or groups left unread: the filer
-// rewound for a proxy).
+// rewound for a proxy). addedOwner: the index of an owner group the values have and the file's lines lack.
 AcDbObject* Reader::readByClass(AcRxClass* cls, const ClassEntry* entry, const Record& r, std::size_t index,
-                                AcDbMemoryDxfFiler& filer) {
+                                AcDbMemoryDxfFiler& filer, std::size_t addedOwner) {
   AcDbObject* placed = nullptr;
   AcRxObject* made = cls->create();
   AcDbObject* obj = asObject(made);
@@ -482,8 +483,11 @@ AcDbObject* Reader::readByClass(AcRxClass* cls, const ClassEntry* entry, const R
       if (const ClassMemo& kind = classMemo(obj); kind.structural || (entry == nullptr && kind.entity))
         structural_.push_back(static_cast<std::uint32_t>(index));
     } else {
-      // Positions in the values as made from the record's lines.
-      auto asRead = [&](std::size_t at) { return at < order.size() ? std::size_t(order[at]) : at; };
+      // Positions in the values as made from the record's lines (kNoneMarked stays so).
+      auto asRead = [&](std::size_t at) {
+        if (at < order.size()) at = order[at];
+        return at != AcDbMemoryDxfFiler::kNoneMarked && addedOwner < at ? at - 1 : at;
+      };
       if (es == Acad::eMakeMeProxy) {
         NotKept& n = notKept_[r.type.str()];
         if (n.records++ == 0) n.first = label(index) + notKeptGroup(r, asRead(filer.notKeptAt()));
