@@ -1,5 +1,6 @@
 #include "db/AcDbEntity.h"
 
+#include <array>
 #include <cmath>
 #include <cwchar>
 
@@ -281,10 +282,16 @@ struct AcDbEntity::Layout {
 };
 
 int AcDbEntity::dxfCommonGroupRank(int code) {
-  const AcDbDxfFieldTable<AcDbEntity> rows = Layout::dxf();
-  for (std::size_t k = 0; k < rows.size(); ++k)
-    if (rows[k].code == code) return static_cast<int>(k);
-  return -1;
+  // Asked for every group of every entity a file holds: the rows' places by code, found once.
+  static const std::array<signed char, 1072> ranks = [] {
+    std::array<signed char, 1072> r;
+    r.fill(-1);
+    const AcDbDxfFieldTable<AcDbEntity> rows = Layout::dxf();
+    for (std::size_t k = 0; k < rows.size(); ++k)
+      r.at(static_cast<std::size_t>(rows[k].code)) = static_cast<signed char>(k);
+    return r;
+  }();
+  return code >= 0 && static_cast<std::size_t>(code) < ranks.size() ? ranks[static_cast<std::size_t>(code)] : -1;
 }
 
 Acad::ErrorStatus AcDbEntity::dwgOutFields(AcDbDwgFiler* filer) const {

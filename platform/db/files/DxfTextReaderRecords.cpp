@@ -469,10 +469,12 @@ AcDbObject* Reader::readByClass(AcRxClass* cls, const ClassEntry* entry, const R
   AcDbObject* obj = asObject(made);
   if (obj == nullptr) delete made;
   if (obj && AcDbDatabase::Access::addToStub(db_, obj, r.stub) == Acad::eOk) {
-    // A host entity (no CLASS record names it, and no proxy) reads its common groups wherever they stand.
+    // A host entity (a class of the stand-in's own that no CLASS record names, and no proxy) reads its common
+    // groups wherever they stand.
     std::vector<std::uint32_t> order;  // each value's index as made, when they moved
-    const bool lifted = entry == nullptr && classMemo(obj).entity && !obj->isKindOf(AcDbProxyEntity::desc()) &&
-                        liftCommonGroups(filer.items(), order);
+    const bool hostClass = cls->appName() == nullptr || *cls->appName() == 0;
+    const bool lifted = entry == nullptr && hostClass && classMemo(obj).entity &&
+                        !obj->isKindOf(AcDbProxyEntity::desc()) && liftCommonGroups(filer.items(), order);
     Acad::ErrorStatus es = obj->dxfInFields(&filer);
     if (es == Acad::eOk && filer.filerStatus() == Acad::eOk && filer.atEOF()) {
       // The drawing's own tables and dictionaries, and the host's entities (records of a built-in type,

@@ -94,10 +94,10 @@ const RecordCase kRecords[] = {
      "100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n  8\nRand\n 10\n1.0\n 20\n2.0\n 30\n0.0\n 11\n4.0\n 21\n6.0\n 31\n0.0\n",
      nullptr, nullptr},
     {"CommonGroupsInAVertexStayWithIt", "POLYLINE",
-     "100\nAcDbEntity\n  8\n0\n100\nAcDb3dPolyline\n 66\n1\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 70\n8\n"
+     "100\nAcDbEntity\n100\nAcDb3dPolyline\n 66\n1\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 70\n8\n"
      "  0\nVERTEX\n  5\n7FFF1\n100\nAcDbEntity\n100\nAcDbVertex\n100\nAcDb3dPolylineVertex\n  8\nRand\n"
      " 10\n0.0\n 20\n0.0\n 30\n0.0\n 70\n32\n"
-     "  0\nSEQEND\n  5\n7FFF2\n100\nAcDbEntity\n  8\n0\n",
+     "  0\nSEQEND\n  5\n7FFF2\n100\nAcDbEntity\n",
      nullptr, nullptr},
     {"InsertWithArrayGroupsAtTheirDefaults", "INSERT",
      "100\nAcDbEntity\n  8\n0\n100\nAcDbBlockReference\n  2\nPIT\n 10\n5.0\n 20\n0.0\n 30\n0.0\n"
