@@ -101,6 +101,7 @@ struct AcDbMInsertBlock::Layout {
   static void fields(IO& io, Self& m) {
     auto count = [&io](Adesk::Int16 n) {
       if constexpr (IO::reading) io.refuseUnless(isCount(n));
+      else (void)io;
       return n;
     };
     io.template item<Adesk::Int16>(m.columns_, AcDbFiledAs::same, count);
@@ -133,6 +134,7 @@ Acad::ErrorStatus AcDbMInsertBlock::dwgInFields(AcDbDwgFiler* filer) {
 // The reference's groups with the grid's before the normal, the last of them.
 Acad::ErrorStatus AcDbMInsertBlock::dxfOutFields(AcDbDxfFiler* filer) const {
   assertReadEnabled();
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call): the reference's groups go under this class's own marker
   if (Acad::ErrorStatus es = AcDbEntity::dxfOutFields(filer); es != Acad::eOk) return es;
   filer->writeString(100, L"AcDbMInsertBlock");
   dxfOutReferenceGroups(filer, false);
@@ -147,6 +149,7 @@ Acad::ErrorStatus AcDbMInsertBlock::dxfInFields(AcDbDxfFiler* filer) {
   assertWriteEnabled();
   dxfStartReference();
   columnSpacing_ = rowSpacing_ = 0;
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call): the reference's groups come under this class's own marker
   if (Acad::ErrorStatus es = AcDbEntity::dxfInFields(filer); es != Acad::eOk) return es;
   if (!filer->atSubclassData(L"AcDbMInsertBlock") && !filer->atSubclassData(L"AcDbBlockReference"))
     return Acad::eBadDxfSequence;
