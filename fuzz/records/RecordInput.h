@@ -52,7 +52,8 @@ inline const std::vector<const wchar_t*>& hostClasses() {
                                                     L"AcDbBlockTable",
                                                     L"AcDbLayerTable",
                                                     L"AcDbLinetypeTable",
-                                                    L"AcDbTextStyleTable"};
+                                                    L"AcDbTextStyleTable",
+                                                    L"AcDbMInsertBlock"};
   return names;
 }
 // The index of a class name in names, or -1.

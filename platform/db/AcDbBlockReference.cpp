@@ -106,21 +106,59 @@ Acad::ErrorStatus AcDbBlockReference::dxfOutFields(AcDbDxfFiler* filer) const {
   return acdbDxfWriteAfter<AcDbEntity>(*this, filer, L"AcDbBlockReference", Layout::dxf());
 }
 
+namespace {
+// An array group at its default (one column, one row, no spacing): a plain insert's.
+bool isPlainArrayGroup(const AcDbDxfValue& v) {
+  if (v.code == 70 || v.code == 71) return v.i == 1;
+  if (v.code == 44 || v.code == 45) return v.v[0] == 0.0;
+  return false;
+}
+}  // namespace
+
 // Reading starts from the defaults (scale 1, rotation 0, the z axis), as the optional groups assume.
-Acad::ErrorStatus AcDbBlockReference::dxfInFields(AcDbDxfFiler* filer) {
-  assertWriteEnabled();
+void AcDbBlockReference::dxfStartReference() {
   scale_ = AcGeScale3d(1, 1, 1);
   rotation_ = 0;
   normal_ = AcGeVector3d(0, 0, 1);
   block_ = AcDbObjectId::kNull;
-  Acad::ErrorStatus es = acdbDxfReadAfterStrict<AcDbEntity>(*this, filer, L"AcDbBlockReference", Layout::dxf());
-  if (es == Acad::eOk && block_.isNull()) return Acad::eMakeMeProxy;
-  return es;
+}
+
+void AcDbBlockReference::dxfOutReferenceGroups(AcDbDxfFiler* filer, bool normal) const {
+  const AcDbDxfFieldTable<AcDbBlockReference> rows = Layout::dxf();  // the normal is the last row
+  acdbDxfWriteFields(filer, *this, normal ? rows.last(1) : rows.first(rows.size() - 1));
+}
+
+bool AcDbBlockReference::dxfInReferenceGroup(const AcDbDxfValue& value) {
+  return acdbDxfReadField(*this, Layout::dxf(), value);
+}
+
+Acad::ErrorStatus AcDbBlockReference::dxfInFields(AcDbDxfFiler* filer) {
+  assertWriteEnabled();
+  dxfStartReference();
+  if (Acad::ErrorStatus es = AcDbEntity::dxfInFields(filer); es != Acad::eOk) return es;
+  if (!filer->atSubclassData(L"AcDbBlockReference")) return Acad::eBadDxfSequence;
+  bool unknown = false;
+  acdbDxfReadGroups(filer, [&](const AcDbDxfValue& v) {
+    if (acdbDxfReadField(*this, Layout::dxf(), v) || isPlainArrayGroup(v)) return;
+    unknown = true;
+    filer->markNotKept();
+  });
+  if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
+  if (unknown || block_.isNull()) return Acad::eMakeMeProxy;
+  return Acad::eOk;
+}
+
+Adesk::Boolean AcDbBlockReference::worldDraw(AcGiWorldDraw* mode) { return drawCells(mode, 1, 1, 0, 0); }
+
+AcGePoint3d AcDbBlockReference::cellPosition(int c, int r, double dx, double dy) const {
+  AcGeVector3d offset(c * dx, r * dy, 0);
+  offset.transformBy(AcGeMatrix3d::planeToWorld(normal_) * AcGeMatrix3d::rotation(rotation_, AcGeVector3d(0, 0, 1)));
+  return position_ + offset;
 }
 
 // A block that inserts itself, directly or through other blocks, is drawn once: an insert of a block
 // that is being drawn already draws nothing.
-Adesk::Boolean AcDbBlockReference::worldDraw(AcGiWorldDraw* mode) {
+Adesk::Boolean AcDbBlockReference::drawCells(AcGiWorldDraw* mode, int columns, int rows, double dx, double dy) {
   assertReadEnabled();
   if (mode == nullptr) return true;
   static thread_local std::vector<AcDbObjectId> drawing;  // the blocks being drawn, outermost first
@@ -135,12 +173,16 @@ Adesk::Boolean AcDbBlockReference::worldDraw(AcGiWorldDraw* mode) {
   scale.entry[0][0] = scale_.sx;
   scale.entry[1][1] = scale_.sy;
   scale.entry[2][2] = scale_.sz;
-  const AcGeMatrix3d placed = AcGeMatrix3d::translation(position_.asVector()) * AcGeMatrix3d::planeToWorld(normal_) *
-                              AcGeMatrix3d::rotation(rotation_, AcGeVector3d(0, 0, 1)) * scale *
-                              AcGeMatrix3d::translation(-block->origin().asVector());
-  mode->geometry().pushModelTransform(placed);
-  mode->geometry().draw(block);
-  mode->geometry().popModelTransform();
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) {
+      const AcGeMatrix3d placed = AcGeMatrix3d::translation(cellPosition(c, r, dx, dy).asVector()) *
+                                  AcGeMatrix3d::planeToWorld(normal_) *
+                                  AcGeMatrix3d::rotation(rotation_, AcGeVector3d(0, 0, 1)) * scale *
+                                  AcGeMatrix3d::translation(-block->origin().asVector());
+      mode->geometry().pushModelTransform(placed);
+      mode->geometry().draw(block);
+      mode->geometry().popModelTransform();
+    }
   block->close();
   return true;
 }

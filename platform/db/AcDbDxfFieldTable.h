@@ -171,7 +171,9 @@ template <class D, class... Tables>
 Acad::ErrorStatus acdbDxfReadFieldsStrict(AcDbDxfFiler* filer, D& rec, Tables... tables) {
   bool unknown = false;
   acdbDxfReadGroups(filer, [&](const AcDbDxfValue& v) {
-    if (!(acdbDxfReadField(rec, tables, v) || ...)) unknown = true;
+    if ((acdbDxfReadField(rec, tables, v) || ...)) return;
+    unknown = true;
+    filer->markNotKept();
   });
   if (filer->filerStatus() != Acad::eOk) return filer->filerStatus();
   return unknown ? Acad::eMakeMeProxy : Acad::eOk;

@@ -10,6 +10,7 @@
 //   otherwise nothing is consumed and false answered.
 // - Reading past the last group answers eEndOfFile; a write with a code out of range answers eInvalidDxfCode.
 // - The default precision writes the shortest text that reads back to the same double.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,9 @@ class ZQ_EXPORT AcDbDxfFiler : public AcRxObject {
   // it (S). A filer that cannot tell answers kItemsLeftUnknown and answers eEndOfFile past the end instead.
   static constexpr Adesk::Int64 kItemsLeftUnknown = -1;
   virtual Adesk::Int64 itemsLeft() const { return kItemsLeftUnknown; }
+  // Stand-in: a reader marks the group it read last as one its class does not keep (the record then stays
+  // a proxy), so that whoever handed it the groups can name that group; a filer that cannot tell ignores it.
+  virtual void markNotKept() {}
 
   // Writing.
   virtual Acad::ErrorStatus writeValue(const AcDbDxfValue& value) = 0;
@@ -139,9 +143,16 @@ class ZQ_EXPORT AcDbMemoryDxfFiler : public AcDbDxfFiler {
   std::vector<AcDbDxfValue>& items() { return items_; }
   const std::vector<AcDbDxfValue>& items() const { return items_; }
   std::size_t position() const { return pos_; }
+  // The first group a reader marked as one its class does not keep (kNoneMarked: none); rewind clears it.
+  static constexpr std::size_t kNoneMarked = SIZE_MAX;
+  void markNotKept() override {
+    if (notKept_ == kNoneMarked && pos_ > 0) notKept_ = pos_ - 1;
+  }
+  std::size_t notKeptAt() const { return notKept_; }
   void rewind() {
     pos_ = 0;
     status_ = Acad::eOk;
+    notKept_ = kNoneMarked;
     if (!notes_.empty()) notes_.clear();
   }
   // What a reader changed of the groups it read (a text cut to its field), one line each; rewind clears them.
@@ -159,6 +170,7 @@ class ZQ_EXPORT AcDbMemoryDxfFiler : public AcDbDxfFiler {
   int precision_ = kDfltPrec;
   std::vector<AcDbDxfValue> items_;
   std::size_t pos_ = 0;
+  std::size_t notKept_ = kNoneMarked;
   Acad::ErrorStatus status_ = Acad::eOk;
   AcDbDxfValue last_;                     // storage for the strings of the last buffer handed out
   std::vector<std::wstring> spareTexts_;  // texts' storage clear() kept (at most kSpareTexts)

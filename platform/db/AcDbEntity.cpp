@@ -1,5 +1,6 @@
 #include "db/AcDbEntity.h"
 
+#include <array>
 #include <cmath>
 #include <cwchar>
 
@@ -279,6 +280,19 @@ struct AcDbEntity::Layout {
     return rows;
   }
 };
+
+int AcDbEntity::dxfCommonGroupRank(int code) {
+  // Asked for every group of every entity a file holds: the rows' places by code, found once.
+  static const std::array<signed char, 1072> ranks = [] {
+    std::array<signed char, 1072> r;
+    r.fill(-1);
+    const AcDbDxfFieldTable<AcDbEntity> rows = Layout::dxf();
+    for (std::size_t k = 0; k < rows.size(); ++k)
+      r.at(static_cast<std::size_t>(rows[k].code)) = static_cast<signed char>(k);
+    return r;
+  }();
+  return code >= 0 && static_cast<std::size_t>(code) < ranks.size() ? ranks[static_cast<std::size_t>(code)] : -1;
+}
 
 Acad::ErrorStatus AcDbEntity::dwgOutFields(AcDbDwgFiler* filer) const {
   return acdbDwgWriteAfter<AcDbObject, Layout>(*this, filer);

@@ -97,6 +97,10 @@ class ZQ_EXPORT AcDbEntity : public AcDbObject, public AcGiDrawable {
   Acad::ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
   Acad::ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
+  // Stand-in (for the DXF file reader): the place of a common group among those the entity base reads, in
+  // the order it writes them (0 for 67, 1 for 8, ...), or -1 for a code that is none of its own.
+  static int dxfCommonGroupRank(int code);
+
  private:
   struct Layout;  // the filed layout, in the .cpp
   AcDbObjectId layer_, linetype_, material_;

@@ -60,7 +60,12 @@ class AcDbFieldRead {
   AcDbDxfValue& value() { return value_; }
   // A group no row knows: the record stays a proxy, or the group is dropped.
   void other() {
-    if (!keepOthers_) proxy();
+    if (!keepOthers_) notKept();
+  }
+  // The group just read is one the class does not keep: the record stays a proxy, and the filer marks it.
+  void notKept() {
+    proxy();
+    filer_->markNotKept();
   }
   // The record stays a proxy (a group or value the class does not keep).
   void proxy() { proxy_ = true; }
@@ -399,7 +404,7 @@ void take(std::size_t i, RecordOf<L>& rec, AcDbFieldRead& rd) {
     if (i != I) return;
     if constexpr (L.tracksRows) {
       if constexpr (f.single)
-        if (rd.scope->wasSeen(I)) rd.proxy();
+        if (rd.scope->wasSeen(I)) rd.notKept();
       rd.scope->row = static_cast<int>(I);
       rd.scope->seen |= std::uint64_t{1} << I;
     }
@@ -615,7 +620,7 @@ struct AcDbFieldKinds {
     f.code = code;
     f.dxfOut = [](const R&, AcDbDxfFiler* fl, int c) { fl->writeInt16(c, V); };
     f.dxfIn = [](R&, const AcDbDxfValue& v, AcDbFieldRead& rd) {
-      if (v.i != V) rd.proxy();
+      if (v.i != V) rd.notKept();
     };
     return f;
   }

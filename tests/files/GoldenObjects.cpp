@@ -36,6 +36,7 @@
 #include "db/AcDbLayerTable.h"
 #include "db/AcDbLine.h"
 #include "db/AcDbLinetypeTable.h"
+#include "db/AcDbMInsertBlock.h"
 #include "db/AcDbPolyline.h"
 #include "db/AcDbRasterImage.h"
 #include "db/AcDbSolid.h"
@@ -375,6 +376,7 @@ const std::map<std::string, std::vector<std::string>>& needs() {
       {"TELKXSectionStyle", {"Linetype"}},
       {"TELKXSection", {"TELKXSecData", "TELKXSectionStyle"}},
       {"BlockReference", {"Pit"}},
+      {"MInsertBlock", {"Pit"}},
       {"Text", {"TextStyle"}},
   };
   return table;
@@ -673,6 +675,11 @@ void GoldenDrawing::addLaterClasses(AcDbObjectId pit) {
                                              AcGePoint3d(0, 2, 1.5), Adesk::kTrue, Adesk::kFalse));
   }
   if (wanted("RasterImage")) ids_["RasterImage"] = appendEntity(db, ms, image());
+  if (wanted("MInsertBlock")) {
+    auto* grid = new AcDbMInsertBlock(AcGePoint3d(50, 10, 0), pit, 3, 2, 12.5, -8);
+    grid->setRotation(0.25);
+    ids_["MInsertBlock"] = appendEntity(db, ms, grid);
+  }
 }
 
 GoldenDrawing::~GoldenDrawing() {

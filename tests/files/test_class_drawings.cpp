@@ -57,6 +57,7 @@ std::vector<ClassDrawingCase> classDrawingCases() {
       {"Solid", "Solid"},
       {"Face", "Face"},
       {"RasterImage", "RasterImage"},
+      {"MInsertBlock", "MInsertBlock"},
   };
   std::vector<ClassDrawingCase> cases;
   for (const auto& [file, object] : classes)

@@ -421,7 +421,7 @@ TEST_F(RecordSeeds, EveryClassReadsARecordOfEachReader) {
       for (const char* reader : {" dwg", " dxf"}) {
         const std::string what = narrow(name) + reader;
         // An INSERT's DXF record names its block, which a record alone lacks: it stays a proxy.
-        if (what == "AcDbBlockReference dxf") continue;
+        if (what == "AcDbBlockReference dxf" || what == "AcDbMInsertBlock dxf") continue;
         EXPECT_GT(read[what], 0) << what;
       }
   }

@@ -104,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
         TapeCase{"Polyline3d", "Polyline3d", Part::kWhole}, TapeCase{"Spline", "Spline", Part::kWhole},
         TapeCase{"Hatch", "Hatch", Part::kWhole}, TapeCase{"BlockReference", "BlockReference", Part::kWhole},
         TapeCase{"Text", "Text", Part::kWhole}, TapeCase{"Solid", "Solid", Part::kWhole},
-        TapeCase{"Face", "Face", Part::kWhole}, TapeCase{"RasterImage", "RasterImage", Part::kWhole}),
+        TapeCase{"Face", "Face", Part::kWhole}, TapeCase{"RasterImage", "RasterImage", Part::kWhole},
+        TapeCase{"MInsertBlock", "MInsertBlock", Part::kWhole}),
     [](const ::testing::TestParamInfo<TapeCase>& info) { return std::string(info.param.file); });
 
 }  // namespace

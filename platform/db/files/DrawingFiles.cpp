@@ -100,8 +100,9 @@ AcRxClass* classOfDxfName(const std::wstring& dxfName) {
   for (; !it.done(); it.next()) {
     auto* cls = dynamic_cast<AcRxClass*>(it.object());
     if (cls && cls->dxfName() && dxfName == cls->dxfName() && cls->pseudoConstructor()) {
-      // Prefer the class registered under its own name (not an alias of another registration).
-      if (found == nullptr || std::wstring(it.key()) == cls->name()) found = cls;
+      // Prefer the class registered under its own name (not an alias of another registration), and of two
+      // classes sharing a record name the base (the reader picks a derived one by the record's groups).
+      if (found == nullptr || (std::wstring(it.key()) == cls->name() && !cls->isDerivedFrom(found))) found = cls;
     }
   }
   return found;

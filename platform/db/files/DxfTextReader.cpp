@@ -38,6 +38,8 @@ void Reader::readRecords() {
 // A structural record whose object writes other groups than it was read from keeps them beside it.
 void Reader::keepStructural() {
   auto& keptRecords = AcDbDatabase::Access::fileKeep(db_).records;
+  std::sort(lifted_.begin(), lifted_.end());
+  std::vector<std::uint32_t> order;
   AcDbMemoryDxfFiler again(AcDb::kFileFiler, ver_);  // what each object writes now, its storage reused
   again.setDatabase(db_);
   std::vector<AcDbDxfValue> read;  // the groups the object was read from, their storage reused
@@ -55,12 +57,17 @@ void Reader::keepStructural() {
     const std::vector<AcDbDxfValue>& now = wrote ? again.items() : kNone;
     fillValues(records_[index], read);
     if (ownerGroup(read) != owner) setOwnerGroup(read, owner);  // as mended when it was read
+    // Common groups moved as they were for the read: a record differing from what its object writes only
+    // in their places is written in the class's order, and one kept as read is kept so.
+    const bool lifted = std::binary_search(lifted_.begin(), lifted_.end(), index);
+    if (lifted) liftCommonGroups(read, order);
     if (sameGroups(now, read)) continue;
     // Kept as read: its texts keep their escapes as they stand.
     keepEscapes_ = true;
     fillValues(records_[index], read);
     keepEscapes_ = false;
     if (ownerGroup(read) != owner) setOwnerGroup(read, owner);
+    if (lifted) liftCommonGroups(read, order);
     AcDbKeptRecord& kept = keptRecords[stub];
     kept.groups = read;
     kept.groups.shrink();
@@ -110,16 +117,18 @@ Adesk::Int16 Reader::headerSmall(const wchar_t* var, Adesk::Int16 fallback) cons
 // What the read kept or changed, as the drawing's warnings.
 void Reader::warnAll() {
   auto& warnings = AcDbDatabase::Access::fileKeep(db_).warnings;
+  // A record a host class refused is written back as it was, but the host neither draws nor edits it.
+  static const std::string kInert = ", kept as read but inert in the host";
   for (const auto& [type, n] : lacked_)
     warnings.push_back(std::to_string(n) + " " + shown(type) + " record" + (n == 1 ? "" : "s") +
                        " of a class the drawing lacks, kept as read");
   for (const auto& [type, n] : notKept_)
-    warnings.push_back(std::to_string(n) + " " + shown(type) + " record" + (n == 1 ? "" : "s") +
-                       " with groups its class does not keep, kept as read");
+    warnings.push_back(std::to_string(n.records) + " " + shown(type) + " record" + (n.records == 1 ? "" : "s") +
+                       " with groups its class does not keep (the first: " + n.first + ")" + kInert);
   if (!versionWarning_.empty()) warnings.push_back(versionWarning_);
   if (!codePageWarning_.empty()) warnings.push_back(codePageWarning_);
   if (r12_) warnings.insert(warnings.end(), r12_->warnings.begin(), r12_->warnings.end());
-  for (const std::string& u : unread_) warnings.push_back("object " + u + ", kept as read");
+  for (const std::string& u : unread_) warnings.push_back("object " + u + kInert);
   warnings.insert(warnings.end(), ownerWarnings_.begin(), ownerWarnings_.end());
   if (ownersNotNamed_)
     warnings.push_back(std::to_string(ownersNotNamed_) + " more record(s) whose owners were mended so");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <cwctype>
@@ -27,6 +28,8 @@
 #include "db/AcDbFileKeep.h"
 #include "db/AcDbLayerTable.h"
 #include "db/AcDbLinetypeTable.h"
+#include "db/AcDbMInsertBlock.h"
+#include "db/AcDbProxy.h"
 #include "db/AcDbSymbolNames.h"
 #include "db/AcDbTextStyleTable.h"
 #include "db/AcDbUndoManager.h"
@@ -117,8 +120,11 @@ bool parseHex(std::string_view s, Adesk::UInt64& out);
 std::wstring upperCase(const std::wstring& s);
 std::string hex(AcDbHandle h);
 AcDbObjectId ownerGroup(const std::vector<AcDbDxfValue>& items);
-// Sets the owner group to owner, adding it where the record had none (a null owner adds none).
-void setOwnerGroup(std::vector<AcDbDxfValue>& items, AcDbObjectId owner);
+// Sets the owner group to owner, adding it where the record had none (a null owner adds none); the index of
+// the group added (SIZE_MAX: none).
+std::size_t setOwnerGroup(std::vector<AcDbDxfValue>& items, AcDbObjectId owner);
+bool liftCommonGroups(std::vector<AcDbDxfValue>& items, std::vector<std::uint32_t>& order);
+void unliftCommonGroups(std::vector<AcDbDxfValue>& items, const std::vector<std::uint32_t>& order);
 
 class Reader {
  public:
@@ -193,7 +199,7 @@ class Reader {
   void makeValues(const Record& r, AcDbMemoryDxfFiler& filer);
   void fillValues(const Record& r, std::vector<AcDbDxfValue>& items);
   AcDbObject* readByClass(AcRxClass* cls, const ClassEntry* entry, const Record& r, std::size_t index,
-                          AcDbMemoryDxfFiler& filer);
+                          AcDbMemoryDxfFiler& filer, std::size_t addedOwner);
   AcDbObject* readAsProxy(AcRxClass* cls, const ClassEntry* entry, const Record& r, AcDbMemoryDxfFiler& filer);
   void nameProxyClass(AcDbObject* placed, const Record& r);
   AcDbObject* asObject(AcRxObject* made);
@@ -228,6 +234,9 @@ class Reader {
   std::wstring textKeepingEscapes(std::string_view t) const;
   void warnBlockCycles();
   std::string stoppedAt(const Record& r, std::size_t position, bool failed);
+  std::size_t groupOfValue(const Record& r, std::size_t position, std::size_t& last);
+  std::string groupNamed(std::size_t k);
+  std::string notKeptGroup(const Record& r, std::size_t position);
   bool isDropped(std::size_t k) const { return !dropped_.empty() && dropped_.count(k) != 0; }
   template <class F>
   void forGroups(const Record& r, F f) {
@@ -305,11 +314,17 @@ class Reader {
     bool isObject = false;
     std::ptrdiff_t offset = 0;
   } castMemo_;
-  ClassMemo classMemo_;                          // the last class read
-  std::size_t next_ = SIZE_MAX;                  // the record read next in file order
-  std::map<std::wstring, std::size_t> notKept_;  // record name -> records a class would not keep whole
-  std::vector<std::string> ownerWarnings_;       // owners mended, one line a record (the first ones)
-  std::size_t ownersNotNamed_ = 0;               // owners mended beyond those
+  ClassMemo classMemo_;          // the last class read
+  std::size_t next_ = SIZE_MAX;  // the record read next in file order
+  // Record name -> the records a class would not keep whole, and the first of them with its group.
+  struct NotKept {
+    std::size_t records = 0;
+    std::string first;
+  };
+  std::map<std::wstring, NotKept> notKept_;
+  std::vector<std::uint32_t> lifted_;       // records read into their classes with their common groups moved
+  std::vector<std::string> ownerWarnings_;  // owners mended, one line a record (the first ones)
+  std::size_t ownersNotNamed_ = 0;          // owners mended beyond those
   // A mended owner's warning, its text made only for the first ones (a file may repeat one fault a million times).
   template <class Message>
   void warnOwner(Message message) {

@@ -28,7 +28,7 @@ AcDbObjectId ownerGroup(const std::vector<AcDbDxfValue>& items) {
   return found ? items[k].id : AcDbObjectId();
 }
 
-void setOwnerGroup(std::vector<AcDbDxfValue>& items, AcDbObjectId owner) {
+std::size_t setOwnerGroup(std::vector<AcDbDxfValue>& items, AcDbObjectId owner) {
   bool found;
   const std::size_t k = ownerGroupAt(items, found);
   if (found) {
@@ -37,7 +37,9 @@ void setOwnerGroup(std::vector<AcDbDxfValue>& items, AcDbObjectId owner) {
     AcDbDxfValue v(330);
     v.id = owner;
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(k), std::move(v));
+    return k;
   }
+  return SIZE_MAX;
 }
 
 // The owner a record keeps: the one it names where that can hold it, else its home, with a warning naming

@@ -17,7 +17,91 @@ bool isStructural(const AcDbObject* obj) {
          obj->isKindOf(AcDbDictionary::desc());
 }
 
+// Whether an INSERT record is a multiple insert: filed under AcDbMInsertBlock, or under the reference's
+// marker with array groups other than their defaults (one column, one row, no spacing).
+bool isMultipleInsert(const std::vector<AcDbDxfValue>& items) {
+  bool inReference = false;
+  for (const AcDbDxfValue& v : items) {
+    if (v.code == 0) break;
+    if (v.code == 100) {
+      if (v.s == L"AcDbMInsertBlock") return true;
+      inReference = v.s == L"AcDbBlockReference";
+    } else if (inReference &&
+               ((v.code == 70 || v.code == 71) ? v.i != 1 : (v.code == 44 || v.code == 45) && v.v[0] != 0.0)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+// Other programs write an entity's common groups (layer, colour, linetype, ...) after the entity's own
+// subclass marker, or before 100 AcDbEntity:
+//
+//   0 LINE  5 2A  330 1F  100 AcDbEntity  100 AcDbLine  8 0  62 7  370 70  6 CONTINUOUS  10 ...
+//
+// Each such group moves to the AcDbEntity part, which is then put in the order the entity base writes it,
+// so that the record reads into its class and is written back in the class's order. Only the record's own
+// groups move (a joined VERTEX's, from its 0 on, stay), outside an application's 102 group, and only a code
+// the entity base reads that stands once among them (none of the host's entity classes uses those codes in
+// its own subclass). order gets, for each value now, the index it had; false (items and order as they
+// were) when no group moves.
+bool liftCommonGroups(std::vector<AcDbDxfValue>& items, std::vector<std::uint32_t>& order) {
+  const std::size_t own = static_cast<std::size_t>(
+      std::find_if(items.begin(), items.end(), [](const AcDbDxfValue& v) { return v.code == 0; }) - items.begin());
+  constexpr std::size_t kNone = SIZE_MAX;
+  std::size_t entity = kNone, entityEnd = own;
+  int counts[16] = {};
+  bool inApp = false;
+  auto rankAt = [&](std::size_t k) {
+    const AcDbDxfValue& v = items[k];
+    if (v.code == 102) inApp = !v.s.empty() && v.s[0] == L'{';
+    return inApp || v.code == 102 ? -1 : AcDbEntity::dxfCommonGroupRank(v.code);
+  };
+  for (std::size_t k = 0; k < own; ++k) {
+    const AcDbDxfValue& v = items[k];
+    if (v.code == 100 && entity == kNone && v.s == L"AcDbEntity") entity = k;
+    else if (v.code == 100 && entity != kNone && entityEnd == own) entityEnd = k;
+    if (const int rank = rankAt(k); rank >= 0 && rank < 16) ++counts[rank];
+  }
+  if (entity == kNone) return false;
+  std::vector<std::uint32_t> moved;
+  inApp = false;
+  for (std::size_t k = 0; k < own; ++k)
+    if (const int rank = rankAt(k); rank >= 0 && rank < 16 && counts[rank] == 1 && (k < entity || k >= entityEnd))
+      moved.push_back(static_cast<std::uint32_t>(k));
+  if (moved.empty()) return false;
+  auto isMoved = [&](std::size_t k) { return std::binary_search(moved.begin(), moved.end(), k); };
+  order.clear();
+  order.reserve(items.size());
+  for (std::size_t k = 0; k <= entity; ++k)
+    if (!isMoved(k)) order.push_back(static_cast<std::uint32_t>(k));
+  const std::size_t part = order.size();
+  for (std::size_t k = entity + 1; k < entityEnd; ++k) order.push_back(static_cast<std::uint32_t>(k));
+  order.insert(order.end(), moved.begin(), moved.end());
+  // The part in the base's order; a group it does not read (kept beside the object) goes after its own.
+  auto key = [&](std::uint32_t k) {
+    const int rank = AcDbEntity::dxfCommonGroupRank(items[k].code);
+    return rank < 0 ? INT_MAX : rank;
+  };
+  std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(part), order.end(),
+                   [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+  for (std::size_t k = entityEnd; k < items.size(); ++k)
+    if (!isMoved(k)) order.push_back(static_cast<std::uint32_t>(k));
+  std::vector<AcDbDxfValue> lifted;
+  lifted.reserve(items.size());
+  for (std::uint32_t k : order) lifted.push_back(std::move(items[k]));
+  items.swap(lifted);
+  return true;
+}
+
+// The values as they stood before liftCommonGroups gave them order.
+void unliftCommonGroups(std::vector<AcDbDxfValue>& items, const std::vector<std::uint32_t>& order) {
+  std::vector<AcDbDxfValue> asRead(items.size());
+  for (std::size_t k = 0; k < order.size() && k < items.size(); ++k) asRead[order[k]] = std::move(items[k]);
+  items.swap(asRead);
+}
 
 bool Reader::takeRecord(std::size_t& i, Record& rec, bool needHandle) {
   rec.type = internType(i);
@@ -287,10 +371,12 @@ void Reader::readRecord(AcDbStub* stub) {
   keepEscapes_ = false;
   std::vector<AcDbDxfValue>& items = filer.items();
   // The owner is mended before the object reads it, so what a proxy keeps of its groups names the same.
+  std::size_t addedOwner = SIZE_MAX;  // an owner group the file lacked, added to the values
   if (r.type != L"TABLE")
     if (const AcDbObjectId named = ownerGroup(items), sound = soundOwner(index, named, items); sound != named)
-      setOwnerGroup(items, sound);
-  AcDbObject* placed = cls ? readByClass(cls, entry, r, index, filer) : nullptr;
+      addedOwner = setOwnerGroup(items, sound);
+  if (cls == AcDbBlockReference::desc() && entry == nullptr && isMultipleInsert(items)) cls = AcDbMInsertBlock::desc();
+  AcDbObject* placed = cls ? readByClass(cls, entry, r, index, filer, addedOwner) : nullptr;
   if (placed == nullptr) {
     placed = readAsProxy(cls, entry, r, filer);
     if (placed == nullptr) return;
@@ -382,27 +468,43 @@ const Reader::ClassMemo& Reader::classMemo(const AcDbObject* obj) {
 }
 
 // The object its class reads from the filer, or null (the read refused or groups left unread: the filer
-// rewound for a proxy).
+// rewound for a proxy). addedOwner: the index of an owner group the values have and the file's lines lack.
 AcDbObject* Reader::readByClass(AcRxClass* cls, const ClassEntry* entry, const Record& r, std::size_t index,
-                                AcDbMemoryDxfFiler& filer) {
+                                AcDbMemoryDxfFiler& filer, std::size_t addedOwner) {
   AcDbObject* placed = nullptr;
   AcRxObject* made = cls->create();
   AcDbObject* obj = asObject(made);
   if (obj == nullptr) delete made;
   if (obj && AcDbDatabase::Access::addToStub(db_, obj, r.stub) == Acad::eOk) {
+    // A host entity (a class of the stand-in's own that no CLASS record names, and no proxy) reads its common
+    // groups wherever they stand.
+    std::vector<std::uint32_t> order;  // each value's index as made, when they moved
+    const bool hostClass = cls->appName() == nullptr || *cls->appName() == 0;
+    const bool lifted = entry == nullptr && hostClass && classMemo(obj).entity &&
+                        !obj->isKindOf(AcDbProxyEntity::desc()) && liftCommonGroups(filer.items(), order);
     Acad::ErrorStatus es = obj->dxfInFields(&filer);
     if (es == Acad::eOk && filer.filerStatus() == Acad::eOk && filer.atEOF()) {
       // The drawing's own tables and dictionaries, and the host's entities (records of a built-in type,
       // which other programs write in forms of their own), keep what they would write otherwise beside them.
       placed = obj;
+      if (lifted) lifted_.push_back(static_cast<std::uint32_t>(index));
       for (const std::string& n : filer.notes()) valueWarnings_.push_back(label(index) + ": " + n);
       if (const ClassMemo& kind = classMemo(obj); kind.structural || (entry == nullptr && kind.entity))
         structural_.push_back(static_cast<std::uint32_t>(index));
     } else {
-      if (es == Acad::eMakeMeProxy) ++notKept_[r.type.str()];
-      else
+      // Positions in the values as made from the record's lines (kNoneMarked stays so).
+      auto asRead = [&](std::size_t at) {
+        if (at < order.size()) at = order[at];
+        return at != AcDbMemoryDxfFiler::kNoneMarked && addedOwner < at ? at - 1 : at;
+      };
+      if (es == Acad::eMakeMeProxy) {
+        NotKept& n = notKept_[r.type.str()];
+        if (n.records++ == 0) n.first = label(index) + notKeptGroup(r, asRead(filer.notKeptAt()));
+      } else {
         unread_.push_back(shown(entry ? entry->className : r.type.str()) + " " + hex(r.handle) + ": " +
-                          stoppedAt(r, filer.position(), es != Acad::eOk || filer.filerStatus() != Acad::eOk));
+                          stoppedAt(r, asRead(filer.position()), es != Acad::eOk || filer.filerStatus() != Acad::eOk));
+      }
+      if (lifted) unliftCommonGroups(filer.items(), order);
       filer.rewind();
       AcDbDatabase::Access::dropRead(obj);
       delete obj;
@@ -461,21 +563,38 @@ void Reader::nameProxyClass(AcDbObject* placed, const Record& r) {
   }
 }
 
+// The group of r's lines that made value `position` of its values (SIZE_MAX: none), and its last group.
+std::size_t Reader::groupOfValue(const Record& r, std::size_t position, std::size_t& last) {
+  std::size_t made = 0;
+  last = SIZE_MAX;
+  for (std::size_t k = r.begin; k < r.end; ++k) {
+    if (continues(k) || r.skips(k) || isDropped(k)) continue;
+    if (made++ == position) return k;
+    last = k;
+  }
+  return SIZE_MAX;
+}
+
+std::string Reader::groupNamed(std::size_t k) {
+  return "group " + std::to_string(code(k)) + " (" + where(lineAt(lines_[k].off)) + ")";
+}
+
 // Which group stopped a class's read of record r, by its code and line: the one at the filer's position
 // (in the values made from r's lines), or its last group when the read failed past it.
 std::string Reader::stoppedAt(const Record& r, std::size_t position, bool failed) {
-  auto group = [&](std::size_t k) {
-    return "group " + std::to_string(code(k)) + " (" + where(lineAt(lines_[k].off)) + ")";
-  };
-  std::size_t made = 0, last = SIZE_MAX;
-  for (std::size_t k = r.begin; k < r.end; ++k) {
-    if (continues(k) || r.skips(k) || isDropped(k)) continue;
-    if (made++ == position)
-      return failed ? "its read stopped at " + group(k) : "its read left " + group(k) + " and those after it";
-    last = k;
-  }
+  std::size_t last = SIZE_MAX;
+  if (const std::size_t k = groupOfValue(r, position, last); k != SIZE_MAX)
+    return failed ? "its read stopped at " + groupNamed(k) : "its read left " + groupNamed(k) + " and those after it";
   return last == SIZE_MAX ? std::string("its read failed on a record of no groups")
-                          : "its read failed after its last " + group(last);
+                          : "its read failed after its last " + groupNamed(last);
+}
+
+// The group a class's reader marked as one it does not keep (value `position` of r's), as the warning
+// names it after the record; nothing when no reader marked one (a value or a whole the class refused).
+std::string Reader::notKeptGroup(const Record& r, std::size_t position) {
+  std::size_t last = SIZE_MAX;
+  const std::size_t k = position == AcDbMemoryDxfFiler::kNoneMarked ? SIZE_MAX : groupOfValue(r, position, last);
+  return k == SIZE_MAX ? std::string() : ", at its " + groupNamed(k);
 }
 
 }  // namespace AcDbDxfTextReading

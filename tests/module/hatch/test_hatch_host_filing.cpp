@@ -171,7 +171,7 @@ std::vector<ForeignCase> foreignCases() {
       {"hatch_elevation_point_off_origin", " 10\n0.0\n", " 10\n1.0\n", true, true},
       {"insert_as_written", "  2\n", "  2\n", false, false},
       {"insert_attributes_follow", "  2\n", " 66\n1\n  2\n", false, true},
-      {"insert_columns", " 10\n", " 70\n2\n 10\n", false, true},
+      {"insert_columns", " 10\n", " 70\n2\n 10\n", false, false},  // a multiple insert
       {"insert_unknown_block", "  2\nTREE\n", "  2\nBUSH\n", false, true},
   };
 }

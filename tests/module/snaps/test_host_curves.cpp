@@ -294,7 +294,7 @@ TEST_F(CurveFiling, ARecordWithAGroupTheClassDoesNotKeepStaysAProxy) {
   const std::string arcMarker = "AcDbArc\n";
   std::size_t at = bytes.find(arcMarker);
   ASSERT_NE(at, std::string::npos);
-  bytes.insert(at + arcMarker.size(), " 48\n2.0\n");
+  bytes.insert(at + arcMarker.size(), " 44\n2.0\n");
   const std::string radius = " 40\n8.0\n";
   at = bytes.find(radius);
   ASSERT_NE(at, std::string::npos);
@@ -311,7 +311,7 @@ TEST_F(CurveFiling, ARecordWithAGroupTheClassDoesNotKeepStaysAProxy) {
   }
   std::string again;
   ASSERT_EQ(AcDbDxfText::write(&back, AcDb::kDHL_CURRENT, again, why), Acad::eOk);
-  EXPECT_NE(again.find(" 48\n2.0\n"), std::string::npos) << "the proxy writes the group back";
+  EXPECT_NE(again.find(" 44\n2.0\n"), std::string::npos) << "the proxy writes the group back";
 }
 
 }  // namespace
