@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbEntity.h"
 #include "db/AcDbProxy.h"
@@ -86,8 +87,56 @@ void AcDbIdMapping::ProxyIndex::addTable(AcDbDatabase* db, const std::wstring& n
   if (d.tables.try_emplace(name, Table{id, {}}).second) d.tableOf[id] = name;
 }
 
+namespace {
+// What kept groups name, noted as references: ids by their pointer kind (ownership ones appended to owned),
+// and the records named by a layer (8), linetype (6) or text style (7) group, by a block (2) when namesBlock,
+// by a dimension style (3) when namesDimStyle, and by an application of their extended data (1001).
+template <class Groups>
+void noteGroups(AcDbIdMapping& map, AcDbDatabase* db, const Groups& groups, bool namesBlock, bool namesDimStyle,
+                std::vector<AcDbObjectId>& owned) {
+  bool xdata = false;
+  for (const AcDbDxfValue& v : groups) {
+    // Extended data: only the application names (its layer names and handles are data of their own).
+    xdata = xdata || v.code == 1001;
+    if (xdata) {
+      if (v.code == 1001) noteKept(map, db, L"APPID", v.s);
+      continue;
+    }
+    if (v.kind == AcDbGroupKind::kId) {
+      if (v.id.isNull() || v.id.database() != db) continue;
+      if (v.code >= 340 && v.code <= 349) map.noteReference(v.id);
+      else if (v.code >= 350 && v.code <= 369) owned.push_back(v.id);
+      continue;
+    }
+    if (v.kind != AcDbGroupKind::kString || v.s.empty()) continue;
+    switch (v.code) {
+      case 8: noteRecord(map, db->layerTableId(), v.s); break;
+      case 6: noteRecord(map, db->linetypeTableId(), v.s); break;
+      case 7: noteRecord(map, db->textStyleTableId(), v.s); break;
+      case 2:
+        if (namesBlock) noteRecord(map, db->blockTableId(), v.s);
+        break;
+      case 3:
+        if (namesDimStyle) noteKept(map, db, L"DIMSTYLE", v.s);
+        break;
+      default: break;
+    }
+  }
+}
+}  // namespace
+
 void acdbCloneProxyParts(const AcDbObject* src, AcDbObject* clone, AcDbIdMapping& map,
                          std::vector<AcDbObjectId>& owned) {
+  if (auto* btr = AcDbBlockTableRecord::cast(src)) {
+    // The groups a block record kept of its BLOCK and ENDBLK records (their ids go as the record's own).
+    const auto& parts = btr->fileParts();
+    std::vector<AcDbObjectId> none;
+    if (parts.read && map.isCrossDatabase())
+      for (const auto* g : {&parts.beginGroups, &parts.endGroups})
+        for (const auto* list : {&g->head, &g->entity, &g->tail})
+          noteGroups(map, src->database(), *list, false, false, none);
+    return;
+  }
   const AcDbProxyData* from = acdbProxyData(src);
   if (from == nullptr) return;
   if (AcDbProxyData* to = acdbProxyData(clone)) to->info = from->info;
@@ -101,36 +150,8 @@ void acdbCloneProxyParts(const AcDbObject* src, AcDbObject* clone, AcDbIdMapping
   const bool dimension = type.ends_with(L"DIMENSION");
   const bool namesBlock = dimension || type == L"INSERT";
   const bool namesDimStyle = dimension || type == L"LEADER" || type == L"TOLERANCE";
-  AcDbDatabase* db = src->database();
-  bool xdata = false;
   for (const AcDbDxfGroups* list : {&from->dxfCommon, &from->dxfItems})
-    for (const AcDbDxfValue& v : *list) {
-      // Extended data: only the application names (its layer names and handles are data of their own).
-      xdata = xdata || v.code == 1001;
-      if (xdata) {
-        if (v.code == 1001) noteKept(map, db, L"APPID", v.s);
-        continue;
-      }
-      if (v.kind == AcDbGroupKind::kId) {
-        if (v.id.isNull() || v.id.database() != db) continue;
-        if (v.code >= 340 && v.code <= 349) map.noteReference(v.id);
-        else if (v.code >= 350 && v.code <= 369) owned.push_back(v.id);
-        continue;
-      }
-      if (v.kind != AcDbGroupKind::kString || v.s.empty()) continue;
-      switch (v.code) {
-        case 8: noteRecord(map, db->layerTableId(), v.s); break;
-        case 6: noteRecord(map, db->linetypeTableId(), v.s); break;
-        case 7: noteRecord(map, db->textStyleTableId(), v.s); break;
-        case 2:
-          if (namesBlock) noteRecord(map, db->blockTableId(), v.s);
-          break;
-        case 3:
-          if (namesDimStyle) noteKept(map, db, L"DIMSTYLE", v.s);
-          break;
-        default: break;
-      }
-    }
+    noteGroups(map, src->database(), *list, namesBlock, namesDimStyle, owned);
 }
 
 namespace {
