@@ -53,7 +53,7 @@ AcDbIdMapping::ProxyIndex::OfDrawing& AcDbIdMapping::ProxyIndex::of(AcDbDatabase
   auto [it, isNew] = drawings_.try_emplace(db);
   OfDrawing& d = it->second;
   if (!isNew || db == nullptr) return d;
-  std::vector<std::pair<AcDbObjectId, const AcDbProxyData*>> kept;
+  std::vector<AcDbObjectId> kept;
   for (AcDbStub* s : db->stubsInHandleOrder()) {
     const AcDbObjectId id(s);
     if (id.isErased()) continue;
@@ -70,11 +70,12 @@ AcDbIdMapping::ProxyIndex::OfDrawing& AcDbIdMapping::ProxyIndex::of(AcDbDatabase
       const std::wstring name = foldCase(keptName(*p));
       if (!name.empty() && d.tables.try_emplace(name, Table{id, {}}).second) d.tableOf[id] = name;
     } else {
-      kept.emplace_back(id, p);
+      kept.push_back(id);
     }
   }
-  for (const auto& [id, p] : kept) {
-    auto t = d.tableOf.find(id.stub()->object->ownerId());
+  for (const AcDbObjectId& id : kept) {
+    const AcDbProxyData* p = keptObject(id);
+    auto t = p ? d.tableOf.find(id.stub()->object->ownerId()) : d.tableOf.end();
     if (t == d.tableOf.end()) continue;
     const std::wstring name = foldCase(keptName(*p));
     if (!name.empty()) d.tables[t->second].records.try_emplace(name, id);
@@ -174,9 +175,11 @@ void renumberKeptHandles(AcDbProxyData& p, AcDbDatabase* from, AcDbDatabase* to,
     if (v.kind != AcDbGroupKind::kHandle) continue;
     if (!xdata && (v.code == 5 || v.code == 105)) {
       v.handle = AcDbDatabase::Access::takeHandle(to).value();
-    } else if (xdata && v.code == 1005 && v.handle != 0 && from != nullptr) {
+    } else if (xdata && v.code == 1005 && from != nullptr) {
+      Adesk::UInt64 h = v.handle;
+      if (h == 0 && !AcDbHandle::parse(v.s, h)) continue;
       AcDbObjectId id;
-      if (from->getAcDbObjectId(id, false, AcDbHandle(v.handle)) != Acad::eOk) continue;
+      if (h == 0 || from->getAcDbObjectId(id, false, AcDbHandle(h)) != Acad::eOk) continue;
       AcDbIdPair pair(id, AcDbObjectId::kNull, false);
       if (map.compute(pair)) v.handle = pair.value().isNull() ? 0 : pair.value().handle().value();
       else if (from != to) v.handle = 0;
@@ -197,7 +200,7 @@ void acdbProxyCloneTranslated(AcDbObject* clone, AcDbObjectId srcId, const AcDbI
   const bool asRead = acdbProxyCommonAsRead(src);
   AcDbDatabase* from = src->database();
   src->close();
-  if (data->hasDxf && !data->raw) renumberKeptHandles(*data, from, clone->database(), map);
+  if (data->hasDxf) renumberKeptHandles(*data, from, clone->database(), map);
   if (asRead) acdbProxyAdoptCommonDigest(clone);
 }
 

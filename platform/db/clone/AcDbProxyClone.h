@@ -1,5 +1,6 @@
 #pragma once
-// What a clone does for a proxy beyond copying its items (db/clone/AcDbProxyClone.cpp).
+// What a clone does for a proxy, and for the groups a block record kept of its BLOCK and ENDBLK records,
+// beyond copying their items (db/clone/AcDbProxyClone.cpp).
 //
 // Stand-in rules:
 // - The clone keeps the proxy's original class, so it is written back under its own record name and CLASS.
@@ -7,7 +8,10 @@
 //   as the host's own do: 340-349 are hard pointers (noted in the map), 350-369 ownership (cloned with the
 //   clone as owner); 330-339 stay soft. By name: a layer (8), a linetype (6), a text style (7), a block
 //   (2 of an INSERT or a dimension), a dimension style (3 of a dimension, a leader or a tolerance) and an
-//   application (1001) are noted as references to the source's record of that name.
+//   application (1001) are noted as references to the source's record of that name; so are the layer,
+//   linetype and applications of a block record's kept BLOCK and ENDBLK groups.
+// - Entities a proxy entity owns (the ATTRIB and SEQEND records of an INSERT kept as read) are cloned with
+//   it, the clone their owner.
 // - A record of a table kept as read (DIMSTYLE, APPID ...) that a wblock follows resolves as a host record
 //   does: to the destination's record of its name in its table of that name, else it is cloned, its table
 //   first when the destination has none.
