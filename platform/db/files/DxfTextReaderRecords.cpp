@@ -176,8 +176,8 @@ bool Reader::recordsSection(std::size_t& i, const std::wstring& name) {
 
 namespace {
 // A BLOCK's or ENDBLK's groups split as the block record keeps them: those before the owner, the entity
-// part, and after its own subclass marker those the record does not hold itself (with own() taking those it
-// does: true when it took the group).
+// part, and after its own subclass marker those the record does not hold itself (own() takes those it does,
+// outside 102 groups: true when it took the group).
 template <class Own>
 void splitBlockGroups(const std::vector<AcDbDxfValue>& groups, AcDbBlockTableRecord::FileParts::Groups& out, Own own) {
   enum { kHead, kEntity, kOwn } part = kHead;
@@ -203,7 +203,8 @@ void splitBlockGroups(const std::vector<AcDbDxfValue>& groups, AcDbBlockTableRec
         continue;
       }
     }
-    if (part == kOwn && own(v)) continue;
+    // The block's own groups are taken wherever they come (a writer that leaves out the markers).
+    if ((part == kOwn || braces == 0) && own(v)) continue;
     (part == kHead ? out.head : part == kEntity ? out.entity : out.tail).push_back(v);
   }
 }

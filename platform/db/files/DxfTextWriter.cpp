@@ -541,7 +541,13 @@ Acad::ErrorStatus DrawingText::writeBlocks() {
     bool layout = b == db->modelSpaceId() || b == db->paperSpaceId();
     // A record read from a file writes its BLOCK's and ENDBLK's groups as read around what it holds itself.
     auto groups = [&](const std::vector<AcDbDxfValue>& list) {
-      for (const AcDbDxfValue& v : list) o.value(v, db);
+      for (const AcDbDxfValue& v : list) {
+        if (std::size_t* dropped = w.dropLineweights(); dropped && isLineweight(v.code)) {
+          ++*dropped;
+          continue;
+        }
+        o.value(v, db);
+      }
     };
     auto entityPart = [&](const AcDbBlockTableRecord::FileParts::Groups& g) {
       o.text(100, L"AcDbEntity");
