@@ -41,7 +41,7 @@ void noteRecord(AcDbIdMapping& map, AcDbObjectId tableId, const std::wstring& na
 // The record of a table kept as read, noted as a reference.
 void noteKept(AcDbIdMapping& map, AcDbDatabase* from, const wchar_t* table, const std::wstring& name) {
   auto& tables = map.proxyIndex().of(from).tables;
-  auto t = tables.find(table);
+  auto t = tables.find(foldCase(table));
   if (t == tables.end()) return;
   auto r = t->second.records.find(foldCase(name));
   if (r != t->second.records.end()) map.noteReference(r->second);
