@@ -5,7 +5,8 @@ the file must pass our structural check:
   - $HANDSEED exceeds every handle;
   - every record name that is not a standard DXF name has a CLASS record;
   - a custom entity (CLASS flag 281 = 1) has "100 AcDbEntity" before its own subclass marker;
-  - every xdata application name (group 1001) is in the APPID table.
+  - every xdata application name (group 1001) is in the APPID table;
+  - every record has a name (its 0 group is not empty).
 Usage: dxfcheck.py FILE... ; exit 1 when any file fails, with one line per problem."""
 import sys
 
@@ -66,7 +67,11 @@ def structural(path):
     seed = None
     custom_records = []
     header_var = None
+    unnamed = 0
     for section, (name, groups) in records(path):
+        if not name.strip():
+            unnamed += 1
+            continue
         if section == "HEADER":
             for code, value in groups:
                 if code == 9:
@@ -108,6 +113,8 @@ def structural(path):
             own = 1 if name.upper() in BASE_DATA_ONLY else 2
             if not markers or markers[0] != "AcDbEntity" or len(markers) < own:
                 problems.append(f"custom entity {name} lacks 100 AcDbEntity before its own marker")
+    if unnamed:
+        problems.append(f"{unnamed} record(s) without a name (an empty 0 group)")
     for app in xdata_apps:
         if app not in appids:
             problems.append(f"xdata application {app} is not in APPID")

@@ -96,15 +96,33 @@ Acad::ErrorStatus AcDbBlockTableRecord::setComments(const ACHAR* text) {
     if (c < 0x20) c = L' ';
   return Acad::eOk;
 }
+const ACHAR* AcDbBlockTableRecord::pathName() const {
+  assertReadEnabled();
+  return pathName_.c_str();
+}
+Acad::ErrorStatus AcDbBlockTableRecord::setPathName(const ACHAR* path) {
+  if (path != nullptr)
+    for (const ACHAR* p = path; *p; ++p)
+      if (*p < 0x20) return Acad::eInvalidInput;
+  assertWriteEnabled();
+  pathName_ = path ? path : L"";
+  return Acad::eOk;
+}
+bool AcDbBlockTableRecord::isFromExternalReference() const {
+  assertReadEnabled();
+  return parts_.read && (parts_.flags & 4) != 0;
+}
+bool AcDbBlockTableRecord::isFromOverlayReference() const {
+  assertReadEnabled();
+  return parts_.read && (parts_.flags & 8) != 0;
+}
 bool AcDbBlockTableRecord::isModelSpace() const { return equalNoCase(nameText(), ACDB_MODEL_SPACE); }
 bool AcDbBlockTableRecord::isPaperSpace() const { return equalNoCase(nameText(), ACDB_PAPER_SPACE); }
 bool AcDbBlockTableRecord::isLayout() const { return isModelSpace() || isPaperSpace(); }
 bool AcDbBlockTableRecord::isAnonymous() const { return !nameText().empty() && nameText()[0] == L'*' && !isLayout(); }
 
-// DWG: origin, comments, the two file handles and the owned entities. DXF: 100 AcDbBlockTableRecord and
-// 2 name; the origin and the entities are in the BLOCKS section, which the drawing writer builds from the
-// record.
-struct AcDbBlockTableRecord::Layout {
+// DWG, before the version word: origin, comments, the two file handles and the owned entities.
+struct AcDbBlockTableRecord::LayoutBeforeFileGroups {
   template <class IO, class Self>
   static void fields(IO& io, Self& r) {
     io.template item<AcGePoint3d>(r.origin_);
@@ -115,12 +133,101 @@ struct AcDbBlockTableRecord::Layout {
   }
 };
 
+// DWG: Int16 version word 1, the fields above, then the path name, whether the BLOCK and ENDBLK records were
+// read from a file, the BLOCK's Int16 flags and the six lists of their groups (Int32 count; per group its
+// Int16 code and the value in the width class of its kind, ids by the pointer kind of the code). A tape whose
+// record goes on with the origin's point is of the older layout. DXF: 100 AcDbBlockTableRecord and 2 name; the
+// origin, the entities and the rest are in the BLOCKS section, which the drawing writer builds from the record.
+struct AcDbBlockTableRecord::Layout {
+  static constexpr Adesk::Int16 kVersion = 1;
+  static constexpr Adesk::UInt32 kMaxChunk = 32767;
+  template <class IO, class Self>
+  static void fields(IO& io, Self& r) {
+    if constexpr (IO::reading) {
+      Adesk::Int16 version = 0;
+      io.filer()->readInt16(&version);
+      io.refuseUnless(version == kVersion);
+    } else {
+      io.filer()->writeInt16(kVersion);
+    }
+    LayoutBeforeFileGroups::fields(io, r);
+    io.template item<std::wstring>(r.pathName_);
+    io.template item<bool>(r.parts_.read);
+    io.template item<Adesk::Int16>(r.parts_.flags);
+    for (auto* g : {&r.parts_.beginGroups, &r.parts_.endGroups})
+      for (auto* list : {&g->head, &g->entity, &g->tail})
+        io.template list<Adesk::Int32>(*list, [](auto& in, auto& v) { group(in, v); });
+  }
+  template <class IO, class V>
+  static void group(IO& io, V& v) {
+    io.template item<Adesk::Int16>(v.code);
+    if constexpr (IO::reading) v = AcDbDxfValue(v.code);
+    switch (v.kind) {
+      case AcDbGroupKind::kString:
+      case AcDbGroupKind::kHandle:
+        io.template item<std::wstring>(v.s);
+        if constexpr (IO::reading)
+          if (v.kind == AcDbGroupKind::kHandle) AcDbHandle::parse(v.s, v.handle);
+        break;
+      case AcDbGroupKind::kReal: io.template item<double>(v.v[0]); break;
+      case AcDbGroupKind::kPoint: {
+        AcGePoint3d p(v.v[0], v.v[1], v.v[2]);
+        io.template item<AcGePoint3d>(p);
+        Adesk::Int16 dims = static_cast<Adesk::Int16>(v.dims);
+        io.template item<Adesk::Int16>(dims);
+        if constexpr (IO::reading) {
+          v.v[0] = p.x, v.v[1] = p.y, v.v[2] = p.z;
+          io.refuseUnless(dims == 2 || dims == 3);
+          v.dims = dims;
+        }
+        break;
+      }
+      case AcDbGroupKind::kInt8: io.template item<Adesk::Int8>(v.i); break;
+      case AcDbGroupKind::kInt16: io.template item<Adesk::Int16>(v.i); break;
+      case AcDbGroupKind::kInt32: io.template item<Adesk::Int32>(v.i); break;
+      case AcDbGroupKind::kInt64: io.template item<Adesk::Int64>(v.i); break;
+      case AcDbGroupKind::kBool: io.template item<bool>(v.i); break;
+      case AcDbGroupKind::kId:
+        if (v.code >= 330 && v.code <= 339) io.template item<AcDbSoftPointerId>(v.id);
+        else if (v.code >= 350 && v.code <= 359) io.template item<AcDbSoftOwnershipId>(v.id);
+        else if (v.code >= 360 && v.code <= 369) io.template item<AcDbHardOwnershipId>(v.id);
+        else io.template item<AcDbHardPointerId>(v.id);
+        break;
+      case AcDbGroupKind::kBinary: io.bytes(v.bin, kMaxChunk); break;
+      case AcDbGroupKind::kInvalid:
+        if constexpr (IO::reading) io.filer()->setFilerStatus(Acad::eFilerError);
+        break;
+    }
+  }
+};
+
 Acad::ErrorStatus AcDbBlockTableRecord::dwgOutFields(AcDbDwgFiler* filer) const {
   return acdbDwgWriteAfter<AcDbSymbolTableRecord, Layout>(*this, filer);
 }
 
+namespace {
+// Whether the record's own fields on filer are of the layout before the version word: a tape whose next item
+// is the origin's point (every other filer carries the current layout).
+bool olderLayoutNext(AcDbDwgFiler* filer) {
+  auto* tape = dynamic_cast<AcDbTapeDwgFiler*>(filer);
+  AcDbDwgItem::Tag next{};
+  return tape != nullptr && tape->peekTag(next) && next == AcDbDwgItem::kPoint3d;
+}
+}  // namespace
+
 Acad::ErrorStatus AcDbBlockTableRecord::dwgInFields(AcDbDwgFiler* filer) {
-  Acad::ErrorStatus es = acdbDwgReadAfter<AcDbSymbolTableRecord, Layout>(*this, filer);
+  Acad::ErrorStatus es = AcDbSymbolTableRecord::dwgInFields(filer);
+  if (es == Acad::eOk && olderLayoutNext(filer)) {
+    es = acdbDwgReadFields<LayoutBeforeFileGroups>(filer, *this);
+    if (es == Acad::eOk) {
+      pathName_.clear();
+      parts_.read = false;
+      parts_.flags = 0;
+      parts_.beginGroups = parts_.endGroups = {};
+    }
+  } else if (es == Acad::eOk) {
+    es = acdbDwgReadFields<Layout>(filer, *this);
+  }
   if (isCancelling()) dropOpenAppends();
   return es;
 }
@@ -140,7 +247,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::dxfInFields(AcDbDxfFiler* filer) {
 void AcDbBlockTable::recordAdded(AcDbSymbolTableRecord* rec) {
   auto* btr = AcDbBlockTableRecord::cast(rec);
   if (btr == nullptr || database() == nullptr) return;
-  AcDbBlockTableRecord::FileParts p;
+  AcDbBlockTableRecord::FileParts p = btr->fileParts();
   p.begin = AcDbDatabase::Access::takeHandle(database());
   p.end = AcDbDatabase::Access::takeHandle(database());
   btr->setFileParts(p);

@@ -3,8 +3,12 @@
 // are the two layouts.
 //
 // Stand-in rules: each block record holds two handles of its own for the BLOCK and ENDBLK records of DXF files, taken
-// when it is added to a table (or when a DXF file is written, for records that lack them).
+// when it is added to a table (or when a DXF file is written, for records that lack them). A record read from a
+// DXF file keeps those records' groups that it does not hold itself (the layer, 102 groups, extended data) and
+// the BLOCK's flags as read, and writes them back; a record made here writes flags 1 when anonymous, else 0.
 #include <vector>
+
+#include "db/AcDbDxfValue.h"
 
 #include "db/AcDbSymbolTable.h"
 #include "ge/AcGePoint3d.h"
@@ -35,6 +39,12 @@ class ZQ_EXPORT AcDbBlockTableRecord : public AcDbSymbolTableRecord, public AcGi
   Acad::ErrorStatus setComments(const ACHAR* text);
   bool isLayout() const;
   bool isAnonymous() const;
+  // The path of the drawing an external reference names ("" for an ordinary block).
+  const ACHAR* pathName() const;
+  Acad::ErrorStatus setPathName(const ACHAR* path);
+  // The BLOCK's flags as read: 4 external reference, 8 overlay (false for a record made here).
+  bool isFromExternalReference() const;
+  bool isFromOverlayReference() const;
   bool isModelSpace() const;
   bool isPaperSpace() const;
 
@@ -53,20 +63,34 @@ class ZQ_EXPORT AcDbBlockTableRecord : public AcDbSymbolTableRecord, public AcGi
   // The drawing files' view of the record.
   struct FileParts {
     AcDbHandle begin, end;  // handles of the BLOCK and ENDBLK records
+    // A record's groups that the block record does not hold: those before its owner (102 groups), its entity
+    // part (layer, paper-space flag ...), and those after its own subclass's groups (extended data ...).
+    struct Groups {
+      std::vector<AcDbDxfValue> head, entity, tail;
+    };
+    bool read = false;       // the groups and flags below are the BLOCK's and ENDBLK's of a file
+    Adesk::Int16 flags = 0;  // the BLOCK's 70: 1 anonymous, 2 attributes, 4 external reference, 8 overlay ...
+    Groups beginGroups, endGroups;
   };
   const FileParts& fileParts() const { return parts_; }
   void setFileParts(const FileParts& p) { parts_ = p; }
   void setOriginFromFile(const AcGePoint3d& origin) { origin_ = origin; }
+  void setTextsFromFile(const std::wstring& comments, const std::wstring& path) {
+    comments_ = comments;
+    pathName_ = path;
+  }
   // Joins an entity read from a file; check: skip one the list holds already (a scan of the list).
   void attachFromFile(AcDbObjectId entityId, bool check = true);
 
  private:
   struct Layout;  // the filed layout, in the .cpp
+  struct LayoutBeforeFileGroups;
   void dropOpenAppends();
   std::vector<AcDbObjectId> entities_;
   std::vector<AcDbObjectId> openAppends_;  // appended during the current write open (cancel drops them)
   AcGePoint3d origin_;
   std::wstring comments_;
+  std::wstring pathName_;
   FileParts parts_;
 };
 

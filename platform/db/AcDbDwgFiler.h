@@ -255,6 +255,17 @@ class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
   // the count does not fit the bytes.
   bool readCompact(const Adesk::UInt8* data, std::size_t len);
   bool readingCompact() const { return source_ != nullptr; }
+  // The tag of the next item to read, without reading it (false at the end of the tape).
+  bool peekTag(AcDbDwgItem::Tag& tag) const {
+    if (source_ != nullptr) {
+      if (pos_ >= sourceCount_ || sourceAt_ >= sourceLen_) return false;
+      tag = static_cast<AcDbDwgItem::Tag>(source_[sourceAt_]);
+      return true;
+    }
+    if (sink_ != nullptr || pos_ >= items_.size()) return false;
+    tag = items_[pos_].tag;
+    return true;
+  }
   // n point items read into out, as n readPoint3d calls read them (the first error stops the reading).
   Acad::ErrorStatus readPoint3ds(AcGePoint3d* out, std::size_t n);
   // n point items, as n writePoint3d calls write them; in the encoding mode a block of them at a time.

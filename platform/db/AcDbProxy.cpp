@@ -50,6 +50,14 @@ void AcDbProxyData::takeRest(AcDbTapeDwgFiler* filer) {
       if (it.bits != 0 && filer->database()) filer->database()->getAcDbObjectId(id, true, AcDbHandle(it.bits));
       it.id = id;
     }
+    // Through the filer's translation, as an id read by the filer would be (a clone's ids become the
+    // destination's).
+    if (AcDbDwgItem::isId(it.tag)) {
+      if (const AcDbObjectId to = filer->translateReadId(it.id, it.tag); to != it.id) {
+        it.id = to;
+        it.bits = to.isNull() ? 0 : to.handle().value();
+      }
+    }
     dwgItems.push_back(std::move(it));
   }
   filer->seek(0, AcDb::kSeekFromEnd);
@@ -296,6 +304,15 @@ bool acdbProxyDxfGroupsAsRead(const AcDbObject* obj, const AcDbDxfGroups*& commo
     return static_cast<const AcDbProxyObject*>(obj)->dxfGroupsAsRead(common, rest);
   return false;
 }
+bool acdbProxyCommonAsRead(const AcDbObject* obj) {
+  if (auto* p = dynamic_cast<const AcDbProxyObject*>(obj)) return p->commonAsRead();
+  if (auto* p = dynamic_cast<const AcDbProxyEntity*>(obj)) return p->commonAsRead();
+  return false;
+}
+void acdbProxyAdoptCommonDigest(AcDbObject* obj) {
+  if (auto* p = dynamic_cast<AcDbProxyObject*>(obj)) p->adoptCommonDigest();
+  else if (auto* p = dynamic_cast<AcDbProxyEntity*>(obj)) p->adoptCommonDigest();
+}
 Acad::ErrorStatus acdbProxyDwgOutCommon(const AcDbObject* obj, AcDbDwgFiler* filer) {
   if (auto* p = dynamic_cast<const AcDbProxyObject*>(obj)) return p->dwgOutCommon(filer);
   if (auto* p = dynamic_cast<const AcDbProxyEntity*>(obj)) return p->dwgOutCommon(filer);
@@ -408,6 +425,23 @@ bool AcDbProxyOf<Base>::dxfGroupsAsRead(const AcDbDxfGroups*& common, const AcDb
   common = &data_.dxfCommon;
   rest = &data_.dxfItems;
   return true;
+}
+
+template <class Base>
+bool AcDbProxyOf<Base>::commonAsRead() const {
+  return data_.hasDxf && !data_.raw && data_.commonKept && digestOfBase(this, [](const AcDbObject* o, AcDbDxfFiler* f) {
+                                                             return static_cast<const Base*>(o)->Base::dxfOutFields(f);
+                                                           }) == data_.commonDigest;
+}
+
+template <class Base>
+void AcDbProxyOf<Base>::adoptCommonDigest() {
+  if (!data_.hasDxf || data_.raw || !data_.commonKept) return;
+  // A reference that did not come along (null now) leaves the base class to write its own groups.
+  for (const AcDbDxfValue& v : data_.dxfCommon)
+    if (v.kind == AcDbGroupKind::kId && v.id.isNull()) return;
+  data_.commonDigest = digestOfBase(
+      this, [](const AcDbObject* o, AcDbDxfFiler* f) { return static_cast<const Base*>(o)->Base::dxfOutFields(f); });
 }
 
 template class AcDbProxyOf<AcDbObject>;

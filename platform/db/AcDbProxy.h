@@ -129,6 +129,10 @@ class AcDbProxyOf : public Base {
   // Whether dxfOutFields writes to a file exactly the kept groups (the common groups as read, then the rest,
   // unchanged): true with both set; false when it would write anything else.
   bool dxfGroupsAsRead(const AcDbDxfGroups*& common, const AcDbDxfGroups*& rest) const;
+  // Whether the common groups kept from DXF are those the base class writes now; and the digest of what it
+  // writes now taken as the one it wrote when they were read (a clone whose kept ids were translated).
+  bool commonAsRead() const;
+  void adoptCommonDigest();
 
  private:
   AcDbProxyData data_;
@@ -164,5 +168,8 @@ ZQ_EXPORT AcDbProxyData* acdbProxyData(AcDbObject* obj);
 // AcDbProxyOf::dxfGroupsAsRead of obj when it is of one of the two proxy classes themselves; false otherwise.
 ZQ_EXPORT bool acdbProxyDxfGroupsAsRead(const AcDbObject* obj, const AcDbDxfGroups*& common,
                                         const AcDbDxfGroups*& rest);
+// AcDbProxyOf::commonAsRead and adoptCommonDigest of obj when it is a proxy; false / nothing otherwise.
+ZQ_EXPORT bool acdbProxyCommonAsRead(const AcDbObject* obj);
+ZQ_EXPORT void acdbProxyAdoptCommonDigest(AcDbObject* obj);
 // The common part obj writes as a proxy (see dwgOutCommon); eNotApplicable when it is no proxy.
 ZQ_EXPORT Acad::ErrorStatus acdbProxyDwgOutCommon(const AcDbObject* obj, AcDbDwgFiler* filer);

@@ -14,6 +14,7 @@
 #include "db/AcDbTextStyleTable.h"
 #include "db/AcDbUndoManager.h"
 #include "db/clone/AcDbCloneFilers.h"
+#include "db/clone/AcDbProxyClone.h"
 #include "ge/AcGePoint3d.h"
 #include "rx/AcRxClass.h"
 
@@ -119,6 +120,7 @@ void resolveRecord(AcDbIdMapping& map, AcDbObjectId id) {
 // wblockClone (which may bring its owners along), then its owner, when that is a dictionary the object's
 // clone did not bring, is brought along by key. The clone is filed in its owner's counterpart later.
 void followReference(AcDbIdMapping& map, AcDbObject* obj) {
+  if (acdbResolveKeptRecord(map, obj)) return;
   AcDbObject* clone = nullptr;
   obj->wblockClone(destOf(map), clone, map, false);
   if (clone) clone->close();
@@ -209,6 +211,7 @@ void translate(AcDbIdMapping& map) {
     if (clone->dwgOut(&filer) == Acad::eOk) {
       filer.seek(0, AcDb::kSeekFromStart);
       clone->dwgIn(&filer);
+      acdbProxyCloneTranslated(clone, p.key(), map);
     }
     clone->close();
   }

@@ -30,5 +30,6 @@
 //   the source's model-space entities into a new block of this drawing (eDuplicateRecordName when the name
 //   is taken).
 // - Duplicate-record rules other than kDrcIgnore are treated as kDrcIgnore.
+// - Proxies and the groups block records kept from DXF bring what they name: db/clone/AcDbProxyClone.h.
 #include "db/AcDbDatabase.h"
 #include "db/clone/AcDbIdMapping.h"

@@ -1,5 +1,7 @@
 #include "db/clone/AcDbIdMapping.h"
 
+#include "db/clone/AcDbProxyIndex.h"
+
 AcDbIdMapping::AcDbIdMapping() = default;
 AcDbIdMapping::~AcDbIdMapping() = default;
 
@@ -59,6 +61,11 @@ Acad::ErrorStatus AcDbIdMapping::origDb(AcDbDatabase*& db) const {
 }
 
 AcDbIdMappingIter* AcDbIdMapping::newIterator() const { return new AcDbIdMappingIter(*this); }
+
+AcDbIdMapping::ProxyIndex& AcDbIdMapping::proxyIndex() {
+  if (!proxyIndex_) proxyIndex_ = std::make_unique<ProxyIndex>();
+  return *proxyIndex_;
+}
 
 std::vector<AcDbObjectId> AcDbIdMapping::takeReferences() {
   std::vector<AcDbObjectId> out;

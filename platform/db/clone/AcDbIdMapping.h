@@ -10,6 +10,7 @@
 // - references(): ids met as hard pointers while objects were cloned into another drawing; the clone
 //   operations resolve the symbol-table records among them after the primary objects are cloned, and a
 //   wblock follows the other objects.
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -75,8 +76,13 @@ class ZQ_EXPORT AcDbIdMapping {
   bool hasBegun() const { return begun_; }
   void setBegun(bool b) { begun_ = b; }
   const std::vector<AcDbIdPair>& pairs() const { return pairs_; }
+  // The tables kept as read of the drawings the operation meets, found when first asked
+  // (db/clone/AcDbProxyClone.cpp).
+  struct ProxyIndex;
+  ProxyIndex& proxyIndex();
 
  private:
+  std::unique_ptr<ProxyIndex> proxyIndex_;
   std::vector<AcDbIdPair> pairs_;
   std::unordered_map<AcDbObjectId, std::size_t> index_;
   std::vector<AcDbObjectId> references_;

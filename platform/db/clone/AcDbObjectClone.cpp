@@ -22,6 +22,7 @@
 #include "db/AcDbSymbolTable.h"
 #include "db/clone/AcDbCloneFilers.h"
 #include "db/clone/AcDbIdMapping.h"
+#include "db/clone/AcDbProxyClone.h"
 #include "rx/AcRxClass.h"
 
 AcDbObjectId AcDbIdXlateFiler::translateReadId(const AcDbObjectId& id, AcDbDwgItem::Tag) {
@@ -102,6 +103,7 @@ Acad::ErrorStatus cloneObject(const AcDbObject* src, AcRxObject* owner, AcDbObje
       owned.push_back(item.id);
     else if (item.tag == AcDbDwgItem::kHardPointerId && map.isCrossDatabase()) map.noteReference(item.id);
   }
+  acdbCloneProxyParts(src, c, map, owned);
   for (const AcDbObjectId& id : owned) {
     AcDbObject* sub = nullptr;
     if (acdbOpenAcDbObject(sub, id, AcDb::kForRead) != Acad::eOk) continue;

@@ -90,8 +90,12 @@ bool Reader::rootsFound() {
   for (const BlockInfo& b : blocks_)
     if (AcDbStub* s = b.owner.stub()) {
       if (auto* btr = dynamic_cast<AcDbBlockTableRecord*>(s->object)) {
-        btr->setFileParts({b.begin, b.end});
+        AcDbBlockTableRecord::FileParts parts = b.parts;
+        parts.begin = b.begin;
+        parts.end = b.end;
+        btr->setFileParts(parts);
         btr->setOriginFromFile(b.origin);
+        btr->setTextsFromFile(b.comments, b.path);
       }
     }
   return true;

@@ -104,6 +104,8 @@ struct BlockInfo {
   AcDbObjectId owner;
   AcDbHandle begin, end;
   AcGePoint3d origin;
+  std::wstring comments, path;
+  AcDbBlockTableRecord::FileParts parts;  // the groups of BLOCK and ENDBLK the block record keeps as read
 };
 
 constexpr Adesk::UInt64 kFirstRemapped = Adesk::UInt64(1) << 63;
@@ -213,6 +215,7 @@ class Reader {
   bool holdsReference(std::size_t rec, Adesk::UInt64 h);
   AcDbObjectId listingDictionary(Adesk::UInt64 h);
   AcDbObjectId blockRecordNamed(const std::wstring& upper);
+  bool isBlockRecord(AcDbObjectId id);  // whether id's handle is a BLOCK_RECORD's of the file
   Adesk::UInt64 handleAt(std::size_t k) const {
     Adesk::UInt64 h = 0;
     parseHex(raw(lines_[k]), h);
@@ -336,6 +339,7 @@ class Reader {
   bool keepEscapes_ = false;  // texts made for a record kept as read keep their \U+XXXX escapes as they stand
   std::unordered_map<std::wstring, AcDbHandle> blockRecords_;  // upper-case name -> handle, listed when first asked
   bool blockRecordsListed_ = false;
+  std::unordered_set<Adesk::UInt64> blockRecordHandles_;       // the BLOCK_RECORDs' handles, listed with them
   std::unordered_map<Adesk::UInt64, Adesk::UInt64> listedBy_;  // entry -> the dictionary listing it, when first asked
   bool listedByFound_ = false;
   AcDbObjectId modelSpace_, paperSpace_;  // the BLOCK_RECORDs of *Model_Space, *Paper_Space           // record name

@@ -172,16 +172,23 @@ AcDbObjectId Reader::blockRecordNamed(const std::wstring& upper) {
   if (!blockRecordsListed_) {
     blockRecordsListed_ = true;
     for (const Record& r : records_)
-      if (r.type == L"BLOCK_RECORD")
+      if (r.type == L"BLOCK_RECORD") {
+        blockRecordHandles_.insert(r.handle.value());
         for (std::size_t k = r.begin; k < r.end; ++k)
           if (code(k) == 2) {
             blockRecords_.emplace(upperCase(value(k).s), r.handle);
             break;
           }
+      }
   }
   AcDbObjectId id;
   if (auto b = blockRecords_.find(upper); b != blockRecords_.end()) db_->getAcDbObjectId(id, true, b->second);
   return id;
+}
+
+bool Reader::isBlockRecord(AcDbObjectId id) {
+  blockRecordNamed(L"");
+  return !id.isNull() && blockRecordHandles_.count(id.handle().value()) != 0;
 }
 
 void Reader::attach(AcDbObjectId owner, AcDbObjectId child, std::size_t index) {

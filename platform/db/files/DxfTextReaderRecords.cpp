@@ -265,20 +265,76 @@ bool Reader::recordsSection(std::size_t& i, const std::wstring& name) {
   return true;
 }
 
-// A BLOCK opens a block (container its block record), an ENDBLK closes it.
+namespace {
+// A BLOCK's or ENDBLK's groups split as the block record keeps them: those before the owner, the entity
+// part, and after its own subclass marker those the record does not hold itself (own() takes those it does,
+// outside 102 groups: true when it took the group).
+template <class Own>
+void splitBlockGroups(const std::vector<AcDbDxfValue>& groups, AcDbBlockTableRecord::FileParts::Groups& out, Own own) {
+  enum { kHead, kEntity, kOwn } part = kHead;
+  bool handle = false, owner = false;
+  int braces = 0;
+  for (const AcDbDxfValue& v : groups) {
+    if (part == kHead && v.code == 5 && !handle) {
+      handle = true;
+      continue;
+    }
+    if (v.code == 102 && part != kOwn) braces += !v.s.empty() && v.s[0] == L'{' ? 1 : (braces > 0 ? -1 : 0);
+    if (v.code == 330 && part != kOwn && braces == 0 && !owner) {
+      owner = true;
+      continue;
+    }
+    if (v.code == 100 && part != kOwn) {
+      if (v.s == L"AcDbEntity" && part == kHead) {
+        part = kEntity;
+        continue;
+      }
+      if (v.s == L"AcDbBlockBegin" || v.s == L"AcDbBlockEnd") {
+        part = kOwn;
+        continue;
+      }
+    }
+    // The block's own groups are taken wherever they come (a writer that leaves out the markers).
+    if ((part == kOwn || braces == 0) && own(v)) continue;
+    (part == kHead ? out.head : part == kEntity ? out.entity : out.tail).push_back(v);
+  }
+}
+}  // namespace
+
+// A BLOCK opens a block (container its block record), an ENDBLK closes it. The block record keeps what
+// both held.
 bool Reader::blockBoundary(const Record& r, bool& inBlock, AcDbObjectId& container) {
+  std::vector<AcDbDxfValue> groups;
+  forGroups(r, [&](const AcDbDxfValue& v) { groups.push_back(v); });
   if (r.type == L"BLOCK") {
     if (inBlock) return fail(where(lineAt(r.offset)) + ": BLOCK inside a block");
     BlockInfo b;
     b.begin = r.handle;
-    forGroups(r, [&](const AcDbDxfValue& v) {
-      if (v.code == 330) b.owner = v.id;
+    for (const AcDbDxfValue& v : groups) {
+      if (v.code == 330 && b.owner.isNull()) b.owner = v.id;
       if (v.code == 2 && b.name.empty()) b.name = v.s;
       if (v.code == 10) b.origin.set(v.v[0], v.v[1], v.dims == 3 ? v.v[2] : 0.0);
+    }
+    bool name = false, flags = false, origin = false, name3 = false, path = false, comments = false;
+    b.parts.read = true;
+    splitBlockGroups(groups, b.parts.beginGroups, [&](const AcDbDxfValue& v) {
+      auto once = [](bool& seen) { return !seen && (seen = true); };
+      switch (v.code) {
+        case 2: return once(name);
+        case 70: return once(flags) && (b.parts.flags = static_cast<Adesk::Int16>(v.i), true);
+        case 10: return once(origin);
+        case 3: return once(name3);
+        case 1: return once(path) && (b.path = v.s, true);
+        case 4: return once(comments) && (b.comments = v.s, true);
+        default: return false;
+      }
     });
     const std::wstring upper = upperCase(b.name);
-    // Some writers give a BLOCK no owner: its record is the block record of its name.
-    if (b.owner.isNull()) b.owner = blockRecordNamed(upper);
+    // Some writers give a BLOCK no owner, or one that names no block record: its record is then the block
+    // record of its name.
+    if (const AcDbObjectId named = blockRecordNamed(upper);
+        b.owner.isNull() || (!named.isNull() && named != b.owner && !isBlockRecord(b.owner)))
+      b.owner = named;
     if (upper == L"*MODEL_SPACE" && modelSpace_.isNull()) modelSpace_ = b.owner;
     if (upper == L"*PAPER_SPACE" && paperSpace_.isNull()) paperSpace_ = b.owner;
     container = b.owner;
@@ -287,6 +343,7 @@ bool Reader::blockBoundary(const Record& r, bool& inBlock, AcDbObjectId& contain
   } else {
     if (!inBlock) return fail(where(lineAt(r.offset)) + ": ENDBLK without BLOCK");
     blocks_.back().end = r.handle;
+    splitBlockGroups(groups, blocks_.back().parts.endGroups, [](const AcDbDxfValue&) { return false; });
     inBlock = false;
     container = AcDbObjectId();
   }

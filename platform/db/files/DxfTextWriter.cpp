@@ -618,37 +618,60 @@ Acad::ErrorStatus DrawingText::writeBlocks() {
     auto* btr = peek<AcDbBlockTableRecord>(b);
     const auto& parts = btr->fileParts();
     bool layout = b == db->modelSpaceId() || b == db->paperSpaceId();
+    // A record read from a file writes its BLOCK's and ENDBLK's groups as read around what it holds itself.
+    auto groups = [&](const std::vector<AcDbDxfValue>& list) {
+      for (const AcDbDxfValue& v : list) {
+        if (std::size_t* dropped = w.dropLineweights(); dropped && isLineweight(v.code)) {
+          ++*dropped;
+          continue;
+        }
+        o.value(v, db);
+      }
+    };
+    auto entityPart = [&](const AcDbBlockTableRecord::FileParts::Groups& g) {
+      o.text(100, L"AcDbEntity");
+      if (parts.read) {
+        groups(g.entity);
+        return;
+      }
+      if (b == db->paperSpaceId()) o.integer(67, 1);
+      o.text(8, L"0");
+    };
     o.text(0, L"BLOCK");
     o.handle(5, parts.begin);
+    groups(parts.beginGroups.head);
     o.handle(330, b.handle());
-    o.text(100, L"AcDbEntity");
-    if (b == db->paperSpaceId()) o.integer(67, 1);
-    o.text(8, L"0");
+    entityPart(parts.beginGroups);
     o.text(100, L"AcDbBlockBegin");
     o.text(2, btr->nameText());
-    o.integer(70, btr->isAnonymous() ? 1 : 0);
+    o.integer(70, parts.read ? parts.flags : btr->isAnonymous() ? 1 : 0);
     AcGePoint3d origin;
+    std::wstring comments, path;
     AcDbBlockTableRecord* open = nullptr;
     if (acdbOpenObject(open, b, AcDb::kForRead) == Acad::eOk) {
       origin = open->origin();
+      comments = open->comments();
+      path = open->pathName();
       open->close();
     }
     o.real(10, origin.x);
     o.real(20, origin.y);
     o.real(30, origin.z);
     o.text(3, btr->nameText());
-    o.text(1, L"");
+    o.text(1, path);
+    if (!comments.empty()) o.text(4, comments);
+    groups(parts.beginGroups.tail);
     if (!layout)
       for (const AcDbObjectId& e : btr->entityIds())
         if (isLive(e))
           if (Acad::ErrorStatus es = writeEntity(e); es != Acad::eOk) return why = w.why, es;
     o.text(0, L"ENDBLK");
     o.handle(5, parts.end);
+    groups(parts.endGroups.head);
     o.handle(330, b.handle());
-    o.text(100, L"AcDbEntity");
-    if (b == db->paperSpaceId()) o.integer(67, 1);
-    o.text(8, L"0");
+    entityPart(parts.endGroups);
     o.text(100, L"AcDbBlockEnd");
+    groups(parts.endGroups.tail);
   }
   o.text(0, L"ENDSEC");
   return Acad::eOk;
