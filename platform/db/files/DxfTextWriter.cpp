@@ -619,19 +619,19 @@ Acad::ErrorStatus DrawingText::writeBlocks() {
     const auto& parts = btr->fileParts();
     bool layout = b == db->modelSpaceId() || b == db->paperSpaceId();
     // A record read from a file writes its BLOCK's and ENDBLK's groups as read around what it holds itself.
-    auto groups = [&](const std::vector<AcDbDxfValue>& list) {
+    // At version 21 what AC1014 cannot hold is dropped and counted, as for every record kept as read.
+    auto groups = [&](const std::vector<AcDbDxfValue>& list, Dropped::Part part = Dropped::kOther) {
+      Dropped* drop = w.drops();
+      if (drop) drop->part = part;
       for (const AcDbDxfValue& v : list) {
-        if (std::size_t* dropped = w.dropLineweights(); dropped && isLineweight(v.code)) {
-          ++*dropped;
-          continue;
-        }
-        o.value(v, db);
+        if (drop && v.code == 100) drop->marker(v.s);
+        if (!drop || !drop->drops(v.code)) o.value(v, db);
       }
     };
     auto entityPart = [&](const AcDbBlockTableRecord::FileParts::Groups& g) {
       o.text(100, L"AcDbEntity");
       if (parts.read) {
-        groups(g.entity);
+        groups(g.entity, Dropped::kEntity);
         return;
       }
       if (b == db->paperSpaceId()) o.integer(67, 1);
