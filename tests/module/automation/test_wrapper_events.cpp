@@ -181,6 +181,44 @@ class EachWrapper : public WrapperEventsTest, public ::testing::WithParamInterfa
     if (wrapper_) wrapper_->Release();
     WrapperEventsTest::TearDown();
   }
+  // Closing and deleting the drawing while a client holds the wrapper unbinds it: its members fail as for no
+  // object, the link is gone, another drawing's objects get their own wrappers and the release touches
+  // nothing (under the address sanitizer a read of the deleted drawing fails here).
+  void expectUnboundOnceTheDrawingIsDeleted() {
+    acDocManager->closeAll();
+    db_.reset();
+    EXPECT_EQ(acaxLinkCount(), 0);
+
+    CComPtr<IAcadBaseObject> base;
+    ASSERT_EQ(wrapper_->QueryInterface(IID_IAcadBaseObject, reinterpret_cast<void**>(&base)), S_OK);
+    AcDbObjectId bound = id_;
+    EXPECT_EQ(base->GetObjectId(&bound), S_OK);
+    EXPECT_TRUE(bound.isNull());
+    CComPtr<IAcadObject> object;
+    ASSERT_EQ(wrapper_->QueryInterface(IID_IAcadObject, reinterpret_cast<void**>(&object)), S_OK);
+    LONG serial = -1;
+    EXPECT_EQ(object->get_ObjectID(&serial), S_OK);
+    EXPECT_EQ(serial, 0);
+    BSTR handle = nullptr;
+    EXPECT_EQ(object->get_Handle(&handle), E_FAIL);
+    EXPECT_EQ(handle, nullptr);
+    EXPECT_EQ(comstub::currentErrorDescription(), L"Failed to open object.");
+    EXPECT_EQ(object->Erase(), E_FAIL);
+
+    db_ = std::make_unique<AcDbDatabase>();
+    acDocManager->appendDocument(db_.get());
+    IUnknown* other = create(*GetParam().clsid);
+    ASSERT_NE(other, nullptr);
+    AcDbObjectId otherId = addToDrawing(other);
+    IUnknown* found = nullptr;
+    EXPECT_EQ(AcAxGetIUnknownOfObject(&found, otherId, nullptr), S_OK);
+    EXPECT_EQ(identityOf(found), identityOf(other));
+    if (found) found->Release();
+    other->Release();
+    base.Release();
+    object.Release();
+    std::exchange(wrapper_, nullptr)->Release();
+  }
   // Sinks the wrapper may still hold when the test ends: they outlive it.
   RecordingSink events_, properties_;
   IUnknown* wrapper_ = nullptr;
@@ -289,42 +327,21 @@ TEST_P(EachWrapper, AChangeFromTheObjectsOwnModifiedIsRefusedAndTheWalkEnds) {
   EXPECT_EQ(events.heard, (Heard{"Modified", "Modified"}));
 }
 
-// Closing and deleting the drawing while a client holds the wrapper unbinds it: its members fail as for no
-// object, the link is gone, another drawing's objects get their own wrappers and the release touches
-// nothing (under the address sanitizer a read of the deleted drawing fails here).
-TEST_P(EachWrapper, AWrapperThatOutlivesItsDrawingIsUnbound) {
-  acDocManager->closeAll();
-  db_.reset();
+TEST_P(EachWrapper, AWrapperThatOutlivesItsDrawingIsUnbound) { expectUnboundOnceTheDrawingIsDeleted(); }
 
+// The same for a wrapper bound to a handle with no object (as a cross section whose data object is
+// missing): no reactor can watch it, and the drawing unbinds it all the same.
+TEST_P(EachWrapper, AWrapperOfAHandleWithNoObjectIsUnboundWithItsDrawing) {
+  AcDbObjectId missing;
+  ASSERT_EQ(db_->getAcDbObjectId(missing, true, AcDbHandle(0x7FFF)), Acad::eOk);
+  AcDbObject* none = nullptr;
+  ASSERT_NE(acdbOpenObject(none, missing, AcDb::kForRead, true), Acad::eOk);
   CComPtr<IAcadBaseObject> base;
   ASSERT_EQ(wrapper_->QueryInterface(IID_IAcadBaseObject, reinterpret_cast<void**>(&base)), S_OK);
-  AcDbObjectId bound = id_;
-  EXPECT_EQ(base->GetObjectId(&bound), S_OK);
-  EXPECT_TRUE(bound.isNull());
-  CComPtr<IAcadObject> object;
-  ASSERT_EQ(wrapper_->QueryInterface(IID_IAcadObject, reinterpret_cast<void**>(&object)), S_OK);
-  LONG serial = -1;
-  EXPECT_EQ(object->get_ObjectID(&serial), S_OK);
-  EXPECT_EQ(serial, 0);
-  BSTR handle = nullptr;
-  EXPECT_EQ(object->get_Handle(&handle), E_FAIL);
-  EXPECT_EQ(handle, nullptr);
-  EXPECT_EQ(comstub::currentErrorDescription(), L"Failed to open object.");
-  EXPECT_EQ(object->Erase(), E_FAIL);
-
-  db_ = std::make_unique<AcDbDatabase>();
-  acDocManager->appendDocument(db_.get());
-  IUnknown* other = create(*GetParam().clsid);
-  ASSERT_NE(other, nullptr);
-  AcDbObjectId otherId = addToDrawing(other);
-  IUnknown* found = nullptr;
-  EXPECT_EQ(AcAxGetIUnknownOfObject(&found, otherId, nullptr), S_OK);
-  EXPECT_EQ(identityOf(found), identityOf(other));
-  if (found) found->Release();
-  other->Release();
+  ASSERT_EQ(base->SetObjectId(missing, AcDbObjectId::kNull, nullptr), S_OK);
+  EXPECT_EQ(acaxLinkedWrapper(missing), identityOf(wrapper_));
   base.Release();
-  object.Release();
-  std::exchange(wrapper_, nullptr)->Release();
+  expectUnboundOnceTheDrawingIsDeleted();
 }
 
 INSTANTIATE_TEST_SUITE_P(WrapperEvents, EachWrapper, ::testing::ValuesIn(kWrappers), zqtest::caseNames);
