@@ -20,17 +20,15 @@ class AcAxObjectEventsSource::Reactor final : public AcDbObjectReactor {
   AcAxObjectEventsSource& source_;
 };
 
-// Every live source, so that those standing for a going database's ids are found; it listens to the
-// database library while it lives.
+// Every live source, so that those standing for a going database's ids are found; made with the first
+// source, it listens to the database library from then on. Kept to process exit (a wrapper or a drawing may
+// go after the statics).
 class AcAxObjectEventsSource::Registry {
  public:
   Registry() { acdbAddIdsGoingListener(&AcAxObjectEventsSource::idsGoing); }
-  ~Registry() { acdbRemoveIdsGoingListener(&AcAxObjectEventsSource::idsGoing); }
-  Registry(const Registry&) = delete;
-  Registry& operator=(const Registry&) = delete;
   static Registry& instance() {
-    static Registry registry;
-    return registry;
+    static auto* registry = new Registry;  // kept to process exit
+    return *registry;
   }
   std::set<AcAxObjectEventsSource*> sources;
 };

@@ -10,8 +10,8 @@ AcDbFileEventHook gFileEvent = nullptr;
 AcDbCloneEventHook gCloneEvent = nullptr;
 
 std::vector<AcDbIdsGoingListener>& idsGoingListeners() {
-  static std::vector<AcDbIdsGoingListener> all;
-  return all;
+  static auto* all = new std::vector<AcDbIdsGoingListener>;  // kept to process exit
+  return *all;
 }
 }  // namespace
 
