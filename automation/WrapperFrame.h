@@ -15,9 +15,10 @@
 //
 // Events: the frame is the wrapper's source of object events (ax/AcAxObjectEvents.h); each wrapper lists
 // IConnectionPointContainer in its COM map, and the frame tells the source what object it stands for.
-// When the object says goodbye (it leaves memory, as when its drawing is deleted) the wrapper is unbound as
-// by NullObjectId: its id is null and its link gone, so its members answer "Failed to open object." and its
-// release touches nothing of the drawing.
+// When the object says goodbye (it leaves memory, as when its drawing is deleted), and when the drawing of
+// its id is deleted or cleared for a read even though no object could be opened (a handle with no object),
+// the wrapper is unbound as by NullObjectId before the drawing's ids go: its id is null and its link gone, so
+// its members answer "Failed to open object." and its release touches nothing of the drawing.
 //
 // A wrapper names the frame's FinalRelease as its own (`void FinalRelease() { ObjectFrame::FinalRelease(); }`):
 // CComObject calls it at the last release, and the object root's one would otherwise be as near.

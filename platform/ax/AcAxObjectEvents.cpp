@@ -1,7 +1,11 @@
 #include "ax/AcAxObjectEvents.h"
 
 #include <array>
+#include <set>
+#include <vector>
 
+#include "ax/AcAxObjectLink.h"
+#include "db/AcDbHostHooks.h"
 #include "db/AcDbObject.h"
 
 // The transient reactor of one source on its object.
@@ -16,12 +20,30 @@ class AcAxObjectEventsSource::Reactor final : public AcDbObjectReactor {
   AcAxObjectEventsSource& source_;
 };
 
+// Every live source, so that those standing for a going database's ids are found; made with the first
+// source, it listens to the database library from then on. Kept to process exit (a wrapper or a drawing may
+// go after the statics).
+class AcAxObjectEventsSource::Registry {
+ public:
+  Registry() { acdbAddIdsGoingListener(&AcAxObjectEventsSource::idsGoing); }
+  static Registry& instance() {
+    static auto* registry = new Registry;  // kept to process exit
+    return *registry;
+  }
+  std::set<AcAxObjectEventsSource*> sources;
+};
+
 AcAxObjectEventsSource::AcAxObjectEventsSource()
     : objectEvents_(IID_IAcadObjectEvents, *this, [this] { attachReactor(); }),
       propertyNotify_(IID_IPropertyNotifySink, *this, [this] { attachReactor(); }),
-      reactor_(std::make_unique<Reactor>(*this)) {}
+      reactor_(std::make_unique<Reactor>(*this)) {
+  Registry::instance().sources.insert(this);
+}
 
-AcAxObjectEventsSource::~AcAxObjectEventsSource() { disconnectEvents(); }
+AcAxObjectEventsSource::~AcAxObjectEventsSource() {
+  disconnectEvents();
+  Registry::instance().sources.erase(this);
+}
 
 STDMETHODIMP AcAxObjectEventsSource::EnumConnectionPoints(IEnumConnectionPoints** out) {
   const std::array<comstub::ConnectionPoint*, 2> points{&objectEvents_, &propertyNotify_};
@@ -63,6 +85,24 @@ void AcAxObjectEventsSource::attachReactor() {
 // with it).
 void AcAxObjectEventsSource::heardGoodbye() {
   attached_ = AcDbObjectId::kNull;
+  watched_ = AcDbObjectId::kNull;
+  objectGone();
+}
+
+// The sources are found first: a wrapper told may release others (which then leave the registry).
+void AcAxObjectEventsSource::idsGoing(AcDbDatabase* db) {
+  const std::set<AcAxObjectEventsSource*>& live = Registry::instance().sources;
+  std::vector<AcAxObjectEventsSource*> going;
+  for (AcAxObjectEventsSource* source : live)
+    if (!source->watched_.isNull() && source->watched_.database() == db) going.push_back(source);
+  for (AcAxObjectEventsSource* source : going)
+    if (live.contains(source)) source->unwatchGoingObject();
+  acaxUnlinkDatabase(db);
+}
+
+// The object is still in memory (or never was): the reactor leaves it before the source is told.
+void AcAxObjectEventsSource::unwatchGoingObject() {
+  detachReactor();
   watched_ = AcDbObjectId::kNull;
   objectGone();
 }

@@ -9,8 +9,11 @@
 // and each IPropertyNotifySink hears OnChanged(DISPID_UNKNOWN). The reactor stays on the object until the
 // wrapper is bound to another object or released, or the object says goodbye (it leaves memory, as when its
 // drawing is deleted): then the source stands for no object and calls objectGone(), where the wrapper unbinds
-// itself, so nothing it does later reaches the object or its drawing. At the wrapper's release every sink is
-// released.
+// itself, so nothing it does later reaches the object or its drawing. The same happens to every source
+// standing for an id of a database whose ids are about to go (it is destroyed, or cleared for a read), first
+// and whether or not the object could be opened (a handle with no object gets no reactor): the reactor
+// leaves the object, objectGone() is called, and the database's links are removed. At the wrapper's release
+// every sink is released.
 #include <memory>
 
 #include "ax/AcadObject.h"
@@ -38,9 +41,13 @@ class ZQ_EXPORT AcAxObjectEventsSource : public IConnectionPointContainer {
 
  private:
   class Reactor;
+  class Registry;
   // What every sink hears of a change of the object; the reactor calls it.
   void fireModified();
   void heardGoodbye();
+  // A database's ids are about to go: every source standing for one of them stops watching and is told.
+  static void idsGoing(AcDbDatabase* db);
+  void unwatchGoingObject();
   void attachReactor();
   void detachReactor();
 

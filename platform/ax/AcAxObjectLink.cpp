@@ -40,6 +40,9 @@ void acaxUnlinkWrapper(const AcDbObjectId& id, IUnknown* wrapper) {
   if (it != links().end() && it->second == wrapper) links().erase(it);
 }
 int acaxLinkCount() { return static_cast<int>(links().size()); }
+void acaxUnlinkDatabase(const AcDbDatabase* db) {
+  std::erase_if(links(), [db](const auto& link) { return link.first.database() == db; });
+}
 
 HRESULT AcAxGetIUnknownOfObject(LPUNKNOWN* unknown, AcDbObject* object, LPDISPATCH application) {
   if (unknown == nullptr) return E_POINTER;

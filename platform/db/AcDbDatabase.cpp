@@ -45,6 +45,7 @@ void walkPrefetching(const std::vector<AcDbObject*>& objects, F f) {
 }  // namespace
 
 void AcDbDatabase::destroyAll() {
+  acdbCallIdsGoingListeners(this);
   undo_->clear();
   pendingReader_ = nullptr;
   std::vector<AcDbObject*> objects;

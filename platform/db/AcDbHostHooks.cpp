@@ -1,10 +1,18 @@
 #include "db/AcDbHostHooks.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 AcDbWriteOpenHook gWriteOpen = nullptr;
 AcDbDestroyHook gDestroy = nullptr;
 AcDbFileEventHook gFileEvent = nullptr;
 AcDbCloneEventHook gCloneEvent = nullptr;
+
+std::vector<AcDbIdsGoingListener>& idsGoingListeners() {
+  static auto* all = new std::vector<AcDbIdsGoingListener>;  // kept to process exit
+  return *all;
+}
 }  // namespace
 
 AcDbWriteOpenHook acdbSetWriteOpenHook(AcDbWriteOpenHook hook) {
@@ -23,6 +31,19 @@ AcDbDestroyHook acdbSetDatabaseDestroyHook(AcDbDestroyHook hook) {
 }
 void acdbCallDatabaseDestroyHook(AcDbDatabase* db) {
   if (gDestroy) gDestroy(db);
+}
+
+void acdbAddIdsGoingListener(AcDbIdsGoingListener listener) {
+  auto& all = idsGoingListeners();
+  if (listener && std::find(all.begin(), all.end(), listener) == all.end()) all.push_back(listener);
+}
+void acdbRemoveIdsGoingListener(AcDbIdsGoingListener listener) { std::erase(idsGoingListeners(), listener); }
+void acdbCallIdsGoingListeners(AcDbDatabase* db) {
+  const std::vector<AcDbIdsGoingListener> listeners = idsGoingListeners();
+  for (AcDbIdsGoingListener listener : listeners) {
+    const auto& now = idsGoingListeners();
+    if (std::find(now.begin(), now.end(), listener) != now.end()) listener(db);
+  }
 }
 
 AcDbFileEventHook acdbSetFileEventHook(AcDbFileEventHook hook) {

@@ -20,6 +20,16 @@ ZQ_EXPORT void acdbCallWriteOpenHook(const AcDbObject* obj);
 using AcDbDestroyHook = void (*)(AcDbDatabase* db);
 ZQ_EXPORT AcDbDestroyHook acdbSetDatabaseDestroyHook(AcDbDestroyHook hook);
 
+// Just before a database's objects and ids go (when it is destroyed, after the destroy hook, and when its
+// contents are cleared for a read), before any object hears goodbye: every listener added hears it, in the
+// order added. A library that keeps ids of objects (in memory or not) forgets that database's ones here,
+// while the ids can still be read. A listener is added once however often it is added; one that leaves
+// while the listeners are called is not called after.
+using AcDbIdsGoingListener = void (*)(AcDbDatabase* db);
+ZQ_EXPORT void acdbAddIdsGoingListener(AcDbIdsGoingListener listener);
+ZQ_EXPORT void acdbRemoveIdsGoingListener(AcDbIdsGoingListener listener);
+ZQ_EXPORT void acdbCallIdsGoingListeners(AcDbDatabase* db);
+
 // Around whole-drawing files: saveAs sends kBeginSave then kSaveComplete (after a successful write) or
 // kAbortSave (after a failed one), dxfOut kBeginDxfOut then kDxfOutComplete or kAbortDxfOut, dxfIn
 // kDxfInComplete after a successful read, readDwgFile kDwgFileOpened after a successful read. path is the

@@ -1,11 +1,13 @@
 // The object events of the seven wrappers, through their connection points with a recording sink: each
 // close of the wrapped object after a change (through the wrapper or by anyone) is heard once, reads and
 // closes without a change are not, a sink that leaves hears nothing more and a released wrapper holds no
-// sink, a handler's change of the object it hears about is refused, a wrapper that outlives its drawing is
-// unbound; and the points' refusals, cookies and enumerators. The five entity wrappers' shared base: every host
-// interface on one identity, and the host's entity members.
+// sink, a handler's change of the object it hears about is refused, a wrapper that outlives its drawing's
+// ids (the drawing deleted or read again, the id leading to its object or to none) is unbound; and the
+// points' refusals, cookies and enumerators. The five entity wrappers' shared base: every host interface on
+// one identity, and the host's entity members.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -181,6 +183,55 @@ class EachWrapper : public WrapperEventsTest, public ::testing::WithParamInterfa
     if (wrapper_) wrapper_->Release();
     WrapperEventsTest::TearDown();
   }
+  // Closing and deleting the drawing while a client holds the wrapper unbinds it: its members fail as for no
+  // object, the link is gone, another drawing's objects get their own wrappers and the release touches
+  // nothing (under the address sanitizer a read of the deleted drawing fails here).
+  void expectUnboundOnceTheDrawingIsDeleted() {
+    acDocManager->closeAll();
+    db_.reset();
+    EXPECT_EQ(acaxLinkCount(), 0);
+
+    CComPtr<IAcadBaseObject> base;
+    ASSERT_EQ(wrapper_->QueryInterface(IID_IAcadBaseObject, reinterpret_cast<void**>(&base)), S_OK);
+    AcDbObjectId bound = id_;
+    EXPECT_EQ(base->GetObjectId(&bound), S_OK);
+    EXPECT_TRUE(bound.isNull());
+    CComPtr<IAcadObject> object;
+    ASSERT_EQ(wrapper_->QueryInterface(IID_IAcadObject, reinterpret_cast<void**>(&object)), S_OK);
+    LONG serial = -1;
+    EXPECT_EQ(object->get_ObjectID(&serial), S_OK);
+    EXPECT_EQ(serial, 0);
+    BSTR handle = nullptr;
+    EXPECT_EQ(object->get_Handle(&handle), E_FAIL);
+    EXPECT_EQ(handle, nullptr);
+    EXPECT_EQ(comstub::currentErrorDescription(), L"Failed to open object.");
+    EXPECT_EQ(object->Erase(), E_FAIL);
+
+    db_ = std::make_unique<AcDbDatabase>();
+    acDocManager->appendDocument(db_.get());
+    IUnknown* other = create(*GetParam().clsid);
+    ASSERT_NE(other, nullptr);
+    AcDbObjectId otherId = addToDrawing(other);
+    IUnknown* found = nullptr;
+    EXPECT_EQ(AcAxGetIUnknownOfObject(&found, otherId, nullptr), S_OK);
+    EXPECT_EQ(identityOf(found), identityOf(other));
+    if (found) found->Release();
+    other->Release();
+    base.Release();
+    object.Release();
+    std::exchange(wrapper_, nullptr)->Release();
+  }
+  // Binds the wrapper to a handle of the drawing that has a stub but no object.
+  void bindToAHandleWithNoObject() {
+    AcDbObjectId missing;
+    ASSERT_EQ(db_->getAcDbObjectId(missing, true, AcDbHandle(0x7FFF)), Acad::eOk);
+    AcDbObject* none = nullptr;
+    ASSERT_NE(acdbOpenObject(none, missing, AcDb::kForRead, true), Acad::eOk);
+    CComPtr<IAcadBaseObject> base;
+    ASSERT_EQ(wrapper_->QueryInterface(IID_IAcadBaseObject, reinterpret_cast<void**>(&base)), S_OK);
+    ASSERT_EQ(base->SetObjectId(missing, AcDbObjectId::kNull, nullptr), S_OK);
+    EXPECT_EQ(acaxLinkedWrapper(missing), identityOf(wrapper_));
+  }
   // Sinks the wrapper may still hold when the test ends: they outlive it.
   RecordingSink events_, properties_;
   IUnknown* wrapper_ = nullptr;
@@ -289,12 +340,25 @@ TEST_P(EachWrapper, AChangeFromTheObjectsOwnModifiedIsRefusedAndTheWalkEnds) {
   EXPECT_EQ(events.heard, (Heard{"Modified", "Modified"}));
 }
 
-// Closing and deleting the drawing while a client holds the wrapper unbinds it: its members fail as for no
-// object, the link is gone, another drawing's objects get their own wrappers and the release touches
-// nothing (under the address sanitizer a read of the deleted drawing fails here).
-TEST_P(EachWrapper, AWrapperThatOutlivesItsDrawingIsUnbound) {
-  acDocManager->closeAll();
-  db_.reset();
+TEST_P(EachWrapper, AWrapperThatOutlivesItsDrawingIsUnbound) { expectUnboundOnceTheDrawingIsDeleted(); }
+
+// The same for a wrapper bound to a handle with no object (as a cross section whose data object is
+// missing): no reactor can watch it, and the drawing unbinds it all the same, when it is deleted and when it
+// is cleared to read a file into it.
+TEST_P(EachWrapper, AWrapperOfAHandleWithNoObjectIsUnboundWithItsDrawing) {
+  bindToAHandleWithNoObject();
+  expectUnboundOnceTheDrawingIsDeleted();
+}
+
+TEST_P(EachWrapper, AWrapperOfAHandleWithNoObjectIsUnboundWhenItsDrawingIsReadAgain) {
+  bindToAHandleWithNoObject();
+  const std::string dir = TestHost::binFolder() + "/../test-output";
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/wrapper_events_" + zqtest::sanitisedCaseName(GetParam().name) + ".sdwg";
+  const std::wstring wpath(path.begin(), path.end());
+  ASSERT_EQ(db_->saveAs(wpath.c_str()), Acad::eOk) << db_->lastFileError();
+  ASSERT_EQ(db_->readDwgFile(wpath.c_str()), Acad::eOk) << db_->lastFileError();
+  EXPECT_EQ(acaxLinkCount(), 0);
 
   CComPtr<IAcadBaseObject> base;
   ASSERT_EQ(wrapper_->QueryInterface(IID_IAcadBaseObject, reinterpret_cast<void**>(&base)), S_OK);
@@ -303,28 +367,9 @@ TEST_P(EachWrapper, AWrapperThatOutlivesItsDrawingIsUnbound) {
   EXPECT_TRUE(bound.isNull());
   CComPtr<IAcadObject> object;
   ASSERT_EQ(wrapper_->QueryInterface(IID_IAcadObject, reinterpret_cast<void**>(&object)), S_OK);
-  LONG serial = -1;
-  EXPECT_EQ(object->get_ObjectID(&serial), S_OK);
-  EXPECT_EQ(serial, 0);
   BSTR handle = nullptr;
   EXPECT_EQ(object->get_Handle(&handle), E_FAIL);
-  EXPECT_EQ(handle, nullptr);
   EXPECT_EQ(comstub::currentErrorDescription(), L"Failed to open object.");
-  EXPECT_EQ(object->Erase(), E_FAIL);
-
-  db_ = std::make_unique<AcDbDatabase>();
-  acDocManager->appendDocument(db_.get());
-  IUnknown* other = create(*GetParam().clsid);
-  ASSERT_NE(other, nullptr);
-  AcDbObjectId otherId = addToDrawing(other);
-  IUnknown* found = nullptr;
-  EXPECT_EQ(AcAxGetIUnknownOfObject(&found, otherId, nullptr), S_OK);
-  EXPECT_EQ(identityOf(found), identityOf(other));
-  if (found) found->Release();
-  other->Release();
-  base.Release();
-  object.Release();
-  std::exchange(wrapper_, nullptr)->Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(WrapperEvents, EachWrapper, ::testing::ValuesIn(kWrappers), zqtest::caseNames);
