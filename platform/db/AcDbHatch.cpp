@@ -189,6 +189,7 @@ bool addDashes(double h0, double h1, double phase, const AcGeDoubleArray& dashes
   }
   int drawn = 0;
   for (double d : dashes) drawn += d >= 0;
+  if (drawn == 0) return true;  // gaps only
   const double first = std::floor((h0 - phase) / total);
   const double cycles = std::floor((h1 - phase) / total) - first + 1;
   if (!(cycles * drawn <= budget)) return false;

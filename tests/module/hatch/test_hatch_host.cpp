@@ -274,6 +274,7 @@ TEST(HostHatch, DegenerateDefinitionLinesGiveNoLines) {
   const Case cases[] = {
       {"offset_along_the_lines", {0, {0, 0}, {1, 0}, {}}, Acad::eOk},
       {"dashes_of_no_length", {0, {0, 0}, {0, 1}, dashes({0, 0})}, Acad::eOk},
+      {"gaps_only", {0, {0, 0}, {0, 1}, dashes({-1e-12})}, Acad::eOk},
       {"not_finite", {NAN, {0, 0}, {0, 1}, {}}, Acad::eOk},
       {"more_dashes_than_the_cap", {0, {0, 0}, {0, 1}, dashes({1e-5, -1e-5})}, Acad::eGeneralModelingFailure},
   };
