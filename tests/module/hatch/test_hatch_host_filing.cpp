@@ -179,24 +179,29 @@ std::vector<AcDbHatch::Edge> everyEdgeType() {
   return edges;
 }
 
-TEST_P(HostFiling, EdgeLoopsAndPatternLinesComeBack) {
-  const AcDbObjectId tree = addBlock(db_.get(), L"TREE");
-  auto* ref = new AcDbBlockReference(AcGePoint3d(0, 0, 0), tree);
-  append(db_.get(), ref);
+// A hatch of that loop (its source: the given entity) and a triangle, with a dashed two-line pattern.
+void appendEdgeHatch(AcDbDatabase* db, AcDbObjectId source) {
   auto* h = new AcDbHatch;
   h->setPattern(AcDbHatch::kPreDefined, L"ANSI37");
   h->setPatternSpace(2);
   h->setPatternDouble(true);
   h->setPixelSize(0.25);
   h->setAssociative(true);
-  const std::vector<AcDbHatch::Edge> edges = everyEdgeType();
-  h->appendLoop(1, edges);
+  h->appendLoop(1, everyEdgeType());
   AcDbObjectIdArray sources;
-  sources.append(ref->objectId());
+  sources.append(source);
   h->setLoopSources(0, sources);
   h->appendLoop(0, ring({{2, 2}, {4, 2}, {4, 4}}), AcGeDoubleArray());
   h->setPatternDefinition({{0.25, {1, 2}, {0.5, 1.5}, values({1, -0.5, 0})}, {1.25, {0, 0}, {-1, 0.5}, {}}});
-  append(db_.get(), h);
+  append(db, h);
+}
+
+TEST_P(HostFiling, EdgeLoopsAndPatternLinesComeBack) {
+  const AcDbObjectId tree = addBlock(db_.get(), L"TREE");
+  auto* ref = new AcDbBlockReference(AcGePoint3d(0, 0, 0), tree);
+  append(db_.get(), ref);
+  appendEdgeHatch(db_.get(), ref->objectId());
+  const std::vector<AcDbHatch::Edge> edges = everyEdgeType();
   const zqtest::RoundTrip trip = zqtest::roundTrip(
       db_.get(), GetParam().dxf ? zqtest::DrawingFormat::kDxf : zqtest::DrawingFormat::kSdwg, GetParam().version);
   if (GetParam().dxf)
@@ -441,10 +446,16 @@ TEST(HostHatchDwg, TheOlderLayoutReads) {
   EXPECT_TRUE(h.patternDefinition().empty());
 }
 
-// The seeds of the fuzz targets: a drawing with both classes (rewritten by tools/regenerate.sh).
+// The seeds of the fuzz targets: a drawing with both classes, an edge-loop hatch among them (rewritten by
+// tools/regenerate.sh).
 TEST_F(HatchTest, HostEntitySeedsReadIntoTheClasses) {
   if (zqtest::regenerating()) {
     fill(db_.get(), addBlock(db_.get(), L"TREE"));
+    AcDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(acdbOpenObject(ms, db_->modelSpaceId(), AcDb::kForRead), Acad::eOk);
+    const AcDbObjectId ref = ms->entityIds().back();
+    ms->close();
+    appendEdgeHatch(db_.get(), ref);
     std::string why;
     ASSERT_TRUE(zqtest::writeSeeds(db_.get(), "host_hatch_insert", AcDb::kDHL_CURRENT, why)) << why;
   }
@@ -460,11 +471,11 @@ TEST_F(HatchTest, HostEntitySeedsReadIntoTheClasses) {
     ASSERT_EQ(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead), Acad::eOk);
     const std::vector<AcDbObjectId> ids = ms->entityIds();
     ms->close();
-    ASSERT_EQ(ids.size(), 3u);
+    ASSERT_EQ(ids.size(), 4u);
     for (std::size_t i = 0; i < ids.size(); ++i) {
       AcDbEntity* e = nullptr;
       ASSERT_EQ(acdbOpenObject(e, ids[i], AcDb::kForRead), Acad::eOk);
-      EXPECT_TRUE(e->isKindOf(i < 2 ? AcDbHatch::desc() : AcDbBlockReference::desc())) << i;
+      EXPECT_TRUE(e->isKindOf(i != 2 ? AcDbHatch::desc() : AcDbBlockReference::desc())) << i;
       e->close();
     }
   }
