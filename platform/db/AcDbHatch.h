@@ -142,6 +142,7 @@ class ZQ_EXPORT AcDbHatch : public AcDbEntity {
     AcGePoint2dArray vertices;  // a polyline loop's, or the polyline an edge loop is followed as
     AcGeDoubleArray bulges;
     bool edgeLoop = false;
+    bool closedFlag = true;  // a polyline loop's closed flag as filed (followed as closed either way)
     std::vector<Edge> edges;
     AcDbObjectIdArray sources;
   };

@@ -3,22 +3,23 @@
 // DXF ("HATCH", subclass AcDbHatch): 10 elevation point (0, 0, elevation), 210 normal, 2 pattern name
 // ("_USER" for a user-defined pattern without one), 70 solid fill, 71 associativity, 91 loop count; per loop
 //   92 type (bit 2: a polyline loop; written on polyline loops, taken off when read), then
-//      a polyline: 72 has bulges, 73 closed (1), 93 vertex count, per vertex 10 point and 42 bulge (when it
-//      has bulges);
+//      a polyline: 72 has bulges, 73 closed (0 or 1; followed as closed either way), 93 vertex count, per
+//      vertex 10 point and 42 bulge (when it has bulges);
 //      edges: 93 edge count and per edge 72 its type and its groups (AcDbHatchEdges.h);
 //   97 source object count and 330 per source object;
 // 75 hatch style, 76 pattern type; unless solid 52 angle, 41 space (the scale of a predefined pattern),
 // 77 double, 78 definition line count, per line 53 angle, 43/44 base, 45/46 offset, 79 dash count and 49
 // per dash; 47 pixel size (when not 0); 98 seed count and 10 per seed. The gradient groups (450 to 470, and
-// their 63/421 colours) are read; a record whose 450 says it is a gradient is a proxy.
+// their 63/421 colours) are read: a record whose 450 says it is a gradient is a proxy; those of a record
+// that is none say nothing and are not written back.
 //
 // DWG: elevation, normal, associative, pattern type (Int16), name, space, angle, hatch style (Int16); Int32
 // loop count, per loop its type (Int32), Int32 vertex count and the vertices, Int32 bulge count and the
 // bulges (an edge loop: the polyline it is followed as); Int32 seed count and the seeds. That is the whole
-// older record. Then the version word (Int16 1) and: Int32 loop count, per loop Bool edge loop, Int32 edge
-// count and per edge its type (Int16) and values, Int32 source count and a soft pointer each; Bool double,
-// pixel size, Int32 definition line count and per line angle, base, offset (2-d vectors), Int32 dash count
-// and the dashes. A pattern type read out of range reads as predefined.
+// older record. Then the version word (Int16 1) and: Int32 loop count, per loop Bool edge loop, Bool closed
+// flag, Int32 edge count and per edge its type (Int16) and values, Int32 source count and a soft pointer
+// each; Bool double, pixel size, Int32 definition line count and per line angle, base, offset (2-d
+// vectors), Int32 dash count and the dashes. A pattern type read out of range reads as predefined.
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
@@ -475,6 +476,7 @@ struct AcDbHatchFiling {
     io.template item<Adesk::Int16>(h.version);
     io.template list<Adesk::Int32>(h.tails, [](auto& in, auto& l) {
       in.template item<bool>(l.edgeLoop);
+      in.template item<bool>(l.closedFlag);
       in.template list<Adesk::Int32>(l.edges, [](auto& in2, auto& e) {
         in2.template item<Adesk::Int16>(e.type);
         EdgeDwg<std::remove_reference_t<decltype(in2)>> edge{in2};
@@ -518,6 +520,7 @@ struct AcDbHatchFiling {
     for (std::size_t i = 0; i < m.tails.size(); ++i) {
       Loop& l = m.loops[i];
       l.edgeLoop = m.tails[i].edgeLoop;
+      l.closedFlag = m.tails[i].closedFlag;
       l.sources = m.tails[i].sources;
       if (!l.edgeLoop) continue;
       l.edges = std::move(m.tails[i].edges);
@@ -565,6 +568,7 @@ struct AcDbHatchFiling {
         continue;
       }
       dl.type = l.type | kPolylineLoop;
+      dl.closed = l.closedFlag ? 1 : 0;
       dl.hasBulges = l.bulges.isEmpty() ? 0 : 1;
       for (int i = 0; i < l.vertices.length(); ++i)
         dl.vertices.push_back({l.vertices[i], i < l.bulges.length() ? l.bulges[i] : 0.0, dl.hasBulges != 0});
@@ -592,7 +596,7 @@ struct AcDbHatchFiling {
     for (const DxfLoop& l : d.loops) {
       kept = kept && !l.edgesBad;
       if (isPolyline(l)) {
-        kept = kept && l.closed == 1;
+        kept = kept && (l.closed == 0 || l.closed == 1);
         for (const DxfVertex& v : l.vertices) kept = kept && v.hasBulge == (l.hasBulges != 0);
       }
     }
@@ -625,6 +629,7 @@ struct AcDbHatchFiling {
         AcDbHatchEdges::follow(loop.edges, loop.vertices, loop.bulges);
         continue;
       }
+      loop.closedFlag = l.closed != 0;
       for (const DxfVertex& v : l.vertices) {
         loop.vertices.append(v.point);
         if (v.hasBulge) loop.bulges.append(v.bulge);

@@ -68,6 +68,21 @@ def user_double(msp):
     h.paths.add_polyline_path([(85, 0, 0), (95, 0, 0.5), (95, 10, 0), (85, 10, 0)], is_closed=True)
 
 
+def solid_with_gradient_groups(msp):
+    """A solid fill with the gradient groups that say it is none, an edge loop flagged external and derived,
+    and a polyline loop not flagged closed."""
+    h = msp.add_hatch(color=1)
+    h.set_gradient((255, 0, 0), (0, 0, 255), name="LINEAR")
+    h.gradient.kind = 0
+    h.dxf.solid_fill = 1
+    h.dxf.pattern_name = "SOLID"
+    p = h.paths.add_edge_path(flags=5)
+    p.add_line((120, 0), (130, 0))
+    p.add_line((130, 0), (125, 8))
+    p.add_line((125, 8), (120, 0))
+    h.paths.add_polyline_path([(123, 1), (127, 1), (125, 4)], is_closed=False)
+
+
 def gradient(msp):
     """A gradient fill: kept as read."""
     h = msp.add_hatch()
@@ -75,7 +90,8 @@ def gradient(msp):
     h.paths.add_polyline_path([(100, 0), (110, 0), (110, 10)], is_closed=True)
 
 
-CASES = [edge_triangle, arcs_and_ellipse, spline_edge, circle_edge, associative, user_double, gradient]
+CASES = [edge_triangle, arcs_and_ellipse, spline_edge, circle_edge, associative, user_double,
+         solid_with_gradient_groups, gradient]
 VERSIONS = ["R2000", "R2007", "R2018"]
 
 
@@ -91,7 +107,7 @@ def describe(h):
         if hasattr(p, "edges"):
             loops.append(("edges", tuple(type(e).__name__ for e in p.edges), len(p.source_boundary_objects)))
         else:
-            loops.append(("polyline", len(p.vertices), len(p.source_boundary_objects)))
+            loops.append(("polyline", len(p.vertices), p.is_closed, len(p.source_boundary_objects)))
     lines = [(round(line.angle, 6), len(line.dash_length_items)) for line in h.pattern.lines] if h.pattern else []
     return h.dxf.pattern_name, loops, lines
 
@@ -117,7 +133,7 @@ def main():
             name = f"{case.__name__}-{version}"
             src, sdwg, back, svg, wb, wbdxf = (os.path.join(work, name + ext) for ext in
                                                (".dxf", ".sdwg", ".back.dxf", ".svg", ".wblock.sdwg", ".wblock.dxf"))
-            if case is gradient and version == "R2000":
+            if case in (gradient, solid_with_gradient_groups) and version == "R2000":
                 continue  # gradients came with R2004
             doc = ezdxf.new(version)
             case(doc.modelspace())

@@ -278,6 +278,7 @@ std::vector<ForeignCase> foreignCases() {
       {"hatch_unknown_edge_type", " 92\n66\n 72\n0\n 73\n1\n 93\n3\n",
        " 92\n64\n 93\n1\n 72\n5\n 10\n0.0\n 20\n0.0\n 93\n3\n", true, true},
       {"hatch_source_objects_missing", " 97\n0\n", " 97\n1\n", true, true},
+      {"hatch_polyline_not_flagged_closed", " 73\n1\n", " 73\n0\n", true, false},
       {"hatch_dashed_line", " 79\n0\n", " 79\n1\n 49\n0.5\n", true, false},
       {"hatch_double", " 77\n0\n", " 77\n1\n", true, false},
       {"hatch_loop_count", " 91\n1\n", " 91\n2\n", true, true},
