@@ -98,6 +98,11 @@ Acad::ErrorStatus AcDbHatch::setPatternDouble(bool isDouble) {
   double_ = isDouble;
   return Acad::eOk;
 }
+Acad::ErrorStatus AcDbHatch::setGradient(const Gradient& gradient) {
+  assertWriteEnabled();
+  gradient_ = gradient;
+  return Acad::eOk;
+}
 Acad::ErrorStatus AcDbHatch::setPixelSize(double size) {
   assertWriteEnabled();
   pixelSize_ = size;

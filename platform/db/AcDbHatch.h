@@ -18,12 +18,12 @@
 // evaluation is always even-odd.
 //
 // Drawn in its plane (the elevation along the normal): a pattern as its evaluated lines (none when the
-// evaluation fails); "SOLID" as one filled shell of its loops with invisible edges, arcs divided into chords,
-// a loop inside an odd number of the others a hole of the innermost loop around it (even-odd). Exploded, a
-// pattern gives its lines as host lines with the hatch's properties; "SOLID" does not explode.
+// evaluation fails); "SOLID" (and a gradient, in the hatch's colour) as one filled shell of its loops with invisible
+// edges, arcs divided into chords, a loop inside an odd number of the others a hole of the innermost loop around it
+// (even-odd). Exploded, a pattern gives its lines as host lines with the hatch's properties; "SOLID" does not explode.
 //
 // Filed in DWG and DXF ("HATCH", subclass AcDbHatch); AcDbHatchFiling.cpp draws the groups. A record with
-// groups or values the class does not keep (a gradient fill, unknown edge types, ...) is answered
+// groups or values the class does not keep (unknown edge types, edges that do not hold together, ...) is answered
 // eMakeMeProxy, so the file reader keeps it whole as a proxy.
 #include <string>
 #include <utility>
@@ -62,6 +62,21 @@ class ZQ_EXPORT AcDbHatch : public AcDbEntity {
     AcGePoint2dArray fitPoints;
     bool hasTangents = false;
     AcGeVector2d startTangent, endTangent;
+  };
+  // The gradient groups as filed: present when the record had them; a gradient when kind is not 0 (drawn as
+  // a solid fill in the hatch's colour).
+  struct Gradient {
+    struct Colour {
+      double value = 0;
+      bool hasIndex = false, hasRgb = false;
+      Adesk::Int16 index = 0;
+      Adesk::Int32 rgb = 0;
+    };
+    bool present = false;
+    Adesk::Int32 kind = 0, reserved = 0, oneColour = 0;
+    double rotation = 0, centered = 0, tint = 0;
+    std::vector<Colour> colours;
+    std::wstring name;
   };
   // A pattern definition line: a family of parallel lines through base + k offset at the angle (radians).
   struct PatternLine {
@@ -108,6 +123,9 @@ class ZQ_EXPORT AcDbHatch : public AcDbEntity {
   const std::vector<PatternLine>& patternDefinition() const { return definition_; }
   Acad::ErrorStatus setPatternDouble(bool isDouble);
   bool patternDouble() const { return double_; }
+  Acad::ErrorStatus setGradient(const Gradient& gradient);
+  const Gradient& gradient() const { return gradient_; }
+  bool isGradient() const { return gradient_.present && gradient_.kind != 0; }
   Acad::ErrorStatus setPixelSize(double size);
   double pixelSize() const { return pixelSize_; }
 
@@ -135,7 +153,7 @@ class ZQ_EXPORT AcDbHatch : public AcDbEntity {
   // The pattern's lines clipped to the loops, as evaluateHatch answers them.
   Acad::ErrorStatus clippedLines(HatchLines& out) const;
   std::vector<PatternLine> families() const;
-  bool isSolid() const { return type_ == kPreDefined && name_ == L"SOLID"; }
+  bool isSolid() const { return isGradient() || (type_ == kPreDefined && name_ == L"SOLID"); }
   void drawSolidFill(AcGiWorldDraw* mode) const;
   struct Loop {
     Adesk::Int32 type = 0;
@@ -159,5 +177,6 @@ class ZQ_EXPORT AcDbHatch : public AcDbEntity {
   std::vector<PatternLine> definition_;
   bool double_ = false;
   double pixelSize_ = 0;
+  Gradient gradient_;
   HatchLines lines_;
 };

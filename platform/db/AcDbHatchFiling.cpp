@@ -9,9 +9,9 @@
 //   97 source object count and 330 per source object;
 // 75 hatch style, 76 pattern type; unless solid 52 angle, 41 space (the scale of a predefined pattern),
 // 77 double, 78 definition line count, per line 53 angle, 43/44 base, 45/46 offset, 79 dash count and 49
-// per dash; 47 pixel size (when not 0); 98 seed count and 10 per seed. The gradient groups (450 to 470, and
-// their 63/421 colours) are read: a record whose 450 says it is a gradient is a proxy; those of a record
-// that is none say nothing and are not written back.
+// per dash; 47 pixel size (when not 0); 98 seed count and 10 per seed; when the record has them, the
+// gradient groups: 450 kind (0: none), 451, 460 rotation, 461 centered, 452 one colour, 462 tint, 453 colour
+// count and per colour 463 its value, 63 its index and 421 its RGB (each when it has one), 470 name.
 //
 // DWG: elevation, normal, associative, pattern type (Int16), name, space, angle, hatch style (Int16); Int32
 // loop count, per loop its type (Int32), Int32 vertex count and the vertices, Int32 bulge count and the
@@ -19,7 +19,9 @@
 // older record. Then the version word (Int16 1) and: Int32 loop count, per loop Bool edge loop, Bool closed
 // flag, Int32 edge count and per edge its type (Int16) and values, Int32 source count and a soft pointer
 // each; Bool double, pixel size, Int32 definition line count and per line angle, base, offset (2-d
-// vectors), Int32 dash count and the dashes. A pattern type read out of range reads as predefined.
+// vectors), Int32 dash count and the dashes; the gradient: Bool present, kind, reserved, one colour (Int32
+// each), rotation, centered, tint, name, Int32 colour count and per colour its value, Bool and Int16 index,
+// Bool and Int32 RGB. A pattern type read out of range reads as predefined.
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
@@ -266,13 +268,16 @@ struct DxfHatch {
   std::vector<DxfLoop> loops;
   std::vector<DxfLine> lines;
   std::vector<DxfSeed> seeds;
-  Adesk::Int32 gradient = 0;  // 450 and the groups that describe a gradient, read and dropped
-  Adesk::Int32 gradientInt = 0;
-  double gradientReal = 0;
+  bool hasGradient = false;  // the record had the gradient groups (450 opens them)
+  Adesk::Int32 gradientKind = 0, gradientReserved = 0, oneColour = 0;
+  double gradientRotation = 0, gradientCentered = 0, tint = 0;
+  std::vector<AcDbHatch::Gradient::Colour> colours;
   std::wstring gradientName;
 };
 
 bool notSolid(const DxfHatch& h) { return h.solid == 0; }
+bool hasGradient(const DxfHatch& h) { return h.hasGradient; }
+using Colour = AcDbHatch::Gradient::Colour;
 bool isPolyline(const DxfLoop& l) { return (l.type & kPolylineLoop) != 0; }
 
 // 93: a polyline's vertex count, or an edge loop's edge count and its edges.
@@ -312,13 +317,6 @@ constexpr AcDbField<DxfLoop> loopSources() {
   f.dxfIn = [](DxfLoop& l, const AcDbDxfValue& v, AcDbFieldRead&) { l.sources.push_back(v.id); };
   return f;
 }
-// Groups read and dropped.
-template <class R>
-constexpr AcDbField<R> dropped(int code) {
-  AcDbField<R> f;
-  f.code = code;
-  return f;
-}
 
 constexpr auto kDxfVertex = acdbFields<DxfVertex>({
     AcDbFieldKinds<DxfVertex>::xy<&DxfVertex::point>(10),
@@ -335,6 +333,19 @@ constexpr auto kDxfLoop = acdbFields<DxfLoop>({
     AcDbFieldKinds<DxfLoop>::repeated<&DxfLoop::vertices, kDxfVertex>(),
     AcDbFieldKinds<DxfLoop>::countOf<&DxfLoop::sources, Adesk::Int32>(97).absentMeansNone(),
     loopSources(),
+});
+constexpr auto kDxfColour = acdbFields<Colour>({
+    AcDbFieldKinds<Colour>::real<&Colour::value>(463),
+    AcDbFieldKinds<Colour>::int16<&Colour::index>(63)
+        .when([](const Colour& c) { return c.hasIndex; })
+        .reading([](Colour& c, const AcDbDxfValue& g, AcDbFieldRead&) {
+          c.index = static_cast<Adesk::Int16>(g.i), c.hasIndex = true;
+        }),
+    AcDbFieldKinds<Colour>::int32<&Colour::rgb>(421)
+        .when([](const Colour& c) { return c.hasRgb; })
+        .reading([](Colour& c, const AcDbDxfValue& g, AcDbFieldRead&) {
+          c.rgb = static_cast<Adesk::Int32>(g.i), c.hasRgb = true;
+        }),
 });
 constexpr auto kDxfLine = acdbFields<DxfLine>({
     AcDbFieldKinds<DxfLine>::real<&DxfLine::angle>(53),
@@ -365,17 +376,19 @@ constexpr auto kDxfHatch = acdbFields<DxfHatch>({
     AcDbFieldKinds<DxfHatch>::real<&DxfHatch::pixelSize>(47).when([](const DxfHatch& h) { return h.pixelSize != 0; }),
     AcDbFieldKinds<DxfHatch>::countOf<&DxfHatch::seeds, Adesk::Int32>(98).absentMeansNone(),
     AcDbFieldKinds<DxfHatch>::repeated<&DxfHatch::seeds, kDxfSeed>(),
-    AcDbFieldKinds<DxfHatch>::int32<&DxfHatch::gradient>(450).readOnly(),
-    AcDbFieldKinds<DxfHatch>::int32<&DxfHatch::gradientInt>(451).readOnly(),
-    AcDbFieldKinds<DxfHatch>::int32<&DxfHatch::gradientInt>(452).readOnly(),
-    AcDbFieldKinds<DxfHatch>::int32<&DxfHatch::gradientInt>(453).readOnly(),
-    AcDbFieldKinds<DxfHatch>::real<&DxfHatch::gradientReal>(460).readOnly(),
-    AcDbFieldKinds<DxfHatch>::real<&DxfHatch::gradientReal>(461).readOnly(),
-    AcDbFieldKinds<DxfHatch>::real<&DxfHatch::gradientReal>(462).readOnly(),
-    AcDbFieldKinds<DxfHatch>::real<&DxfHatch::gradientReal>(463).readOnly(),
-    AcDbFieldKinds<DxfHatch>::text<&DxfHatch::gradientName>(470).readOnly(),
-    dropped<DxfHatch>(63),
-    dropped<DxfHatch>(421),
+    AcDbFieldKinds<DxfHatch>::int32<&DxfHatch::gradientKind>(450)
+        .when(hasGradient)
+        .reading([](DxfHatch& h, const AcDbDxfValue& g, AcDbFieldRead&) {
+          h.gradientKind = static_cast<Adesk::Int32>(g.i), h.hasGradient = true;
+        }),
+    AcDbFieldKinds<DxfHatch>::int32<&DxfHatch::gradientReserved>(451).when(hasGradient),
+    AcDbFieldKinds<DxfHatch>::real<&DxfHatch::gradientRotation>(460).when(hasGradient),
+    AcDbFieldKinds<DxfHatch>::real<&DxfHatch::gradientCentered>(461).when(hasGradient),
+    AcDbFieldKinds<DxfHatch>::int32<&DxfHatch::oneColour>(452).when(hasGradient),
+    AcDbFieldKinds<DxfHatch>::real<&DxfHatch::tint>(462).when(hasGradient),
+    AcDbFieldKinds<DxfHatch>::countOf<&DxfHatch::colours, Adesk::Int32>(453).when(hasGradient).absentMeansNone(),
+    AcDbFieldKinds<DxfHatch>::repeated<&DxfHatch::colours, kDxfColour>(),
+    AcDbFieldKinds<DxfHatch>::text<&DxfHatch::gradientName>(470).when(hasGradient),
 });
 
 bool isSolidPattern(int type, const std::wstring& name) { return type == AcDbHatch::kPreDefined && name == L"SOLID"; }
@@ -440,6 +453,7 @@ struct AcDbHatchFiling {
     bool isDouble = false;
     double pixelSize = 0;
     std::vector<PatternLine> definition;
+    AcDbHatch::Gradient gradient;
   };
 
   template <class IO, class Self>
@@ -492,6 +506,21 @@ struct AcDbHatchFiling {
       in.template item<AcGeVector2d>(l.offset);
       in.template list<Adesk::Int32>(l.dashes, [](auto& in2, auto& d) { in2.template item<double>(d); });
     });
+    io.template item<bool>(h.gradient.present);
+    io.template item<Adesk::Int32>(h.gradient.kind);
+    io.template item<Adesk::Int32>(h.gradient.reserved);
+    io.template item<Adesk::Int32>(h.gradient.oneColour);
+    io.template item<double>(h.gradient.rotation);
+    io.template item<double>(h.gradient.centered);
+    io.template item<double>(h.gradient.tint);
+    io.template item<std::wstring>(h.gradient.name);
+    io.template list<Adesk::Int32>(h.gradient.colours, [](auto& in, auto& c) {
+      in.template item<double>(c.value);
+      in.template item<bool>(c.hasIndex);
+      in.template item<Adesk::Int16>(c.index);
+      in.template item<bool>(c.hasRgb);
+      in.template item<Adesk::Int32>(c.rgb);
+    });
   }
 
   static Image imageOf(const AcDbHatch& h) {
@@ -511,6 +540,7 @@ struct AcDbHatchFiling {
     m.isDouble = h.double_;
     m.pixelSize = h.pixelSize_;
     m.definition = h.definition_;
+    m.gradient = h.gradient_;
     return m;
   }
 
@@ -541,6 +571,7 @@ struct AcDbHatchFiling {
     h.double_ = m.isDouble;
     h.pixelSize_ = m.pixelSize;
     h.definition_ = std::move(m.definition);
+    h.gradient_ = std::move(m.gradient);
     return true;
   }
 
@@ -558,6 +589,12 @@ struct AcDbHatchFiling {
     d.space = h.space_;
     d.isDouble = h.double_ ? 1 : 0;
     d.pixelSize = h.pixelSize_;
+    const AcDbHatch::Gradient& g = h.gradient_;
+    d.hasGradient = g.present;
+    d.gradientKind = g.kind, d.gradientReserved = g.reserved, d.oneColour = g.oneColour;
+    d.gradientRotation = g.rotation, d.gradientCentered = g.centered, d.tint = g.tint;
+    d.colours = g.colours;
+    d.gradientName = g.name;
     for (const Loop& l : h.loops_) {
       DxfLoop& dl = d.loops.emplace_back();
       for (const AcDbObjectId& id : l.sources)
@@ -592,7 +629,7 @@ struct AcDbHatchFiling {
     // definition lines of any pattern but "SOLID", no gradient.
     bool kept = d.elevationPoint.x == 0 && d.elevationPoint.y == 0 && d.type >= AcDbHatch::kUserDefined &&
                 d.type <= AcDbHatch::kCustomDefined && d.solid == (isSolidPattern(d.type, d.name) ? 1 : 0) &&
-                (d.isDouble == 0 || d.isDouble == 1) && d.gradient == 0;
+                (d.isDouble == 0 || d.isDouble == 1);
     for (const DxfLoop& l : d.loops) {
       kept = kept && !l.edgesBad;
       if (isPolyline(l)) {
@@ -613,6 +650,8 @@ struct AcDbHatchFiling {
     h.space_ = d.space;
     h.double_ = d.isDouble != 0;
     h.pixelSize_ = d.pixelSize;
+    h.gradient_ = {d.hasGradient,      d.gradientKind, d.gradientReserved,   d.oneColour,   d.gradientRotation,
+                   d.gradientCentered, d.tint,         std::move(d.colours), d.gradientName};
     // A user-defined pattern whose lines are its own family keeps none of its own.
     h.definition_.clear();
     if (d.solid == 0 && !(d.type == AcDbHatch::kUserDefined &&

@@ -1,6 +1,6 @@
 """Hatches as other programs write them (made by ezdxf): edge loops of lines, circular and elliptic arcs and
 splines, predefined patterns with their definition lines, source objects. Each reads into the host's hatch
-(a gradient stays a proxy); .dxf -> .sdwg -> .dxf gives back each hatch's loops edge for edge and its pattern
+(a gradient drawn as a solid fill); .dxf -> .sdwg -> .dxf gives back each hatch's loops edge for edge and its pattern
 lines; render draws every hatch; wblock gives a drawing whose DXF and .sdwg read back with the same
 entities; every DXF written passes ezdxf's audit and tools/dxfcheck.py.
 Usage: hatches.py ZQHOST WORKDIR DXFCHECK"""
@@ -84,7 +84,7 @@ def solid_with_gradient_groups(msp):
 
 
 def gradient(msp):
-    """A gradient fill: kept as read."""
+    """A gradient fill, drawn as a solid one."""
     h = msp.add_hatch()
     h.set_gradient((255, 0, 0), (0, 0, 255), name="CYLINDER")
     h.paths.add_polyline_path([(100, 0), (110, 0), (110, 10)], is_closed=True)
@@ -109,7 +109,9 @@ def describe(h):
         else:
             loops.append(("polyline", len(p.vertices), p.is_closed, len(p.source_boundary_objects)))
     lines = [(round(line.angle, 6), len(line.dash_length_items)) for line in h.pattern.lines] if h.pattern else []
-    return h.dxf.pattern_name, loops, lines
+    g = h.gradient
+    gradient = (g.kind, g.name, g.color1, g.color2, g.number_of_colors) if g else None
+    return h.dxf.pattern_name, loops, lines, gradient
 
 
 def main():
@@ -140,7 +142,7 @@ def main():
             doc.saveas(src)
             listing = host("list", src)
             kinds = re.findall(r"^\w+\t(\S+)\tHATCH\t", listing.stdout, re.M)
-            want = ["proxy:HATCH"] if case is gradient else ["AcDbHatch"]
+            want = ["AcDbHatch"]
             if listing.returncode != 0 or kinds != want:
                 problems.append(f"{name}: read as {kinds}, want {want}: {listing.stderr[-300:]}")
                 continue
@@ -157,10 +159,8 @@ def main():
             r = host("render", back, svg)
             body = open(svg).read() if r.returncode == 0 else ""
             drawn = len(re.findall(r"<(polyline|polygon|path)\b", body))
-            if case is not gradient and drawn == 0:
+            if drawn == 0:
                 problems.append(f"{name}: render exit {r.returncode}, nothing drawn: {r.stderr[-300:]}")
-            if case is gradient:
-                continue  # a proxy: what wblock does with records kept as read is not the hatch's
             for out in (wb, wbdxf):
                 r = host("wblock", src, out)
                 if r.returncode != 0:

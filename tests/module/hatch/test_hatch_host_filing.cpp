@@ -273,7 +273,11 @@ std::vector<ForeignCase> foreignCases() {
   return {
       {"hatch_as_written", " 91\n", " 91\n", true, false},
       {"hatch_pixel_size", " 98\n", " 47\n0.5\n 98\n", true, false},
-      {"hatch_gradient", " 98\n", "450\n1\n 98\n", true, true},
+      {"hatch_gradient", " 98\n0\n",
+       " 98\n0\n450\n1\n451\n0\n460\n0.0\n461\n0.0\n452\n0\n462\n1.0\n453\n1\n463\n0.0\n "
+       "63\n5\n421\n255\n470\nLINEAR\n",
+       true, false},
+      {"hatch_gradient_colour_count_off", " 98\n0\n", " 98\n0\n450\n1\n453\n2\n463\n0.0\n470\nLINEAR\n", true, true},
       {"hatch_edge_loop_given_vertices", " 92\n66\n", " 92\n64\n", true, true},
       {"hatch_unknown_edge_type", " 92\n66\n 72\n0\n 73\n1\n 93\n3\n",
        " 92\n64\n 93\n1\n 72\n5\n 10\n0.0\n 20\n0.0\n 93\n3\n", true, true},
