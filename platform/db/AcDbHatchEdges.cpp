@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ge/AcGeNurbsEval.h"
+#include "ge/AcGeNurbs2dPoints.h"
 
 namespace AcDbHatchEdges {
 
@@ -65,7 +65,7 @@ bool isSound(const Edge& e) {
       for (const AcGePoint2d& p : e.fitPoints)
         if (!finite(p)) return false;
       if (e.controlPoints.isEmpty() && e.knots.isEmpty()) return !e.fitPoints.isEmpty();
-      return acgeNurbsIsValid(nurbsOf(e));
+      return acgeNurbs2dIsValid(nurbsOf(e));
     }
     default: return false;
   }
@@ -105,7 +105,7 @@ void follow(const std::vector<Edge>& edges, AcGePoint2dArray& vertices, AcGeDoub
         if (e.controlPoints.isEmpty()) pts.assign(e.fitPoints.begin(), e.fitPoints.end());
         else {
           const int spans = std::max(1, e.controlPoints.length() - e.degree);
-          pts = acgeNurbsSample(nurbsOf(e), std::max(4, kChordsPerSpline / spans));
+          pts = acgeNurbs2dSample(nurbsOf(e), std::max(4, kChordsPerSpline / spans));
         }
         for (std::size_t k = 0; k + 1 < pts.size(); ++k) add(vertices, bulges, pts[k], 0);
         break;

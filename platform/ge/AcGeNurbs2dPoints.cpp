@@ -1,11 +1,11 @@
-#include "ge/AcGeNurbsEval.h"
+#include "ge/AcGeNurbs2dPoints.h"
 
 #include <algorithm>
 #include <cmath>
 
-bool acgeNurbsIsValid(const AcGeNurbs2d& c) {
+bool acgeNurbs2dIsValid(const AcGeNurbs2d& c) {
   const int p = c.degree, n = c.numControlPoints;
-  if (p < 1 || p >= kAcGeNurbsMaxDegree || n <= p || c.knots == nullptr || c.controlPoints == nullptr) return false;
+  if (p < 1 || p >= kAcGeNurbs2dMaxDegree || n <= p || c.knots == nullptr || c.controlPoints == nullptr) return false;
   if (c.numKnots != n + p + 1) return false;
   for (int i = 0; i < c.numKnots; ++i)
     if (!std::isfinite(c.knots[i]) || (i > 0 && c.knots[i] < c.knots[i - 1])) return false;
@@ -16,14 +16,14 @@ bool acgeNurbsIsValid(const AcGeNurbs2d& c) {
   return c.knots[n] > c.knots[p];
 }
 
-AcGePoint2d acgeNurbsPointAt(const AcGeNurbs2d& c, double t) {
+AcGePoint2d acgeNurbs2dPointAt(const AcGeNurbs2d& c, double t) {
   const int p = c.degree, n = c.numControlPoints;
   const double* u = c.knots;
   t = std::clamp(t, u[p], u[n]);
   // The span k with u[k] <= t < u[k + 1], the last non-empty one at the domain's end.
   int k = static_cast<int>(std::upper_bound(u + p, u + n, t) - u) - 1;
   k = std::clamp(k, p, n - 1);
-  double x[kAcGeNurbsMaxDegree + 1], y[kAcGeNurbsMaxDegree + 1], w[kAcGeNurbsMaxDegree + 1];
+  double x[kAcGeNurbs2dMaxDegree + 1], y[kAcGeNurbs2dMaxDegree + 1], w[kAcGeNurbs2dMaxDegree + 1];
   for (int j = 0; j <= p; ++j) {
     const int i = k - p + j;
     w[j] = c.weights != nullptr ? c.weights[i] : 1.0;
@@ -42,15 +42,15 @@ AcGePoint2d acgeNurbsPointAt(const AcGeNurbs2d& c, double t) {
   return {x[p] / w[p], y[p] / w[p]};
 }
 
-std::vector<AcGePoint2d> acgeNurbsSample(const AcGeNurbs2d& c, int perSpan) {
+std::vector<AcGePoint2d> acgeNurbs2dSample(const AcGeNurbs2d& c, int perSpan) {
   std::vector<AcGePoint2d> out;
-  if (perSpan < 1 || !acgeNurbsIsValid(c)) return out;
+  if (perSpan < 1 || !acgeNurbs2dIsValid(c)) return out;
   const int p = c.degree, n = c.numControlPoints;
   for (int k = p; k < n; ++k) {
     const double a = c.knots[k], b = c.knots[k + 1];
     if (!(b > a)) continue;
-    for (int s = 0; s < perSpan; ++s) out.push_back(acgeNurbsPointAt(c, a + (b - a) * s / perSpan));
+    for (int s = 0; s < perSpan; ++s) out.push_back(acgeNurbs2dPointAt(c, a + (b - a) * s / perSpan));
   }
-  out.push_back(acgeNurbsPointAt(c, c.knots[n]));
+  out.push_back(acgeNurbs2dPointAt(c, c.knots[n]));
   return out;
 }

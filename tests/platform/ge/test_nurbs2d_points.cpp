@@ -5,17 +5,17 @@
 #include <cmath>
 #include <vector>
 
-#include "ge/AcGeNurbsEval.h"
+#include "ge/AcGeNurbs2dPoints.h"
 
 namespace {
 
-TEST(NurbsEval, ARationalQuadraticIsAnExactQuarterCircle) {
+TEST(Nurbs2dPoints, ARationalQuadraticIsAnExactQuarterCircle) {
   const double knots[] = {0, 0, 0, 1, 1, 1};
   const AcGePoint2d pts[] = {{1, 0}, {1, 1}, {0, 1}};
   const double weights[] = {1, std::sqrt(0.5), 1};
   const AcGeNurbs2d c{2, knots, 6, pts, 3, weights};
-  ASSERT_TRUE(acgeNurbsIsValid(c));
-  const std::vector<AcGePoint2d> sampled = acgeNurbsSample(c, 16);
+  ASSERT_TRUE(acgeNurbs2dIsValid(c));
+  const std::vector<AcGePoint2d> sampled = acgeNurbs2dSample(c, 16);
   ASSERT_EQ(sampled.size(), 17u);
   for (const AcGePoint2d& p : sampled) EXPECT_NEAR(std::hypot(p.x, p.y), 1, 1e-12);
   EXPECT_EQ(sampled.front(), AcGePoint2d(1, 0));
@@ -23,20 +23,20 @@ TEST(NurbsEval, ARationalQuadraticIsAnExactQuarterCircle) {
   EXPECT_NEAR(sampled.back().y, 1, 1e-15);
 }
 
-TEST(NurbsEval, ACubicOfTwoSpansPassesItsEndsAndIsContinuousAtTheKnot) {
+TEST(Nurbs2dPoints, ACubicOfTwoSpansPassesItsEndsAndIsContinuousAtTheKnot) {
   const double knots[] = {0, 0, 0, 0, 2, 4, 4, 4, 4};
   const AcGePoint2d pts[] = {{0, 0}, {1, 3}, {3, 3}, {5, -1}, {6, 0}};
   const AcGeNurbs2d c{3, knots, 9, pts, 5, nullptr};
-  EXPECT_EQ(acgeNurbsPointAt(c, 0), AcGePoint2d(0, 0));
-  EXPECT_EQ(acgeNurbsPointAt(c, 4), AcGePoint2d(6, 0));
-  EXPECT_EQ(acgeNurbsPointAt(c, 9), AcGePoint2d(6, 0)) << "clamped to the domain";
-  const AcGePoint2d below = acgeNurbsPointAt(c, 2 - 1e-9), at = acgeNurbsPointAt(c, 2);
+  EXPECT_EQ(acgeNurbs2dPointAt(c, 0), AcGePoint2d(0, 0));
+  EXPECT_EQ(acgeNurbs2dPointAt(c, 4), AcGePoint2d(6, 0));
+  EXPECT_EQ(acgeNurbs2dPointAt(c, 9), AcGePoint2d(6, 0)) << "clamped to the domain";
+  const AcGePoint2d below = acgeNurbs2dPointAt(c, 2 - 1e-9), at = acgeNurbs2dPointAt(c, 2);
   EXPECT_NEAR(below.x, at.x, 1e-7);
   EXPECT_NEAR(below.y, at.y, 1e-7);
-  EXPECT_EQ(acgeNurbsSample(c, 4).size(), 9u) << "two spans of four and the end";
+  EXPECT_EQ(acgeNurbs2dSample(c, 4).size(), 9u) << "two spans of four and the end";
 }
 
-TEST(NurbsEval, CurvesItCannotTakeGiveNoPoints) {
+TEST(Nurbs2dPoints, CurvesItCannotTakeGiveNoPoints) {
   const double knots[] = {0, 0, 0, 1, 1, 1};
   const double falling[] = {0, 0, 1, 0.5, 1, 1};
   const double flat[] = {1, 1, 1, 1, 1, 1};
@@ -54,8 +54,8 @@ TEST(NurbsEval, CurvesItCannotTakeGiveNoPoints) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_FALSE(acgeNurbsIsValid(c.curve));
-    EXPECT_TRUE(acgeNurbsSample(c.curve, 8).empty());
+    EXPECT_FALSE(acgeNurbs2dIsValid(c.curve));
+    EXPECT_TRUE(acgeNurbs2dSample(c.curve, 8).empty());
   }
 }
 

@@ -21,12 +21,12 @@ struct AcGeNurbs2d {
 // Whether the curve is one the evaluator can take: degree at least 1 and below kMaxDegree, the knot and
 // weight counts as above, every value finite, knots non-decreasing, weights positive, a domain of positive
 // length.
-bool acgeNurbsIsValid(const AcGeNurbs2d& curve);
-constexpr int kAcGeNurbsMaxDegree = 32;
+bool acgeNurbs2dIsValid(const AcGeNurbs2d& curve);
+constexpr int kAcGeNurbs2dMaxDegree = 32;
 
 // The point at parameter t (clamped to the domain); the curve must be valid.
-AcGePoint2d acgeNurbsPointAt(const AcGeNurbs2d& curve, double t);
+AcGePoint2d acgeNurbs2dPointAt(const AcGeNurbs2d& curve, double t);
 
 // The curve as points: perSpan points along each non-empty knot span, the domain's end included. An
 // invalid curve, or perSpan below 1, gives none.
-std::vector<AcGePoint2d> acgeNurbsSample(const AcGeNurbs2d& curve, int perSpan);
+std::vector<AcGePoint2d> acgeNurbs2dSample(const AcGeNurbs2d& curve, int perSpan);
