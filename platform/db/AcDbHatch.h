@@ -18,13 +18,15 @@
 // evaluation is always even-odd.
 //
 // Drawn in its plane (the elevation along the normal): a pattern as its evaluated lines (none when the
-// evaluation fails); "SOLID" (and a gradient, in the hatch's colour) as one filled shell of its loops with invisible
-// edges, arcs divided into chords, a loop inside an odd number of the others a hole of the innermost loop around it
-// (even-odd). Exploded, a pattern gives its lines as host lines with the hatch's properties; "SOLID" does not explode.
+// evaluation fails; a predefined or custom pattern given without definition lines as its loops' outlines);
+// "SOLID" (and a gradient, in the hatch's colour) as one filled shell of its loops with invisible edges, arcs
+// divided into chords, a loop inside an odd number of the others a hole of the innermost loop around it
+// (even-odd). Exploded, a pattern gives its lines as host lines with the hatch's properties; "SOLID" does
+// not explode.
 //
 // Filed in DWG and DXF ("HATCH", subclass AcDbHatch); AcDbHatchFiling.cpp draws the groups. A record with
-// groups or values the class does not keep (unknown edge types, edges that do not hold together, ...) is answered
-// eMakeMeProxy, so the file reader keeps it whole as a proxy.
+// groups or values the class does not keep (unknown edge types, edges that do not hold together, ...) is
+// answered eMakeMeProxy, so the file reader keeps it whole as a proxy.
 #include <string>
 #include <utility>
 #include <vector>

@@ -87,9 +87,21 @@ Adesk::Boolean AcDbHatch::worldDraw(AcGiWorldDraw* mode) {
     drawSolidFill(mode);
     return true;
   }
+  const AcGeMatrix3d toWorld = planeToWorld(normal_, elevation_);
+  if (type_ != kUserDefined && definition_.empty()) {
+    // A pattern given without its lines: its loops' outlines show where it lies.
+    for (const Loop& l : loops_) {
+      const Ring ring = outline(l.vertices, l.bulges);
+      if (ring.size() < 2) continue;
+      std::vector<AcGePoint3d> pts;
+      for (const AcGePoint2d& p : ring) pts.push_back(toWorld * AcGePoint3d(p.x, p.y, 0));
+      pts.push_back(pts.front());
+      if (mode->geometry().polyline(static_cast<Adesk::UInt32>(pts.size()), pts.data())) break;
+    }
+    return true;
+  }
   HatchLines lines;
   if (clippedLines(lines) != Acad::eOk) return true;
-  const AcGeMatrix3d toWorld = planeToWorld(normal_, elevation_);
   for (const auto& [a, b] : lines) {
     const AcGePoint3d line[2] = {toWorld * AcGePoint3d(a.x, a.y, 0), toWorld * AcGePoint3d(b.x, b.y, 0)};
     if (mode->geometry().polyline(2, line)) break;

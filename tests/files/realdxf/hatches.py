@@ -83,6 +83,14 @@ def solid_with_gradient_groups(msp):
     h.paths.add_polyline_path([(123, 1), (127, 1), (125, 4)], is_closed=False)
 
 
+def pattern_without_lines(msp):
+    """A predefined pattern named without its definition lines, as some writers leave it."""
+    h = msp.add_hatch(color=2)
+    h.set_pattern_fill("ANSI31", scale=1)
+    h.set_pattern_definition([])
+    h.paths.add_polyline_path([(140, 0), (150, 0), (150, 10), (140, 10)], is_closed=True)
+
+
 def gradient(msp):
     """A gradient fill, drawn as a solid one."""
     h = msp.add_hatch()
@@ -91,7 +99,7 @@ def gradient(msp):
 
 
 CASES = [edge_triangle, arcs_and_ellipse, spline_edge, circle_edge, associative, user_double,
-         solid_with_gradient_groups, gradient]
+         solid_with_gradient_groups, pattern_without_lines, gradient]
 VERSIONS = ["R2000", "R2007", "R2018"]
 
 

@@ -115,7 +115,7 @@ TEST(HostHatch, BulgedEdgesAreFollowedAsArcs) {
 }
 
 // A drawn user-defined hatch: its evaluated lines, in its plane at its elevation; nothing when the family
-// cannot be evaluated or the pattern is one the hatch has no lines for.
+// cannot be evaluated.
 struct LineDrawCase {
   const char* name;
   AcGeVector3d normal;
@@ -133,7 +133,6 @@ TEST(HostHatchDraw, UserDefinedLinesAreDrawnInTheHatchPlane) {
       {"zero_space", {0, 0, 1}, 0, AcDbHatch::kUserDefined, L"", false, 1},
       {"negative_space", {0, 0, 1}, -2, AcDbHatch::kUserDefined, L"", false, 1},
       {"more_lines_than_the_cap", {0, 0, 1}, 1e-6, AcDbHatch::kUserDefined, L"", false, 1},
-      {"predefined_pattern", {0, 0, 1}, 1, AcDbHatch::kPreDefined, L"ANSI31", false, 1},
   };
   for (const LineDrawCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -377,6 +376,27 @@ TEST(HostHatch, APatternExplodesIntoItsLines) {
   const auto shells = rec.ofKind(gistub::Kind::kShell);
   ASSERT_EQ(shells.size(), 1u);
   EXPECT_EQ(shells[0]->model.size(), 3u) << "the three-line loop filled";
+}
+
+// A predefined pattern given without definition lines draws its loops' outlines, closed, at its elevation.
+TEST(HostHatchDraw, APatternWithoutLinesDrawsItsOutlines) {
+  AcDbHatch h;
+  h.setElevation(2);
+  h.appendLoop(0, ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), AcGeDoubleArray());
+  h.appendLoop(1, {lineEdge({3, 3}, {7, 3}), lineEdge({7, 3}, {5, 6}), lineEdge({5, 6}, {3, 3})});
+  h.setPattern(AcDbHatch::kPreDefined, L"ANSI31");
+  gistub::RecordingDraw rec;
+  EXPECT_TRUE(h.worldDraw(rec.world()));
+  const std::vector<std::vector<AcGePoint3d>> drawn = rec.polylines();
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0].size(), 5u);
+  EXPECT_EQ(drawn[1].size(), 4u);
+  for (const auto& outline : drawn) {
+    EXPECT_EQ(outline.front(), outline.back());
+    for (const AcGePoint3d& p : outline) EXPECT_EQ(p.z, 2);
+  }
+  EXPECT_EQ(h.evaluateHatch(), Acad::eOk);
+  EXPECT_EQ(h.numHatchLines(), 0) << "it has no lines";
 }
 
 }  // namespace
