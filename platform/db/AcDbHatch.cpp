@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "db/AcDbDwgFields.h"
+#include "db/AcDbHatchEdges.h"
 #include "db/AcDbHostClass.h"
-#include "db/AcDbRecordFields.h"
 
 ZQ_DB_CLASS(AcDbHatch, AcDbEntity, L"HATCH");
 
@@ -47,11 +46,68 @@ Acad::ErrorStatus AcDbHatch::setPatternAngle(double angle) {
 Acad::ErrorStatus AcDbHatch::appendLoop(Adesk::Int32 loopType, const AcGePoint2dArray& vertices,
                                         const AcGeDoubleArray& bulges) {
   assertWriteEnabled();
-  loops_.push_back({loopType, vertices, bulges});
+  Loop& l = loops_.emplace_back();
+  l.type = loopType;
+  l.vertices = vertices;
+  l.bulges = bulges;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbHatch::appendLoop(Adesk::Int32 loopType, const std::vector<Edge>& edges) {
+  assertWriteEnabled();
+  Loop& l = loops_.emplace_back();
+  l.type = loopType;
+  l.edgeLoop = true;
+  l.edges = edges;
+  AcDbHatchEdges::follow(l.edges, l.vertices, l.bulges);
   return Acad::eOk;
 }
 
 int AcDbHatch::numLoops() const { return static_cast<int>(loops_.size()); }
+
+bool AcDbHatch::isEdgeLoop(int index) const { return index >= 0 && index < numLoops() && loops_[index].edgeLoop; }
+
+Acad::ErrorStatus AcDbHatch::getLoopAt(int index, Adesk::Int32& loopType, std::vector<Edge>& edges) const {
+  if (index < 0 || index >= numLoops()) return Acad::eInvalidIndex;
+  if (!loops_[index].edgeLoop) return Acad::eNotApplicable;
+  loopType = loops_[index].type;
+  edges = loops_[index].edges;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbHatch::setLoopSources(int index, const AcDbObjectIdArray& sources) {
+  assertWriteEnabled();
+  if (index < 0 || index >= numLoops()) return Acad::eInvalidIndex;
+  loops_[index].sources = sources;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbHatch::getLoopSources(int index, AcDbObjectIdArray& sources) const {
+  if (index < 0 || index >= numLoops()) return Acad::eInvalidIndex;
+  sources = loops_[index].sources;
+  return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbHatch::setPatternDefinition(const std::vector<PatternLine>& lines) {
+  assertWriteEnabled();
+  definition_ = lines;
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbHatch::setPatternDouble(bool isDouble) {
+  assertWriteEnabled();
+  double_ = isDouble;
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbHatch::setGradient(const Gradient& gradient) {
+  assertWriteEnabled();
+  gradient_ = gradient;
+  return Acad::eOk;
+}
+Acad::ErrorStatus AcDbHatch::setPixelSize(double size) {
+  assertWriteEnabled();
+  pixelSize_ = size;
+  return Acad::eOk;
+}
 
 Acad::ErrorStatus AcDbHatch::getLoopAt(int index, Adesk::Int32& loopType, AcGePoint2dArray& vertices,
                                        AcGeDoubleArray& bulges) const {
@@ -113,42 +169,113 @@ Acad::ErrorStatus AcDbHatch::evaluateHatch(bool) {
   return clippedLines(lines_);
 }
 
+std::vector<AcDbHatch::PatternLine> AcDbHatch::families() const {
+  if (isSolid()) return {};
+  if (type_ != kUserDefined || !definition_.empty()) return definition_;
+  std::vector<PatternLine> out;
+  for (double a : {angle_, angle_ + M_PI / 2}) {
+    out.push_back({a, {0, 0}, {-std::sin(a) * space_, std::cos(a) * space_}, {}});
+    if (!double_) break;
+  }
+  return out;
+}
+
+namespace {
+
+// Appends the dashes of one hatch line's stretch [h0, h1] (along the line, from u = phase where the dash
+// sequence starts; total: the sum of the dashes' lengths) to out as (start, end) along the line; false when
+// that would pass the budget of lines left.
+bool addDashes(double h0, double h1, double phase, const AcGeDoubleArray& dashes, double total,
+               std::vector<std::pair<double, double>>& out, double& budget) {
+  if (dashes.isEmpty()) {
+    if (--budget < 0) return false;
+    out.emplace_back(h0, h1);
+    return true;
+  }
+  int drawn = 0;
+  for (double d : dashes) drawn += d >= 0;
+  if (drawn == 0) return true;  // gaps only
+  const double first = std::floor((h0 - phase) / total);
+  const double cycles = std::floor((h1 - phase) / total) - first + 1;
+  if (!(cycles * drawn <= budget)) return false;
+  for (double c = 0; c < cycles; ++c) {
+    double at = phase + (first + c) * total;
+    for (double d : dashes) {
+      const double len = std::fabs(d);
+      if (d > 0 && at + len > h0 && at < h1) out.emplace_back(std::max(at, h0), std::min(at + len, h1));
+      if (d == 0 && at >= h0 && at <= h1) out.emplace_back(at, at);
+      at += len;
+    }
+  }
+  budget -= cycles * drawn;
+  return true;
+}
+
+}  // namespace
+
 Acad::ErrorStatus AcDbHatch::clippedLines(HatchLines& out) const {
   out.clear();
-  if (type_ != kUserDefined) return Acad::eOk;
-  if (!(space_ > 0) || !std::isfinite(space_) || !std::isfinite(angle_)) return Acad::eInvalidInput;
-  const double dx = std::cos(angle_), dy = std::sin(angle_);  // along the lines
-  const double nx = -dy, ny = dx;                             // across
+  if (type_ == kUserDefined && definition_.empty() &&
+      (!(space_ > 0) || !std::isfinite(space_) || !std::isfinite(angle_)))
+    return Acad::eInvalidInput;
+  const bool ownFamily = type_ == kUserDefined && definition_.empty();
+  double budget = kMaxHatchLines;
   std::vector<Piece> pieces;
-  for (const Loop& l : loops_) {
-    const int n = l.vertices.length();
-    for (int i = 0; i < n; ++i)
-      addPieces(l.vertices[i], l.vertices[(i + 1) % n], i < l.bulges.length() ? l.bulges[i] : 0.0, dx, dy, pieces);
-  }
-  double cmin = INFINITY, cmax = -INFINITY;
-  for (const Piece& p : pieces) cmin = std::min({cmin, p.w0, p.w1}), cmax = std::max({cmax, p.w0, p.w1});
-  if (!(cmax >= cmin)) return Acad::eOk;
-  const double k0 = std::ceil(cmin / space_), k1 = std::floor(cmax / space_);
-  if (!(k1 >= k0)) return Acad::eOk;
-  if (k1 - k0 + 1 > kMaxHatchLines) return Acad::eGeneralModelingFailure;
   std::vector<double> hits;
-  for (double k = k0; k <= k1; ++k) {
-    const double c = k * space_;
-    hits.clear();
-    for (const Piece& p : pieces) {
-      if ((p.w0 > c) == (p.w1 > c)) continue;  // an end on the line counts once, with the piece above it
-      if (p.arc) {
-        const double h = c - p.wc;
-        hits.push_back(p.uc + p.side * std::sqrt(std::max(0.0, p.r * p.r - h * h)));
-      } else {
-        hits.push_back(p.u0 + (c - p.w0) / (p.w1 - p.w0) * (p.u1 - p.u0));
-      }
+  std::vector<std::pair<double, double>> dashes;
+  for (const PatternLine& f : families()) {
+    if (!std::isfinite(f.angle)) continue;
+    const double dx = std::cos(f.angle), dy = std::sin(f.angle);  // along the lines
+    const double nx = -dy, ny = dx;                               // across
+    // Line j lies at w = w0 + j space across, its dashes starting at u = u0 + j shift along.
+    const double across = f.offset.x * nx + f.offset.y * ny;
+    const double space = ownFamily ? space_ : std::fabs(across);
+    const double w0 = ownFamily ? 0.0 : f.base.x * nx + f.base.y * ny;
+    const double u0 = f.base.x * dx + f.base.y * dy;
+    const double shift = (across < 0 ? -1 : 1) * (f.offset.x * dx + f.offset.y * dy);
+    double total = 0;
+    for (double d : f.dashes) total += std::fabs(d);
+    if (!(space > 0) || !std::isfinite(space) || !std::isfinite(w0) || !std::isfinite(u0) ||
+        (!f.dashes.isEmpty() && !(total > 0 && std::isfinite(total))))
+      continue;  // spaced 0 across or dashed with no length: no lines
+    pieces.clear();
+    for (const Loop& l : loops_) {
+      const int n = l.vertices.length();
+      for (int i = 0; i < n; ++i)
+        addPieces(l.vertices[i], l.vertices[(i + 1) % n], i < l.bulges.length() ? l.bulges[i] : 0.0, dx, dy, pieces);
     }
-    std::sort(hits.begin(), hits.end());
-    for (std::size_t i = 0; i + 1 < hits.size(); i += 2) {
-      if (hits[i + 1] <= hits[i]) continue;
-      out.emplace_back(AcGePoint2d(hits[i] * dx + c * nx, hits[i] * dy + c * ny),
-                       AcGePoint2d(hits[i + 1] * dx + c * nx, hits[i + 1] * dy + c * ny));
+    double cmin = INFINITY, cmax = -INFINITY;
+    for (const Piece& p : pieces) cmin = std::min({cmin, p.w0, p.w1}), cmax = std::max({cmax, p.w0, p.w1});
+    if (!(cmax >= cmin)) continue;
+    const double k0 = std::ceil((cmin - w0) / space), k1 = std::floor((cmax - w0) / space);
+    if (!(k1 >= k0)) continue;
+    if (k1 - k0 + 1 > kMaxHatchLines) {
+      out.clear();
+      return Acad::eGeneralModelingFailure;
+    }
+    for (double k = k0; k <= k1; ++k) {
+      const double c = w0 + k * space;
+      hits.clear();
+      for (const Piece& p : pieces) {
+        if ((p.w0 > c) == (p.w1 > c)) continue;  // an end on the line counts once, with the piece above it
+        if (p.arc) {
+          const double h = c - p.wc;
+          hits.push_back(p.uc + p.side * std::sqrt(std::max(0.0, p.r * p.r - h * h)));
+        } else {
+          hits.push_back(p.u0 + (c - p.w0) / (p.w1 - p.w0) * (p.u1 - p.u0));
+        }
+      }
+      std::sort(hits.begin(), hits.end());
+      dashes.clear();
+      for (std::size_t i = 0; i + 1 < hits.size(); i += 2) {
+        if (hits[i + 1] <= hits[i]) continue;
+        if (!addDashes(hits[i], hits[i + 1], u0 + k * shift, f.dashes, total, dashes, budget)) {
+          out.clear();
+          return Acad::eGeneralModelingFailure;
+        }
+      }
+      for (const auto& [a, b] : dashes)
+        out.emplace_back(AcGePoint2d(a * dx + c * nx, a * dy + c * ny), AcGePoint2d(b * dx + c * nx, b * dy + c * ny));
     }
   }
   return Acad::eOk;
@@ -176,218 +303,5 @@ Acad::ErrorStatus AcDbHatch::getSeedPointAt(int index, AcGePoint2d& point) const
 Acad::ErrorStatus AcDbHatch::appendSeedPoint(const AcGePoint2d& point) {
   assertWriteEnabled();
   seeds_.append(point);
-  return Acad::eOk;
-}
-
-namespace {
-
-constexpr Adesk::Int32 kPolylineLoop = 2;  // the DXF loop type bit of a loop given as a polyline
-
-AcGeVector2d asVector2d(const AcGePoint2d& p) { return {p.x, p.y}; }
-AcGePoint2d asPoint2d(const AcGeVector2d& v) { return {v.x, v.y}; }
-AcGePoint3d asPoint3d(const AcGeVector3d& v) { return {v.x, v.y, v.z}; }
-AcGeVector3d asVector3d(const AcGePoint3d& p) { return p.asVector(); }
-
-// A hatch as its DXF groups: written from the hatch, read from a record, then checked before the hatch
-// adopts it.
-struct DxfVertex {
-  AcGePoint2d point;
-  double bulge = 0;
-  bool hasBulge = false;
-};
-struct DxfLoop {
-  Adesk::Int32 type = kPolylineLoop;
-  Adesk::Int16 hasBulges = 0, closed = 1;
-  Adesk::Int32 sources = 0;
-  std::vector<DxfVertex> vertices;
-};
-struct DxfLine {  // a pattern definition line
-  double angle = 0, baseX = 0, baseY = 0, offsetX = 0, offsetY = 0;
-  Adesk::Int16 dashes = 0;
-};
-struct DxfSeed {
-  AcGePoint2d point;
-};
-struct DxfHatch {
-  AcGePoint3d elevationPoint;
-  AcGeVector3d normal{0, 0, 1};
-  std::wstring name;
-  Adesk::Int16 solid = 0, associative = 0, style = 0, type = 1, isDouble = 0;
-  double angle = 0, space = 1;
-  std::vector<DxfLoop> loops;
-  std::vector<DxfLine> lines;
-  std::vector<DxfSeed> seeds;
-};
-
-bool notSolid(const DxfHatch& h) { return h.solid == 0; }
-
-constexpr auto kDxfVertex = acdbFields<DxfVertex>({
-    AcDbFieldKinds<DxfVertex>::xy<&DxfVertex::point>(10),
-    AcDbFieldKinds<DxfVertex>::real<&DxfVertex::bulge>(42)
-        .when([](const DxfVertex& v) { return v.hasBulge; })
-        .reading([](DxfVertex& v, const AcDbDxfValue& g, AcDbFieldRead&) { v.bulge = g.v[0], v.hasBulge = true; })
-        .once(),
-});
-constexpr auto kDxfLoop = acdbFields<DxfLoop>({
-    AcDbFieldKinds<DxfLoop>::int32<&DxfLoop::type>(92),
-    AcDbFieldKinds<DxfLoop>::int16<&DxfLoop::hasBulges>(72),
-    AcDbFieldKinds<DxfLoop>::int16<&DxfLoop::closed>(73),
-    AcDbFieldKinds<DxfLoop>::countOf<&DxfLoop::vertices, Adesk::Int32>(93).absentMeansNone(),
-    AcDbFieldKinds<DxfLoop>::repeated<&DxfLoop::vertices, kDxfVertex>(),
-    AcDbFieldKinds<DxfLoop>::int32<&DxfLoop::sources>(97),
-});
-constexpr auto kDxfLine = acdbFields<DxfLine>({
-    AcDbFieldKinds<DxfLine>::real<&DxfLine::angle>(53),
-    AcDbFieldKinds<DxfLine>::real<&DxfLine::baseX>(43),
-    AcDbFieldKinds<DxfLine>::real<&DxfLine::baseY>(44),
-    AcDbFieldKinds<DxfLine>::real<&DxfLine::offsetX>(45),
-    AcDbFieldKinds<DxfLine>::real<&DxfLine::offsetY>(46),
-    AcDbFieldKinds<DxfLine>::int16<&DxfLine::dashes>(79),
-});
-constexpr auto kDxfSeed = acdbFields<DxfSeed>({AcDbFieldKinds<DxfSeed>::xy<&DxfSeed::point>(10)});
-// Two rows have code 10: the elevation point comes first, the seeds last.
-constexpr auto kDxfHatch = acdbFields<DxfHatch>({
-    AcDbFieldKinds<DxfHatch>::point<&DxfHatch::elevationPoint>(10),
-    AcDbFieldKinds<DxfHatch>::vector<&DxfHatch::normal>(210),
-    AcDbFieldKinds<DxfHatch>::text<&DxfHatch::name>(2),
-    AcDbFieldKinds<DxfHatch>::int16<&DxfHatch::solid>(70),
-    AcDbFieldKinds<DxfHatch>::int16<&DxfHatch::associative>(71),
-    AcDbFieldKinds<DxfHatch>::countOf<&DxfHatch::loops, Adesk::Int32>(91).absentMeansNone(),
-    AcDbFieldKinds<DxfHatch>::repeated<&DxfHatch::loops, kDxfLoop>(),
-    AcDbFieldKinds<DxfHatch>::int16<&DxfHatch::style>(75),
-    AcDbFieldKinds<DxfHatch>::int16<&DxfHatch::type>(76),
-    AcDbFieldKinds<DxfHatch>::real<&DxfHatch::angle>(52).when(notSolid),
-    AcDbFieldKinds<DxfHatch>::real<&DxfHatch::space>(41).when(notSolid),
-    AcDbFieldKinds<DxfHatch>::int16<&DxfHatch::isDouble>(77).when(notSolid),
-    AcDbFieldKinds<DxfHatch>::countOf<&DxfHatch::lines, Adesk::Int16>(78).when(notSolid).absentMeansNone(),
-    AcDbFieldKinds<DxfHatch>::repeated<&DxfHatch::lines, kDxfLine>(),
-    AcDbFieldKinds<DxfHatch>::countOf<&DxfHatch::seeds, Adesk::Int32>(98).absentMeansNone(),
-    AcDbFieldKinds<DxfHatch>::repeated<&DxfHatch::seeds, kDxfSeed>(),
-});
-
-bool isSolidPattern(int type, const std::wstring& name) { return type == AcDbHatch::kPreDefined && name == L"SOLID"; }
-
-// The one definition line of a user-defined family: through the origin at the angle (degrees), offset by
-// the space across it.
-DxfLine userLine(double angleDegrees, double space) {
-  const double a = angleDegrees * M_PI / 180.0;
-  return {angleDegrees, 0, 0, -std::sin(a) * space, std::cos(a) * space, 0};
-}
-
-bool near(double a, double b, double scale) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, scale); }
-
-}  // namespace
-
-// DWG: elevation, normal, associative, pattern type (Int16), name, space, angle, hatch style (Int16); Int32
-// loop count, per loop its type (Int32), Int32 vertex count and the vertices, Int32 bulge count and the
-// bulges; Int32 seed count and the seeds. A pattern type read out of range reads as predefined.
-struct AcDbHatch::Layout {
-  template <class IO, class Self>
-  static void fields(IO& io, Self& h) {
-    io.template item<double>(h.elevation_);
-    io.template item<AcGePoint3d>(h.normal_, asPoint3d, asVector3d);
-    io.template item<bool>(h.associative_);
-    io.template item<Adesk::Int16>(h.type_, AcDbFiledAs::same, [](Adesk::Int16 v) {
-      return v >= kUserDefined && v <= kCustomDefined ? static_cast<HatchPatternType>(v) : kPreDefined;
-    });
-    io.template item<std::wstring>(h.name_);
-    io.template item<double>(h.space_);
-    io.template item<double>(h.angle_);
-    io.template item<Adesk::Int16>(h.style_);
-    io.template list<Adesk::Int32>(h.loops_, [](auto& in, auto& l) {
-      in.template item<Adesk::Int32>(l.type);
-      in.template list<Adesk::Int32>(
-          l.vertices, [](auto& in2, auto& p) { in2.template item<AcGeVector2d>(p, asVector2d, asPoint2d); });
-      in.template list<Adesk::Int32>(l.bulges, [](auto& in2, auto& b) { in2.template item<double>(b); });
-    });
-    io.template list<Adesk::Int32>(h.seeds_,
-                                   [](auto& in, auto& p) { in.template item<AcGeVector2d>(p, asVector2d, asPoint2d); });
-  }
-};
-
-Acad::ErrorStatus AcDbHatch::dwgOutFields(AcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  return acdbDwgWriteAfter<AcDbEntity, Layout>(*this, filer);
-}
-
-Acad::ErrorStatus AcDbHatch::dwgInFields(AcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  return acdbDwgReadAfter<AcDbEntity, Layout>(*this, filer);
-}
-
-Acad::ErrorStatus AcDbHatch::dxfOutFields(AcDbDxfFiler* filer) const {
-  assertReadEnabled();
-  if (Acad::ErrorStatus es = AcDbEntity::dxfOutFields(filer); es != Acad::eOk) return es;
-  filer->writeString(100, L"AcDbHatch");
-  DxfHatch d;
-  d.elevationPoint = {0, 0, elevation_};
-  d.normal = normal_;
-  // Other programs take a user-defined pattern by its conventional name.
-  d.name = type_ == kUserDefined && name_.empty() ? L"_USER" : name_;
-  d.solid = isSolidPattern(type_, name_) ? 1 : 0;
-  d.associative = associative_ ? 1 : 0;
-  d.style = style_;
-  d.type = static_cast<Adesk::Int16>(type_);
-  d.angle = angle_ * 180.0 / M_PI;
-  d.space = space_;
-  for (const Loop& l : loops_) {
-    DxfLoop& dl = d.loops.emplace_back();
-    dl.type = l.type | kPolylineLoop;
-    dl.hasBulges = l.bulges.isEmpty() ? 0 : 1;
-    for (int i = 0; i < l.vertices.length(); ++i)
-      dl.vertices.push_back({l.vertices[i], i < l.bulges.length() ? l.bulges[i] : 0.0, dl.hasBulges != 0});
-  }
-  if (d.solid == 0 && type_ == kUserDefined) d.lines.push_back(userLine(d.angle, space_));
-  for (const AcGePoint2d& p : seeds_) d.seeds.push_back({p});
-  acdbFieldsDxfWrite<kDxfHatch>(filer, d);
-  return filer->filerStatus();
-}
-
-// A group the class does not keep, or a value it does not keep, makes the record a proxy.
-Acad::ErrorStatus AcDbHatch::dxfInFields(AcDbDxfFiler* filer) {
-  assertWriteEnabled();
-  if (Acad::ErrorStatus es = AcDbEntity::dxfInFields(filer); es != Acad::eOk) return es;
-  if (!filer->atSubclassData(L"AcDbHatch")) return Acad::eBadDxfSequence;
-  DxfHatch d;
-  if (Acad::ErrorStatus es = acdbFieldsDxfRead<kDxfHatch>(filer, d, AcDbOtherGroups::kMakeProxy); es != Acad::eOk)
-    return es;
-  // What the class keeps: polyline loops, the solid flag of the pattern read, no source objects, continuous
-  // single definition lines of user-defined families only.
-  bool kept = d.elevationPoint.x == 0 && d.elevationPoint.y == 0 && d.type >= kUserDefined &&
-              d.type <= kCustomDefined && d.solid == (isSolidPattern(d.type, d.name) ? 1 : 0) && d.isDouble == 0;
-  for (const DxfLoop& l : d.loops) {
-    kept = kept && (l.type & kPolylineLoop) && l.closed == 1 && l.sources == 0;
-    for (const DxfVertex& v : l.vertices) kept = kept && v.hasBulge == (l.hasBulges != 0);
-  }
-  if (d.solid == 0 && d.type == kUserDefined) {
-    const DxfLine expected = userLine(d.angle, d.space);
-    kept = kept && d.lines.size() == 1;
-    if (kept) {
-      const DxfLine& l = d.lines[0];
-      kept = near(l.angle, expected.angle, 360) && l.baseX == 0 && l.baseY == 0 &&
-             near(l.offsetX, expected.offsetX, d.space) && near(l.offsetY, expected.offsetY, d.space) && l.dashes == 0;
-    }
-  } else {
-    kept = kept && d.lines.empty();
-  }
-  if (!kept) return Acad::eMakeMeProxy;
-  elevation_ = d.elevationPoint.z;
-  normal_ = d.normal;
-  name_ = d.name;
-  associative_ = d.associative != 0;
-  style_ = d.style;
-  type_ = static_cast<HatchPatternType>(d.type);
-  angle_ = d.angle * M_PI / 180.0;
-  space_ = d.space;
-  loops_.clear();
-  for (const DxfLoop& l : d.loops) {
-    Loop& loop = loops_.emplace_back(Loop{l.type & ~kPolylineLoop, {}, {}});
-    for (const DxfVertex& v : l.vertices) {
-      loop.vertices.append(v.point);
-      if (v.hasBulge) loop.bulges.append(v.bulge);
-    }
-  }
-  seeds_.setLogicalLength(0);
-  for (const DxfSeed& p : d.seeds) seeds_.append(p.point);
   return Acad::eOk;
 }

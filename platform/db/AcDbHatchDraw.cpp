@@ -1,9 +1,11 @@
-// Drawing the host hatch: a user-defined pattern's lines, or "SOLID" as a filled shell of its loops.
+// Drawing the host hatch: a pattern's lines, or "SOLID" as a filled shell of its loops; and exploding it
+// into its lines.
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "db/AcDbHatch.h"
+#include "db/AcDbLine.h"
 #include "db/AcDbPolyline.h"
 #include "ge/AcGeMatrix3d.h"
 #include "gi/AcGiCommonDraw.h"
@@ -81,19 +83,45 @@ AcGePoint2d probeOf(const std::vector<Ring>& rings, std::size_t i) {
 Adesk::Boolean AcDbHatch::worldDraw(AcGiWorldDraw* mode) {
   assertReadEnabled();
   if (mode == nullptr) return true;
-  if (type_ == kPreDefined && name_ == L"SOLID") {
+  if (isSolid()) {
     drawSolidFill(mode);
     return true;
   }
-  if (type_ != kUserDefined) return true;
+  const AcGeMatrix3d toWorld = planeToWorld(normal_, elevation_);
+  if (type_ != kUserDefined && definition_.empty()) {
+    // A pattern given without its lines: its loops' outlines show where it lies.
+    for (const Loop& l : loops_) {
+      const Ring ring = outline(l.vertices, l.bulges);
+      if (ring.size() < 2) continue;
+      std::vector<AcGePoint3d> pts;
+      for (const AcGePoint2d& p : ring) pts.push_back(toWorld * AcGePoint3d(p.x, p.y, 0));
+      pts.push_back(pts.front());
+      if (mode->geometry().polyline(static_cast<Adesk::UInt32>(pts.size()), pts.data())) break;
+    }
+    return true;
+  }
   HatchLines lines;
   if (clippedLines(lines) != Acad::eOk) return true;
-  const AcGeMatrix3d toWorld = planeToWorld(normal_, elevation_);
   for (const auto& [a, b] : lines) {
     const AcGePoint3d line[2] = {toWorld * AcGePoint3d(a.x, a.y, 0), toWorld * AcGePoint3d(b.x, b.y, 0)};
     if (mode->geometry().polyline(2, line)) break;
   }
   return true;
+}
+
+// Each of the pattern's lines as a host line with this hatch's properties; "SOLID" does not explode.
+Acad::ErrorStatus AcDbHatch::explode(AcDbVoidPtrArray& entitySet) const {
+  assertReadEnabled();
+  if (isSolid()) return Acad::eNotApplicable;
+  HatchLines lines;
+  if (Acad::ErrorStatus es = clippedLines(lines); es != Acad::eOk) return es;
+  const AcGeMatrix3d toWorld = planeToWorld(normal_, elevation_);
+  for (const auto& [a, b] : lines) {
+    auto* line = new AcDbLine(toWorld * AcGePoint3d(a.x, a.y, 0), toWorld * AcGePoint3d(b.x, b.y, 0));
+    line->setPropertiesFrom(this);
+    entitySet.append(line);
+  }
+  return Acad::eOk;
 }
 
 // One shell: each loop at an even depth (inside an even number of the others) a face, each loop at an odd

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <memory>
 #include <regex>
 
 #include "db/AcDbHatch.h"
+#include "db/AcDbLine.h"
 #include "gi/RecordingDraw.h"
 #include "gi/SvgRender.h"
 
@@ -112,7 +115,7 @@ TEST(HostHatch, BulgedEdgesAreFollowedAsArcs) {
 }
 
 // A drawn user-defined hatch: its evaluated lines, in its plane at its elevation; nothing when the family
-// cannot be evaluated or the pattern is one the hatch has no lines for.
+// cannot be evaluated.
 struct LineDrawCase {
   const char* name;
   AcGeVector3d normal;
@@ -130,7 +133,6 @@ TEST(HostHatchDraw, UserDefinedLinesAreDrawnInTheHatchPlane) {
       {"zero_space", {0, 0, 1}, 0, AcDbHatch::kUserDefined, L"", false, 1},
       {"negative_space", {0, 0, 1}, -2, AcDbHatch::kUserDefined, L"", false, 1},
       {"more_lines_than_the_cap", {0, 0, 1}, 1e-6, AcDbHatch::kUserDefined, L"", false, 1},
-      {"predefined_pattern", {0, 0, 1}, 1, AcDbHatch::kPreDefined, L"ANSI31", false, 1},
   };
   for (const LineDrawCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -202,6 +204,199 @@ TEST(HostHatchDraw, SolidFillIsAShellWithItsHoles) {
   ASSERT_TRUE(std::regex_search(svg, m, path)) << svg;
   const std::string d = m[1];
   EXPECT_EQ(std::count(d.begin(), d.end(), 'M'), 2) << "the face and its hole: " << d;
+}
+
+AcGeDoubleArray dashes(std::initializer_list<double> vs) {
+  AcGeDoubleArray a;
+  for (double v : vs) a.append(v);
+  return a;
+}
+
+AcDbHatch::Edge lineEdge(AcGePoint2d a, AcGePoint2d b) {
+  AcDbHatch::Edge e;
+  e.type = AcDbHatch::Edge::kLine;
+  e.start = a, e.end = b;
+  return e;
+}
+
+std::vector<std::pair<AcGePoint2d, AcGePoint2d>> linesOf(AcDbHatch& h) {
+  std::vector<std::pair<AcGePoint2d, AcGePoint2d>> out;
+  for (int i = 0; i < h.numHatchLines(); ++i) {
+    AcGePoint2d s, e;
+    h.getHatchLineDataAt(i, s, e);
+    out.emplace_back(s, e);
+  }
+  return out;
+}
+
+// A predefined pattern's definition lines: rows through base + k offset, each dashed from its own start
+// (the offset's part along the lines shifts the dashes row by row); dots are lines of no length.
+TEST(HostHatch, DefinitionLinesAreDashedFromTheirBase) {
+  AcDbHatch h;
+  h.appendLoop(0, ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), AcGeDoubleArray());
+  h.setPattern(AcDbHatch::kPreDefined, L"DASHED");
+  h.setPatternDefinition({{0, {0, 0.5}, {0.25, 1}, dashes({1, -1})}});
+  ASSERT_EQ(h.evaluateHatch(), Acad::eOk);
+  std::map<double, double> drawnPerRow;
+  for (const auto& [s, e] : linesOf(h)) {
+    EXPECT_EQ(s.y, e.y);
+    EXPECT_LE(e.x - s.x, 1 + 1e-12);
+    EXPECT_GE(s.x, 0);
+    EXPECT_LE(e.x, 10);
+    // Row j's dashes start at x = 0.25 j (mod 2).
+    const double j = s.y - 0.5;
+    const double phase = std::fmod(s.x - 0.25 * j + 20, 2.0);
+    if (s.x > 0) {
+      EXPECT_NEAR(phase, 0, 1e-9) << s.x << " on row " << j;
+    }
+    drawnPerRow[s.y] += e.x - s.x;
+  }
+  ASSERT_EQ(drawnPerRow.size(), 10u);
+  for (const auto& [y, length] : drawnPerRow) EXPECT_NEAR(length, 5, 1e-9) << y;
+
+  AcDbHatch dots;
+  dots.appendLoop(0, ring({{0, -0.25}, {10, -0.25}, {10, 10.25}, {0, 10.25}}), AcGeDoubleArray());
+  dots.setPattern(AcDbHatch::kPreDefined, L"DOTS");
+  dots.setPatternDefinition({{M_PI / 2, {0.5, 0}, {-2, 0}, dashes({0, -1})}});
+  ASSERT_EQ(dots.evaluateHatch(), Acad::eOk);
+  ASSERT_EQ(dots.numHatchLines(), 5 * 11) << "five columns of dots at y = 0 .. 10";
+  for (const auto& [s, e] : linesOf(dots)) EXPECT_EQ(s, e);
+}
+
+// Families the hatch cannot draw give no lines; more dashes than the cap answer a status.
+TEST(HostHatch, DegenerateDefinitionLinesGiveNoLines) {
+  struct Case {
+    const char* name;
+    AcDbHatch::PatternLine line;
+    Acad::ErrorStatus status;
+  };
+  const Case cases[] = {
+      {"offset_along_the_lines", {0, {0, 0}, {1, 0}, {}}, Acad::eOk},
+      {"dashes_of_no_length", {0, {0, 0}, {0, 1}, dashes({0, 0})}, Acad::eOk},
+      {"gaps_only", {0, {0, 0}, {0, 1}, dashes({-1e-12})}, Acad::eOk},
+      {"not_finite", {NAN, {0, 0}, {0, 1}, {}}, Acad::eOk},
+      {"more_dashes_than_the_cap", {0, {0, 0}, {0, 1}, dashes({1e-5, -1e-5})}, Acad::eGeneralModelingFailure},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AcDbHatch h;
+    h.appendLoop(0, ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), AcGeDoubleArray());
+    h.setPattern(AcDbHatch::kCustomDefined, L"MINE");
+    h.setPatternDefinition({c.line});
+    EXPECT_EQ(h.evaluateHatch(), c.status);
+    EXPECT_EQ(h.numHatchLines(), 0);
+    gistub::RecordingDraw rec;
+    h.worldDraw(rec.world());
+    EXPECT_TRUE(rec.nothingDrawn());
+  }
+}
+
+// Edge loops bound the lines as their curves do: a whole circle and a clockwise half circle exactly, an
+// elliptic arc and a spline by their chords.
+TEST(HostHatch, EdgeLoopsBoundTheLinesAsTheirCurves) {
+  struct Case {
+    const char* name;
+    std::vector<AcDbHatch::Edge> edges;
+    double (*offCurve)(const AcGePoint2d&);  // 0 on the curved edge
+    double tolerance;
+  };
+  AcDbHatch::Edge circle;
+  circle.type = AcDbHatch::Edge::kCirArc;
+  circle.center.set(5, 0), circle.radius = 5, circle.startAngle = 0, circle.endAngle = 2 * M_PI;
+  AcDbHatch::Edge top = circle;  // clockwise from (0, 0) over the top to (10, 0)
+  top.startAngle = M_PI, top.endAngle = 2 * M_PI, top.ccw = false;
+  AcDbHatch::Edge ellipse;  // the upper half of x^2 / 25 + y^2 / 4 = 1, from (5, 0) to (-5, 0)
+  ellipse.type = AcDbHatch::Edge::kEllArc;
+  ellipse.majorAxis.set(5, 0), ellipse.minorRatio = 0.4, ellipse.startAngle = 0, ellipse.endAngle = M_PI;
+  AcDbHatch::Edge quarter;  // a rational quadratic: the unit quarter circle from (1, 0) to (0, 1)
+  quarter.type = AcDbHatch::Edge::kSpline;
+  quarter.degree = 2, quarter.rational = true;
+  quarter.knots = dashes({0, 0, 0, 1, 1, 1});
+  quarter.controlPoints = ring({{1, 0}, {1, 1}, {0, 1}});
+  quarter.weights = dashes({1, std::sqrt(0.5), 1});
+  const Case cases[] = {
+      {"whole_circle", {circle}, [](const AcGePoint2d& p) { return std::hypot(p.x - 5, p.y) - 5; }, 1e-9},
+      {"clockwise_half_circle",
+       {lineEdge({10, 0}, {0, 0}), top},
+       [](const AcGePoint2d& p) { return p.y < 0 ? 1.0 : std::hypot(p.x - 5, p.y) - 5; },
+       1e-9},
+      {"elliptic_arc",
+       {ellipse, lineEdge({-5, 0}, {5, 0})},
+       [](const AcGePoint2d& p) { return p.y < 0 ? 1.0 : p.x * p.x / 25 + p.y * p.y / 4 - 1; },
+       1e-2},
+      {"spline",
+       {quarter, lineEdge({0, 1}, {0, 0}), lineEdge({0, 0}, {1, 0})},
+       [](const AcGePoint2d& p) { return p.x < -1e-12 || p.y < -1e-12 ? 1.0 : std::hypot(p.x, p.y) - 1; },
+       1e-3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AcDbHatch h;
+    h.appendLoop(1, c.edges);
+    EXPECT_TRUE(h.isEdgeLoop(0));
+    h.setPattern(AcDbHatch::kUserDefined, L"");
+    h.setPatternSpace(0.05);
+    h.setPatternAngle(0.3);
+    ASSERT_EQ(h.evaluateHatch(), Acad::eOk);
+    ASSERT_GT(h.numHatchLines(), 5);
+    int onCurve = 0;
+    for (const auto& [s, e] : linesOf(h))
+      for (const AcGePoint2d& p : {s, e}) onCurve += std::fabs(c.offCurve(p)) < c.tolerance;
+    EXPECT_GE(onCurve, h.numHatchLines()) << "half the ends or more lie on the curved edge";
+  }
+}
+
+// A pattern explodes into host lines in the hatch's plane with its properties; "SOLID" does not explode.
+TEST(HostHatch, APatternExplodesIntoItsLines) {
+  AcDbHatch h;
+  h.setElevation(3);
+  h.setColorIndex(4);
+  h.appendLoop(1, {lineEdge({0, 0}, {10, 0}), lineEdge({10, 0}, {5, 8}), lineEdge({5, 8}, {0, 0})});
+  h.setPattern(AcDbHatch::kUserDefined, L"");
+  h.setPatternSpace(1);
+  ASSERT_EQ(h.evaluateHatch(), Acad::eOk);
+  AcDbVoidPtrArray pieces;
+  ASSERT_EQ(h.explode(pieces), Acad::eOk);
+  ASSERT_EQ(pieces.length(), h.numHatchLines());
+  ASSERT_EQ(pieces.length(), 8) << "rows 0 .. 7 of the triangle";
+  for (int i = 0; i < pieces.length(); ++i) {
+    std::unique_ptr<AcDbLine> line(static_cast<AcDbLine*>(pieces[i]));
+    AcGePoint2d s, e;
+    h.getHatchLineDataAt(i, s, e);
+    EXPECT_EQ(line->startPoint(), AcGePoint3d(s.x, s.y, 3));
+    EXPECT_EQ(line->endPoint(), AcGePoint3d(e.x, e.y, 3));
+    EXPECT_EQ(line->colorIndex(), 4);
+  }
+  h.setPattern(AcDbHatch::kPreDefined, L"SOLID");
+  AcDbVoidPtrArray none;
+  EXPECT_EQ(h.explode(none), Acad::eNotApplicable);
+  EXPECT_EQ(none.length(), 0);
+  gistub::RecordingDraw rec;
+  h.worldDraw(rec.world());
+  const auto shells = rec.ofKind(gistub::Kind::kShell);
+  ASSERT_EQ(shells.size(), 1u);
+  EXPECT_EQ(shells[0]->model.size(), 3u) << "the three-line loop filled";
+}
+
+// A predefined pattern given without definition lines draws its loops' outlines, closed, at its elevation.
+TEST(HostHatchDraw, APatternWithoutLinesDrawsItsOutlines) {
+  AcDbHatch h;
+  h.setElevation(2);
+  h.appendLoop(0, ring({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), AcGeDoubleArray());
+  h.appendLoop(1, {lineEdge({3, 3}, {7, 3}), lineEdge({7, 3}, {5, 6}), lineEdge({5, 6}, {3, 3})});
+  h.setPattern(AcDbHatch::kPreDefined, L"ANSI31");
+  gistub::RecordingDraw rec;
+  EXPECT_TRUE(h.worldDraw(rec.world()));
+  const std::vector<std::vector<AcGePoint3d>> drawn = rec.polylines();
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[0].size(), 5u);
+  EXPECT_EQ(drawn[1].size(), 4u);
+  for (const auto& outline : drawn) {
+    EXPECT_EQ(outline.front(), outline.back());
+    for (const AcGePoint3d& p : outline) EXPECT_EQ(p.z, 2);
+  }
+  EXPECT_EQ(h.evaluateHatch(), Acad::eOk);
+  EXPECT_EQ(h.numHatchLines(), 0) << "it has no lines";
 }
 
 }  // namespace
