@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ge/AcGeNurbs2dPoints.h"
+#include "ge/AcGeNurbsEval.h"
 
 namespace AcDbHatchEdges {
 
@@ -31,15 +31,22 @@ void planeAngles(const Edge& e, double& a0, double& sweep) {
   sweep = e.ccw ? d : -d;
 }
 
-AcGeNurbs2d nurbsOf(const Edge& e) {
-  AcGeNurbs2d c;
+// The edge's curve in the plane (z 0): from its control points, or through its fit points when it has none
+// (with its tangents when given); false when the data make no curve.
+bool curveOf(const Edge& e, AcGeNurbsEval::Curve& c) {
+  if (e.controlPoints.isEmpty()) {
+    AcGePoint3dArray fit;
+    for (const AcGePoint2d& p : e.fitPoints) fit.append(AcGePoint3d(p.x, p.y, 0));
+    const auto tangent = [&](const AcGeVector2d& v) {
+      return e.hasTangents ? AcGeVector3d(v.x, v.y, 0) : AcGeVector3d(0, 0, 0);
+    };
+    return AcGeNurbsEval::interpolate(fit, e.degree, tangent(e.startTangent), tangent(e.endTangent), false, c);
+  }
   c.degree = e.degree;
-  c.knots = e.knots.asArrayPtr();
-  c.numKnots = e.knots.length();
-  c.controlPoints = e.controlPoints.asArrayPtr();
-  c.numControlPoints = e.controlPoints.length();
-  c.weights = e.weights.isEmpty() ? nullptr : e.weights.asArrayPtr();
-  return c;
+  for (const AcGePoint2d& p : e.controlPoints) c.control.append(AcGePoint3d(p.x, p.y, 0));
+  c.knots = e.knots;
+  c.weights = e.weights;
+  return AcGeNurbsEval::usable(c);
 }
 
 void add(AcGePoint2dArray& vertices, AcGeDoubleArray& bulges, const AcGePoint2d& p, double bulge) {
@@ -65,7 +72,8 @@ bool isSound(const Edge& e) {
       for (const AcGePoint2d& p : e.fitPoints)
         if (!finite(p)) return false;
       if (e.controlPoints.isEmpty() && e.knots.isEmpty()) return !e.fitPoints.isEmpty();
-      return acgeNurbs2dIsValid(nurbsOf(e));
+      AcGeNurbsEval::Curve c;
+      return curveOf(e, c);
     }
     default: return false;
   }
@@ -101,13 +109,15 @@ void follow(const std::vector<Edge>& edges, AcGePoint2dArray& vertices, AcGeDoub
         break;
       }
       case Edge::kSpline: {
-        std::vector<AcGePoint2d> pts;
-        if (e.controlPoints.isEmpty()) pts.assign(e.fitPoints.begin(), e.fitPoints.end());
-        else {
-          const int spans = std::max(1, e.controlPoints.length() - e.degree);
-          pts = acgeNurbs2dSample(nurbsOf(e), std::max(4, kChordsPerSpline / spans));
+        // Fit points that make no curve (fewer than two distinct) are followed as they stand.
+        AcGeNurbsEval::Curve c;
+        if (!curveOf(e, c)) {
+          for (int k = 0; k + 1 < e.fitPoints.length(); ++k) add(vertices, bulges, e.fitPoints[k], 0);
+          break;
         }
-        for (std::size_t k = 0; k + 1 < pts.size(); ++k) add(vertices, bulges, pts[k], 0);
+        const int spans = std::max(1, c.control.length() - c.degree);
+        const AcGePoint3dArray pts = AcGeNurbsEval::sample(c, std::max(4, kChordsPerSpline / spans));
+        for (int k = 0; k + 1 < pts.length(); ++k) add(vertices, bulges, AcGePoint2d(pts[k].x, pts[k].y), 0);
         break;
       }
       default: break;

@@ -7,7 +7,6 @@
 namespace AcGeNurbsEval {
 namespace {
 // Points within each span of a curve of degree 2 or more.
-constexpr int kPerSpan = 16;
 
 bool finite(const AcGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
@@ -108,7 +107,7 @@ bool pointAt(const Curve& c, double t, AcGePoint3d& point) {
   return true;
 }
 
-AcGeDoubleArray sampleParams(const Curve& c) {
+AcGeDoubleArray sampleParams(const Curve& c, int perSpan) {
   AcGeDoubleArray out;
   double lo = 0.0, hi = 0.0;
   if (!domain(c, lo, hi)) return out;
@@ -120,7 +119,7 @@ AcGeDoubleArray sampleParams(const Curve& c) {
     for (int i = 0; i <= kMaxSegments; ++i) out.append(lo + (hi - lo) * i / kMaxSegments);
     return out;
   }
-  const int per = c.degree == 1 ? 1 : std::max(1, std::min(kPerSpan, kMaxSegments / spans));
+  const int per = c.degree == 1 ? 1 : std::max(1, std::min(perSpan, kMaxSegments / spans));
   out.append(lo);
   for (int k = c.degree; k < n; ++k) {
     const double a = c.knots[k], b = c.knots[k + 1];
@@ -131,9 +130,9 @@ AcGeDoubleArray sampleParams(const Curve& c) {
   return out;
 }
 
-AcGePoint3dArray sample(const Curve& c) {
+AcGePoint3dArray sample(const Curve& c, int perSpan) {
   AcGePoint3dArray out;
-  const AcGeDoubleArray params = sampleParams(c);
+  const AcGeDoubleArray params = sampleParams(c, perSpan);
   for (int i = 0; i < params.length(); ++i) out.append(deBoor(c, params[i]));
   return out;
 }

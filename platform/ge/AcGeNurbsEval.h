@@ -30,11 +30,15 @@ ZQ_EXPORT bool usable(const Curve& c);
 ZQ_EXPORT bool domain(const Curve& c, double& lower, double& upper);
 // The point at t (clamped to the domain); false when the curve is not usable.
 ZQ_EXPORT bool pointAt(const Curve& c, double t, AcGePoint3d& point);
+// The segments a drawn span has by default.
+inline constexpr int kPerSpan = 16;
+
 // The curve as a polyline from its start to its end: the knots of the domain, and for degree 2 and more
-// evenly spaced points within each span, at most kMaxSegments segments in all. Empty when not usable.
-ZQ_EXPORT AcGePoint3dArray sample(const Curve& c);
+// perSpan evenly spaced segments within each span, at most kMaxSegments segments in all. Empty when not
+// usable.
+ZQ_EXPORT AcGePoint3dArray sample(const Curve& c, int perSpan = kPerSpan);
 // The parameters of the points sample() answers, in the same order.
-ZQ_EXPORT AcGeDoubleArray sampleParams(const Curve& c);
+ZQ_EXPORT AcGeDoubleArray sampleParams(const Curve& c, int perSpan = kPerSpan);
 
 // The clamped curve through the fit points (consecutive repeats dropped), parameterised by chord length from
 // 0: for degree 1 the polyline through them, for any other the cubic, C2 at the inner fit points, with the given end
