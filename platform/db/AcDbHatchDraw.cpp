@@ -2,6 +2,7 @@
 // into its lines.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "db/AcDbHatch.h"
@@ -12,6 +13,7 @@
 #include "gi/AcGiGeometry.h"
 #include "gi/AcGiShellData.h"
 #include "gi/AcGiSubEntityTraits.h"
+#include "gi/DrawScope.h"
 
 namespace {
 
@@ -101,7 +103,12 @@ Adesk::Boolean AcDbHatch::worldDraw(AcGiWorldDraw* mode) {
     return true;
   }
   HatchLines lines;
-  if (clippedLines(lines) != Acad::eOk) return true;
+  if (Acad::ErrorStatus es = clippedLines(lines); es != Acad::eOk) {
+    if (es == Acad::eGeneralModelingFailure)
+      gistub::DrawScope::limitReached("the hatch pattern needs more than its cap of " + std::to_string(kMaxHatchLines) +
+                                      " lines: it is not drawn");
+    return true;
+  }
   for (const auto& [a, b] : lines) {
     const AcGePoint3d line[2] = {toWorld * AcGePoint3d(a.x, a.y, 0), toWorld * AcGePoint3d(b.x, b.y, 0)};
     if (mode->geometry().polyline(2, line)) break;

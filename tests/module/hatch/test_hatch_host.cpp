@@ -61,6 +61,13 @@ TEST(HostHatch, SolidHasNoLinesAndBadSpacesOrTooManyLinesAnswerAStatus) {
   h.setPatternSpace(1e-6);
   EXPECT_EQ(h.evaluateHatch(), Acad::eGeneralModelingFailure) << "more than the cap of lines";
   EXPECT_EQ(h.numHatchLines(), 0);
+  gistub::RecordingDraw rec;
+  h.worldDraw(rec.world());
+  EXPECT_TRUE(rec.nothingDrawn());
+  EXPECT_EQ(rec.warnings,
+            (std::vector<std::string>{
+                "an entity: the hatch pattern needs more than its cap of 1000000 lines: it is not drawn"}))
+      << "the cap reached is said";
 }
 
 // Bulged edges are arcs: a circle made of two half circles is cut at the circle at any angle, and a side
