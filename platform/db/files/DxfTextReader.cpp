@@ -165,6 +165,7 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   keepStructural();
   std::vector<std::uint32_t>().swap(structural_);
   warnNonFinite();
+  warnBigCounts();
   std::vector<Line>().swap(lines_);
   std::vector<bool>().swap(joined_);
 

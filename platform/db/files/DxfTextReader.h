@@ -298,6 +298,9 @@ class Reader {
   std::vector<Adesk::UInt64> highHandles_;                  // the handles at or above 2^63
   std::size_t starts_ = 0;                // the 0 groups: records are sized once, at most one per 0 group
   std::vector<std::uint32_t> nonFinite_;  // the lines of numbers that are not finite
+  bool countHint_ = false;                // the group checked is a TABLE's count of records (a hint)
+  std::vector<std::uint32_t> bigCounts_;  // the lines of TABLE counts beyond a 16-bit group, read past
+  void warnBigCounts();
   std::size_t unresolvedOwners_ = 0;
   std::unordered_map<std::wstring, AcRxClass*> dxfClasses_;  // record name -> its class (null: none)
   unsigned cachedClasses_ = 0;                               // the class dictionary's size they were found in
