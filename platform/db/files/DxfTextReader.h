@@ -87,6 +87,7 @@ struct Record {
   bool entitySection = false;
   bool inEntities = false;   // ENTITIES section: its owner is model or paper space
   bool inTables = false;     // TABLES section: a table or one of its records
+  bool inKept = false;       // a section of an unknown name: kept as read, in no block or table
   AcDbObjectId container;    // the table or block the record stands in (its owner when it names none)
   AcDbStub* stub = nullptr;  // its handle's stub, once every record has one (stubs never move)
   bool skips(std::size_t k) const { return k == skip[0] || k == skip[1]; }
@@ -186,6 +187,9 @@ class Reader {
   void headerSection(std::size_t& i);
   bool classesSection(std::size_t& i);
   bool recordsSection(std::size_t& i, const std::wstring& name);
+  bool keptSection(std::size_t& i, std::wstring name, const std::wstring& after);
+  void keepSections();
+  void warnMissingBlocks();
   bool blockBoundary(const Record& r, bool& inBlock, AcDbObjectId& container);
   void readRecords();
   void keepStructural();
@@ -287,6 +291,15 @@ class Reader {
   // (handle, record) in file order while the sections are read, then sorted by handle.
   std::vector<std::pair<Adesk::UInt64, std::uint32_t>> handleOrder_;
   std::vector<BlockInfo> blocks_;
+  // The sections of unknown names, kept as read: their records (indexes in records_) or their groups.
+  struct KeptSection {
+    std::wstring name, after;
+    std::vector<std::uint32_t> records;
+    std::vector<AcDbDxfValue> groups;
+    std::size_t count = 0;  // its records (0 groups)
+  };
+  std::vector<KeptSection> keptSections_;
+  std::vector<std::string> keptWarnings_;  // what was kept of them, and blocks they left without a BLOCK
   std::map<std::wstring, AcDbObjectId> tables_;
   AcDbObjectId nod_;
   std::set<std::wstring> announced_;
