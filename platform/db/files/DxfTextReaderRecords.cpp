@@ -485,6 +485,10 @@ void Reader::readRecord(AcDbStub* stub) {
     r.entitySection = isBlockRecord(ownerGroup(items)) &&
                       std::any_of(items.begin(), items.end(),
                                   [](const AcDbDxfValue& v) { return v.code == 100 && v.s == L"AcDbEntity"; });
+  if (r.inKept && r.entitySection && !standardKnown_) {
+    standardKnown_ = true;
+    AcDbDatabase::Access::findStandardRecords(db_);
+  }
   if (r.type != L"TABLE" && !r.inKept)
     if (const AcDbObjectId named = ownerGroup(items), sound = soundOwner(index, named, items); sound != named)
       addedOwner = setOwnerGroup(items, sound);
