@@ -26,9 +26,9 @@ struct ZQ_EXPORT AcDbKeptRecord {
 // resolve), or, for a section of other groups (records without handles, header-like variables), its groups.
 struct ZQ_EXPORT AcDbKeptSection {
   std::wstring name;
-  std::wstring after;                 // HEADER, CLASSES, TABLES, BLOCKS, ENTITIES or OBJECTS
-  std::vector<AcDbObjectId> records;  // in file order
-  std::vector<AcDbDxfValue> groups;   // a section not of records
+  std::wstring after;                               // HEADER, CLASSES, TABLES, BLOCKS, ENTITIES or OBJECTS
+  std::vector<AcDbObjectId> records;                // in file order
+  std::vector<AcDbDxfValue> groups;                 // a section not of records
   static bool isKnownName(std::wstring_view name);  // one of the six sections read
 };
 

@@ -87,10 +87,11 @@ void Reader::keepSections() {
         kept.records.push_back(AcDbObjectId(r.stub));
         entities += r.entitySection;
       }
-    std::string said = "section " + shown(s.name) + " of a name this reader does not know: " +
-                       std::to_string(s.count) + " record" + (s.count == 1 ? "" : "s") + " kept as read";
+    std::string said = "section " + shown(s.name) + " of a name this reader does not know: " + std::to_string(s.count) +
+                       " record" + (s.count == 1 ? "" : "s") + " kept as read";
     if (entities)
-      said += ", " + std::to_string(entities) + " of them entities of blocks, which the drawing neither draws nor edits";
+      said +=
+          ", " + std::to_string(entities) + " of them entities of blocks, which the drawing neither draws nor edits";
     keptWarnings_.push_back(said);
     keep.sections.push_back(std::move(kept));
   }

@@ -314,7 +314,7 @@ struct DrawingText {
   Adesk::UInt64 maxUsed = 0;
   std::vector<AcDbObjectId> blockIds;
   FlatSet<AcDbStub*> inTables;
-  FlatSet<AcDbStub*> inSections;  // records of sections kept as read, written there only
+  FlatSet<AcDbStub*> inSections;                          // records of sections kept as read, written there only
   std::vector<std::vector<AcDbObjectId>> sectionRecords;  // by kept section: its live records, each once
   AcDbObjectId tableIds[4];
   std::map<std::wstring, AcDbObjectId> keptTables;
