@@ -187,7 +187,7 @@ class Reader {
   void headerSection(std::size_t& i);
   bool classesSection(std::size_t& i);
   bool recordsSection(std::size_t& i, const std::wstring& name);
-  bool keptSection(std::size_t& i, std::wstring name, const std::wstring& after);
+  bool keptSection(std::size_t& i, const std::wstring& name, const std::wstring& after);
   void keepSections();
   void warnMissingBlocks();
   bool blockBoundary(const Record& r, bool& inBlock, AcDbObjectId& container);
@@ -238,6 +238,7 @@ class Reader {
   void attach(AcDbObjectId owner, AcDbObjectId child, std::size_t index);  // index: the child's record
   void attachAll();
   void warnNonFinite();
+  void warnBigCounts();
   std::wstring textKeepingEscapes(std::string_view t) const;
   void warnBlockCycles();
   std::string stoppedAt(const Record& r, std::size_t position, bool failed);
@@ -313,7 +314,6 @@ class Reader {
   std::vector<std::uint32_t> nonFinite_;  // the lines of numbers that are not finite
   bool countHint_ = false;                // the group checked is a TABLE's count of records (a hint)
   std::vector<std::uint32_t> bigCounts_;  // the lines of TABLE counts beyond a 16-bit group, read past
-  void warnBigCounts();
   std::size_t unresolvedOwners_ = 0;
   std::unordered_map<std::wstring, AcRxClass*> dxfClasses_;  // record name -> its class (null: none)
   unsigned cachedClasses_ = 0;                               // the class dictionary's size they were found in

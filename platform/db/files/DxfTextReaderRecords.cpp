@@ -158,7 +158,7 @@ bool Reader::sections() {
       if (!classesSection(i)) return false;
     } else if (name == L"TABLES" || name == L"BLOCKS" || name == L"ENTITIES" || name == L"OBJECTS") {
       if (!recordsSection(i, name)) return false;
-    } else if (!keptSection(i, std::move(name), after)) {
+    } else if (!keptSection(i, name, after)) {
       return false;
     }
     if (AcDbKeptSection::isKnownName(name)) after = name;
@@ -172,8 +172,8 @@ bool Reader::sections() {
 // A section of a name the reader does not know, up to its ENDSEC, is kept as read where it stood. When
 // it is records, each with a handle, they are listed as records that read as proxies and join no block
 // or table (a reference to one resolves, an owner naming one stays); else its groups are kept as they come.
-bool Reader::keptSection(std::size_t& i, std::wstring name, const std::wstring& after) {
-  KeptSection kept{std::move(name), after, {}, {}, 0};
+bool Reader::keptSection(std::size_t& i, const std::wstring& name, const std::wstring& after) {
+  KeptSection kept{name, after, {}, {}, 0};
   std::size_t end = i;
   for (; end < lines_.size() && !is(end, 0, L"ENDSEC"); ++end)
     if (code(end) == 0 && (textIs(end, L"SECTION") || textIs(end, L"EOF")))
