@@ -39,6 +39,13 @@ def section(groups, name):
     return None
 
 
+def records(groups):
+    """The (type, handle) of the records of a section's groups that give their handle first."""
+    groups = groups or []
+    return {(groups[k][1], groups[k + 1][1]) for k in range(len(groups) - 1)
+            if groups[k][0] == "0" and groups[k + 1][0] in ("5", "105")}
+
+
 def read(path):
     """The drawing's text: UTF-8 from AC1021 on, else Windows-1252."""
     with open(path, "rb") as f:
@@ -155,16 +162,15 @@ def main():
             got = pairs(read(path))
             outputs.append(path)
             if section(got, kept) != section(want, kept):
-                problems.append(f"{label}: section {kept!r} not written as read: {text_of(section(got, kept) or [])[:300]}")
+                written = text_of(section(got, kept) or [])[:300]
+                problems.append(f"{label}: section {kept!r} not written as read: {written}")
             # Where it stood: after the same section (the known ones are all written, an empty one too).
             names, before = section_names(got), section_names(want)
             if kept not in names or names[names.index(kept) - 1] != before[before.index(kept) - 1]:
                 problems.append(f"{label}: sections {names}, {kept!r} read after {before[before.index(kept) - 1]}")
             # Every record of the known sections is still there (by type and handle).
             for known in ("TABLES", "BLOCKS", "ENTITIES", "OBJECTS"):
-                records = lambda groups: sorted((groups[k][1], groups[k + 1][1]) for k in range(len(groups) - 1)
-                                                if groups[k][0] == "0" and groups[k + 1][0] in ("5", "105"))
-                lost = set(records(section(want, known) or [])) - set(records(section(got, known) or []))
+                lost = records(section(want, known)) - records(section(got, known))
                 if lost:
                     problems.append(f"{label}: records of {known} lost: {sorted(lost)[:5]}")
         if read(again) != read(direct):
