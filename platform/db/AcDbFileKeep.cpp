@@ -340,8 +340,8 @@ bool AcDbFileKeep::fromItems(const std::vector<AcDbDwgItem>& it) {
   if (k < it.size()) {
     const AcDbDwgItem* mark = take(AcDbDwgItem::kString);
     n = mark && mark->text == kSectionsMark ? take(AcDbDwgItem::k32) : nullptr;
-    // Each section takes at least five items.
-    if (n == nullptr || n->bits > (it.size() - k) / 5) return false;
+    // Each section takes at least four items.
+    if (n == nullptr || n->bits > (it.size() - k) / 4) return false;
     for (Adesk::UInt64 c = 0; c < n->bits; ++c) {
       AcDbKeptSection s;
       const AcDbDwgItem* name = take(AcDbDwgItem::kString);

@@ -23,6 +23,7 @@ const char* const kRecords =
     " 10\n0.0\n 20\n0.0\n 30\n0.0\n 11\n1.5\n 21\n2.5\n 31\n0.0\n  0\nZQNOTIZ\n  5\nFF1\n330\nFF0\n  1\nRand\n"
     "  0\nENDSEC\n";
 const char* const kGroups = "  0\nSECTION\n  2\nZQVORSCHAU\n 90\n4\n310\n0A0B0C0D\n  0\nENDSEC\n";
+const char* const kEmpty = "  0\nSECTION\n  2\nZQLEER\n  0\nENDSEC\n";
 
 // The section's text in a drawing's text, its head and ENDSEC included.
 std::string sectionText(const std::string& dxf, const std::string& name) {
@@ -32,8 +33,8 @@ std::string sectionText(const std::string& dxf, const std::string& name) {
   return dxf.substr(at, end + 11 - at);
 }
 
-// A drawing the system wrote with a section of records after its BLOCKS and one of groups after its OBJECTS,
-// the line's owner the model space.
+// A drawing the system wrote with an empty section after its HEADER, one of records after its BLOCKS and one
+// of groups after its OBJECTS, the line's owner the model space.
 std::string drawingWithSections() {
   AcDbDatabase db(true, true);
   std::string dxf, why;
@@ -41,6 +42,7 @@ std::string drawingWithSections() {
   std::string records = kRecords;
   records.replace(records.find("330\n0\n"), 6,
                   "330\n" + AcDbDxfTextFormat::narrow(db.modelSpaceId().handle().toString()) + "\n");
+  dxf.insert(dxf.find("  0\nSECTION\n  2\nCLASSES\n"), kEmpty);
   dxf.insert(dxf.find("  0\nSECTION\n  2\nENTITIES\n"), records);
   dxf.insert(dxf.rfind("  0\nEOF\n"), kGroups);
   return dxf;
@@ -48,15 +50,18 @@ std::string drawingWithSections() {
 
 void expectKept(AcDbDatabase& db) {
   const auto& sections = AcDbDatabase::Access::fileKeep(&db).sections;
-  ASSERT_EQ(sections.size(), 2u);
-  EXPECT_EQ(sections[0].name, L"ZQFREMD");
-  EXPECT_EQ(sections[0].after, L"BLOCKS");
-  ASSERT_EQ(sections[0].records.size(), 2u);
-  for (const AcDbObjectId& id : sections[0].records) EXPECT_TRUE(id.stub() && acdbProxyData(id.stub()->object));
-  EXPECT_EQ(sections[1].name, L"ZQVORSCHAU");
-  EXPECT_EQ(sections[1].after, L"OBJECTS");
-  EXPECT_TRUE(sections[1].records.empty());
-  EXPECT_EQ(sections[1].groups.size(), 2u);
+  ASSERT_EQ(sections.size(), 3u);
+  EXPECT_EQ(sections[0].name, L"ZQLEER");
+  EXPECT_EQ(sections[0].after, L"HEADER");
+  EXPECT_TRUE(sections[0].records.empty() && sections[0].groups.empty());
+  EXPECT_EQ(sections[1].name, L"ZQFREMD");
+  EXPECT_EQ(sections[1].after, L"BLOCKS");
+  ASSERT_EQ(sections[1].records.size(), 2u);
+  for (const AcDbObjectId& id : sections[1].records) EXPECT_TRUE(id.stub() && acdbProxyData(id.stub()->object));
+  EXPECT_EQ(sections[2].name, L"ZQVORSCHAU");
+  EXPECT_EQ(sections[2].after, L"OBJECTS");
+  EXPECT_TRUE(sections[2].records.empty());
+  EXPECT_EQ(sections[2].groups.size(), 2u);
 }
 
 // Read, through the container and back to DXF: the sections as read, where they stood; the line is no
@@ -77,7 +82,9 @@ TEST(KeptSections, TravelThroughTheContainerAsRead) {
   ASSERT_EQ(AcDbDwgContainer::read(&back, sdwg, why), Acad::eOk) << why;
   expectKept(back);
   ASSERT_EQ(AcDbDxfText::write(&back, AcDb::kDHL_CURRENT, out, why), Acad::eOk) << why;
-  for (const char* name : {"ZQFREMD", "ZQVORSCHAU"}) EXPECT_EQ(sectionText(out, name), sectionText(dxf, name)) << out;
+  for (const char* name : {"ZQLEER", "ZQFREMD", "ZQVORSCHAU"})
+    EXPECT_EQ(sectionText(out, name), sectionText(dxf, name)) << out;
+  EXPECT_LT(out.find("ZQLEER"), out.find("  2\nCLASSES\n"));
   EXPECT_LT(out.find("ZQFREMD"), out.find("  2\nENTITIES\n"));
   EXPECT_GT(out.find("ZQVORSCHAU"), out.find("  2\nOBJECTS\n"));
 }
@@ -92,7 +99,7 @@ class KeptSectionDamage : public ::testing::TestWithParam<Damage> {};
 // A kept section written as no read keeps one is refused when read back, the keep as it was.
 TEST_P(KeptSectionDamage, IsRefused) {
   AcDbFileKeep keep;
-  keep.sections.push_back({L"ZQFREMD", L"BLOCKS", {}, {AcDbDxfValue(90)}});
+  keep.sections.push_back({L"ZQFREMD", L"BLOCKS", {}, {}});  // the least a section holds
   {
     AcDbTapeDwgFiler tape;
     keep.toItems(&tape);
