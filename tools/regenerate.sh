@@ -12,7 +12,7 @@ src=$(cd "$(dirname "$0")/.." && pwd)
 
 # stage name | ctest regular expression of its writers
 writers=(
-  "drawing seeds|^(Layouts/[A-Za-z]+Seeds\.WriteWhenAsked/.*|SolidTest\.SeedsReadIntoTheClass|MInsertBlockTest\.SeedsWriteWhenAsked|HatchTest\.HostEntitySeedsReadIntoTheClasses|SplineTest\.SeedsWriteWhenAsked|HostFileTest\.SeedsWriteWhenAsked|CurveFiling\.WriteSeedsWhenAsked)$"
+  "drawing seeds|^(Layouts/[A-Za-z]+Seeds\.WriteWhenAsked/.*|SolidTest\.SeedsReadIntoTheClass|MInsertBlockTest\.SeedsWriteWhenAsked|HatchTest\.HostEntitySeedsReadIntoTheClasses|SplineTest\.SeedsWriteWhenAsked|HostFileTest\.SeedsWriteWhenAsked|CurveFiling\.WriteSeedsWhenAsked|KeptSectionSeeds\.WriteWhenAsked)$"
   "record, section and automation seeds|^RecordSeeds\.WriteWhenAsked$"
   "golden files|^(Classes/Tapes\.|Classes/SmallDrawings\.|Versions/Drawings\.|KernelTriangles\.|Views/SvgRender\.)"
 )

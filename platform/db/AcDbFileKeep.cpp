@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -246,8 +247,25 @@ std::string hexHandle(Adesk::UInt64 h) {
 }
 }  // namespace
 
+namespace {
+constexpr const wchar_t* kKnownSections[] = {L"HEADER", L"CLASSES", L"TABLES", L"BLOCKS", L"ENTITIES", L"OBJECTS"};
+// What opens the kept sections after the records (a tape without them ends with the records).
+constexpr const wchar_t* kSectionsMark = L"ZQ-DXF-SECTIONS 1";
+// A group that would end or open a section where it stands.
+bool breaksSection(const AcDbDxfValue& v) {
+  return v.code == 0 && (v.s == L"SECTION" || v.s == L"ENDSEC" || v.s == L"EOF");
+}
+}  // namespace
+
+bool AcDbKeptSection::isKnownName(std::wstring_view name) {
+  return std::any_of(std::begin(kKnownSections), std::end(kKnownSections),
+                     [&](const wchar_t* known) { return name == known; });
+}
+
 // Header: count, then per variable its name, group count and groups; records: count, then per record the
-// object, the digest and its groups. A text no item can hold ends the tape there and is refused.
+// object, the digest and its groups; then, when a section was kept, the mark, the count of sections and per
+// section its name, the section it follows, its records (count, objects) and its groups (count, groups).
+// A text no item can hold ends the tape there and is refused.
 bool AcDbFileKeep::toItems(AcDbDwgFiler* filer, std::string* why) const {
   auto refuse = [why](const std::string& where) {
     if (why) *why = where + " holds a text with a character that cannot be filed (NUL or beyond U+10FFFF)";
@@ -273,6 +291,21 @@ bool AcDbFileKeep::toItems(AcDbDwgFiler* filer, std::string* why) const {
     filer->writeUInt32(static_cast<Adesk::UInt32>(r->second.groups.size()));
     if (!putFileable(filer, r->second.groups, group))
       return refuse("the kept groups of object " + hexHandle(h) + ": " + group);
+  }
+  if (sections.empty()) return true;
+  filer->writeString(kSectionsMark);
+  filer->writeUInt32(static_cast<Adesk::UInt32>(sections.size()));
+  for (const AcDbKeptSection& s : sections) {
+    if (!fileable(s.name)) return refuse("the name of kept section " + printable(s.name));
+    filer->writeString(s.name.c_str());
+    filer->writeString(s.after.c_str());
+    std::vector<AcDbObjectId> live;
+    for (const AcDbObjectId& id : s.records)
+      if (id.stub() && id.stub()->object && !id.stub()->erased) live.push_back(id);
+    filer->writeUInt32(static_cast<Adesk::UInt32>(live.size()));
+    for (const AcDbObjectId& id : live) filer->writeSoftPointerId(id);
+    filer->writeUInt32(static_cast<Adesk::UInt32>(s.groups.size()));
+    if (!putFileable(filer, s.groups, group)) return refuse("kept section " + printable(s.name) + ": " + group);
   }
   return true;
 }
@@ -303,6 +336,33 @@ bool AcDbFileKeep::fromItems(const std::vector<AcDbDwgItem>& it) {
     if (count == nullptr || !takeGroups(it, k, count->bits, rec.groups)) return false;
     rec.written = digest->bits;
     if (id->id.stub()) made.records[id->id.stub()] = std::move(rec);
+  }
+  if (k < it.size()) {
+    const AcDbDwgItem* mark = take(AcDbDwgItem::kString);
+    n = mark && mark->text == kSectionsMark ? take(AcDbDwgItem::k32) : nullptr;
+    // Each section takes at least four items.
+    if (n == nullptr || n->bits > (it.size() - k) / 4) return false;
+    for (Adesk::UInt64 c = 0; c < n->bits; ++c) {
+      AcDbKeptSection s;
+      const AcDbDwgItem* name = take(AcDbDwgItem::kString);
+      const AcDbDwgItem* after = name ? take(AcDbDwgItem::kString) : nullptr;
+      const AcDbDwgItem* count = after ? take(AcDbDwgItem::k32) : nullptr;
+      if (count == nullptr || AcDbKeptSection::isKnownName(name->text) || !AcDbKeptSection::isKnownName(after->text) ||
+          count->bits > it.size() - k)
+        return false;
+      s.name = name->text;
+      s.after = after->text;
+      for (Adesk::UInt64 r = 0; r < count->bits; ++r) {
+        const AcDbDwgItem* id = take(AcDbDwgItem::kSoftPointerId);
+        if (id == nullptr) return false;
+        if (!id->id.isNull()) s.records.push_back(id->id);
+      }
+      count = take(AcDbDwgItem::k32);
+      if (count == nullptr || !takeGroups(it, k, count->bits, s.groups) ||
+          std::any_of(s.groups.begin(), s.groups.end(), breaksSection))
+        return false;
+      made.sections.push_back(std::move(s));
+    }
   }
   if (k != it.size()) return false;
   made.warnings = std::move(warnings);

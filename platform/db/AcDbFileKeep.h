@@ -21,11 +21,23 @@ struct ZQ_EXPORT AcDbKeptRecord {
   std::uint64_t written = 0;  // digest of what the object wrote when it was read
 };
 
+// A section of a name the reader does not know, kept as read and written back after the known section it
+// followed: its records, each read as a proxy that no block or table holds (so references to them
+// resolve), or, for a section of other groups (records without handles, header-like variables), its groups.
+struct ZQ_EXPORT AcDbKeptSection {
+  std::wstring name;
+  std::wstring after;                               // HEADER, CLASSES, TABLES, BLOCKS, ENTITIES or OBJECTS
+  std::vector<AcDbObjectId> records;                // in file order
+  std::vector<AcDbDxfValue> groups;                 // a section not of records
+  static bool isKnownName(std::wstring_view name);  // one of the six sections read
+};
+
 struct ZQ_EXPORT AcDbFileKeep {
   // The header variables; an entry without a name holds the file's opening comments (999 groups), which
   // are written back at the top of the file.
   std::vector<std::pair<std::wstring, std::vector<AcDbDxfValue>>> header;
   std::unordered_map<const AcDbStub*, AcDbKeptRecord> records;
+  std::vector<AcDbKeptSection> sections;
   // What the last read kept or changed, one line each (not saved).
   std::vector<std::string> warnings;
 

@@ -611,7 +611,7 @@ struct RecordWriter {
 // Section KEEP, when a DXF read kept anything beyond the objects.
 bool putKeep(AcDbDatabase* db, AcDb::AcDbDwgVersion ver, std::string& bytes, std::string& why) {
   const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db);
-  if (!keep || (keep->header.empty() && keep->records.empty())) return true;
+  if (!keep || (keep->header.empty() && keep->records.empty() && keep->sections.empty())) return true;
   AcDbTapeDwgFiler t(AcDb::kFileFiler, ver);
   t.setHandleDatabase(db);
   std::string section;

@@ -75,6 +75,47 @@ void Reader::keepStructural() {
   }
 }
 
+// The sections of unknown names go to the drawing's keep, each said with its count of records (and of
+// those plainly entities, which no block holds, so nothing draws or edits them).
+void Reader::keepSections() {
+  AcDbFileKeep& keep = AcDbDatabase::Access::fileKeep(db_);
+  for (KeptSection& s : keptSections_) {
+    AcDbKeptSection kept{s.name, s.after, {}, std::move(s.groups)};
+    std::size_t entities = 0;
+    for (const std::uint32_t index : s.records)
+      if (const Record& r = records_[index]; r.stub && r.stub->object) {
+        kept.records.push_back(AcDbObjectId(r.stub));
+        entities += r.entitySection;
+      }
+    std::string said = "section " + shown(s.name) + " of a name this reader does not know: " + std::to_string(s.count) +
+                       " record" + (s.count == 1 ? "" : "s") + " kept as read";
+    if (entities)
+      said +=
+          ", " + std::to_string(entities) + " of them entities of blocks, which the drawing neither draws nor edits";
+    keptWarnings_.push_back(said);
+    keep.sections.push_back(std::move(kept));
+  }
+}
+
+// Block records whose BLOCK no section read (it stood in a section kept as read, or nowhere): their BLOCK
+// and ENDBLK are written anew, and the block holds only what other sections gave it.
+void Reader::warnMissingBlocks() {
+  auto* table = AcDbBlockTable::cast(tables_[L"BLOCK_RECORD"].stub()->object);
+  if (table == nullptr) return;
+  constexpr std::size_t kNamed = 5;
+  std::size_t n = 0;
+  std::string names;
+  for (const AcDbObjectId& id : table->recordIds()) {
+    const auto* btr = id.stub() ? AcDbBlockTableRecord::cast(id.stub()->object) : nullptr;
+    if (btr == nullptr || btr->fileParts().read) continue;
+    if (n++ < kNamed) names += (names.empty() ? "" : ", ") + shown(btr->nameText());
+  }
+  if (n)
+    keptWarnings_.push_back(std::to_string(n) + " block record" + (n == 1 ? "" : "s") +
+                            " with no BLOCK in the sections read (" + names + (n > kNamed ? ", ..." : "") +
+                            "): a block holds only the entities other sections give it");
+}
+
 // The roots checked and set, and the blocks' file parts; false (why_ set) when one is missing.
 bool Reader::rootsFound() {
   auto kind = [](AcDbObjectId id, AcRxClass* cls) {
@@ -129,6 +170,7 @@ void Reader::warnAll() {
   for (const auto& [type, n] : notKept_)
     warnings.push_back(std::to_string(n.records) + " " + shown(type) + " record" + (n.records == 1 ? "" : "s") +
                        " with groups its class does not keep (the first: " + n.first + ")" + kInert);
+  warnings.insert(warnings.end(), keptWarnings_.begin(), keptWarnings_.end());
   if (!versionWarning_.empty()) warnings.push_back(versionWarning_);
   if (!codePageWarning_.empty()) warnings.push_back(codePageWarning_);
   if (r12_) warnings.insert(warnings.end(), r12_->warnings.begin(), r12_->warnings.end());
@@ -163,8 +205,10 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   if (!sortHandles() || !listed) return failed(Acad::eBadDxfSequence);
   readRecords();
   keepStructural();
+  keepSections();
   std::vector<std::uint32_t>().swap(structural_);
   warnNonFinite();
+  warnBigCounts();
   std::vector<Line>().swap(lines_);
   std::vector<bool>().swap(joined_);
 
@@ -175,6 +219,7 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   AcDbDatabase::Access::findStandardRecords(db_);
   if (db_->modelSpaceId().isNull()) return why_ = "no *Model_Space block", failed(Acad::eBadDxfSequence);
   warnBlockCycles();
+  warnMissingBlocks();
   // The seed stays above every handle of the file, whatever the file says.
   Adesk::UInt64 seed = maxHandle_ + 1;
   if (auto it = header_.find(L"$HANDSEED");

@@ -87,6 +87,7 @@ struct Record {
   bool entitySection = false;
   bool inEntities = false;   // ENTITIES section: its owner is model or paper space
   bool inTables = false;     // TABLES section: a table or one of its records
+  bool inKept = false;       // a section of an unknown name: kept as read, in no block or table
   AcDbObjectId container;    // the table or block the record stands in (its owner when it names none)
   AcDbStub* stub = nullptr;  // its handle's stub, once every record has one (stubs never move)
   bool skips(std::size_t k) const { return k == skip[0] || k == skip[1]; }
@@ -186,6 +187,9 @@ class Reader {
   void headerSection(std::size_t& i);
   bool classesSection(std::size_t& i);
   bool recordsSection(std::size_t& i, const std::wstring& name);
+  bool keptSection(std::size_t& i, const std::wstring& name, const std::wstring& after);
+  void keepSections();
+  void warnMissingBlocks();
   bool blockBoundary(const Record& r, bool& inBlock, AcDbObjectId& container);
   void readRecords();
   void keepStructural();
@@ -234,6 +238,7 @@ class Reader {
   void attach(AcDbObjectId owner, AcDbObjectId child, std::size_t index);  // index: the child's record
   void attachAll();
   void warnNonFinite();
+  void warnBigCounts();
   std::wstring textKeepingEscapes(std::string_view t) const;
   void warnBlockCycles();
   std::string stoppedAt(const Record& r, std::size_t position, bool failed);
@@ -287,6 +292,15 @@ class Reader {
   // (handle, record) in file order while the sections are read, then sorted by handle.
   std::vector<std::pair<Adesk::UInt64, std::uint32_t>> handleOrder_;
   std::vector<BlockInfo> blocks_;
+  // The sections of unknown names, kept as read: their records (indexes in records_) or their groups.
+  struct KeptSection {
+    std::wstring name, after;
+    std::vector<std::uint32_t> records;
+    std::vector<AcDbDxfValue> groups;
+    std::size_t count = 0;  // its records (0 groups)
+  };
+  std::vector<KeptSection> keptSections_;
+  std::vector<std::string> keptWarnings_;  // what was kept of them, and blocks they left without a BLOCK
   std::map<std::wstring, AcDbObjectId> tables_;
   AcDbObjectId nod_;
   std::set<std::wstring> announced_;
@@ -298,6 +312,8 @@ class Reader {
   std::vector<Adesk::UInt64> highHandles_;                  // the handles at or above 2^63
   std::size_t starts_ = 0;                // the 0 groups: records are sized once, at most one per 0 group
   std::vector<std::uint32_t> nonFinite_;  // the lines of numbers that are not finite
+  bool countHint_ = false;                // the group checked is a TABLE's count of records (a hint)
+  std::vector<std::uint32_t> bigCounts_;  // the lines of TABLE counts beyond a 16-bit group, read past
   std::size_t unresolvedOwners_ = 0;
   std::unordered_map<std::wstring, AcRxClass*> dxfClasses_;  // record name -> its class (null: none)
   unsigned cachedClasses_ = 0;                               // the class dictionary's size they were found in

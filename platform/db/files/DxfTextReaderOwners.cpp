@@ -125,6 +125,7 @@ AcDbObjectId Reader::soundOwner(std::size_t index, AcDbObjectId named, const std
   if (named.isNull()) wrong = " names no owner";
   else if (dangling) wrong = ": owner " + hex(named.handle()) + " resolves to no record";
   else if (itself) wrong = " names itself as its owner";
+  else if (of != kNoRecord && records_[of].inKept && !r.inKept) wrong = ": owner " + label(of) + " is kept as read";
   else if (of != kNoRecord && !isDictionaryRecord(records_[of].type.str()) && !holdsReference(of, self))
     wrong = ": owner " + label(of) + " does not refer to it";
   if (wrong.empty()) return named;

@@ -144,6 +144,7 @@ bool Reader::sections() {
   highHandles_.erase(std::unique(highHandles_.begin(), highHandles_.end()), highHandles_.end());
   for (Adesk::UInt64 h : highHandles_) remap_[h] = ++maxHandle_;
   std::vector<Adesk::UInt64>().swap(highHandles_);
+  std::wstring after = L"HEADER";  // the last known section read
   while (true) {
     if (i >= lines_.size()) return fail("truncated: no EOF");
     if (is(i, 0, L"EOF")) break;
@@ -157,14 +158,61 @@ bool Reader::sections() {
       if (!classesSection(i)) return false;
     } else if (name == L"TABLES" || name == L"BLOCKS" || name == L"ENTITIES" || name == L"OBJECTS") {
       if (!recordsSection(i, name)) return false;
-    } else {
-      for (; i < lines_.size() && !is(i, 0, L"ENDSEC"); ++i) {
-      }  // a section the stand-in does not keep
+    } else if (!keptSection(i, name, after)) {
+      return false;
     }
+    if (AcDbKeptSection::isKnownName(name)) after = name;
     if (!is(i, 0, L"ENDSEC"))
       return fail(i < lines_.size() ? where(lineOf(i)) + ": ENDSEC expected" : "truncated: no ENDSEC");
     ++i;
   }
+  return true;
+}
+
+// A section of a name the reader does not know, up to its ENDSEC, is kept as read where it stood. When
+// it is records, each with a handle, they are listed as records that read as proxies and join no block
+// or table (a reference to one resolves, an owner naming one stays); else its groups are kept as they come.
+bool Reader::keptSection(std::size_t& i, const std::wstring& name, const std::wstring& after) {
+  KeptSection kept{name, after, {}, {}, 0};
+  std::size_t end = i;
+  for (; end < lines_.size() && !is(end, 0, L"ENDSEC"); ++end)
+    if (code(end) == 0 && (textIs(end, L"SECTION") || textIs(end, L"EOF")))
+      return fail(where(lineOf(end)) + ": ENDSEC expected");
+  // Records when it opens with one and each has a name and a handle (its first 5 or 105 group, not 0).
+  bool records = i < end && code(i) == 0;
+  std::size_t handle = SIZE_MAX;  // the record's first handle group
+  for (std::size_t k = i; k < end; ++k) {
+    if (const int c = code(k); c == 0) {
+      records = records && (k == i || handle != SIZE_MAX) && !textIs(k, L"");
+      handle = SIZE_MAX;
+      ++kept.count;
+    } else if ((c == 5 || c == 105) && handle == SIZE_MAX) {
+      handle = k;
+      Adesk::UInt64 h = 0;
+      records = records && parseHex(raw(lines_[k]), h) && h != 0;
+    }
+  }
+  records = records && handle != SIZE_MAX;
+  if (records) {
+    while (i < end) {
+      Record r;
+      if (!takeRecord(i, r, true)) return false;
+      // Its groups whole: a TABLE's name stays among them.
+      for (std::uint32_t& k : r.skip)
+        if (k != UINT32_MAX && code(k) == 2) k = UINT32_MAX;
+      r.inKept = true;
+      kept.records.push_back(static_cast<std::uint32_t>(records_.size()));
+      handleOrder_.emplace_back(r.handle.value(), static_cast<std::uint32_t>(records_.size()));
+      records_.push_back(std::move(r));
+    }
+  } else {
+    keepEscapes_ = true;
+    for (; i < end; ++i)
+      if (!continues(i) && !isDropped(i)) kept.groups.push_back(value(i));
+    keepEscapes_ = false;
+  }
+  i = end;
+  keptSections_.push_back(std::move(kept));
   return true;
 }
 
@@ -404,7 +452,10 @@ void Reader::readRecord(AcDbStub* stub) {
   if (index == kNoRecord) return;
   Record& r = records_[index];
   const ClassEntry* entry = nullptr;
-  AcRxClass* cls = classOf(r, entry);
+  // A record of a section kept as read is a proxy (named as the file's CLASS record names its type).
+  AcRxClass* cls = nullptr;
+  if (!r.inKept) cls = classOf(r, entry);
+  else if (auto c = classes_.find(r.type.str()); c != classes_.end()) entry = &c->second;
   // Each record is read once: its values are made from its lines into a filer of this read depth (a
   // record's reader may open one still to be read), reused with its storage, and kept there for a proxy.
   if (filers_.size() <= depth_) {
@@ -429,7 +480,16 @@ void Reader::readRecord(AcDbStub* stub) {
   std::vector<AcDbDxfValue>& items = filer.items();
   // The owner is mended before the object reads it, so what a proxy keeps of its groups names the same.
   std::size_t addedOwner = SIZE_MAX;  // an owner group the file lacked, added to the values
-  if (r.type != L"TABLE")
+  // A kept record is an entity when it is plainly one: an entity part and a block record as its owner.
+  if (r.inKept)
+    r.entitySection = isBlockRecord(ownerGroup(items)) &&
+                      std::any_of(items.begin(), items.end(),
+                                  [](const AcDbDxfValue& v) { return v.code == 100 && v.s == L"AcDbEntity"; });
+  if (r.inKept && r.entitySection && !standardKnown_) {
+    standardKnown_ = true;
+    AcDbDatabase::Access::findStandardRecords(db_);
+  }
+  if (r.type != L"TABLE" && !r.inKept)
     if (const AcDbObjectId named = ownerGroup(items), sound = soundOwner(index, named, items); sound != named)
       addedOwner = setOwnerGroup(items, sound);
   if (cls == AcDbBlockReference::desc() && entry == nullptr && isMultipleInsert(items)) cls = AcDbMInsertBlock::desc();
@@ -444,7 +504,7 @@ void Reader::readRecord(AcDbStub* stub) {
   // every record is read (reading the owner from here could recurse along a long chain of owners).
   const AcDbObjectId owner = placed->ownerId();
   AcDbDatabase::Access::endRead(placed);
-  if (owner.isNull() || owner.stub() == stub) return;
+  if (owner.isNull() || owner.stub() == stub || r.inKept) return;
   if (owner.stub()->object && !owner.stub()->pendingRead) attach(owner, placed->objectId(), index);
   else attach_.push_back({owner, placed->objectId(), index});
 }
@@ -575,7 +635,7 @@ AcDbObject* Reader::readByClass(AcRxClass* cls, const ClassEntry* entry, const R
 // The proxy that keeps record r's groups, or null when its handle takes no object.
 AcDbObject* Reader::readAsProxy(AcRxClass* cls, const ClassEntry* entry, const Record& r, AcDbMemoryDxfFiler& filer) {
   // A table kept as read is no record of a class the drawing lacks: its records are counted so.
-  if (cls == nullptr && r.type != L"TABLE") {
+  if (cls == nullptr && r.type != L"TABLE" && !r.inKept) {
     std::size_t* count = memo_.type == &r.type.str() ? memo_.lacked : nullptr;
     if (count == nullptr) count = &lacked_[r.type.str()];
     if (memo_.type == &r.type.str()) memo_.lacked = count;

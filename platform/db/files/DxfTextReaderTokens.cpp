@@ -381,7 +381,10 @@ bool Reader::check(std::size_t& i) {
                         : kind == AcDbGroupKind::kInt16 ? n >= -32768 && n <= 65535
                         : kind == AcDbGroupKind::kInt32 ? n >= INT32_MIN && n <= static_cast<long long>(UINT32_MAX)
                                                         : true;
-      return fits || bad("value out of range");
+      // A TABLE's count is a hint of its records that writers put as large as the table (100001): read
+      // past, with a warning.
+      if (!fits && countHint_) bigCounts_.push_back(static_cast<std::uint32_t>(i));
+      return fits || countHint_ || bad("value out of range");
     }
   }
 }
@@ -454,9 +457,13 @@ void Reader::convert(std::size_t& i, AcDbDxfValue& v) {
 // Checks every group in file order (the first damage is the one reported) and marks the lines that
 // continue a point; values are made from the lines when a record is read.
 bool Reader::checkGroups() {
+  bool inTable = false;  // in a TABLE record before its first 70 group
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     Adesk::UInt64 h;
     const int c = lines_[i].code;
+    if (c == 0) inTable = textIs(i, L"TABLE");
+    countHint_ = inTable && c == 70;
+    if (countHint_) inTable = false;
     if (!check(i)) return false;
     starts_ += c == 0;
     // The handles records give themselves (not a header variable's value).
@@ -489,6 +496,19 @@ std::wstring Reader::textKeepingEscapes(std::string_view t) const {
     from = at + 7;
   }
   return out + AcDbDxfTextFormat::decode(t.substr(from), utf8_, high_);
+}
+
+// Each TABLE count beyond a 16-bit group, by its table and line.
+void Reader::warnBigCounts() {
+  for (const std::uint32_t k : bigCounts_) {
+    auto rec = std::upper_bound(records_.begin(), records_.end(), k,
+                                [](std::uint32_t at, const Record& r) { return at < r.begin; });
+    const std::string what = rec != records_.begin() && k < (rec - 1)->end
+                                 ? label(static_cast<std::size_t>(rec - 1 - records_.begin()))
+                                 : std::string("a TABLE");
+    valueWarnings_.push_back(what + ": " + where(lineAt(lines_[k].off) + 1) + ": count of records \"" +
+                             shown(raw(lines_[k]), 40) + "\" beyond a 16-bit group, read past as the hint it is");
+  }
 }
 
 // Each number that is not finite, by its record (or header variable) and line, the first ones named.

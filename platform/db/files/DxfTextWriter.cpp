@@ -314,6 +314,8 @@ struct DrawingText {
   Adesk::UInt64 maxUsed = 0;
   std::vector<AcDbObjectId> blockIds;
   FlatSet<AcDbStub*> inTables;
+  FlatSet<AcDbStub*> inSections;                          // records of sections kept as read, written there only
+  std::vector<std::vector<AcDbObjectId>> sectionRecords;  // by kept section: its live records, each once
   AcDbObjectId tableIds[4];
   std::map<std::wstring, AcDbObjectId> keptTables;
   std::map<AcDbStub*, std::vector<AcDbObjectId>> keptRecords;
@@ -334,6 +336,7 @@ struct DrawingText {
   bool used(Adesk::UInt64 h) const;
   AcDbHandle fresh(AcDbHandle h);
   void giveBlockHandles(const AcDbBlockTable& blocks);
+  void sortSections();
   void sortTables();
   int classIndex(const AcDbProxyClassInfo& info);
   void sortObjects();
@@ -346,6 +349,7 @@ struct DrawingText {
   Acad::ErrorStatus writeBlocks();
   Acad::ErrorStatus writeEntities();
   Acad::ErrorStatus writeObjects();
+  Acad::ErrorStatus writeKeptSections(const wchar_t* after);
   void warnings();
 };
 
@@ -406,7 +410,7 @@ void DrawingText::sortTables() {
       continue;
     }
     const AcDbProxyData* p = acdbProxyData(s->object);
-    if (p == nullptr || p->info->dxfName != L"TABLE" || !p->hasDxf) continue;
+    if (p == nullptr || p->info->dxfName != L"TABLE" || !p->hasDxf || inSections.contains(s)) continue;
     for (const auto* list : {&p->dxfCommon, &p->dxfItems})
       for (const AcDbDxfValue& v : *list)
         if (v.code == 2 && !keptTables.count(v.s)) {
@@ -420,7 +424,7 @@ void DrawingText::sortTables() {
   for (const auto& [name, t] : keptTables) keptRecords[t.stub()];
   if (!keptTables.empty())
     for (AcDbStub* s : stubs) {
-      if (!isLive(AcDbObjectId(s)) || inTables.contains(s)) continue;
+      if (!isLive(AcDbObjectId(s)) || inTables.contains(s) || inSections.contains(s)) continue;
       auto r = keptRecords.find(s->object->ownerId().stub());
       if (r == keptRecords.end()) continue;
       r->second.push_back(AcDbObjectId(s));
@@ -465,7 +469,7 @@ void DrawingText::sortObjects() {
     if (k >= 0) ++classInstances[static_cast<std::size_t>(k)];
     // A proxy written as a host proxy record names its class by the CLASS record's position.
     if (AcDbProxyData* proxy = acdbProxyData(s->object)) proxy->dxfClassIndex = k;
-    if (inTables.contains(s)) continue;
+    if (inTables.contains(s) || inSections.contains(s)) continue;
     if (s->object->isKindOf(AcDbEntity::desc())) {
       entities.push_back(id);
       // Entities an entity owns (an INSERT's ATTRIB records and their SEQEND) follow it, the SEQEND last.
@@ -575,7 +579,7 @@ Acad::ErrorStatus DrawingText::writeTables() {
     if (table == nullptr) return why = "a table of the drawing is missing", Acad::eNoDatabase;
     if (Acad::ErrorStatus es = w.record(t, L"TABLE", table->tableName()); es != Acad::eOk) return why = w.why, es;
     for (const AcDbObjectId& r : table->recordIds()) {
-      if (!isLive(r)) continue;
+      if (!isLive(r) || inSections.contains(r.stub())) continue;
       const std::wstring& type = infos.of(r.stub()->object).dxfName;
       if (Acad::ErrorStatus es = w.record(r, type); es != Acad::eOk) return why = w.why, es;
     }
@@ -663,7 +667,7 @@ Acad::ErrorStatus DrawingText::writeBlocks() {
     groups(parts.beginGroups.tail);
     if (!layout)
       for (const AcDbObjectId& e : btr->entityIds())
-        if (isLive(e))
+        if (isLive(e) && !inSections.contains(e.stub()))
           if (Acad::ErrorStatus es = writeEntity(e); es != Acad::eOk) return why = w.why, es;
     o.text(0, L"ENDBLK");
     o.handle(5, parts.end);
@@ -684,7 +688,7 @@ Acad::ErrorStatus DrawingText::writeEntities() {
     auto* btr = peek<AcDbBlockTableRecord>(space);
     if (btr == nullptr) continue;
     for (const AcDbObjectId& e : btr->entityIds())
-      if (isLive(e) && written.insert(e.stub()))
+      if (isLive(e) && !inSections.contains(e.stub()) && written.insert(e.stub()))
         if (Acad::ErrorStatus es = writeEntity(e); es != Acad::eOk) return why = w.why, es;
   }
   // Entities whose owner is no block (an entity owned by an object) go here too.
@@ -706,7 +710,37 @@ Acad::ErrorStatus DrawingText::writeObjects() {
   for (const AcDbObjectId& id : objects)
     if (Acad::ErrorStatus es = w.record(id, recordName(id.stub()->object)); es != Acad::eOk) return why = w.why, es;
   o.text(0, L"ENDSEC");
-  o.text(0, L"EOF");
+  return Acad::eOk;
+}
+
+// The records of the sections kept as read (each once, live ones) are theirs alone.
+void DrawingText::sortSections() {
+  const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db);
+  if (keep == nullptr || keep->sections.empty()) return;
+  std::size_t n = 0;
+  for (const AcDbKeptSection& s : keep->sections) n += s.records.size();
+  inSections = FlatSet<AcDbStub*>(n);
+  for (const AcDbKeptSection& s : keep->sections) {
+    sectionRecords.emplace_back();
+    for (const AcDbObjectId& id : s.records)
+      if (isLive(id) && inSections.insert(id.stub())) sectionRecords.back().push_back(id);
+  }
+}
+
+// The sections kept as read that followed the known section after, as they were read.
+Acad::ErrorStatus DrawingText::writeKeptSections(const wchar_t* after) {
+  const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db);
+  if (keep == nullptr) return Acad::eOk;
+  for (std::size_t k = 0; k < keep->sections.size(); ++k) {
+    const AcDbKeptSection& s = keep->sections[k];
+    if (s.after != after) continue;
+    o.text(0, L"SECTION");
+    o.text(2, s.name);
+    for (const AcDbObjectId& id : sectionRecords[k])
+      if (Acad::ErrorStatus es = w.record(id, recordName(id.stub()->object)); es != Acad::eOk) return why = w.why, es;
+    for (const AcDbDxfValue& v : s.groups) o.value(v, db);
+    o.text(0, L"ENDSEC");
+  }
   return Acad::eOk;
 }
 
@@ -734,13 +768,23 @@ Acad::ErrorStatus AcDbDxfText::write(AcDbDatabase* db, AcDb::AcDbDwgVersion ver,
   auto* blocks = peek<AcDbBlockTable>(db->blockTableId());
   if (blocks == nullptr) return why = "the drawing has no block table", Acad::eNoDatabase;
   t.giveBlockHandles(*blocks);
+  t.sortSections();
   t.sortTables();
   t.sortObjects();
   t.writeHeader();
+  if (Acad::ErrorStatus es = t.writeKeptSections(L"HEADER"); es != Acad::eOk) return es;
   t.writeClasses();
-  for (auto section :
-       {&DrawingText::writeTables, &DrawingText::writeBlocks, &DrawingText::writeEntities, &DrawingText::writeObjects})
+  if (Acad::ErrorStatus es = t.writeKeptSections(L"CLASSES"); es != Acad::eOk) return es;
+  const std::pair<Acad::ErrorStatus (DrawingText::*)(), const wchar_t*> sections[] = {
+      {&DrawingText::writeTables, L"TABLES"},
+      {&DrawingText::writeBlocks, L"BLOCKS"},
+      {&DrawingText::writeEntities, L"ENTITIES"},
+      {&DrawingText::writeObjects, L"OBJECTS"}};
+  for (const auto& [section, name] : sections) {
     if (Acad::ErrorStatus es = (t.*section)(); es != Acad::eOk) return es;
+    if (Acad::ErrorStatus es = t.writeKeptSections(name); es != Acad::eOk) return es;
+  }
+  t.o.text(0, L"EOF");
   bytes = std::move(t.o.bytes);
   t.warnings();
   return Acad::eOk;

@@ -8,6 +8,7 @@
 #include "CaseNames.h"
 #include "DrawingRoundTrip.h"
 #include "db/AcDbDatabase.h"
+#include "db/AcDbFileKeep.h"
 #include "db/AcDbProxy.h"
 #include "db/files/DxfText.h"
 
@@ -116,7 +117,37 @@ const Change kChanges[] = {
     {"RecordErased", "2", eraseOne, 1},
     {"RecordAdded", "2", addOne, 3},
     {"FileCountWrong", "7", unchanged, 2},
+    {"FileCountBeyond16Bits", "100001", unchanged, 2},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, KeptTableCount, ::testing::ValuesIn(kChanges), zqtest::caseNames);
+
+// A count is a hint: one beyond a 16-bit group (as writers give a table that large) reads, with a warning
+// naming the table and the line, for a table of the stand-in's own as for one kept as read. Any other
+// 16-bit group beyond its range still refuses the file.
+TEST(TableCountHint, BeyondSixteenBitsReadsWithAWarning) {
+  const std::string big = "100001";
+  std::string dxf = drawing("2");
+  const std::string layers = "  0\nTABLE\n  2\nLAYER\n 70\n" + big +
+                             "\n  0\nLAYER\n  2\n0\n 70\n0\n 62\n7\n"
+                             "  6\nCONTINUOUS\n  0\nENDTAB\n";
+  dxf.insert(dxf.find("  0\nTABLE\n  2\nAPPID\n"), layers);
+  dxf.replace(dxf.find("APPID\n 70\n2\n") + 10, 1, big);
+  AcDbDatabase db(false, true);
+  std::string why;
+  ASSERT_EQ(AcDbDxfText::read(&db, dxf, why), Acad::eOk) << why;
+  std::vector<std::string> hints;
+  for (const std::string& w : AcDbDatabase::Access::fileKeep(&db).warnings)
+    if (w.find("count of records \"100001\" beyond a 16-bit group, read past") != std::string::npos) hints.push_back(w);
+  ASSERT_EQ(hints.size(), 2u);
+  EXPECT_EQ(hints[0].rfind("TABLE LAYER", 0), 0u) << hints[0];
+  EXPECT_EQ(hints[1].rfind("TABLE APPID", 0), 0u) << hints[1];
+  EXPECT_NE(hints[0].find("line 20:"), std::string::npos) << hints[0];
+
+  std::string refused = drawing("2");
+  refused.replace(refused.find("ZQTEST\n 70\n0") + 11, 1, big);
+  AcDbDatabase other(false, true);
+  EXPECT_NE(AcDbDxfText::read(&other, refused, why), Acad::eOk);
+  EXPECT_NE(why.find("group 70: value out of range"), std::string::npos) << why;
+}
 
 }  // namespace
