@@ -90,7 +90,7 @@ while [ $next -lt ${#targets[@]} ] || [ ${#pids[@]} -gt 0 ]; do
       if [ "$rc" != 0 ]; then
         failed=1
         echo "-- $t found a fault (log $build/fuzz-work/$t.log):" >&2
-        grep -E 'ERROR|SUMMARY|runtime error|Test unit written|#[0-9]+ 0x' "$build/fuzz-work/$t.log" | head -40 >&2
+        grep -E '^oracle:|^fuzz:|ERROR|SUMMARY|runtime error|Test unit written|#[0-9]+ 0x' "$build/fuzz-work/$t.log" | head -40 >&2
       fi
     fi
   done

@@ -160,7 +160,10 @@ std::vector<Breach> breaches(AcDbDatabase* db) {
 
 std::string describe(const Breach& b) {
   auto hex = [](AcDbHandle h) { return winstub::wideToUtf8(h.toString()); };
-  const std::string who = hex(b.object) + " (" + winstub::wideToUtf8(b.className) + ")";
+  std::wstring shown = b.className;  // a damaged file's class name may hold line breaks
+  for (wchar_t& c : shown)
+    if (c < 0x20) c = L'?';
+  const std::string who = hex(b.object) + " (" + winstub::wideToUtf8(shown) + ")";
   const std::string target = hex(b.target) + (b.elsewhere ? " of another drawing" : "");
   switch (b.fault) {
     case Fault::kNoOwner: return who + ": names no owner and is no root";
