@@ -11,6 +11,7 @@
 #include "db/AcDbEntity.h"
 #include "db/AcDbProxy.h"
 #include "db/acutPrintf.h"
+#include "db/files/DwgContainer.h"
 #include "db/files/DxfText.h"
 #include "ed/HostCommands.h"
 #include "gi/SvgRender.h"
@@ -78,10 +79,26 @@ void wblock(AcDbDatabase* db) {
   fuzzoracle::check(&again, "the WBLOCK written to DXF and read back");
 }
 
+// The write back, read again.
+void writeBack(AcDbDatabase* db, Format format, AcDb::AcDbDwgVersion ver) {
+  std::string bytes, why;
+  const bool dxf = format == Format::kDxf;
+  if ((dxf ? AcDbDxfText::write(db, ver, bytes, why) : AcDbDwgContainer::write(db, ver, bytes, why)) != Acad::eOk)
+    return;  // a text no file can hold
+  AcDbDatabase again(false, true);
+  if ((dxf ? AcDbDxfText::read(&again, bytes, why) : AcDbDwgContainer::read(&again, bytes, why, true)) != Acad::eOk) {
+    std::fprintf(stderr, "fuzz: the %s written of a drawing that read does not read back: %s\n",
+                 dxf ? "DXF" : "container", why.c_str());
+    __builtin_trap();
+  }
+  fuzzoracle::check(&again, dxf ? "the drawing written to DXF and read back" : "the drawing written and read back");
+}
+
 }  // namespace
 
-void useDrawing(AcDbDatabase* db, std::size_t seed) {
+void useDrawing(AcDbDatabase* db, Format format, AcDb::AcDbDwgVersion ver, std::size_t seed) {
   fuzzoracle::check(db, "the drawing read");
+  writeBack(db, format, ver);
   draw(db, seed);
   list(db);
   wblock(db);

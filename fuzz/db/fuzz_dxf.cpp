@@ -1,5 +1,5 @@
 // Fuzzes the DXF reader: any text must end in a read or a clean error, and a drawing that reads must pass the
-// reference check, write again, draw, list and WBLOCK (DrawingWork.h).
+// reference check, write and read again, draw, list and WBLOCK (DrawingWork.h).
 #include <string>
 
 #include "DrawingWork.h"
@@ -18,9 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   std::string why;
   if (AcDbDxfText::read(&db, bytes, why) == Acad::eOk) {
     const fuzzhost::Working working(&db);
-    std::string out;
-    AcDbDxfText::write(&db, AcDb::kDHL_1014, out, why);
-    fuzzwork::useDrawing(&db, size);
+    fuzzwork::useDrawing(&db, fuzzwork::Format::kDxf, AcDb::kDHL_1014, size);
   }
   return 0;
 }

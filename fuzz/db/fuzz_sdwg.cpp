@@ -1,6 +1,6 @@
 // Fuzzes the drawing-container reader: any bytes must end in a read or a clean error, and a drawing that
-// reads must pass the reference check, write again, draw, list and WBLOCK (DrawingWork.h). The checksum is
-// not verified, so damaged structure reaches the parser.
+// reads must pass the reference check, write and read again, draw, list and WBLOCK (DrawingWork.h). The
+// checksum is not verified, so damaged structure reaches the parser.
 #include <string>
 
 #include "DrawingWork.h"
@@ -19,9 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   std::string why;
   if (AcDbDwgContainer::read(&db, bytes, why, false) == Acad::eOk) {
     const fuzzhost::Working working(&db);
-    std::string out;
-    AcDbDwgContainer::write(&db, AcDb::kDHL_CURRENT, out, why);
-    fuzzwork::useDrawing(&db, size);
+    fuzzwork::useDrawing(&db, fuzzwork::Format::kContainer, AcDb::kDHL_CURRENT, size);
   }
   return 0;
 }

@@ -1,8 +1,8 @@
 // Fuzzes the drawing container's sections one at a time: byte 0 picks the section (modulo 3) and the rest is
 // its body, the other sections those of a new drawing. 0: the header (HEAD); 1: the class and object tables
 // (a varint length, that many bytes of CLAS, then OBJS); 2: what a DXF read kept (KEEP). Any body must end in
-// a read or a clean error, and a drawing that reads must pass the reference check, write again, draw, list
-// and WBLOCK (DrawingWork.h).
+// a read or a clean error, and a drawing that reads must pass the reference check, write and read again,
+// draw, list and WBLOCK (DrawingWork.h).
 #include <string>
 #include <vector>
 
@@ -56,9 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   std::string why;
   if (AcDbDwgContainer::read(&db, bytes, why, false) == Acad::eOk) {
     const fuzzhost::Working working(&db);
-    std::string out;
-    AcDbDwgContainer::write(&db, AcDb::kDHL_CURRENT, out, why);
-    fuzzwork::useDrawing(&db, size);
+    fuzzwork::useDrawing(&db, fuzzwork::Format::kContainer, AcDb::kDHL_CURRENT, size);
   }
   return 0;
 }
