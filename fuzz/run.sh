@@ -10,6 +10,9 @@
 #   to four at a time (FUZZ_JOBS), each with its log in BUILD_DIR/fuzz-work/<target>.log and a summary line
 #   per target at the end. New inputs go to BUILD_DIR/fuzz-work/<target>; a crash leaves its input there as
 #   <target>-crash-*.
+# The whole-file and clone targets check the drawings they read or make (fuzz/db/ReferenceOracle.h): a breach
+# is a finding. ZQ_FUZZ_ORACLE=off runs them without the check; ZQ_FUZZ_ORACLE=report prints each breach and
+# goes on.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -87,7 +90,7 @@ while [ $next -lt ${#targets[@]} ] || [ ${#pids[@]} -gt 0 ]; do
       if [ "$rc" != 0 ]; then
         failed=1
         echo "-- $t found a fault (log $build/fuzz-work/$t.log):" >&2
-        grep -E 'ERROR|SUMMARY|runtime error|Test unit written|#[0-9]+ 0x' "$build/fuzz-work/$t.log" | head -40 >&2
+        grep -E '^oracle:|^fuzz:|ERROR|SUMMARY|runtime error|Test unit written|#[0-9]+ 0x' "$build/fuzz-work/$t.log" | head -40 >&2
       fi
     fi
   done

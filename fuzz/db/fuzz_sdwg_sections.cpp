@@ -1,11 +1,13 @@
 // Fuzzes the drawing container's sections one at a time: byte 0 picks the section (modulo 3) and the rest is
 // its body, the other sections those of a new drawing. 0: the header (HEAD); 1: the class and object tables
 // (a varint length, that many bytes of CLAS, then OBJS); 2: what a DXF read kept (KEEP). Any body must end in
-// a read or a clean error, and a drawing that reads must write again.
+// a read or a clean error, and a drawing that reads must pass the reference check, write and read again,
+// draw, list and WBLOCK (DrawingWork.h).
 #include <string>
 #include <vector>
 
-#include "RegisterModuleClasses.h"
+#include "DrawingWork.h"
+#include "FuzzHost.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDwgFiler.h"
 #include "db/files/DwgContainer.h"
@@ -28,6 +30,11 @@ const Sections& newDrawing() {
 }
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzhost::start();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
   if (size < 1) return 0;
   Sections sections = newDrawing();
@@ -48,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
   AcDbDatabase db(false, true);
   std::string why;
   if (AcDbDwgContainer::read(&db, bytes, why, false) == Acad::eOk) {
-    std::string out;
-    AcDbDwgContainer::write(&db, AcDb::kDHL_CURRENT, out, why);
+    const fuzzhost::Working working(&db);
+    fuzzwork::useDrawing(&db, fuzzwork::Format::kContainer, AcDb::kDHL_CURRENT, size);
   }
   return 0;
 }
