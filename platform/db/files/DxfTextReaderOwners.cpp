@@ -140,6 +140,63 @@ AcDbObjectId Reader::soundOwner(std::size_t index, AcDbObjectId named, const std
   return home;
 }
 
+// A dictionary's entries naming no record (a 3 group and the 350 or 360 after it, past its AcDbDictionary
+// marker, as the class pairs them): both groups dropped before the record is read, a warning each. Left
+// in, the entry would be written back naming nothing.
+void Reader::dropEntriesNamingNothing(std::size_t index) {
+  const Record& r = records_[index];
+  bool own = false;
+  std::size_t key = SIZE_MAX;
+  for (std::size_t k = r.begin; k < r.end; ++k) {
+    if (continues(k) || r.skips(k) || isDropped(k)) continue;
+    const int c = code(k);
+    if (c == 100 && !own) {
+      own = textIs(k, L"AcDbDictionary");
+    } else if (own && c == 3) {
+      key = k;
+    } else if (own && (c == 350 || c == 360) && key != SIZE_MAX) {
+      const Adesk::UInt64 h = handleAt(k);
+      if (!holdsRecord(h)) {
+        entriesDropped_.insert(key);
+        entriesDropped_.insert(k);
+        references_.warn([&] {
+          return label(index) + ": entry \"" + shown(value(key).s) + "\" names " +
+                 (h == 0 ? std::string("nothing (0)") : hex(AcDbHandle(h)) + ", which the drawing does not hold") +
+                 "; dropped";
+        });
+      }
+      key = SIZE_MAX;
+    }
+  }
+}
+
+// The record's references (its values as made from its lines) naming a handle no record has read as null,
+// a warning each naming the group, as every writer would write them (0). Its owner group is left to
+// soundOwner. A reference to a record still to be read, or being read, holds.
+void Reader::nullUnheldReferences(std::size_t index, std::vector<AcDbDxfValue>& items) {
+  auto unheld = [&](const AcDbDxfValue& v) {
+    if (v.kind != AcDbGroupKind::kId || v.id.isNull()) return false;
+    const AcDbStub* s = v.id.stub();
+    return s->object == nullptr && !s->pendingRead && !knownHandle(s->handle.value());
+  };
+  if (std::none_of(items.begin(), items.end(), unheld)) return;
+  const Record& r = records_[index];
+  bool found = false;
+  const std::size_t owner = r.type == L"TABLE" ? SIZE_MAX : ownerGroupAt(items, found);
+  std::size_t made = 0;
+  for (std::size_t k = r.begin; k < r.end && made < items.size(); ++k) {
+    if (continues(k) || r.skips(k) || isDropped(k)) continue;
+    AcDbDxfValue& v = items[made++];
+    if ((found && made - 1 == owner) || !unheld(v)) continue;
+    references_.warn([&] {
+      return label(index) + ": " + groupNamed(k) + " names " + hex(v.id.handle()) +
+             ", which the drawing does not hold; read as 0";
+    });
+    v.id = AcDbObjectId();
+    nulled_.insert(k);
+  }
+}
+
 // Whether record rec refers to handle h by a pointer or ownership group (not its own owner or reactors).
 bool Reader::holdsReference(std::size_t rec, Adesk::UInt64 h) {
   const Record& r = records_[rec];

@@ -424,9 +424,11 @@ void Reader::readRecord(AcDbStub* stub) {
     ~Depth() { --d; }
   } depth{++depth_};
   keepEscapes_ = cls == nullptr;  // a record of no class is kept as read
+  if (r.type == L"DICTIONARY" || r.type == L"ACDBDICTIONARYWDFLT") dropEntriesNamingNothing(index);
   makeValues(r, filer);
   keepEscapes_ = false;
   std::vector<AcDbDxfValue>& items = filer.items();
+  nullUnheldReferences(index, items);
   // The owner is mended before the object reads it, so what a proxy keeps of its groups names the same.
   std::size_t addedOwner = SIZE_MAX;  // an owner group the file lacked, added to the values
   if (r.type != L"TABLE")
@@ -498,7 +500,9 @@ void Reader::fillValues(const Record& r, std::vector<AcDbDxfValue>& items) {
       } else {
         items[made].reset(lines_[i].code);
       }
-      convert(i, items[made++]);
+      convert(i, items[made]);
+      if (!nulled_.empty() && nulled_.count(k) != 0) items[made].id = AcDbObjectId();  // as first made
+      ++made;
     }
   items.resize(made);
 }
