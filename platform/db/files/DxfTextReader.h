@@ -240,6 +240,7 @@ class Reader {
   std::wstring textKeepingEscapes(std::string_view t) const;
   void warnBlockCycles();
   std::string stoppedAt(const Record& r, std::size_t position, bool failed);
+  std::string expected(const AcDbMemoryDxfFiler& filer, Acad::ErrorStatus es);
   std::size_t groupOfValue(const Record& r, std::size_t position, std::size_t& last);
   std::string groupNamed(std::size_t k);
   std::string notKeptGroup(const Record& r, std::size_t position);

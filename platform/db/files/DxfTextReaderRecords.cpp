@@ -562,8 +562,9 @@ AcDbObject* Reader::readByClass(AcRxClass* cls, const ClassEntry* entry, const R
         NotKept& n = notKept_[r.type.str()];
         if (n.records++ == 0) n.first = label(index) + notKeptGroup(r, asRead(filer.notKeptAt()));
       } else {
+        const bool failed = es != Acad::eOk || filer.filerStatus() != Acad::eOk;
         unread_.push_back(shown(entry ? entry->className : r.type.str()) + " " + hex(r.handle) + ": " +
-                          stoppedAt(r, asRead(filer.position()), es != Acad::eOk || filer.filerStatus() != Acad::eOk));
+                          stoppedAt(r, asRead(filer.position()), failed) + (failed ? expected(filer, es) : ""));
       }
       if (lifted) unliftCommonGroups(filer.items(), order);
       filer.rewind();
@@ -648,6 +649,14 @@ std::string Reader::stoppedAt(const Record& r, std::size_t position, bool failed
     return failed ? "its read stopped at " + groupNamed(k) : "its read left " + groupNamed(k) + " and those after it";
   return last == SIZE_MAX ? std::string("its read failed on a record of no groups")
                           : "its read failed after its last " + groupNamed(last);
+}
+
+// What a class's failed read wanted where it stopped, as the warning adds it: the subclass marker it asked for
+// there, else another group when it read past the record's end (nothing when neither is known).
+std::string Reader::expected(const AcDbMemoryDxfFiler& filer, Acad::ErrorStatus es) {
+  if (const std::wstring* marker = filer.markerWantedAt(filer.position())) return ", expecting " + shown(*marker);
+  if (es == Acad::eEndOfFile || filer.filerStatus() == Acad::eEndOfFile) return ", expecting another group";
+  return "";
 }
 
 // The group a class's reader marked as one it does not keep (value `position` of r's), as the warning
