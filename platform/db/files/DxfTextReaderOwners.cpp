@@ -170,9 +170,9 @@ void Reader::dropEntriesNamingNothing(std::size_t index) {
   }
 }
 
-// The record's references (its values as made from its lines) naming a handle no record has read as null,
-// a warning each naming the group, as every writer would write them (0). Its owner group is left to
-// soundOwner. A reference to a record still to be read, or being read, holds.
+// The record's references (its values as made from its lines) naming a handle no record has are read as
+// null, which is what any save writes of them (0), with a warning each naming the group and the handle.
+// Its owner group is left to soundOwner. A reference to a record still to be read, or being read, holds.
 void Reader::nullUnheldReferences(std::size_t index, std::vector<AcDbDxfValue>& items) {
   auto unheld = [&](const AcDbDxfValue& v) {
     if (v.kind != AcDbGroupKind::kId || v.id.isNull()) return false;
