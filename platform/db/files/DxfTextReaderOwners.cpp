@@ -179,7 +179,11 @@ void Reader::nullUnheldReferences(std::size_t index, std::vector<AcDbDxfValue>& 
     const AcDbStub* s = v.id.stub();
     return s->object == nullptr && !s->pendingRead && !knownHandle(s->handle.value());
   };
-  if (std::none_of(items.begin(), items.end(), unheld)) return;
+  // A null reference made from a line that is not 0 named a handle at or above 2^63 that no record has.
+  auto mayBeUnheld = [&](const AcDbDxfValue& v) {
+    return v.kind == AcDbGroupKind::kId && (v.id.isNull() || unheld(v));
+  };
+  if (std::none_of(items.begin(), items.end(), mayBeUnheld)) return;
   const Record& r = records_[index];
   bool found = false;
   const std::size_t owner = r.type == L"TABLE" ? SIZE_MAX : ownerGroupAt(items, found);
@@ -187,9 +191,11 @@ void Reader::nullUnheldReferences(std::size_t index, std::vector<AcDbDxfValue>& 
   for (std::size_t k = r.begin; k < r.end && made < items.size(); ++k) {
     if (continues(k) || r.skips(k) || isDropped(k)) continue;
     AcDbDxfValue& v = items[made++];
-    if ((found && made - 1 == owner) || !unheld(v)) continue;
+    if ((found && made - 1 == owner) || v.kind != AcDbGroupKind::kId) continue;
+    const Adesk::UInt64 named = v.id.isNull() ? handleAt(k) : v.id.handle().value();
+    if (v.id.isNull() ? named == 0 : !unheld(v)) continue;
     references_.warn([&] {
-      return label(index) + ": " + groupNamed(k) + " names " + hex(v.id.handle()) +
+      return label(index) + ": " + groupNamed(k) + " names " + hex(AcDbHandle(named)) +
              ", which the drawing does not hold; read as 0";
     });
     v.id = AcDbObjectId();

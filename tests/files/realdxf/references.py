@@ -123,6 +123,9 @@ CASES = [
      lambda out, h: "\n  3\nLEER20\n" not in out.text()),
     ("LayerPlotStyleNamingNoRecordReadsAsZero", "base", pointer("layer", "390", "FFFF"),
      lambda out, h: out.value(h["layer"], "390") == "0"),
+    # (handles at or above 2^63 are given fresh ones where a record has them; this one none has)
+    ("LayerPlotStyleAtOrAbove2To63NamingNoRecordReadsAsZero", "base", pointer("layer", "390", "FD00000000000000"),
+     lambda out, h: out.value(h["layer"], "390") == "0"),
     ("ActiveViewportVisualStyleNamingNoRecordReadsAsZero", "base", pointer("active", "348", "FFFF"),
      lambda out, h: out.value(h["active"], "348") == "0"),
     ("SectionDataRemovedDropsItsEntry", "sample", without_section_data,
