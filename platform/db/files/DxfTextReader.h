@@ -214,6 +214,8 @@ class Reader {
   AcDbObjectId soundOwner(std::size_t index, AcDbObjectId named, const std::vector<AcDbDxfValue>& items);
   void dropEntriesNamingNothing(std::size_t index);
   void nullUnheldReferences(std::size_t index, std::vector<AcDbDxfValue>& items);
+  static void nullReference(AcDbDxfValue& v);
+  bool hasRecordHandle(Adesk::UInt64 h);
   bool holdsRecord(Adesk::UInt64 h) const { return h != 0 && knownHandle(h); }
   bool holdsReference(std::size_t rec, Adesk::UInt64 h);
   AcDbObjectId listingDictionary(Adesk::UInt64 h);
@@ -353,7 +355,9 @@ class Reader {
   }
   std::unordered_set<std::size_t> entriesDropped_;  // the key and reference groups of entries naming nothing
   std::unordered_set<std::size_t> nulled_;          // reference groups naming no record, read as null
-  std::vector<std::string> valueWarnings_;          // values read otherwise than they stand
+  std::vector<Adesk::UInt64> innerHandles_;         // every handle a record gives itself, when first asked
+  bool innerHandlesListed_ = false;
+  std::vector<std::string> valueWarnings_;  // values read otherwise than they stand
   bool keepEscapes_ = false;  // texts made for a record kept as read keep their \U+XXXX escapes as they stand
   std::unordered_map<std::wstring, AcDbHandle> blockRecords_;  // upper-case name -> handle, listed when first asked
   bool blockRecordsListed_ = false;

@@ -501,7 +501,7 @@ void Reader::fillValues(const Record& r, std::vector<AcDbDxfValue>& items) {
         items[made].reset(lines_[i].code);
       }
       convert(i, items[made]);
-      if (!nulled_.empty() && nulled_.count(k) != 0) items[made].id = AcDbObjectId();  // as first made
+      if (!nulled_.empty() && nulled_.count(k) != 0) nullReference(items[made]);  // as first made
       ++made;
     }
   items.resize(made);

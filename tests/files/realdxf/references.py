@@ -1,8 +1,9 @@
 """References naming no record of the file. A dictionary entry naming a handle no record has (or 0) is
-dropped, any other reference naming one is read as 0, each with a warning naming the holder, the entry or
-group and the handle. The read exits 0; .dxf -> .dxf and .dxf -> .sdwg -> .dxf write no such entry and the
-reference as 0, the second read warns of nothing, and the outputs pass tools/dxfcheck.py (ezdxf's audit
-with 0 errors and 0 fixes). Sound drawings read without such a warning.
+dropped, any other reference naming one (an id group, a 320-329 handle, extended data's 1005) is read as 0,
+each with a warning naming the holder, the entry or group and the handle. The read exits 0; .dxf -> .dxf
+and .dxf -> .sdwg -> .dxf write no such entry and the reference as 0, the second read warns of nothing, and
+the outputs pass tools/dxfcheck.py (ezdxf's audit with 0 errors and 0 fixes). Sound drawings read without
+such a warning.
 Usage: references.py ZQHOST WORKDIR DXFCHECK SAMPLE_DXF"""
 import os
 import subprocess
@@ -49,11 +50,14 @@ class Groups:
 def base():
     """A small R2007 drawing (VPORT 348 is a group of AC1021), its text and the handles the cases change."""
     doc = ezdxf.new("R2007")
-    doc.modelspace().add_circle((0, 0), 2.0)
+    circle = doc.modelspace().add_circle((0, 0), 2.0)
     liste = doc.rootdict.add_new_dict("ZQ_LISTE")
     liste.add_xrecord("EINTRAG")
     h = {"liste": liste.dxf.handle, "layer": doc.layers.get("0").dxf.handle,
-         "active": doc.viewports.get("*Active")[0].dxf.handle}
+         "active": doc.viewports.get("*Active")[0].dxf.handle, "circle": circle.dxf.handle}
+    # Extended-data handles of a table record and of a block's BLOCK record (a record listed with its block).
+    doc.appids.new("ZQTEST")
+    circle.set_xdata("ZQTEST", [(1005, h["layer"]), (1005, doc.blocks.get("*Model_Space").block.dxf.handle)])
     path = os.path.join(WORK, "base.dxf")
     doc.saveas(path)
     with open(path, "rb") as f:
@@ -126,6 +130,8 @@ CASES = [
     # (handles at or above 2^63 are given fresh ones where a record has them; this one none has)
     ("LayerPlotStyleAtOrAbove2To63NamingNoRecordReadsAsZero", "base", pointer("layer", "390", "FD00000000000000"),
      lambda out, h: out.value(h["layer"], "390") == "0"),
+    ("ExtendedDataHandleNamingNoRecordReadsAsZero", "base", pointer("circle", "1005", "FFFF"),
+     lambda out, h: out.value(h["circle"], "1005") == "0"),
     ("ActiveViewportVisualStyleNamingNoRecordReadsAsZero", "base", pointer("active", "348", "FFFF"),
      lambda out, h: out.value(h["active"], "348") == "0"),
     ("SectionDataRemovedDropsItsEntry", "sample", without_section_data,
