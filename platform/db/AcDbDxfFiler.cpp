@@ -144,11 +144,28 @@ void AcDbMemoryDxfFiler::pushBackItem() {
 }
 
 bool AcDbMemoryDxfFiler::atSubclassData(const ACHAR* name) {
-  if (pos_ >= items_.size()) return false;
-  const AcDbDxfValue& v = items_[pos_];
-  if (v.code != AcDb::kDxfSubclass || name == nullptr || v.s != name) return false;
-  ++pos_;
-  return true;
+  if (pos_ < items_.size()) {
+    const AcDbDxfValue& v = items_[pos_];
+    if (v.code == AcDb::kDxfSubclass && name != nullptr && v.s == name) {
+      ++pos_;
+      return true;
+    }
+  }
+  if (name == nullptr) return false;
+  if (wantedAt_ != pos_) {
+    wantedAt_ = pos_;
+    wanted_.clear();
+  }
+  // Each marker once (a reader may ask for one again before it gives up).
+  for (std::size_t at = wanted_.find(name); at != std::wstring::npos; at = wanted_.find(name, at + 1)) {
+    const std::size_t end = at + std::wcslen(name);
+    if (at >= 4 && wanted_.compare(at - 4, 4, L"100 ") == 0 && (end == wanted_.size() || wanted_[end] == L' '))
+      return false;
+  }
+  if (!wanted_.empty()) wanted_ += L" or ";
+  wanted_ += L"100 ";
+  wanted_ += name;
+  return false;
 }
 
 Acad::ErrorStatus AcDbMemoryDxfFiler::writeValue(const AcDbDxfValue& value) {

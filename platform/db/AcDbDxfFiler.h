@@ -149,10 +149,17 @@ class ZQ_EXPORT AcDbMemoryDxfFiler : public AcDbDxfFiler {
     if (notKept_ == kNoneMarked && pos_ > 0) notKept_ = pos_ - 1;
   }
   std::size_t notKeptAt() const { return notKept_; }
+  // The subclass markers a reader asked for last and did not find, at the position it asked ("100 AcDbCircle",
+  // or "... or 100 ..." when it asked for more than one there), so that a read stopping there can be told
+  // what it expected; null when the last such question was at another position. rewind clears it.
+  const std::wstring* markerWantedAt(std::size_t position) const {
+    return wantedAt_ == position && !wanted_.empty() ? &wanted_ : nullptr;
+  }
   void rewind() {
     pos_ = 0;
     status_ = Acad::eOk;
     notKept_ = kNoneMarked;
+    wantedAt_ = SIZE_MAX;
     if (!notes_.empty()) notes_.clear();
   }
   // What a reader changed of the groups it read (a text cut to its field), one line each; rewind clears them.
@@ -171,6 +178,8 @@ class ZQ_EXPORT AcDbMemoryDxfFiler : public AcDbDxfFiler {
   std::vector<AcDbDxfValue> items_;
   std::size_t pos_ = 0;
   std::size_t notKept_ = kNoneMarked;
+  std::size_t wantedAt_ = SIZE_MAX;
+  std::wstring wanted_;  // its storage reused from question to question
   Acad::ErrorStatus status_ = Acad::eOk;
   AcDbDxfValue last_;                     // storage for the strings of the last buffer handed out
   std::vector<std::wstring> spareTexts_;  // texts' storage clear() kept (at most kSpareTexts)

@@ -175,9 +175,11 @@ void Reader::warnAll() {
   if (!codePageWarning_.empty()) warnings.push_back(codePageWarning_);
   if (r12_) warnings.insert(warnings.end(), r12_->warnings.begin(), r12_->warnings.end());
   for (const std::string& u : unread_) warnings.push_back("object " + u + kInert);
-  warnings.insert(warnings.end(), ownerWarnings_.begin(), ownerWarnings_.end());
-  if (ownersNotNamed_)
-    warnings.push_back(std::to_string(ownersNotNamed_) + " more record(s) whose owners were mended so");
+  warnings.insert(warnings.end(), owners_.lines.begin(), owners_.lines.end());
+  if (owners_.more) warnings.push_back(std::to_string(owners_.more) + " more record(s) whose owners were mended so");
+  warnings.insert(warnings.end(), references_.lines.begin(), references_.lines.end());
+  if (references_.more)
+    warnings.push_back(std::to_string(references_.more) + " more reference(s) that resolve to no object");
   auto count = [&](std::size_t n, const char* what) {
     if (n) warnings.push_back(std::to_string(n) + " " + what);
   };

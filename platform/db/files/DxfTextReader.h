@@ -216,6 +216,11 @@ class Reader {
   };
   const ClassMemo& classMemo(const AcDbObject* obj);
   AcDbObjectId soundOwner(std::size_t index, AcDbObjectId named, const std::vector<AcDbDxfValue>& items);
+  void dropEntriesNamingNothing(std::size_t index);
+  void nullUnheldReferences(std::size_t index, std::vector<AcDbDxfValue>& items);
+  static void nullReference(AcDbDxfValue& v);
+  bool hasRecordHandle(Adesk::UInt64 h);
+  bool holdsRecord(Adesk::UInt64 h) const { return h != 0 && knownHandle(h); }
   bool holdsReference(std::size_t rec, Adesk::UInt64 h);
   AcDbObjectId listingDictionary(Adesk::UInt64 h);
   AcDbObjectId blockRecordNamed(const std::wstring& upper);
@@ -242,10 +247,14 @@ class Reader {
   std::wstring textKeepingEscapes(std::string_view t) const;
   void warnBlockCycles();
   std::string stoppedAt(const Record& r, std::size_t position, bool failed);
+  std::string expected(const AcDbMemoryDxfFiler& filer, Acad::ErrorStatus es);
   std::size_t groupOfValue(const Record& r, std::size_t position, std::size_t& last);
   std::string groupNamed(std::size_t k);
   std::string notKeptGroup(const Record& r, std::size_t position);
-  bool isDropped(std::size_t k) const { return !dropped_.empty() && dropped_.count(k) != 0; }
+  // Groups the values leave out: references holding no handle, and dictionary entries naming nothing.
+  bool isDropped(std::size_t k) const {
+    return (!dropped_.empty() && dropped_.count(k) != 0) || (!entriesDropped_.empty() && entriesDropped_.count(k) != 0);
+  }
   template <class F>
   void forGroups(const Record& r, F f) {
     for (std::size_t k = r.begin; k < r.end; ++k)
@@ -341,16 +350,29 @@ class Reader {
     std::string first;
   };
   std::map<std::wstring, NotKept> notKept_;
-  std::vector<std::uint32_t> lifted_;       // records read into their classes with their common groups moved
-  std::vector<std::string> ownerWarnings_;  // owners mended, one line a record (the first ones)
-  std::size_t ownersNotNamed_ = 0;          // owners mended beyond those
-  // A mended owner's warning, its text made only for the first ones (a file may repeat one fault a million times).
+  std::vector<std::uint32_t> lifted_;  // records read into their classes with their common groups moved
+  // Warnings of one kind, one line an item: the text made only for the first ones (a file may repeat one
+  // fault a million times), the rest counted.
+  struct Named {
+    std::vector<std::string> lines;
+    std::size_t more = 0;
+    template <class Message>
+    void warn(Message message) {
+      constexpr std::size_t kNamed = 20;
+      if (lines.size() < kNamed) lines.push_back(message());
+      else ++more;
+    }
+  };
+  Named owners_;      // owners mended, one line a record
+  Named references_;  // references naming no record: dictionary entries dropped, pointers read as null
   template <class Message>
   void warnOwner(Message message) {
-    constexpr std::size_t kNamed = 20;
-    if (ownerWarnings_.size() < kNamed) ownerWarnings_.push_back(message());
-    else ++ownersNotNamed_;
+    owners_.warn(message);
   }
+  std::unordered_set<std::size_t> entriesDropped_;  // the key and reference groups of entries naming nothing
+  std::unordered_set<std::size_t> nulled_;          // reference groups naming no record, read as null
+  std::vector<Adesk::UInt64> innerHandles_;         // every handle a record gives itself, when first asked
+  bool innerHandlesListed_ = false;
   std::vector<std::string> valueWarnings_;  // values read otherwise than they stand
   bool keepEscapes_ = false;  // texts made for a record kept as read keep their \U+XXXX escapes as they stand
   std::unordered_map<std::wstring, AcDbHandle> blockRecords_;  // upper-case name -> handle, listed when first asked

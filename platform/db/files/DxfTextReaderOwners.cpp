@@ -141,6 +141,98 @@ AcDbObjectId Reader::soundOwner(std::size_t index, AcDbObjectId named, const std
   return home;
 }
 
+// A dictionary's entries naming no record (a 3 group and the 350 or 360 after it, past its AcDbDictionary
+// marker, as the class pairs them): both groups dropped before the record is read, a warning each. Left
+// in, the entry would be written back naming nothing.
+void Reader::dropEntriesNamingNothing(std::size_t index) {
+  const Record& r = records_[index];
+  bool own = false;
+  std::size_t key = SIZE_MAX;
+  for (std::size_t k = r.begin; k < r.end; ++k) {
+    if (continues(k) || r.skips(k) || isDropped(k)) continue;
+    const int c = code(k);
+    if (c == 100 && !own) {
+      own = textIs(k, L"AcDbDictionary");
+    } else if (own && c == 3) {
+      key = k;
+    } else if (own && (c == 350 || c == 360) && key != SIZE_MAX) {
+      const Adesk::UInt64 h = handleAt(k);
+      if (!holdsRecord(h)) {
+        entriesDropped_.insert(key);
+        entriesDropped_.insert(k);
+        references_.warn([&] {
+          return label(index) + ": entry \"" + shown(value(key).s) + "\" names " +
+                 (h == 0 ? std::string("nothing (0)") : hex(AcDbHandle(h)) + ", which the drawing does not hold") +
+                 "; dropped";
+        });
+      }
+      key = SIZE_MAX;
+    }
+  }
+}
+
+// The record's references (its values as made from its lines) naming a handle no record has are read as
+// null, with a warning each naming the group and the handle: an id group, which any save writes as 0 then,
+// and a handle group of 320-329 or extended data's 1005, which would be written naming nothing. Its owner
+// group is left to soundOwner. A reference to a record still to be read, or being read, holds.
+void Reader::nullUnheldReferences(std::size_t index, std::vector<AcDbDxfValue>& items) {
+  auto unheld = [&](const AcDbDxfValue& v) {
+    if (v.kind != AcDbGroupKind::kId || v.id.isNull()) return false;
+    const AcDbStub* s = v.id.stub();
+    return s->object == nullptr && !s->pendingRead && !knownHandle(s->handle.value());
+  };
+  auto handleGroup = [](const AcDbDxfValue& v) {
+    return v.kind == AcDbGroupKind::kHandle && ((v.code >= 320 && v.code <= 329) || v.code == 1005);
+  };
+  // A null id made from a line that is not 0 named a handle at or above 2^63 that no record has.
+  auto mayBeUnheld = [&](const AcDbDxfValue& v) {
+    return v.kind == AcDbGroupKind::kId ? v.id.isNull() || unheld(v)
+                                        : handleGroup(v) && v.handle != 0 && !knownHandle(v.handle);
+  };
+  if (std::none_of(items.begin(), items.end(), mayBeUnheld)) return;
+  const Record& r = records_[index];
+  bool found = false;
+  const std::size_t owner = r.type == L"TABLE" ? SIZE_MAX : ownerGroupAt(items, found);
+  std::size_t made = 0;
+  for (std::size_t k = r.begin; k < r.end && made < items.size(); ++k) {
+    if (continues(k) || r.skips(k) || isDropped(k)) continue;
+    AcDbDxfValue& v = items[made++];
+    if ((found && made - 1 == owner) || !mayBeUnheld(v)) continue;
+    Adesk::UInt64 named = 0;
+    if (v.kind == AcDbGroupKind::kHandle) named = hasRecordHandle(v.handle) ? 0 : v.handle;
+    else named = v.id.isNull() ? handleAt(k) : v.id.handle().value();
+    if (named == 0) continue;
+    references_.warn([&] {
+      return label(index) + ": " + groupNamed(k) + " names " + hex(AcDbHandle(named)) +
+             ", which the drawing does not hold; read as 0";
+    });
+    nullReference(v);
+    nulled_.insert(k);
+  }
+}
+
+void Reader::nullReference(AcDbDxfValue& v) {
+  if (v.kind == AcDbGroupKind::kId) {
+    v.id = AcDbObjectId();
+  } else {
+    v.handle = 0;
+    v.s = L"0";
+  }
+}
+
+// Whether a record of the file gives itself handle h: one listed, or one listed with another (a block's BLOCK
+// and ENDBLK, a polyline's vertices and SEQEND), those found when first asked.
+bool Reader::hasRecordHandle(Adesk::UInt64 h) {
+  if (knownHandle(h)) return true;
+  if (!innerHandlesListed_) {
+    innerHandlesListed_ = true;
+    for (std::size_t k = 0; k < lines_.size(); ++k)
+      if ((code(k) == 5 || code(k) == 105) && (k == 0 || code(k - 1) != 9)) innerHandles_.push_back(handleAt(k));
+    std::sort(innerHandles_.begin(), innerHandles_.end());
+  }
+  return std::binary_search(innerHandles_.begin(), innerHandles_.end(), h);
+}
+
 // Whether record rec refers to handle h by a pointer or ownership group (not its own owner or reactors).
 bool Reader::holdsReference(std::size_t rec, Adesk::UInt64 h) {
   const Record& r = records_[rec];

@@ -475,9 +475,11 @@ void Reader::readRecord(AcDbStub* stub) {
     ~Depth() { --d; }
   } depth{++depth_};
   keepEscapes_ = cls == nullptr;  // a record of no class is kept as read
+  if (r.type == L"DICTIONARY" || r.type == L"ACDBDICTIONARYWDFLT") dropEntriesNamingNothing(index);
   makeValues(r, filer);
   keepEscapes_ = false;
   std::vector<AcDbDxfValue>& items = filer.items();
+  nullUnheldReferences(index, items);
   // The owner is mended before the object reads it, so what a proxy keeps of its groups names the same.
   std::size_t addedOwner = SIZE_MAX;  // an owner group the file lacked, added to the values
   // A kept record is an entity when it is plainly one: an entity part and a block record as its owner.
@@ -558,7 +560,9 @@ void Reader::fillValues(const Record& r, std::vector<AcDbDxfValue>& items) {
       } else {
         items[made].reset(lines_[i].code);
       }
-      convert(i, items[made++]);
+      convert(i, items[made]);
+      if (!nulled_.empty() && nulled_.count(k) != 0) nullReference(items[made]);  // as first made
+      ++made;
     }
   items.resize(made);
 }
@@ -618,8 +622,9 @@ AcDbObject* Reader::readByClass(AcRxClass* cls, const ClassEntry* entry, const R
         NotKept& n = notKept_[r.type.str()];
         if (n.records++ == 0) n.first = label(index) + notKeptGroup(r, asRead(filer.notKeptAt()));
       } else {
+        const bool failed = es != Acad::eOk || filer.filerStatus() != Acad::eOk;
         unread_.push_back(shown(entry ? entry->className : r.type.str()) + " " + hex(r.handle) + ": " +
-                          stoppedAt(r, asRead(filer.position()), es != Acad::eOk || filer.filerStatus() != Acad::eOk));
+                          stoppedAt(r, asRead(filer.position()), failed) + (failed ? expected(filer, es) : ""));
       }
       if (lifted) unliftCommonGroups(filer.items(), order);
       filer.rewind();
@@ -704,6 +709,14 @@ std::string Reader::stoppedAt(const Record& r, std::size_t position, bool failed
     return failed ? "its read stopped at " + groupNamed(k) : "its read left " + groupNamed(k) + " and those after it";
   return last == SIZE_MAX ? std::string("its read failed on a record of no groups")
                           : "its read failed after its last " + groupNamed(last);
+}
+
+// What a class's failed read wanted where it stopped, as the warning adds it: the subclass marker it asked for
+// there, else another group when it read past the record's end (nothing when neither is known).
+std::string Reader::expected(const AcDbMemoryDxfFiler& filer, Acad::ErrorStatus es) {
+  if (const std::wstring* marker = filer.markerWantedAt(filer.position())) return ", expecting " + shown(*marker);
+  if (es == Acad::eEndOfFile || filer.filerStatus() == Acad::eEndOfFile) return ", expecting another group";
+  return "";
 }
 
 // The group a class's reader marked as one it does not keep (value `position` of r's), as the warning

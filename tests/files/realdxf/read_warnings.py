@@ -72,14 +72,30 @@ def not_finite(code, value):
 
 
 def circle_marker_renamed():
-    """The CIRCLE's own subclass marker misspelt, and the warning naming the group its read stopped at."""
+    """The CIRCLE's own subclass marker misspelt, and the warning naming the group its read stopped at and the
+    marker it expected there."""
     change = in_record("CIRCLE", r"\n100\nAcDbCircle\n", "\n100\nAcDbCircleX\n")
 
     def expected(text):
         a, _ = record(text, "CIRCLE")
         handle = re.match(r"  0\nCIRCLE\n  5\n([0-9A-F]+)\n", text[a:]).group(1)
         line = text.count("\n", 0, text.index("\n100\nAcDbCircleX\n", a)) + 2
-        return f"object CIRCLE {handle}: its read stopped at group 100 (line {line}), kept as read"
+        return f"object CIRCLE {handle}: its read stopped at group 100 (line {line}), expecting 100 AcDbCircle, kept as read"
+    return change, expected
+
+
+def circle_without_its_subclass():
+    """The CIRCLE's record ending before its own subclass: the warning names its last group and the marker its
+    read wanted after it."""
+    change = in_record("CIRCLE", r"100\nAcDbCircle\n[\s\S]*", "")
+
+    def expected(text):
+        a, b = record(text, "CIRCLE")
+        handle = re.match(r"  0\nCIRCLE\n  5\n([0-9A-F]+)\n", text[a:]).group(1)
+        lines = text[:b].split("\n")
+        last = len(lines) - 2  # the last group's code line, numbered from 1
+        return (f"object CIRCLE {handle}: its read failed after its last group {lines[last - 1].strip()} "
+                f"(line {last}), expecting 100 AcDbCircle, kept as read")
     return change, expected
 
 
@@ -87,6 +103,7 @@ CASES = [
     # name, change, the warning expected ("" for none)
     ("ForeignRecordsAreCountedByClass", lambda t: t, "1 ELLIPSE record of a class the drawing lacks, kept as read"),
     ("ClassReadStoppedNamesItsGroup", *circle_marker_renamed()),
+    ("ClassReadPastTheRecordNamesWhatItExpected", *circle_without_its_subclass()),
     ("NameInAReferenceGroupIsDropped", in_record("DIMSTYLE", r"\n  2\nStandard\n", r"\n  2\nStandard\n340\nStandard\n"),
      "1 reference group(s) holding no handle, dropped"),
     ("OwnerThatResolvesToNothing", in_record("ELLIPSE", r"\n330\n[0-9A-F]+\n", "\n330\nABCDEF\n"),

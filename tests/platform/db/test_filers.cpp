@@ -726,6 +726,29 @@ TEST(MemoryDxf, ReadsOneGroupAtATimeAndTestsSubclassMarkers) {
   EXPECT_EQ(f.readItem(&rb), Acad::eEndOfFile);
 }
 
+// The markers a reader asked for and missed are told for the position it asked at, each once, until it asks
+// elsewhere or the filer is rewound: what a read stopping there expected.
+TEST(MemoryDxf, TellsTheMarkersAReaderMissedWhereItAsked) {
+  AcDbMemoryDxfFiler f;
+  ASSERT_EQ(f.writeString(AcDb::kDxfSubclass, L"AcDbEntity"), Acad::eOk);
+  ASSERT_EQ(f.writeString(AcDb::kDxfSubclass, L"AcDbCircleX"), Acad::eOk);
+  EXPECT_EQ(f.markerWantedAt(0), nullptr);
+  EXPECT_TRUE(f.atSubclassData(L"AcDbEntity"));
+  EXPECT_FALSE(f.atSubclassData(L"AcDbCircle"));
+  EXPECT_FALSE(f.atSubclassData(L"AcDbArc"));
+  EXPECT_FALSE(f.atSubclassData(L"AcDbCircle"));
+  ASSERT_NE(f.markerWantedAt(1), nullptr);
+  EXPECT_EQ(*f.markerWantedAt(1), L"100 AcDbCircle or 100 AcDbArc");
+  EXPECT_EQ(f.markerWantedAt(2), nullptr) << "asked at another position";
+  f.skipToEnd();
+  EXPECT_FALSE(f.atSubclassData(L"AcDbLine"));
+  ASSERT_NE(f.markerWantedAt(2), nullptr) << "past the end, as a read that ran out of groups asks";
+  EXPECT_EQ(*f.markerWantedAt(2), L"100 AcDbLine");
+  EXPECT_EQ(f.markerWantedAt(1), nullptr);
+  f.rewind();
+  EXPECT_EQ(f.markerWantedAt(2), nullptr);
+}
+
 // A filer cleared and written again (as a reader's structural check does for every record) takes the
 // storage of the texts it dropped: what it holds is what was written, whatever the texts held before.
 TEST(MemoryDxf, ClearedFilerWritesEachTextAsGiven) {
