@@ -112,6 +112,12 @@ std::vector<Breach> breaches(AcDbDatabase* db) {
   std::vector<Breach> found;
   const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db);
   const std::unordered_set<Adesk::UInt64> named = handlesNamed(keep);
+  // The records of a section kept as read stand in no block or table by design (the read warns of the
+  // section as a whole): their owners need not list them.
+  std::unordered_set<const AcDbStub*> inKeptSection;
+  if (keep != nullptr)
+    for (const AcDbKeptSection& section : keep->sections)
+      for (const AcDbObjectId& r : section.records) inKeptSection.insert(r.stub());
   // Each live object opened once, its filed ids kept for the owner checks of its members.
   struct Seen {
     const AcDbObject* obj;
@@ -146,7 +152,8 @@ std::vector<Breach> breaches(AcDbDatabase* db) {
     } else {
       const AcDbObject* container = o->second.obj;
       const bool entityInEntity = AcDbEntity::cast(obj) != nullptr && AcDbEntity::cast(container) != nullptr;
-      if (!entityInEntity && !isKeptTable(container) && !lists(container, o->second.ids, id))
+      if (!entityInEntity && !isKeptTable(container) && !inKeptSection.count(stub) &&
+          !lists(container, o->second.ids, id))
         breach(Fault::kOwnerDoesNotList, owner);
     }
     std::unordered_set<const AcDbStub*> told;
