@@ -10,8 +10,8 @@
 //   owner it read, for the translation pass.
 // - Objects that the stream names as owned (hard or soft ownership ids) are cloned next, with the clone as
 //   owner, not primary; a root or another table's record named so is not (acdbCloneCanOwn), and the
-//   translation pass drops that id. Into another drawing, hard pointers are noted in the map; the clone operation
-//   resolves the symbol-table records among them (and a wblock follows the other objects).
+//   translation pass drops that id. Into another drawing, hard pointers are noted in the map; the clone
+//   operation resolves the symbol-table records among them (and a wblock follows the other objects).
 // - The clone is handed back open for write; the caller closes it.
 #include <vector>
 
