@@ -320,18 +320,21 @@ Acad::ErrorStatus acdbProxyDwgOutCommon(const AcDbObject* obj, AcDbDwgFiler* fil
 }
 
 // Reading: the common part through the base class, the rest kept. When the common part fails the whole
-// record is kept raw.
+// record is kept raw. A raw record files no owner of its own: one that has an owner (it was placed, and is
+// read again: a clone's translation, an undo) keeps it rather than the one the failed read began to take.
 template <class Base>
 Acad::ErrorStatus AcDbProxyOf<Base>::dwgInFields(AcDbDwgFiler* filer) {
   this->assertWriteEnabled();
   auto* tape = dynamic_cast<AcDbTapeDwgFiler*>(filer);
   if (tape == nullptr) return Acad::eNotApplicable;
   Adesk::Int64 start = tape->tell();
+  const AcDbObjectId placedIn = this->ownerId();
   data_.raw = false;
   if (Base::dwgInFields(filer) != Acad::eOk || tape->filerStatus() != Acad::eOk) {
     tape->resetFilerStatus();
     tape->seek(start, AcDb::kSeekFromStart);
     data_.raw = true;
+    if (!placedIn.isNull()) this->setOwnerId(placedIn);
   }
   data_.takeRest(tape);
   data_.dxfCommon.clear();

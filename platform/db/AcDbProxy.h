@@ -5,7 +5,8 @@
 // came from a DXF file. It writes nothing of its own to the other kind of file.
 //
 // When even the common part (owner, reactors, extension dictionary; for entities the entity properties)
-// could not be read, the proxy keeps the whole record raw and its owner is unknown.
+// could not be read, the proxy keeps the whole record raw and its owner is unknown; once placed, its owner is
+// the one it was placed in, read again or not.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -207,7 +207,7 @@ void translate(AcDbIdMapping& map) {
     if (!p.isCloned() || p.value().isNull()) continue;
     AcDbObject* clone = nullptr;
     if (acdbOpenAcDbObject(clone, p.value(), AcDb::kForWrite, true) != Acad::eOk) continue;
-    AcDbIdXlateFiler filer(map);
+    AcDbIdXlateFiler filer(map, p.key());
     if (clone->dwgOut(&filer) == Acad::eOk) {
       filer.seek(0, AcDb::kSeekFromStart);
       clone->dwgIn(&filer);

@@ -9,8 +9,9 @@
 //   drawing with that owner; with a drawing as owner (wblockClone) it is added to that drawing and keeps the
 //   owner it read, for the translation pass.
 // - Objects that the stream names as owned (hard or soft ownership ids) are cloned next, with the clone as
-//   owner, not primary. Into another drawing, hard pointers are noted in the map; the clone operation
-//   resolves the symbol-table records among them (and a wblock follows the other objects).
+//   owner, not primary; a root or another table's record named so is not (acdbCloneCanOwn), and the
+//   translation pass drops that id. Into another drawing, hard pointers are noted in the map; the clone
+//   operation resolves the symbol-table records among them (and a wblock follows the other objects).
 // - The clone is handed back open for write; the caller closes it.
 #include <vector>
 
@@ -19,14 +20,40 @@
 #include "db/AcDbDwgFiler.h"
 #include "db/AcDbEntity.h"
 #include "db/AcDbObject.h"
+#include "db/AcDbProxy.h"
 #include "db/AcDbSymbolTable.h"
 #include "db/clone/AcDbCloneFilers.h"
 #include "db/clone/AcDbIdMapping.h"
 #include "db/clone/AcDbProxyClone.h"
 #include "rx/AcRxClass.h"
 
-AcDbObjectId AcDbIdXlateFiler::translateReadId(const AcDbObjectId& id, AcDbDwgItem::Tag) {
+namespace {
+// A proxy kept from DXF as a TABLE record.
+bool isKeptTable(const AcDbObject* obj) {
+  const AcDbProxyData* p = acdbProxyData(obj);
+  return p != nullptr && p->hasDxf && p->info->dxfName == L"TABLE";
+}
+}  // namespace
+
+bool acdbCloneCanOwn(AcDbObjectId owner, AcDbObjectId id) {
+  AcDbDatabase* db = id.database();
+  if (db == nullptr || id == db->namedObjectsDictionaryId()) return false;
+  const AcRxClass* cls = id.objectClass();
+  if (cls != nullptr && cls->isDerivedFrom(AcDbSymbolTable::desc())) return false;
+  const AcDbObject* obj = id.stub()->object;
+  if (obj == nullptr) return true;  // not in memory: left to the open that follows
+  if (isKeptTable(obj)) return false;
+  const AcDbObjectId itsOwner = obj->ownerId();
+  const bool record =
+      (cls != nullptr && cls->isDerivedFrom(AcDbSymbolTableRecord::desc())) ||
+      (!itsOwner.isNull() && itsOwner.stub()->object != nullptr && isKeptTable(itsOwner.stub()->object));
+  return !record || itsOwner == owner;
+}
+
+AcDbObjectId AcDbIdXlateFiler::translateReadId(const AcDbObjectId& id, AcDbDwgItem::Tag kind) {
   if (id.isNull()) return id;
+  const bool ownership = kind == AcDbDwgItem::kHardOwnershipId || kind == AcDbDwgItem::kSoftOwnershipId;
+  if (ownership && !source_.isNull() && !acdbCloneCanOwn(source_, id)) return AcDbObjectId::kNull;
   AcDbIdPair pair(id, AcDbObjectId::kNull, false);
   if (map_.compute(pair)) return pair.value();
   AcDbDatabase* dest = nullptr;
@@ -105,6 +132,7 @@ Acad::ErrorStatus cloneObject(const AcDbObject* src, AcRxObject* owner, AcDbObje
   }
   acdbCloneProxyParts(src, c, map, owned);
   for (const AcDbObjectId& id : owned) {
+    if (!acdbCloneCanOwn(src->objectId(), id)) continue;
     AcDbObject* sub = nullptr;
     if (acdbOpenAcDbObject(sub, id, AcDb::kForRead) != Acad::eOk) continue;
     AcDbObject* subClone = nullptr;
