@@ -382,11 +382,10 @@ void Reader::warnBlockCycles() {
 
 void Reader::attachAll() {
   for (const Join& j : attach_) attach(j.owner, j.child, j.index);
-  enterGivenNod();
 }
 
 // The records given the named-object dictionary join it under keys of their own ("*R1", "*R2", ...), so the
-// drawing written and read again holds the mend.
+// drawing written and read again holds the mend. Once its groups as read are kept: it writes itself anew.
 void Reader::enterGivenNod() {
   AcDbDictionary* nod = nullptr;
   if (givenNod_.empty() || acdbOpenObject(nod, nod_, AcDb::kForWrite) != Acad::eOk) return;
