@@ -403,7 +403,7 @@ def main():
                                                                                ".again.dxf"))
         steps = [convert(zqhost, work, a, b) for a, b in ((src, direct), (src, sdwg), (sdwg, back), (direct, again))]
         want = warning.format(**handles)
-        if any(r.returncode for r in steps) or want not in steps[0].stderr or re.search("; given |; set to ", steps[3].stderr):
+        if any(r.returncode for r in steps) or want not in steps[0].stderr or re.search("[;,] given |; set to ", steps[3].stderr):
             problems.append(f"{name}: exits {[r.returncode for r in steps]}, want {want!r} on the read and no owner "
                             f"mended on the read of its output: {steps[0].stderr[-300:]} / {steps[3].stderr[-300:]}")
             continue
