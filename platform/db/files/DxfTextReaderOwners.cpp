@@ -52,9 +52,9 @@ std::size_t setOwnerGroup(std::vector<AcDbDxfValue>& items, AcDbObjectId owner) 
 // another block record than its block's stays there, with a warning; an object to a dictionary or a record
 // that refers to it (a dictionary: that lists it), else to the dictionary that lists it (the named-object
 // dictionary when none does, which then enters it). A record of no table's type standing in a table is no
-// record the table can hold: the named-object dictionary takes it. The named-object dictionary has none. A
-// table record or entity naming no owner takes its table or block silently, as R12 and some writers leave
-// them.
+// record the table can hold: its space takes an entity, the named-object dictionary anything else. The named-object
+// dictionary has none. A table record or entity naming no owner takes its table or block silently, as R12 and some
+// writers leave them.
 AcDbObjectId Reader::soundOwner(std::size_t index, AcDbObjectId named, const std::vector<AcDbDxfValue>& items) {
   const Record& r = records_[index];
   // Most entities name the block they stand in, or model or paper space.
@@ -86,12 +86,21 @@ AcDbObjectId Reader::soundOwner(std::size_t index, AcDbObjectId named, const std
     const auto t = tables_.find(r.type.str());
     if (t != tables_.end() && !t->second.isNull()) home = t->second;
     if (t == tables_.end() && !r.container.isNull() && !nod_.isNull()) {
+      // An entity goes to its space, anything else to the named-object dictionary.
+      auto has = [&](int c, auto is) {
+        return std::any_of(items.begin(), items.end(), [&](const AcDbDxfValue& v) { return v.code == c && is(v); });
+      };
+      const bool entity = has(100, [](const AcDbDxfValue& v) { return v.s == L"AcDbEntity"; });
+      const bool paper = entity && has(67, [](const AcDbDxfValue& v) { return v.i == 1; });
+      AcDbObjectId given = paper && !paperSpace_.isNull() ? paperSpace_ : modelSpace_;
+      if (!entity || given.isNull()) given = nod_;
       warnOwner([&] {
         return label(index) + " stands in " + homeName(r.container) + ", which holds no " + shown(r.type.str()) +
-               " records; given the named-object dictionary " + hex(nod_.handle());
+               " records; given " +
+               (given == nod_ ? "the named-object dictionary " + hex(nod_.handle()) : homeName(given));
       });
-      givenNod_.push_back(index);
-      return nod_;
+      if (given == nod_) givenNod_.push_back(index);
+      return given;
     }
     if (named.isNull() || named == home || home.isNull()) return home.isNull() ? named : home;
     if (dangling) ++unresolvedOwners_;

@@ -32,6 +32,7 @@ def base(path):
         "rahmen": doc.blocks.get("RAHMEN").block_record.dxf.handle,
         "tag circle": next(e for e in doc.blocks.get("TAG") if e.dxftype() == "CIRCLE").dxf.handle,
         "listed": doc.rootdict["ZQ_FREI"].dxf.handle, "unknown": "FFF0",
+        "model": doc.block_records.get("*Model_Space").dxf.handle,
     }
     doc.saveas(path)
     with open(path, "rb") as f:
@@ -98,13 +99,14 @@ def unlisted(to):
     return change
 
 
-def unknown_record_in_layer_table(text, h):
-    """A record of no table's type (a damaged LAYER) after the layer table's head."""
-    g = Groups(text)
-    b = next(b for a, b in g.records("TABLE") if g.pairs[a + 1][1] == "LAYER")
-    g.pairs[b:b] = [["  0", "LAYTCH"], ["  5", h["unknown"]], ["330", h["layer table"]], ["100", "AcDbHatchStyle"],
-                    [" 70", "1"]]
-    return g.text()
+def in_layer_table(kind, *groups):
+    """A record of no table's type (a damaged LAYER) after the layer table's head, with those groups."""
+    def change(text, h):
+        g = Groups(text)
+        b = next(b for a, b in g.records("TABLE") if g.pairs[a + 1][1] == "LAYER")
+        g.pairs[b:b] = [["  0", kind], ["  5", h["unknown"]], ["330", h["layer table"]]] + [list(p) for p in groups]
+        return g.text()
+    return change
 
 
 def self_owned(text, h):
@@ -291,18 +293,24 @@ CASES = [
 ]
 
 
-# name, the change, the warning expected, and the handle key of the record the named-object dictionary takes:
-# the outputs list it there under a key of its own, and read again with no owner mended.
-NOD_CASES = [
+# name, the change, the warning expected, and the handle keys of the record mended and of the owner it is given:
+# the outputs hold it there (the named-object dictionary lists it under a key of its own), and read again with
+# no owner mended.
+GIVEN_CASES = [
     ("ObjectNoDictionaryLists", unlisted("ABCDEF"),
      "XRECORD {listed}: owner ABCDEF resolves to no record; no dictionary lists it, given the named-object "
-     "dictionary {nod}", "listed"),
+     "dictionary {nod}", "listed", "nod"),
     ("ObjectDictionaryOwnerNotListingIt", unlisted("groups"),
      "XRECORD {listed}: owner DICTIONARY {groups} does not list it; no dictionary lists it, given the named-object "
-     "dictionary {nod}", "listed"),
-    ("RecordOfNoTableInATable", unknown_record_in_layer_table,
+     "dictionary {nod}", "listed", "nod"),
+    ("RecordOfNoTableInATable", in_layer_table("LAYTCH", ("100", "AcDbHatchStyle"), (" 70", "1")),
      "LAYTCH {unknown} stands in TABLE LAYER {layer table}, which holds no LAYTCH records; given the named-object "
-     "dictionary {nod}", "unknown"),
+     "dictionary {nod}", "unknown", "nod"),
+    ("EntityOfNoTableInATable",
+     in_layer_table("LINE", ("100", "AcDbEntity"), ("  8", "0"), ("100", "AcDbLine"), (" 10", "0.0"), (" 20", "0.0"),
+                    (" 30", "0.0"), (" 11", "1.0"), (" 21", "1.0"), (" 31", "0.0")),
+     "LINE {unknown} stands in TABLE LAYER {layer table}, which holds no LINE records; given BLOCK_RECORD {model} "
+     "(*Model_Space)", "unknown", "model"),
 ]
 
 
@@ -394,8 +402,8 @@ def main():
             with open(expected_path, "wb") as f:
                 f.write(damaged.encode("cp1252"))
         run_case(name, damaged, [w.format(**handles) for w in warnings], expected_path, expected)
-    # A record given the named-object dictionary is entered there, so the drawings written hold the mend.
-    for name, change, warning, key in NOD_CASES:
+    # A record given another owner is held there (the named-object dictionary enters it), so the outputs keep the mend.
+    for name, change, warning, key, given in GIVEN_CASES:
         src = os.path.join(work, name + ".dxf")
         with open(src, "wb") as f:
             f.write(change(text, handles).encode("cp1252"))
@@ -411,7 +419,8 @@ def main():
             entries, g = nod_entries(path, handles["nod"])
             at = g.record_of(handles[key])
             owners = [v for c, v in g.pairs[at[0]:at[1]] if c.strip() == "330"]
-            if not entries.get(handles[key], "").startswith("*R") or owners[:1] != [handles["nod"]]:
+            listed = given != "nod" or entries.get(handles[key], "").startswith("*R")
+            if not listed or owners[:1] != [handles[given]]:
                 problems.append(f"{name}: {os.path.basename(path)}: {handles[key]} owned by {owners[:1]}, "
                                 f"the named-object dictionary lists {entries}")
             outputs.append(path)
