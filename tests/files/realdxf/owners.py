@@ -402,7 +402,7 @@ def main():
             with open(expected_path, "wb") as f:
                 f.write(damaged.encode("cp1252"))
         run_case(name, damaged, [w.format(**handles) for w in warnings], expected_path, expected)
-    # A record given another owner is held there (the named-object dictionary enters it), so the outputs keep the mend.
+    # A record given another owner is held there (the named-object dictionary enters it): the outputs keep it.
     for name, change, warning, key, given in GIVEN_CASES:
         src = os.path.join(work, name + ".dxf")
         with open(src, "wb") as f:
