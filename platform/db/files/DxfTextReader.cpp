@@ -207,6 +207,7 @@ Acad::ErrorStatus Reader::run(std::string& why) {
   if (!sortHandles() || !listed) return failed(Acad::eBadDxfSequence);
   readRecords();
   keepStructural();
+  enterGivenNod();
   keepSections();
   std::vector<std::uint32_t>().swap(structural_);
   warnNonFinite();

@@ -223,6 +223,8 @@ class Reader {
   bool holdsRecord(Adesk::UInt64 h) const { return h != 0 && knownHandle(h); }
   bool holdsReference(std::size_t rec, Adesk::UInt64 h);
   AcDbObjectId listingDictionary(Adesk::UInt64 h);
+  bool dictionaryRefersTo(std::size_t dictionary, Adesk::UInt64 h);
+  void enterGivenNod();
   AcDbObjectId blockRecordNamed(const std::wstring& upper);
   bool isBlockRecord(AcDbObjectId id);  // whether id's handle is a BLOCK_RECORD's of the file
   Adesk::UInt64 handleAt(std::size_t k) const {
@@ -380,6 +382,10 @@ class Reader {
   std::unordered_set<Adesk::UInt64> blockRecordHandles_;       // the BLOCK_RECORDs' handles, listed with them
   std::unordered_map<Adesk::UInt64, Adesk::UInt64> listedBy_;  // entry -> the dictionary listing it, when first asked
   bool listedByFound_ = false;
+  // (record, dictionary) of every reference a dictionary's groups hold (its entries), listed when first asked.
+  std::set<std::pair<Adesk::UInt64, Adesk::UInt64>> dictionaryRefs_;
+  bool dictionaryRefsFound_ = false;
+  std::vector<std::size_t> givenNod_;     // records mended to the named-object dictionary, entered once all are read
   AcDbObjectId modelSpace_, paperSpace_;  // the BLOCK_RECORDs of *Model_Space, *Paper_Space           // record name
                                           // -> records kept as proxies
   std::vector<std::string> unread_;       // records a class refused, kept as proxies

@@ -20,6 +20,9 @@ std::size_t ownerGroupAt(const std::vector<AcDbDxfValue>& items, bool& found) {
 
 bool isDictionaryRecord(const std::wstring& type) { return type == L"DICTIONARY" || type == L"ACDBDICTIONARYWDFLT"; }
 
+// The group codes of pointers and ownership ids (a record's own owner and reactors, 330, are not among them).
+bool isReferenceCode(int c) { return (c >= 340 && c <= 369) || (c >= 390 && c <= 399) || c == 480 || c == 481; }
+
 }  // namespace
 
 AcDbObjectId ownerGroup(const std::vector<AcDbDxfValue>& items) {
@@ -47,9 +50,11 @@ std::size_t setOwnerGroup(std::vector<AcDbDxfValue>& items, AcDbObjectId owner) 
 // entity to a block record, an INSERT or POLYLINE (its attributes, vertices and SEQEND) or a record that
 // refers to it, else to the block it stands in (ENTITIES: model space, paper space for 67 1), and one naming
 // another block record than its block's stays there, with a warning; an object to a dictionary or a record
-// that refers to it, else to the dictionary that lists it (the named-object dictionary when none does). The
-// named-object dictionary has none. A table record or entity naming no owner takes its table or block
-// silently, as R12 and some writers leave them.
+// that refers to it (a dictionary: that lists it), else to the dictionary that lists it (the named-object
+// dictionary when none does, which then enters it). A record of no table's type standing in a table is no
+// record the table can hold: its space takes an entity, the named-object dictionary anything else. The named-object
+// dictionary has none. A table record or entity naming no owner takes its table or block silently, as R12 and some
+// writers leave them.
 AcDbObjectId Reader::soundOwner(std::size_t index, AcDbObjectId named, const std::vector<AcDbDxfValue>& items) {
   const Record& r = records_[index];
   // Most entities name the block they stand in, or model or paper space.
@@ -78,7 +83,25 @@ AcDbObjectId Reader::soundOwner(std::size_t index, AcDbObjectId named, const std
   };
   if (r.inTables) {
     AcDbObjectId home = r.container;
-    if (auto t = tables_.find(r.type.str()); t != tables_.end() && !t->second.isNull()) home = t->second;
+    const auto t = tables_.find(r.type.str());
+    if (t != tables_.end() && !t->second.isNull()) home = t->second;
+    if (t == tables_.end() && !r.container.isNull() && !nod_.isNull()) {
+      // An entity goes to its space, anything else to the named-object dictionary.
+      auto has = [&](int c, auto is) {
+        return std::any_of(items.begin(), items.end(), [&](const AcDbDxfValue& v) { return v.code == c && is(v); });
+      };
+      const bool entity = has(100, [](const AcDbDxfValue& v) { return v.s == L"AcDbEntity"; });
+      const bool paper = entity && has(67, [](const AcDbDxfValue& v) { return v.i == 1; });
+      AcDbObjectId given = paper && !paperSpace_.isNull() ? paperSpace_ : modelSpace_;
+      if (!entity || given.isNull()) given = nod_;
+      warnOwner([&] {
+        return label(index) + " stands in " + homeName(r.container) + ", which holds no " + shown(r.type.str()) +
+               " records; given " +
+               (given == nod_ ? "the named-object dictionary " + hex(nod_.handle()) : homeName(given));
+      });
+      if (given == nod_) givenNod_.push_back(index);
+      return given;
+    }
     if (named.isNull() || named == home || home.isNull()) return home.isNull() ? named : home;
     if (dangling) ++unresolvedOwners_;
     else
@@ -126,6 +149,8 @@ AcDbObjectId Reader::soundOwner(std::size_t index, AcDbObjectId named, const std
   else if (dangling) wrong = ": owner " + hex(named.handle()) + " resolves to no record";
   else if (itself) wrong = " names itself as its owner";
   else if (of != kNoRecord && records_[of].inKept && !r.inKept) wrong = ": owner " + label(of) + " is kept as read";
+  else if (of != kNoRecord && isDictionaryRecord(records_[of].type.str()) && !dictionaryRefersTo(of, self))
+    wrong = ": owner " + label(of) + " does not list it";
   else if (of != kNoRecord && !isDictionaryRecord(records_[of].type.str()) && !holdsReference(of, self))
     wrong = ": owner " + label(of) + " does not refer to it";
   if (wrong.empty()) return named;
@@ -134,6 +159,7 @@ AcDbObjectId Reader::soundOwner(std::size_t index, AcDbObjectId named, const std
     warnOwner([&] { return label(index) + wrong + "; given " + homeName(home) + ", which lists it"; });
   } else {
     home = nod_;
+    givenNod_.push_back(index);
     warnOwner([&] {
       return label(index) + wrong + "; no dictionary lists it, given the named-object dictionary " + hex(nod_.handle());
     });
@@ -238,9 +264,22 @@ bool Reader::holdsReference(std::size_t rec, Adesk::UInt64 h) {
   const Record& r = records_[rec];
   for (std::size_t k = r.begin; k < r.end; ++k) {
     const int c = code(k);
-    if (((c >= 340 && c <= 369) || (c >= 390 && c <= 399) || c == 480 || c == 481) && handleAt(k) == h) return true;
+    if (isReferenceCode(c) && handleAt(k) == h) return true;
   }
   return false;
+}
+
+// Whether the dictionary of record rec lists handle h (or refers to it otherwise), the references of every
+// dictionary listed when first asked (a dictionary owns many records, each asking).
+bool Reader::dictionaryRefersTo(std::size_t rec, Adesk::UInt64 h) {
+  if (!dictionaryRefsFound_) {
+    dictionaryRefsFound_ = true;
+    for (const Record& r : records_)
+      if (isDictionaryRecord(r.type.str()))
+        for (std::size_t k = r.begin; k < r.end; ++k)
+          if (isReferenceCode(code(k))) dictionaryRefs_.emplace(handleAt(k), r.handle.value());
+  }
+  return dictionaryRefs_.count({h, records_[rec].handle.value()}) != 0;
 }
 
 // The dictionary whose entries (350, 360) list handle h, listed for every entry when first asked (a damaged
@@ -352,6 +391,22 @@ void Reader::warnBlockCycles() {
 
 void Reader::attachAll() {
   for (const Join& j : attach_) attach(j.owner, j.child, j.index);
+}
+
+// The records given the named-object dictionary join it under keys of their own ("*R1", "*R2", ...), so the
+// drawing written and read again holds the mend. Once its groups as read are kept: it writes itself anew.
+void Reader::enterGivenNod() {
+  AcDbDictionary* nod = nullptr;
+  if (givenNod_.empty() || acdbOpenObject(nod, nod_, AcDb::kForWrite) != Acad::eOk) return;
+  for (std::size_t index : givenNod_) {
+    const AcDbObjectId id(records_[index].stub);
+    AcDbObject* obj = nullptr;
+    if (records_[index].stub == nullptr || acdbOpenAcDbObject(obj, id, AcDb::kForWrite) != Acad::eOk) continue;
+    AcDbObjectId entered;
+    if (obj->ownerId() == nod_ && !nod->has(id)) nod->setAt(L"*R", obj, entered);
+    obj->close();
+  }
+  nod->close();
 }
 
 }  // namespace AcDbDxfTextReading

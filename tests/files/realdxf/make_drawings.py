@@ -114,7 +114,6 @@ def fill(doc):
     layout = doc.layouts.new("Blatt Ä")
     layout.add_line((0, 0), (100, 50))
     layout.add_viewport(center=(50, 50), size=(40, 30), view_center_point=(5, 5), view_height=20)
-    doc.objects.add_xrecord(doc.rootdict.dxf.handle).reset([(1, "frei"), (70, 3)])
     doc.rootdict["ZQ_FREI"] = doc.objects.add_xrecord(doc.rootdict.dxf.handle)
 
 

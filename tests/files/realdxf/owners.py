@@ -31,9 +31,8 @@ def base(path):
         "tag": doc.blocks.get("TAG").block_record.dxf.handle,
         "rahmen": doc.blocks.get("RAHMEN").block_record.dxf.handle,
         "tag circle": next(e for e in doc.blocks.get("TAG") if e.dxftype() == "CIRCLE").dxf.handle,
-        "listed": doc.rootdict["ZQ_FREI"].dxf.handle,
-        "unlisted": next(o for o in doc.objects if o.dxftype() == "XRECORD" and o.dxf.handle != doc.rootdict["ZQ_FREI"].dxf.handle
-                         and o.dxf.owner == doc.rootdict.dxf.handle).dxf.handle,
+        "listed": doc.rootdict["ZQ_FREI"].dxf.handle, "unknown": "FFF0",
+        "model": doc.block_records.get("*Model_Space").dxf.handle,
     }
     doc.saveas(path)
     with open(path, "rb") as f:
@@ -86,6 +85,27 @@ def owner(key, to):
     def change(text, h):
         g = Groups(text)
         return g.set_owner(g.record_of(h[key]), h.get(to, to)).text()
+    return change
+
+
+def unlisted(to):
+    """The XRECORD the named-object dictionary lists (ZQ_FREI) left out of it, its owner to."""
+    def change(text, h):
+        g = Groups(text)
+        a, b = g.record_of(h["nod"])
+        k = next(k for k in range(a, b) if g.pairs[k][0].strip() == "3" and g.pairs[k][1] == "ZQ_FREI")
+        del g.pairs[k:k + 2]
+        return owner("listed", to)(g.text(), h)
+    return change
+
+
+def in_layer_table(kind, *groups):
+    """A record of no table's type (a damaged LAYER) after the layer table's head, with those groups."""
+    def change(text, h):
+        g = Groups(text)
+        b = next(b for a, b in g.records("TABLE") if g.pairs[a + 1][1] == "LAYER")
+        g.pairs[b:b] = [["  0", kind], ["  5", h["unknown"]], ["330", h["layer table"]]] + [list(p) for p in groups]
+        return g.text()
     return change
 
 
@@ -250,9 +270,8 @@ CASES = [
      ["XRECORD {listed}: owner ABCDEF resolves to no record; given DICTIONARY {nod}, which lists it"], None),
     ("ObjectWithoutOwner", owner("listed", None), ["XRECORD {listed} names no owner; given DICTIONARY {nod}"], None),
     ("ObjectOwnedByZero", owner("listed", "0"), ["XRECORD {listed} names no owner; given DICTIONARY {nod}"], None),
-    ("ObjectNoDictionaryLists", owner("unlisted", "ABCDEF"),
-     ["XRECORD {unlisted}: owner ABCDEF resolves to no record; no dictionary lists it, given the named-object "
-      "dictionary {nod}"], None),
+    ("ObjectOwnedByADictionaryNotListingIt", owner("listed", "groups"),
+     ["XRECORD {listed}: owner DICTIONARY {groups} does not list it; given DICTIONARY {nod}, which lists it"], None),
     ("EntityOwnedByATextStyle", owner("circle", "style"),
      ["CIRCLE {circle}: owner STYLE {style} holds no entities; given BLOCK_RECORD"], None),
     ("EntityOwnedByAnEntity", owner("circle", "line"),
@@ -272,6 +291,37 @@ CASES = [
     ("NamedObjectDictionaryOwnedByItsEntry", owner("nod", "groups"),
      ["DICTIONARY {nod}: the named-object dictionary names {groups} as its owner; it has none (0)"], None),
 ]
+
+
+# name, the change, the warning expected, and the handle keys of the record mended and of the owner it is given:
+# the outputs hold it there (the named-object dictionary lists it under a key of its own), and read again with
+# no owner mended.
+GIVEN_CASES = [
+    ("ObjectNoDictionaryLists", unlisted("ABCDEF"),
+     "XRECORD {listed}: owner ABCDEF resolves to no record; no dictionary lists it, given the named-object "
+     "dictionary {nod}", "listed", "nod"),
+    ("ObjectDictionaryOwnerNotListingIt", unlisted("groups"),
+     "XRECORD {listed}: owner DICTIONARY {groups} does not list it; no dictionary lists it, given the named-object "
+     "dictionary {nod}", "listed", "nod"),
+    ("RecordOfNoTableInATable", in_layer_table("LAYTCH", ("100", "AcDbHatchStyle"), (" 70", "1")),
+     "LAYTCH {unknown} stands in TABLE LAYER {layer table}, which holds no LAYTCH records; given the named-object "
+     "dictionary {nod}", "unknown", "nod"),
+    ("EntityOfNoTableInATable",
+     in_layer_table("LINE", ("100", "AcDbEntity"), ("  8", "0"), ("100", "AcDbLine"), (" 10", "0.0"), (" 20", "0.0"),
+                    (" 30", "0.0"), (" 11", "1.0"), (" 21", "1.0"), (" 31", "0.0")),
+     "LINE {unknown} stands in TABLE LAYER {layer table}, which holds no LINE records; given BLOCK_RECORD {model} "
+     "(*Model_Space)", "unknown", "model"),
+]
+
+
+def nod_entries(path, nod):
+    """The keys and handles the named-object dictionary lists, and each record's owner, of a written drawing."""
+    g = Groups(open(path, encoding="utf-8", errors="replace").read())
+    a, b = g.record_of(nod)
+    body = g.pairs[a:b]
+    entries = {body[k + 1][1]: body[k][1] for k in range(len(body) - 1)
+               if body[k][0].strip() == "3" and body[k + 1][0].strip() in ("350", "360")}
+    return entries, g
 
 
 def r12(path):
@@ -352,6 +402,28 @@ def main():
             with open(expected_path, "wb") as f:
                 f.write(damaged.encode("cp1252"))
         run_case(name, damaged, [w.format(**handles) for w in warnings], expected_path, expected)
+    # A record given another owner is held there (the named-object dictionary enters it): the outputs keep it.
+    for name, change, warning, key, given in GIVEN_CASES:
+        src = os.path.join(work, name + ".dxf")
+        with open(src, "wb") as f:
+            f.write(change(text, handles).encode("cp1252"))
+        direct, sdwg, back, again = (os.path.join(work, name + ext) for ext in (".out.dxf", ".sdwg", ".back.dxf",
+                                                                               ".again.dxf"))
+        steps = [convert(zqhost, work, a, b) for a, b in ((src, direct), (src, sdwg), (sdwg, back), (direct, again))]
+        want = warning.format(**handles)
+        if any(r.returncode for r in steps) or want not in steps[0].stderr or re.search("[;,] given |; set to ", steps[3].stderr):
+            problems.append(f"{name}: exits {[r.returncode for r in steps]}, want {want!r} on the read and no owner "
+                            f"mended on the read of its output: {steps[0].stderr[-300:]} / {steps[3].stderr[-300:]}")
+            continue
+        for path in (direct, back):
+            entries, g = nod_entries(path, handles["nod"])
+            at = g.record_of(handles[key])
+            owners = [v for c, v in g.pairs[at[0]:at[1]] if c.strip() == "330"]
+            listed = given != "nod" or entries.get(handles[key], "").startswith("*R")
+            if not listed or owners[:1] != [handles[given]]:
+                problems.append(f"{name}: {os.path.basename(path)}: {handles[key]} owned by {owners[:1]}, "
+                                f"the named-object dictionary lists {entries}")
+            outputs.append(path)
     # An R12 drawing without its version reads as the one naming it: its conversion is the expected drawing.
     named = os.path.join(work, "r12.dxf")
     old = r12(named)
