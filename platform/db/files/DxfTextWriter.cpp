@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cwctype>
 #include <functional>
 #include <map>
 #include <set>
@@ -148,6 +149,20 @@ struct GroupsOut final : AcDbDxfGroups::Sink {
   }
 };
 
+// Where an entity's record lacks its entity part's marker (100 AcDbEntity as its first group past the owner
+// and reactor groups): the position it goes at, or SIZE_MAX when the record has it. A proxy of a record
+// whose entity part was damaged keeps its groups as read, and readers take a record without the marker
+// for no entity.
+std::size_t entityMarkerAt(const std::vector<AcDbDxfValue>& items) {
+  bool inside = false;  // within a 102 group
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    const AcDbDxfValue& v = items[k];
+    if (v.code == 102) inside = !v.s.empty() && v.s.front() == L'{';
+    else if (!inside && v.code != 330 && v.code != 5) return v.code == 100 && v.s == L"AcDbEntity" ? SIZE_MAX : k;
+  }
+  return items.size();
+}
+
 struct Writer {
   AcDbDatabase* db;
   AcDb::AcDbDwgVersion ver;
@@ -229,6 +244,7 @@ struct Writer {
     es = obj->dxfOutFields(&filer);
     if (es == Acad::eOk) es = filer.filerStatus();
     const Dropped lost = lostAt21(obj);
+    const bool entityProxy = AcDbEntity::cast(obj) && acdbProxyData(obj);
     // A proxy of DWG items that no proxy record can carry says which item.
     std::string detail;
     if (const AcDbProxyData* p = es != Acad::eOk ? acdbProxyData(obj) : nullptr; p && p->writesProxyRecord())
@@ -251,6 +267,12 @@ struct Writer {
       }
     dropped.lineweights += lost.lineweights;
     dropped.plotFlags += lost.plotFlags;
+    if (const std::size_t at = entityProxy ? entityMarkerAt(items) : SIZE_MAX; at != SIZE_MAX) {
+      std::vector<AcDbDxfValue> mended = items;
+      mended.insert(mended.begin() + static_cast<std::ptrdiff_t>(at), AcDbDxfValue(100))->s = L"AcDbEntity";
+      groups(mended, type, tableName, id, count);
+      return Acad::eOk;
+    }
     groups(items, type, tableName, id, count);
     return Acad::eOk;
   }
@@ -319,6 +341,17 @@ struct DrawingText {
   AcDbObjectId tableIds[4];
   std::map<std::wstring, AcDbObjectId> keptTables;
   std::map<AcDbStub*, std::vector<AcDbObjectId>> keptRecords;
+  // Records of the four tables that their class refused (kept as proxies): written in their table, by table.
+  // A block record among them is written with a BLOCK and ENDBLK of its name around the entities it holds;
+  // one naming no block is left out.
+  std::map<AcDbStub*, std::vector<AcDbObjectId>> proxyRecords;
+  struct ProxyBlock {
+    AcDbObjectId id;
+    std::wstring name;
+    AcDbHandle begin, end;
+  };
+  std::vector<ProxyBlock> proxyBlocks;
+  std::vector<AcDbObjectId> leftOut;
   std::vector<AcDbObjectId> entities, objects;
   std::vector<AcDbProxyClassInfo> classes;  // the CLASS records
   std::vector<int> classInstances;
@@ -338,6 +371,7 @@ struct DrawingText {
   void giveBlockHandles(const AcDbBlockTable& blocks);
   void sortSections();
   void sortTables();
+  bool sortProxyRecord(AcDbStub* s, const AcDbProxyData& p);
   int classIndex(const AcDbProxyClassInfo& info);
   void sortObjects();
   void writeHeader();
@@ -347,6 +381,7 @@ struct DrawingText {
   const std::wstring& recordName(const AcDbObject* obj);
   Acad::ErrorStatus writeEntity(const AcDbObjectId& e);
   Acad::ErrorStatus writeBlocks();
+  Acad::ErrorStatus writeProxyBlock(const ProxyBlock& b, const std::vector<AcDbObjectId>& held);
   Acad::ErrorStatus writeEntities();
   Acad::ErrorStatus writeObjects();
   Acad::ErrorStatus writeKeptSections(const wchar_t* after);
@@ -410,7 +445,9 @@ void DrawingText::sortTables() {
       continue;
     }
     const AcDbProxyData* p = acdbProxyData(s->object);
-    if (p == nullptr || p->info->dxfName != L"TABLE" || !p->hasDxf || inSections.contains(s)) continue;
+    if (p == nullptr || !p->hasDxf || inSections.contains(s) || inTables.contains(s) || sortProxyRecord(s, *p) ||
+        p->info->dxfName != L"TABLE")
+      continue;
     for (const auto* list : {&p->dxfCommon, &p->dxfItems})
       for (const AcDbDxfValue& v : *list)
         if (v.code == 2 && !keptTables.count(v.s)) {
@@ -430,6 +467,26 @@ void DrawingText::sortTables() {
       r->second.push_back(AcDbObjectId(s));
       inTables.insert(s);
     }
+}
+
+// A proxy of a record of one of the four tables goes in that table: readers take a record of a table's kind
+// for nothing else, and drop it from other sections.
+bool DrawingText::sortProxyRecord(AcDbStub* s, const AcDbProxyData& p) {
+  static const wchar_t* const kTypes[] = {L"LTYPE", L"LAYER", L"STYLE", L"BLOCK_RECORD"};  // as tableIds
+  const auto k =
+      static_cast<std::size_t>(std::find(std::begin(kTypes), std::end(kTypes), p.info->dxfName) - std::begin(kTypes));
+  if (k == std::size(kTypes)) return false;
+  inTables.insert(s);
+  if (tableIds[k] == db->blockTableId()) {
+    std::wstring name;
+    for (const auto* list : {&p.dxfCommon, &p.dxfItems})
+      for (const AcDbDxfValue& v : *list)
+        if (v.code == 2 && name.empty()) name = v.s;
+    if (name.empty()) return leftOut.push_back(AcDbObjectId(s)), true;
+    proxyBlocks.push_back({AcDbObjectId(s), name, fresh(AcDbHandle()), fresh(AcDbHandle())});
+  }
+  proxyRecords[tableIds[k].stub()].push_back(AcDbObjectId(s));
+  return true;
 }
 
 int DrawingText::classIndex(const AcDbProxyClassInfo& info) {
@@ -583,6 +640,10 @@ Acad::ErrorStatus DrawingText::writeTables() {
       const std::wstring& type = infos.of(r.stub()->object).dxfName;
       if (Acad::ErrorStatus es = w.record(r, type); es != Acad::eOk) return why = w.why, es;
     }
+    if (auto p = proxyRecords.find(t.stub()); p != proxyRecords.end())
+      for (const AcDbObjectId& r : p->second)
+        if (Acad::ErrorStatus es = w.record(r, infos.of(r.stub()->object).dxfName); es != Acad::eOk)
+          return why = w.why, es;
     o.text(0, L"ENDTAB");
     if (t == db->textStyleTableId())
       for (const wchar_t* name : {L"VIEW", L"UCS", L"APPID", L"DIMSTYLE"})
@@ -677,7 +738,50 @@ Acad::ErrorStatus DrawingText::writeBlocks() {
     o.text(100, L"AcDbBlockEnd");
     groups(parts.endGroups.tail);
   }
+  if (!proxyBlocks.empty()) {
+    std::unordered_map<AcDbStub*, std::vector<AcDbObjectId>> held;
+    for (const ProxyBlock& b : proxyBlocks) held[b.id.stub()];
+    for (const AcDbObjectId& e : entities)
+      if (auto h = held.find(e.stub()->object->ownerId().stub()); h != held.end()) h->second.push_back(e);
+    for (const ProxyBlock& b : proxyBlocks)
+      if (Acad::ErrorStatus es = writeProxyBlock(b, held[b.id.stub()]); es != Acad::eOk) return es;
+  }
   o.text(0, L"ENDSEC");
+  return Acad::eOk;
+}
+
+// A block record kept as a proxy: a BLOCK and ENDBLK of its name, on layer 0 at the origin, around the
+// entities it holds.
+Acad::ErrorStatus DrawingText::writeProxyBlock(const ProxyBlock& b, const std::vector<AcDbObjectId>& held) {
+  auto is = [&](std::wstring_view name) {
+    return std::equal(b.name.begin(), b.name.end(), name.begin(), name.end(),
+                      [](wchar_t x, wchar_t y) { return std::towupper(x) == std::towupper(y); });
+  };
+  const bool paper = is(L"*Paper_Space");
+  const bool anonymous = b.name.front() == L'*' && !paper && !is(L"*Model_Space");
+  auto entityPart = [&](AcDbHandle h) {
+    o.handle(5, h);
+    o.handle(330, b.id.handle());
+    o.text(100, L"AcDbEntity");
+    if (paper) o.integer(67, 1);
+    o.text(8, L"0");
+  };
+  o.text(0, L"BLOCK");
+  entityPart(b.begin);
+  o.text(100, L"AcDbBlockBegin");
+  o.text(2, b.name);
+  o.integer(70, anonymous ? 1 : 0);
+  o.real(10, 0.0);
+  o.real(20, 0.0);
+  o.real(30, 0.0);
+  o.text(3, b.name);
+  o.text(1, L"");
+  for (const AcDbObjectId& e : held)
+    if (isLive(e) && !inSections.contains(e.stub()) && written.insert(e.stub()))
+      if (Acad::ErrorStatus es = writeEntity(e); es != Acad::eOk) return why = w.why, es;
+  o.text(0, L"ENDBLK");
+  entityPart(b.end);
+  o.text(100, L"AcDbBlockEnd");
   return Acad::eOk;
 }
 
@@ -745,6 +849,10 @@ Acad::ErrorStatus DrawingText::writeKeptSections(const wchar_t* after) {
 }
 
 void DrawingText::warnings() {
+  for (const AcDbObjectId& id : leftOut)
+    AcDbDatabase::Access::saveWarnings(db).push_back("BLOCK_RECORD " +
+                                                     AcDbDxfTextFormat::narrow(id.handle().toString()) +
+                                                     " (kept as read) names no block: left out");
   for (const auto& [name, n] : baseOnly)
     if (n)
       AcDbDatabase::Access::saveWarnings(db).push_back(std::to_string(n) + " " + AcDbDxfTextFormat::narrow(name) +
