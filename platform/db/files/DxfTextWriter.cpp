@@ -342,8 +342,8 @@ struct DrawingText {
   std::map<std::wstring, AcDbObjectId> keptTables;
   std::map<AcDbStub*, std::vector<AcDbObjectId>> keptRecords;
   // Records of the four tables that their class refused (kept as proxies): written in their table, by table.
-  // A block record among them is written with a BLOCK and ENDBLK of its name around the entities it holds;
-  // one naming no block is left out.
+  // A block record among them is written with a BLOCK and ENDBLK of its name around the entities it holds.
+  // One without its name is left out.
   std::map<AcDbStub*, std::vector<AcDbObjectId>> proxyRecords;
   struct ProxyBlock {
     AcDbObjectId id;
@@ -470,21 +470,23 @@ void DrawingText::sortTables() {
 }
 
 // A proxy of a record of one of the four tables goes in that table: readers take a record of a table's kind
-// for nothing else, and drop it from other sections.
+// for nothing else, and drop it from other sections. They find its name in its second subclass part (past
+// the part every table record shares): one whose name is not there is left out.
 bool DrawingText::sortProxyRecord(AcDbStub* s, const AcDbProxyData& p) {
   static const wchar_t* const kTypes[] = {L"LTYPE", L"LAYER", L"STYLE", L"BLOCK_RECORD"};  // as tableIds
   const auto k =
       static_cast<std::size_t>(std::find(std::begin(kTypes), std::end(kTypes), p.info->dxfName) - std::begin(kTypes));
   if (k == std::size(kTypes)) return false;
   inTables.insert(s);
-  if (tableIds[k] == db->blockTableId()) {
-    std::wstring name;
-    for (const auto* list : {&p.dxfCommon, &p.dxfItems})
-      for (const AcDbDxfValue& v : *list)
-        if (v.code == 2 && name.empty()) name = v.s;
-    if (name.empty()) return leftOut.push_back(AcDbObjectId(s)), true;
+  std::wstring name;
+  int markers = 0;
+  for (const auto* list : {&p.dxfCommon, &p.dxfItems})
+    for (const AcDbDxfValue& v : *list)
+      if (v.code == 100) ++markers;
+      else if (v.code == 2 && markers == 2 && name.empty()) name = v.s;
+  if (name.empty()) return leftOut.push_back(AcDbObjectId(s)), true;
+  if (tableIds[k] == db->blockTableId())
     proxyBlocks.push_back({AcDbObjectId(s), name, fresh(AcDbHandle()), fresh(AcDbHandle())});
-  }
   proxyRecords[tableIds[k].stub()].push_back(AcDbObjectId(s));
   return true;
 }
@@ -850,9 +852,10 @@ Acad::ErrorStatus DrawingText::writeKeptSections(const wchar_t* after) {
 
 void DrawingText::warnings() {
   for (const AcDbObjectId& id : leftOut)
-    AcDbDatabase::Access::saveWarnings(db).push_back("BLOCK_RECORD " +
-                                                     AcDbDxfTextFormat::narrow(id.handle().toString()) +
-                                                     " (kept as read) names no block: left out");
+    AcDbDatabase::Access::saveWarnings(db).push_back(
+        AcDbDxfTextFormat::narrow(infos.of(id.stub()->object).dxfName) + " " +
+        AcDbDxfTextFormat::narrow(id.handle().toString()) +
+        ": a table record kept as read without its name in its own part, left out");
   for (const auto& [name, n] : baseOnly)
     if (n)
       AcDbDatabase::Access::saveWarnings(db).push_back(std::to_string(n) + " " + AcDbDxfTextFormat::narrow(name) +
