@@ -129,23 +129,82 @@ struct Dropped {
   }
 };
 
+// A record's application data (102 groups): "{NAME" opens it, "}" or "NAME}" closes it, and it neither
+// nests nor stays open past a subclass marker, the extended data or the record's end, as readers that check
+// a record's structure require. In a record kept as read whose closing group was damaged, the opening group
+// of data left open is dropped (its groups stay where they are, outside it), and a closing or other 102
+// group that fits nowhere is dropped. An XRECORD's 102 groups are its data, and an embedded object's groups
+// follow rules of their own.
+struct AppData {
+  bool on = false;  // this record is checked
+  bool open = false;
+  bool mendedThis = false;
+  std::size_t at = 0;      // where the open data's opening group starts in the text
+  std::wstring closing;    // "NAME}" of the open data
+  std::size_t mended = 0;  // records mended
+
+  void start(bool check) { on = check, open = mendedThis = false; }
+  void unopen(Out& o) {
+    const std::size_t end = o.bytes.find('\n', o.bytes.find('\n', at) + 1);
+    o.bytes.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+    open = false, mendedThis = true;
+  }
+  // Whether the group (a 102 group with its text) is written: it goes out next.
+  template <class Text>
+  bool pass(int code, const Text& text, Out& o) {
+    if (!on) return true;
+    if (code == 100 || code == 101 || code >= 1000) {
+      if (open) unopen(o);
+      on = code != 101;
+      return true;
+    }
+    if (code != 102) return true;
+    if (!text.empty() && text.front() == '{') {
+      if (open) unopen(o);
+      open = true;
+      at = o.bytes.size();
+      closing.assign(text.begin() + 1, text.end());
+      closing.push_back(L'}');
+      return true;
+    }
+    auto closes = [&](std::wstring_view c) {
+      return std::equal(text.begin(), text.end(), c.begin(), c.end(),
+                        [](auto x, wchar_t y) { return static_cast<wchar_t>(x) == y; });
+    };
+    if (open && (closes(L"}") || closes(closing))) return !(open = false);
+    mendedThis = true;
+    return false;
+  }
+  void end(Out& o) {
+    if (on && open) unopen(o);
+    mended += mendedThis;
+  }
+};
+
 // Kept groups go from their compact form into the text; texts, reals and points without becoming values.
 struct GroupsOut final : AcDbDxfGroups::Sink {
   Out& o;
   AcDbDatabase* db;
   Dropped* dropped;  // null: every group is written
-  GroupsOut(Out& out, AcDbDatabase* d, Dropped* drop) : o(out), db(d), dropped(drop) {
+  AppData& app;
+  GroupsOut(Out& out, AcDbDatabase* d, Dropped* drop, AppData& a) : o(out), db(d), dropped(drop), app(a) {
     if (dropped) dropped->part = Dropped::kOther;
   }
   void ascii(int code, std::string_view text) override {
     if (dropped && code == 100) dropped->marker(text);
-    o.ascii(code, text);
+    if (app.pass(code, text, o)) o.ascii(code, text);
   }
-  void real(int code, double d) override { o.real(code, d); }
-  void point(int code, const double* v, int dims) override { o.point(code, v, dims); }
+  void real(int code, double d) override {
+    app.pass(code, std::string_view(), o);
+    o.real(code, d);
+  }
+  void point(int code, const double* v, int dims) override {
+    app.pass(code, std::string_view(), o);
+    o.point(code, v, dims);
+  }
   void value(const AcDbDxfValue& v) override {
     if (dropped && v.code == 100) dropped->marker(v.s);
-    if (!dropped || !dropped->drops(v.code)) o.value(v, db);
+    if ((!dropped || !dropped->drops(v.code)) && app.pass(v.code, v.s, o)) o.value(v, db);
   }
 };
 
@@ -171,6 +230,7 @@ struct Writer {
   AcDbMemoryDxfFiler filer{AcDb::kFileFiler};  // what a record writes of itself, its storage reused
   Dropped dropped{};
   Dropped* drops() { return ver < AcDb::kDHL_1015 ? &dropped : nullptr; }
+  AppData app{};
 
   // Whether obj still writes what it wrote when it was read (the digest kept). That digest was taken in the
   // form the file was read in; version 21 holds less than the later forms, so there it is also asked in the
@@ -204,6 +264,13 @@ struct Writer {
   // read gives its count of records (count >= 0), written for the count it read when they differ.
   Acad::ErrorStatus record(AcDbObjectId id, const std::wstring& type, const ACHAR* tableName = nullptr,
                            int count = -1) {
+    app.start(type != L"XRECORD");
+    const Acad::ErrorStatus es = recordGroups(id, type, tableName, count);
+    if (es == Acad::eOk) app.end(out);
+    return es;
+  }
+
+  Acad::ErrorStatus recordGroups(AcDbObjectId id, const std::wstring& type, const ACHAR* tableName, int count) {
     AcDbObject* obj = nullptr;
     Acad::ErrorStatus es = acdbOpenAcDbObject(obj, id, AcDb::kForRead);
     if (es != Acad::eOk) {
@@ -219,7 +286,7 @@ struct Writer {
       out.text(0, type);
       if (tableName) out.text(2, tableName);
       out.handle(type == L"DIMSTYLE" ? 105 : 5, id.handle());
-      GroupsOut sink(out, db, drops());
+      GroupsOut sink(out, db, drops(), app);
       common->visit(sink);
       rest->visit(sink);
       obj->close();
@@ -283,7 +350,7 @@ struct Writer {
               int count) {
     if (count >= 0 || (!tableName && type == L"TABLE")) return groups<AcDbDxfGroups>(items, type, tableName, id, count);
     out.handle(type == L"DIMSTYLE" ? 105 : 5, id.handle());
-    GroupsOut sink(out, db, drops());
+    GroupsOut sink(out, db, drops(), app);
     items.visit(sink);
   }
 
@@ -299,6 +366,7 @@ struct Writer {
     for (; it != items.end(); ++it) {
       if (drop && (*it).code == 100) drop->marker((*it).s);
       if (drop && drop->drops((*it).code)) continue;
+      if (!app.pass((*it).code, (*it).s, out)) continue;
       // A table's first 70 group is its count of records.
       if (count >= 0 && (*it).code == 70) {
         if ((*it).i != count) out.integer(70, count);
@@ -860,6 +928,11 @@ void DrawingText::warnings() {
     if (n)
       AcDbDatabase::Access::saveWarnings(db).push_back(std::to_string(n) + " " + AcDbDxfTextFormat::narrow(name) +
                                                        ": " + notInDxf()[name].what);
+  if (w.app.mended)
+    AcDbDatabase::Access::saveWarnings(db).push_back(
+        std::to_string(w.app.mended) +
+        " record(s) kept as read with their application data (102 groups) out of "
+        "balance, mended");
   for (const auto& [n, what] :
        {std::pair{w.dropped.lineweights, " lineweight(s)"}, std::pair{w.dropped.plotFlags, " layer plot flag(s)"},
         std::pair{w.dropped.trueColours, " true colour group(s)"}})

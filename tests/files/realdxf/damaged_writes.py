@@ -45,12 +45,17 @@ def record_marker(kind, name):
                    r"\n  2\n" + re.escape(name) + r"\n)", r"\1AcDbSymbolTableReaord\2")
 
 
-def custom_entity(text):
-    """A record of a class the drawing lacks in model space, its entity part's marker damaged."""
-    msp = re.search(r"\n  0\nBLOCK_RECORD\n  5\n([0-9A-F]+)\n(?:(?!\n  0\n).)*?\n  2\n\*Model_Space\n", text, re.S)
-    at = text.index("\n  0\nENDSEC\n", text.index("\n  2\nENTITIES\n"))
-    return (text[:at] + f"\n  0\nZQFREMD\n  5\nFFF0\n330\n{msp.group(1)}\n100\n\xffAcDbEntity\n  8\n0\n"
-            f"100\nZQFremd\n  1\nKante" + text[at:])
+def foreign_entities(*bodies):
+    """Records of a class the drawing lacks in model space, each of the groups given after its handle (OWNER
+    for the model space's block record)."""
+    def change(text):
+        msp = re.search(r"\n  0\nBLOCK_RECORD\n  5\n([0-9A-F]+)\n(?:(?!\n  0\n).)*?\n  2\n\*Model_Space\n", text,
+                        re.S).group(1)
+        at = text.index("\n  0\nENDSEC\n", text.index("\n  2\nENTITIES\n"))
+        records = "".join(f"\n  0\nZQFREMD\n  5\n{0xFFF0 + k:X}\n" + body.replace("OWNER", msp)
+                          for k, body in enumerate(bodies))
+        return text[:at] + records + text[at:]
+    return change
 
 
 def has(table, name):
@@ -61,13 +66,14 @@ def block_circles(doc):
     return "TAG" in doc.blocks and len(doc.blocks.get("TAG").query("CIRCLE")) == 1
 
 
-def foreign_in_model_space(doc):
-    return len(doc.modelspace().query("ZQFREMD")) == 1
+def foreign_in_model_space(n):
+    return lambda doc: len(doc.modelspace().query("ZQFREMD")) == n
 
 
 # name, the damage, the warnings expected, what every output keeps (a test of its ezdxf document, or None),
 # and whether wblock's output keeps it too (it carries only what model space names; None: wblock is not run,
-# as it brings no block record kept as read for an INSERT)
+# as it brings no block record kept as read for an INSERT, nor a record kept as read whose application data
+# opened with no closing)
 CASES = [
     ("HeaderVariablesOutOfShape",
      lambda t: header("$CLAYER", "  9\nPDSIZE\n 40\n1.0\n  9\n$FREMD\n  9\n$ZWEI\n 70\n1\n 70\n2\n")(t),
@@ -84,8 +90,15 @@ CASES = [
      ["object LTYPE ", ": a table record kept as read without its name in its own part, left out"], None, None),
     ("BlockRecordKeptAsProxy", record_marker("BLOCK_RECORD", "TAG"), ["object BLOCK_RECORD "], block_circles, None),
     ("PaperSpaceKeptAsProxy", record_marker("BLOCK_RECORD", "*Paper_Space"), ["object BLOCK_RECORD "], None, True),
-    ("EntityPartOfAForeignEntityDamaged", custom_entity, ["1 ZQFREMD record of a class the drawing lacks"],
-     foreign_in_model_space, True),
+    ("EntityPartOfAForeignEntityDamaged",
+     foreign_entities("330\nOWNER\n100\n\xffAcDbEntity\n  8\n0\n100\nZqFremd\n  1\nKante"),
+     ["1 ZQFREMD record of a class the drawing lacks"], foreign_in_model_space(1), True),
+    # A closing group merged into the line before (the handle it followed dropped), and one closing nothing.
+    ("ApplicationDataOutOfBalance",
+     foreign_entities("102\n{ACAD_XDICTIONARY\n330\nOWNER\n100\nAcDbEntity\n  8\n0\n100\nZqFremd\n  1\nKante",
+                      "330\nOWNER\n102\n}\n100\nAcDbEntity\n  8\n0\n100\nZqFremd\n  1\nKante"),
+     ["2 record(s) kept as read with their application data (102 groups) out of balance, mended"],
+     foreign_in_model_space(2), None),
 ]
 
 
