@@ -929,10 +929,8 @@ void DrawingText::warnings() {
       AcDbDatabase::Access::saveWarnings(db).push_back(std::to_string(n) + " " + AcDbDxfTextFormat::narrow(name) +
                                                        ": " + notInDxf()[name].what);
   if (w.app.mended)
-    AcDbDatabase::Access::saveWarnings(db).push_back(
-        std::to_string(w.app.mended) +
-        " record(s) kept as read with their application data (102 groups) out of "
-        "balance, mended");
+    AcDbDatabase::Access::saveWarnings(db).push_back(std::to_string(w.app.mended) +
+                                                     " record(s) kept as read with unbalanced 102 groups, mended");
   for (const auto& [n, what] :
        {std::pair{w.dropped.lineweights, " lineweight(s)"}, std::pair{w.dropped.plotFlags, " layer plot flag(s)"},
         std::pair{w.dropped.trueColours, " true colour group(s)"}})

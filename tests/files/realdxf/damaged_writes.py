@@ -97,7 +97,7 @@ CASES = [
     ("ApplicationDataOutOfBalance",
      foreign_entities("102\n{ACAD_XDICTIONARY\n330\nOWNER\n100\nAcDbEntity\n  8\n0\n100\nZqFremd\n  1\nKante",
                       "330\nOWNER\n102\n}\n100\nAcDbEntity\n  8\n0\n100\nZqFremd\n  1\nKante"),
-     ["2 record(s) kept as read with their application data (102 groups) out of balance, mended"],
+     ["2 record(s) kept as read with unbalanced 102 groups, mended"],
      foreign_in_model_space(2), None),
 ]
 
