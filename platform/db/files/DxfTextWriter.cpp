@@ -222,6 +222,25 @@ std::size_t entityMarkerAt(const std::vector<AcDbDxfValue>& items) {
   return items.size();
 }
 
+// A table record kept as read whose subclass markers before its name were damaged or lost: the markers it
+// lacks there (the part every table record shares, then its own, ownMarker) go in, so that its name stands
+// in its own part, where readers look for it. The record had its name group and at most one marker before it.
+void addRecordMarkers(std::vector<AcDbDxfValue>& items, const wchar_t* ownMarker) {
+  auto marker = items.end();
+  int markers = 0;
+  auto name = items.begin();
+  for (; name != items.end() && name->code != 2; ++name)
+    if (name->code == 100) marker = name, ++markers;
+  if (name == items.end() || markers >= 2) return;
+  if (markers == 1 && marker->s == ownMarker) {  // only the shared part's marker is lost
+    items.insert(marker, AcDbDxfValue(100))->s = L"AcDbSymbolTableRecord";
+    return;
+  }
+  name = items.insert(name, AcDbDxfValue(100));
+  name->s = ownMarker;
+  if (markers == 0) items.insert(name, AcDbDxfValue(100))->s = L"AcDbSymbolTableRecord";
+}
+
 struct Writer {
   AcDbDatabase* db;
   AcDb::AcDbDwgVersion ver;
@@ -231,6 +250,9 @@ struct Writer {
   Dropped dropped{};
   Dropped* drops() { return ver < AcDb::kDHL_1015 ? &dropped : nullptr; }
   AppData app{};
+  // Table records kept as read to be written with the subclass markers before their name (see
+  // addRecordMarkers): their own part's marker.
+  std::unordered_map<AcDbStub*, const wchar_t*> ownMarkers{};
 
   // Whether obj still writes what it wrote when it was read (the digest kept). That digest was taken in the
   // form the file was read in; version 21 holds less than the later forms, so there it is also asked in the
@@ -281,10 +303,19 @@ struct Writer {
     // A proxy writing its groups as read: they go from their compact form straight into the text.
     const AcDbDxfGroups *common = nullptr, *rest = nullptr;
     const AcDbFileKeep* kept = AcDbDatabase::Access::fileKeepIf(db);
+    const auto own = ownMarkers.empty() ? ownMarkers.end() : ownMarkers.find(id.stub());
     if ((tableName || type != L"TABLE") && (kept == nullptr || !kept->records.count(id.stub())) &&
         acdbProxyDxfGroupsAsRead(obj, common, rest)) {
       out.text(0, type);
       if (tableName) out.text(2, tableName);
+      if (own != ownMarkers.end()) {
+        std::vector<AcDbDxfValue> items = common->values();
+        for (const AcDbDxfValue& v : *rest) items.push_back(v);
+        obj->close();
+        addRecordMarkers(items, own->second);
+        groups(items, type, tableName, id, count);
+        return Acad::eOk;
+      }
       out.handle(type == L"DIMSTYLE" ? 105 : 5, id.handle());
       GroupsOut sink(out, db, drops(), app);
       common->visit(sink);
@@ -334,6 +365,12 @@ struct Writer {
       }
     dropped.lineweights += lost.lineweights;
     dropped.plotFlags += lost.plotFlags;
+    if (own != ownMarkers.end()) {
+      std::vector<AcDbDxfValue> mended = items;
+      addRecordMarkers(mended, own->second);
+      groups(mended, type, tableName, id, count);
+      return Acad::eOk;
+    }
     if (const std::size_t at = entityProxy ? entityMarkerAt(items) : SIZE_MAX; at != SIZE_MAX) {
       std::vector<AcDbDxfValue> mended = items;
       mended.insert(mended.begin() + static_cast<std::ptrdiff_t>(at), AcDbDxfValue(100))->s = L"AcDbEntity";
@@ -411,7 +448,7 @@ struct DrawingText {
   std::map<AcDbStub*, std::vector<AcDbObjectId>> keptRecords;
   // Records of the four tables that their class refused (kept as proxies): written in their table, by table.
   // A block record among them is written with a BLOCK and ENDBLK of its name around the entities it holds.
-  // One without its name is left out.
+  // One without its name where readers find it is left out.
   std::map<AcDbStub*, std::vector<AcDbObjectId>> proxyRecords;
   struct ProxyBlock {
     AcDbObjectId id;
@@ -420,6 +457,7 @@ struct DrawingText {
   };
   std::vector<ProxyBlock> proxyBlocks;
   std::vector<AcDbObjectId> leftOut;
+  std::size_t markersAdded = 0;
   std::vector<AcDbObjectId> entities, objects;
   std::vector<AcDbProxyClassInfo> classes;  // the CLASS records
   std::vector<int> classInstances;
@@ -539,22 +577,30 @@ void DrawingText::sortTables() {
 
 // A proxy of a record of one of the four tables goes in that table: readers take a record of a table's kind
 // for nothing else, and drop it from other sections. They find its name in its second subclass part (past
-// the part every table record shares): one whose name is not there is left out.
+// the part every table record shares): one with fewer markers before its name gets them (addRecordMarkers),
+// one with more, or without a name, is left out.
 bool DrawingText::sortProxyRecord(AcDbStub* s, const AcDbProxyData& p) {
   static const wchar_t* const kTypes[] = {L"LTYPE", L"LAYER", L"STYLE", L"BLOCK_RECORD"};  // as tableIds
+  static const wchar_t* const kMarkers[] = {L"AcDbLinetypeTableRecord", L"AcDbLayerTableRecord",
+                                            L"AcDbTextStyleTableRecord", L"AcDbBlockTableRecord"};
   const auto k =
       static_cast<std::size_t>(std::find(std::begin(kTypes), std::end(kTypes), p.info->dxfName) - std::begin(kTypes));
   if (k == std::size(kTypes)) return false;
   inTables.insert(s);
+  // Its name (the first 2 group; a shape file's text style has an empty one) and the markers before it.
+  const bool block = tableIds[k] == db->blockTableId();
   std::wstring name;
   int markers = 0;
-  for (const auto* list : {&p.dxfCommon, &p.dxfItems})
-    for (const AcDbDxfValue& v : *list)
-      if (v.code == 100) ++markers;
-      else if (v.code == 2 && markers == 2 && name.empty()) name = v.s;
-  if (name.empty()) return leftOut.push_back(AcDbObjectId(s)), true;
-  if (tableIds[k] == db->blockTableId())
-    proxyBlocks.push_back({AcDbObjectId(s), name, fresh(AcDbHandle()), fresh(AcDbHandle())});
+  const bool named = [&] {
+    for (const auto* list : {&p.dxfCommon, &p.dxfItems})
+      for (const AcDbDxfValue& v : *list)
+        if (v.code == 2) return name = v.s, true;
+        else markers += v.code == 100;
+    return false;
+  }();
+  if (!named || markers > 2 || (block && name.empty())) return leftOut.push_back(AcDbObjectId(s)), true;
+  if (markers < 2) w.ownMarkers[s] = kMarkers[k], ++markersAdded;
+  if (block) proxyBlocks.push_back({AcDbObjectId(s), name, fresh(AcDbHandle()), fresh(AcDbHandle())});
   proxyRecords[tableIds[k].stub()].push_back(AcDbObjectId(s));
   return true;
 }
@@ -923,7 +969,10 @@ void DrawingText::warnings() {
     AcDbDatabase::Access::saveWarnings(db).push_back(
         AcDbDxfTextFormat::narrow(infos.of(id.stub()->object).dxfName) + " " +
         AcDbDxfTextFormat::narrow(id.handle().toString()) +
-        ": a table record kept as read without its name in its own part, left out");
+        ": a table record kept as read without its name where readers find it, left out");
+  if (markersAdded)
+    AcDbDatabase::Access::saveWarnings(db).push_back(
+        std::to_string(markersAdded) + " table record(s) kept as read written with the subclass markers they lacked");
   for (const auto& [name, n] : baseOnly)
     if (n)
       AcDbDatabase::Access::saveWarnings(db).push_back(std::to_string(n) + " " + AcDbDxfTextFormat::narrow(name) +

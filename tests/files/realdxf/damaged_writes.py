@@ -86,8 +86,12 @@ CASES = [
     ("LinetypeKeptAsProxy", record_marker("LTYPE", "Continuous"), ["object LTYPE "], has("linetypes", "Continuous"),
      True),
     # Its own part's marker gone: the name is in the part every table record shares, where readers do not look.
-    ("LinetypeWithoutItsOwnPart", replace(r"\n100\nAcDbLinetypeTableRecord(\n  2\nContinuous\n)", r"\1"),
-     ["object LTYPE ", ": a table record kept as read without its name in its own part, left out"], None, None),
+    ("LinetypeWithoutItsOwnMarker", replace(r"\n100\nAcDbLinetypeTableRecord(\n  2\nContinuous\n)", r"\1"),
+     ["object LTYPE ", "1 table record(s) kept as read written with the subclass markers they lacked"],
+     has("linetypes", "Continuous"), None),
+    ("StyleWithoutItsName", lambda t: replace(r"(\n100\nAcDbTextStyleTableRecord)\n  2\nSchrift\n", r"\1\n")(
+        record_marker("STYLE", "Schrift")(t)),
+     ["object STYLE ", ": a table record kept as read without its name where readers find it, left out"], None, None),
     ("BlockRecordKeptAsProxy", record_marker("BLOCK_RECORD", "TAG"), ["object BLOCK_RECORD "], block_circles, None),
     ("PaperSpaceKeptAsProxy", record_marker("BLOCK_RECORD", "*Paper_Space"), ["object BLOCK_RECORD "], None, True),
     ("EntityPartOfAForeignEntityDamaged",
