@@ -253,6 +253,7 @@ struct Writer {
   // Table records kept as read to be written with the subclass markers before their name (see
   // addRecordMarkers): their own part's marker.
   std::unordered_map<AcDbStub*, const wchar_t*> ownMarkers{};
+  std::unordered_map<AcDbStub*, std::wstring> tableNames{};  // tables kept as read written under another name
 
   // Whether obj still writes what it wrote when it was read (the digest kept). That digest was taken in the
   // form the file was read in; version 21 holds less than the later forms, so there it is also asked in the
@@ -396,7 +397,11 @@ struct Writer {
   template <class Groups>
   void groups(const Groups& items, const std::wstring& type, const ACHAR* tableName, AcDbObjectId id, int count) {
     auto it = items.begin();
-    if (!tableName && type == L"TABLE" && it != items.end() && (*it).code == 2) out.value(*it, db), ++it;
+    if (!tableName && type == L"TABLE" && it != items.end() && (*it).code == 2) {
+      if (auto named = tableNames.find(id.stub()); named != tableNames.end()) out.text(2, named->second);
+      else out.value(*it, db);
+      ++it;
+    }
     out.handle(type == L"DIMSTYLE" ? 105 : 5, id.handle());
     Dropped* drop = drops();
     if (drop) drop->part = Dropped::kOther;
@@ -458,6 +463,7 @@ struct DrawingText {
   std::vector<ProxyBlock> proxyBlocks;
   std::vector<AcDbObjectId> leftOut;
   std::size_t markersAdded = 0;
+  std::vector<std::string> tableWarnings;  // tables kept as read renamed or left out
   std::vector<AcDbObjectId> entities, objects;
   std::vector<AcDbProxyClassInfo> classes;  // the CLASS records
   std::vector<int> classInstances;
@@ -478,6 +484,7 @@ struct DrawingText {
   void sortSections();
   void sortTables();
   bool sortProxyRecord(AcDbStub* s, const AcDbProxyData& p);
+  void nameKeptTables();
   int classIndex(const AcDbProxyClassInfo& info);
   void sortObjects();
   void writeHeader();
@@ -573,6 +580,36 @@ void DrawingText::sortTables() {
       r->second.push_back(AcDbObjectId(s));
       inTables.insert(s);
     }
+  nameKeptTables();
+}
+
+// A table kept as read whose name readers do not know (damaged) is written under the name of its records'
+// kind when they are all of one kind that names a table the drawing lacks; any other is left out with its
+// records (readers refuse a table of another name).
+void DrawingText::nameKeptTables() {
+  static const std::set<std::wstring> kNames = {L"VPORT", L"LTYPE", L"LAYER",    L"STYLE",       L"VIEW",
+                                                L"UCS",   L"APPID", L"DIMSTYLE", L"BLOCK_RECORD"};
+  std::vector<std::wstring> unknown;
+  for (const auto& [name, t] : keptTables)
+    if (!kNames.count(name)) unknown.push_back(name);
+  for (const std::wstring& name : unknown) {
+    const AcDbObjectId t = keptTables[name];
+    keptTables.erase(name);
+    const std::vector<AcDbObjectId>& records = keptRecords[t.stub()];
+    std::wstring kind = records.empty() ? std::wstring() : infos.of(records.front().stub()->object).dxfName;
+    for (const AcDbObjectId& r : records)
+      if (infos.of(r.stub()->object).dxfName != kind) kind.clear();
+    const bool four = kind == L"LTYPE" || kind == L"LAYER" || kind == L"STYLE" || kind == L"BLOCK_RECORD";
+    std::string said = "TABLE " + AcDbDxfTextFormat::narrow(t.handle().toString()) + " named \"" +
+                       AcDbDxfTextFormat::narrow(name) + "\", which readers do not know: ";
+    if (kNames.count(kind) && !four && !keptTables.count(kind)) {
+      keptTables[kind] = t;
+      w.tableNames[t.stub()] = kind;
+      tableWarnings.push_back(said + "written as " + AcDbDxfTextFormat::narrow(kind) + ", the kind of its records");
+    } else {
+      tableWarnings.push_back(said + "left out with its " + std::to_string(records.size()) + " record(s)");
+    }
+  }
 }
 
 // A proxy of a record of one of the four tables goes in that table: readers take a record of a table's kind
@@ -970,6 +1007,7 @@ void DrawingText::warnings() {
         AcDbDxfTextFormat::narrow(infos.of(id.stub()->object).dxfName) + " " +
         AcDbDxfTextFormat::narrow(id.handle().toString()) +
         ": a table record kept as read without its name where readers find it, left out");
+  for (const std::string& said : tableWarnings) AcDbDatabase::Access::saveWarnings(db).push_back(said);
   if (markersAdded)
     AcDbDatabase::Access::saveWarnings(db).push_back(
         std::to_string(markersAdded) + " table record(s) kept as read written with the subclass markers they lacked");

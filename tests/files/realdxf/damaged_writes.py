@@ -92,6 +92,12 @@ CASES = [
     ("StyleWithoutItsName", lambda t: replace(r"(\n100\nAcDbTextStyleTableRecord)\n  2\nSchrift\n", r"\1\n")(
         record_marker("STYLE", "Schrift")(t)),
      ["object STYLE ", ": a table record kept as read without its name where readers find it, left out"], None, None),
+    # The APPID table takes its records' kind; the empty VIEW table has none to take.
+    ("TablesOfDamagedNames",
+     lambda t: replace(r"\n  0\nTABLE\n  2\nVIEW\n", "\n  0\nTABLE\n  2\nVJEW\n")(
+         replace(r"\n  0\nTABLE\n  2\nAPPID\n", "\n  0\nTABLE\n  2\nAPPXD\n")(t)),
+     ['named "APPXD", which readers do not know: written as APPID, the kind of its records',
+      'named "VJEW", which readers do not know: left out with its 0 record(s)'], has("appids", "ACAD"), None),
     ("BlockRecordKeptAsProxy", record_marker("BLOCK_RECORD", "TAG"), ["object BLOCK_RECORD "], block_circles, None),
     ("PaperSpaceKeptAsProxy", record_marker("BLOCK_RECORD", "*Paper_Space"), ["object BLOCK_RECORD "], None, True),
     ("EntityPartOfAForeignEntityDamaged",
