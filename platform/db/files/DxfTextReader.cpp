@@ -172,6 +172,7 @@ void Reader::warnAll() {
                        " with groups its class does not keep (the first: " + n.first + ")" + kInert);
   warnings.insert(warnings.end(), keptWarnings_.begin(), keptWarnings_.end());
   if (!versionWarning_.empty()) warnings.push_back(versionWarning_);
+  warnings.insert(warnings.end(), headerWarnings_.begin(), headerWarnings_.end());
   if (!codePageWarning_.empty()) warnings.push_back(codePageWarning_);
   if (r12_) warnings.insert(warnings.end(), r12_->warnings.begin(), r12_->warnings.end());
   for (const std::string& u : unread_) warnings.push_back("object " + u + kInert);

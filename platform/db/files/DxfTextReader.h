@@ -291,7 +291,8 @@ class Reader {
   bool utf8_ = true;
   const char16_t* high_ = nullptr;  // the code page of texts before AC1021 (null: Windows-1252)
   std::string codePageWarning_;
-  std::string versionWarning_;  // the version the drawing was read as, when it names none
+  std::string versionWarning_;               // the version the drawing was read as, when it names none
+  std::vector<std::string> headerWarnings_;  // header variables left out or cut to their value
   AcDb::AcDbDwgVersion ver_ = AcDb::kDHL_Unknown;
   std::map<std::wstring, std::vector<AcDbDxfValue>> header_;
   std::map<std::wstring, ClassEntry> classes_;

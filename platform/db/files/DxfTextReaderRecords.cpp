@@ -216,6 +216,9 @@ bool Reader::keptSection(std::size_t& i, const std::wstring& name, const std::ws
   return true;
 }
 
+// A header variable is a name with its leading $ and one value (a point is one): other readers refuse a header
+// with any other, so a variable lacking its $ or its value is left out and groups past its value are dropped,
+// each kind said once with the first variable it met.
 void Reader::headerSection(std::size_t& i) {
   std::wstring var;
   auto& kept = AcDbDatabase::Access::fileKeep(db_).header;
@@ -226,15 +229,46 @@ void Reader::headerSection(std::size_t& i) {
       kept.back().second.back().s = textKeepingEscapes(raw(l));
     }
   }
+  struct Fault {
+    std::size_t n = 0;
+    std::string first;
+    void add(std::size_t line, const std::string& name) {
+      if (n++ == 0) first = name + " (" + where(line) + ")";
+    }
+  } noDollar, noValue, extra;
+  // The variable's groups are kept; it has its value; its groups past that were said.
+  bool taking = false, valued = false, past = false;
+  std::size_t named = 0;  // the line of its name
+  auto close = [&] {
+    if (taking && !valued) noValue.add(named, shown(var)), kept.pop_back();
+    taking = valued = past = false;
+  };
   for (; i < lines_.size() && code(i) != 0; ++i) {
     if (code(i) == 9) {
+      close();
       var = value(i).s;
-      kept.emplace_back(var, std::vector<AcDbDxfValue>());
-    } else if (!var.empty() && !continues(i)) {
+      named = lineOf(i);
+      taking = !var.empty() && var.front() == L'$';
+      if (taking) kept.emplace_back(var, std::vector<AcDbDxfValue>());
+      else noDollar.add(named, shown(raw(lines_[i]), 40));
+    } else if (taking && !continues(i)) {
+      if (valued) {
+        if (!past) extra.add(lineOf(i), shown(var));
+        past = true;
+        continue;
+      }
+      valued = true;
       header_[var].push_back(value(i));
       kept.back().second.push_back(value(i));
     }
   }
+  close();
+  for (const auto& [fault, what] :
+       {std::pair{&noDollar, " without its leading $, left out"}, std::pair{&noValue, " without a value, left out"},
+        std::pair{&extra, " with groups past its value, which are dropped"}})
+    if (fault->n)
+      headerWarnings_.push_back(std::to_string(fault->n) + " header variable" + (fault->n == 1 ? "" : "s") + what +
+                                " (the first: " + fault->first + ")");
 }
 
 bool Reader::classesSection(std::size_t& i) {

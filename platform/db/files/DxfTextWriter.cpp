@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cwctype>
 #include <functional>
 #include <map>
 #include <set>
@@ -128,25 +129,117 @@ struct Dropped {
   }
 };
 
+// A record's application data (102 groups): "{NAME" opens it, "}" or "NAME}" closes it, and it neither
+// nests nor stays open past a subclass marker, the extended data or the record's end, as readers that check
+// a record's structure require. In a record kept as read whose closing group was damaged, the opening group
+// of data left open is dropped (its groups stay where they are, outside it), and a closing or other 102
+// group that fits nowhere is dropped. An XRECORD's 102 groups are its data, and an embedded object's groups
+// follow rules of their own.
+struct AppData {
+  bool on = false;  // this record is checked
+  bool open = false;
+  bool mendedThis = false;
+  std::size_t at = 0;      // where the open data's opening group starts in the text
+  std::wstring closing;    // "NAME}" of the open data
+  std::size_t mended = 0;  // records mended
+
+  void start(bool check) { on = check, open = mendedThis = false; }
+  void unopen(Out& o) {
+    const std::size_t end = o.bytes.find('\n', o.bytes.find('\n', at) + 1);
+    o.bytes.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+    open = false, mendedThis = true;
+  }
+  // Whether the group (a 102 group with its text) is written: it goes out next.
+  template <class Text>
+  bool pass(int code, const Text& text, Out& o) {
+    if (!on) return true;
+    if (code == 100 || code == 101 || code >= 1000) {
+      if (open) unopen(o);
+      on = code != 101;
+      return true;
+    }
+    if (code != 102) return true;
+    if (!text.empty() && text.front() == '{') {
+      if (open) unopen(o);
+      open = true;
+      at = o.bytes.size();
+      closing.assign(text.begin() + 1, text.end());
+      closing.push_back(L'}');
+      return true;
+    }
+    auto closes = [&](std::wstring_view c) {
+      return std::equal(text.begin(), text.end(), c.begin(), c.end(),
+                        [](auto x, wchar_t y) { return static_cast<wchar_t>(x) == y; });
+    };
+    if (open && (closes(L"}") || closes(closing))) return !(open = false);
+    mendedThis = true;
+    return false;
+  }
+  void end(Out& o) {
+    if (on && open) unopen(o);
+    mended += mendedThis;
+  }
+};
+
 // Kept groups go from their compact form into the text; texts, reals and points without becoming values.
 struct GroupsOut final : AcDbDxfGroups::Sink {
   Out& o;
   AcDbDatabase* db;
   Dropped* dropped;  // null: every group is written
-  GroupsOut(Out& out, AcDbDatabase* d, Dropped* drop) : o(out), db(d), dropped(drop) {
+  AppData& app;
+  GroupsOut(Out& out, AcDbDatabase* d, Dropped* drop, AppData& a) : o(out), db(d), dropped(drop), app(a) {
     if (dropped) dropped->part = Dropped::kOther;
   }
   void ascii(int code, std::string_view text) override {
     if (dropped && code == 100) dropped->marker(text);
-    o.ascii(code, text);
+    if (app.pass(code, text, o)) o.ascii(code, text);
   }
-  void real(int code, double d) override { o.real(code, d); }
-  void point(int code, const double* v, int dims) override { o.point(code, v, dims); }
+  void real(int code, double d) override {
+    app.pass(code, std::string_view(), o);
+    o.real(code, d);
+  }
+  void point(int code, const double* v, int dims) override {
+    app.pass(code, std::string_view(), o);
+    o.point(code, v, dims);
+  }
   void value(const AcDbDxfValue& v) override {
     if (dropped && v.code == 100) dropped->marker(v.s);
-    if (!dropped || !dropped->drops(v.code)) o.value(v, db);
+    if ((!dropped || !dropped->drops(v.code)) && app.pass(v.code, v.s, o)) o.value(v, db);
   }
 };
+
+// Where an entity's record lacks its entity part's marker (100 AcDbEntity as its first group past the owner
+// and reactor groups): the position it goes at, or SIZE_MAX when the record has it. A proxy of a record
+// whose entity part was damaged keeps its groups as read, and readers take a record without the marker
+// for no entity.
+std::size_t entityMarkerAt(const std::vector<AcDbDxfValue>& items) {
+  bool inside = false;  // within a 102 group
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    const AcDbDxfValue& v = items[k];
+    if (v.code == 102) inside = !v.s.empty() && v.s.front() == L'{';
+    else if (!inside && v.code != 330 && v.code != 5) return v.code == 100 && v.s == L"AcDbEntity" ? SIZE_MAX : k;
+  }
+  return items.size();
+}
+
+// A table record kept as read whose subclass markers before its name were damaged or lost: the markers it
+// lacks there (the part every table record shares, then its own, ownMarker) go in, so that its name stands
+// in its own part, where readers look for it. The record had its name group and at most one marker before it.
+void addRecordMarkers(std::vector<AcDbDxfValue>& items, const wchar_t* ownMarker) {
+  auto marker = items.end();
+  int markers = 0;
+  auto name = items.begin();
+  for (; name != items.end() && name->code != 2; ++name)
+    if (name->code == 100) marker = name, ++markers;
+  if (name == items.end() || markers >= 2) return;
+  if (markers == 1 && marker->s == ownMarker) {  // only the shared part's marker is lost
+    items.insert(marker, AcDbDxfValue(100))->s = L"AcDbSymbolTableRecord";
+    return;
+  }
+  name = items.insert(name, AcDbDxfValue(100));
+  name->s = ownMarker;
+  if (markers == 0) items.insert(name, AcDbDxfValue(100))->s = L"AcDbSymbolTableRecord";
+}
 
 struct Writer {
   AcDbDatabase* db;
@@ -156,6 +249,11 @@ struct Writer {
   AcDbMemoryDxfFiler filer{AcDb::kFileFiler};  // what a record writes of itself, its storage reused
   Dropped dropped{};
   Dropped* drops() { return ver < AcDb::kDHL_1015 ? &dropped : nullptr; }
+  AppData app{};
+  // Table records kept as read to be written with the subclass markers before their name (see
+  // addRecordMarkers): their own part's marker.
+  std::unordered_map<AcDbStub*, const wchar_t*> ownMarkers{};
+  std::unordered_map<AcDbStub*, std::wstring> tableNames{};  // tables kept as read written under another name
 
   // Whether obj still writes what it wrote when it was read (the digest kept). That digest was taken in the
   // form the file was read in; version 21 holds less than the later forms, so there it is also asked in the
@@ -189,6 +287,13 @@ struct Writer {
   // read gives its count of records (count >= 0), written for the count it read when they differ.
   Acad::ErrorStatus record(AcDbObjectId id, const std::wstring& type, const ACHAR* tableName = nullptr,
                            int count = -1) {
+    app.start(type != L"XRECORD");
+    const Acad::ErrorStatus es = recordGroups(id, type, tableName, count);
+    if (es == Acad::eOk) app.end(out);
+    return es;
+  }
+
+  Acad::ErrorStatus recordGroups(AcDbObjectId id, const std::wstring& type, const ACHAR* tableName, int count) {
     AcDbObject* obj = nullptr;
     Acad::ErrorStatus es = acdbOpenAcDbObject(obj, id, AcDb::kForRead);
     if (es != Acad::eOk) {
@@ -199,12 +304,21 @@ struct Writer {
     // A proxy writing its groups as read: they go from their compact form straight into the text.
     const AcDbDxfGroups *common = nullptr, *rest = nullptr;
     const AcDbFileKeep* kept = AcDbDatabase::Access::fileKeepIf(db);
+    const auto own = ownMarkers.empty() ? ownMarkers.end() : ownMarkers.find(id.stub());
     if ((tableName || type != L"TABLE") && (kept == nullptr || !kept->records.count(id.stub())) &&
         acdbProxyDxfGroupsAsRead(obj, common, rest)) {
       out.text(0, type);
       if (tableName) out.text(2, tableName);
+      if (own != ownMarkers.end()) {
+        std::vector<AcDbDxfValue> items = common->values();
+        for (const AcDbDxfValue& v : *rest) items.push_back(v);
+        obj->close();
+        addRecordMarkers(items, own->second);
+        groups(items, type, tableName, id, count);
+        return Acad::eOk;
+      }
       out.handle(type == L"DIMSTYLE" ? 105 : 5, id.handle());
-      GroupsOut sink(out, db, drops());
+      GroupsOut sink(out, db, drops(), app);
       common->visit(sink);
       rest->visit(sink);
       obj->close();
@@ -229,6 +343,7 @@ struct Writer {
     es = obj->dxfOutFields(&filer);
     if (es == Acad::eOk) es = filer.filerStatus();
     const Dropped lost = lostAt21(obj);
+    const bool entityProxy = AcDbEntity::cast(obj) && acdbProxyData(obj);
     // A proxy of DWG items that no proxy record can carry says which item.
     std::string detail;
     if (const AcDbProxyData* p = es != Acad::eOk ? acdbProxyData(obj) : nullptr; p && p->writesProxyRecord())
@@ -251,6 +366,18 @@ struct Writer {
       }
     dropped.lineweights += lost.lineweights;
     dropped.plotFlags += lost.plotFlags;
+    if (own != ownMarkers.end()) {
+      std::vector<AcDbDxfValue> mended = items;
+      addRecordMarkers(mended, own->second);
+      groups(mended, type, tableName, id, count);
+      return Acad::eOk;
+    }
+    if (const std::size_t at = entityProxy ? entityMarkerAt(items) : SIZE_MAX; at != SIZE_MAX) {
+      std::vector<AcDbDxfValue> mended = items;
+      mended.insert(mended.begin() + static_cast<std::ptrdiff_t>(at), AcDbDxfValue(100))->s = L"AcDbEntity";
+      groups(mended, type, tableName, id, count);
+      return Acad::eOk;
+    }
     groups(items, type, tableName, id, count);
     return Acad::eOk;
   }
@@ -261,7 +388,7 @@ struct Writer {
               int count) {
     if (count >= 0 || (!tableName && type == L"TABLE")) return groups<AcDbDxfGroups>(items, type, tableName, id, count);
     out.handle(type == L"DIMSTYLE" ? 105 : 5, id.handle());
-    GroupsOut sink(out, db, drops());
+    GroupsOut sink(out, db, drops(), app);
     items.visit(sink);
   }
 
@@ -270,13 +397,18 @@ struct Writer {
   template <class Groups>
   void groups(const Groups& items, const std::wstring& type, const ACHAR* tableName, AcDbObjectId id, int count) {
     auto it = items.begin();
-    if (!tableName && type == L"TABLE" && it != items.end() && (*it).code == 2) out.value(*it, db), ++it;
+    if (!tableName && type == L"TABLE" && it != items.end() && (*it).code == 2) {
+      if (auto named = tableNames.find(id.stub()); named != tableNames.end()) out.text(2, named->second);
+      else out.value(*it, db);
+      ++it;
+    }
     out.handle(type == L"DIMSTYLE" ? 105 : 5, id.handle());
     Dropped* drop = drops();
     if (drop) drop->part = Dropped::kOther;
     for (; it != items.end(); ++it) {
       if (drop && (*it).code == 100) drop->marker((*it).s);
       if (drop && drop->drops((*it).code)) continue;
+      if (!app.pass((*it).code, (*it).s, out)) continue;
       // A table's first 70 group is its count of records.
       if (count >= 0 && (*it).code == 70) {
         if ((*it).i != count) out.integer(70, count);
@@ -319,6 +451,19 @@ struct DrawingText {
   AcDbObjectId tableIds[4];
   std::map<std::wstring, AcDbObjectId> keptTables;
   std::map<AcDbStub*, std::vector<AcDbObjectId>> keptRecords;
+  // Records of the four tables that their class refused (kept as proxies): written in their table, by table.
+  // A block record among them is written with a BLOCK and ENDBLK of its name around the entities it holds.
+  // One without its name where readers find it is left out.
+  std::map<AcDbStub*, std::vector<AcDbObjectId>> proxyRecords;
+  struct ProxyBlock {
+    AcDbObjectId id;
+    std::wstring name;
+    AcDbHandle begin, end;
+  };
+  std::vector<ProxyBlock> proxyBlocks;
+  std::vector<AcDbObjectId> leftOut;
+  std::size_t markersAdded = 0;
+  std::vector<std::string> tableWarnings;  // tables kept as read renamed or left out
   std::vector<AcDbObjectId> entities, objects;
   std::vector<AcDbProxyClassInfo> classes;  // the CLASS records
   std::vector<int> classInstances;
@@ -338,6 +483,8 @@ struct DrawingText {
   void giveBlockHandles(const AcDbBlockTable& blocks);
   void sortSections();
   void sortTables();
+  bool sortProxyRecord(AcDbStub* s, const AcDbProxyData& p);
+  void nameKeptTables();
   int classIndex(const AcDbProxyClassInfo& info);
   void sortObjects();
   void writeHeader();
@@ -347,6 +494,7 @@ struct DrawingText {
   const std::wstring& recordName(const AcDbObject* obj);
   Acad::ErrorStatus writeEntity(const AcDbObjectId& e);
   Acad::ErrorStatus writeBlocks();
+  Acad::ErrorStatus writeProxyBlock(const ProxyBlock& b, const std::vector<AcDbObjectId>& held);
   Acad::ErrorStatus writeEntities();
   Acad::ErrorStatus writeObjects();
   Acad::ErrorStatus writeKeptSections(const wchar_t* after);
@@ -410,7 +558,9 @@ void DrawingText::sortTables() {
       continue;
     }
     const AcDbProxyData* p = acdbProxyData(s->object);
-    if (p == nullptr || p->info->dxfName != L"TABLE" || !p->hasDxf || inSections.contains(s)) continue;
+    if (p == nullptr || !p->hasDxf || inSections.contains(s) || inTables.contains(s) || sortProxyRecord(s, *p) ||
+        p->info->dxfName != L"TABLE")
+      continue;
     for (const auto* list : {&p->dxfCommon, &p->dxfItems})
       for (const AcDbDxfValue& v : *list)
         if (v.code == 2 && !keptTables.count(v.s)) {
@@ -430,6 +580,66 @@ void DrawingText::sortTables() {
       r->second.push_back(AcDbObjectId(s));
       inTables.insert(s);
     }
+  nameKeptTables();
+}
+
+// A table kept as read whose name readers do not know (damaged) is written under the name of its records'
+// kind when they are all of one kind that names a table the drawing lacks; any other is left out with its
+// records (readers refuse a table of another name).
+void DrawingText::nameKeptTables() {
+  static const std::set<std::wstring> kNames = {L"VPORT", L"LTYPE", L"LAYER",    L"STYLE",       L"VIEW",
+                                                L"UCS",   L"APPID", L"DIMSTYLE", L"BLOCK_RECORD"};
+  std::vector<std::wstring> unknown;
+  for (const auto& [name, t] : keptTables)
+    if (!kNames.count(name)) unknown.push_back(name);
+  for (const std::wstring& name : unknown) {
+    const AcDbObjectId t = keptTables[name];
+    keptTables.erase(name);
+    const std::vector<AcDbObjectId>& records = keptRecords[t.stub()];
+    std::wstring kind = records.empty() ? std::wstring() : infos.of(records.front().stub()->object).dxfName;
+    for (const AcDbObjectId& r : records)
+      if (infos.of(r.stub()->object).dxfName != kind) kind.clear();
+    const bool four = kind == L"LTYPE" || kind == L"LAYER" || kind == L"STYLE" || kind == L"BLOCK_RECORD";
+    std::string said = "TABLE " + AcDbDxfTextFormat::narrow(t.handle().toString()) + " named \"" +
+                       AcDbDxfTextFormat::narrow(name) + "\", which readers do not know: ";
+    if (kNames.count(kind) && !four && !keptTables.count(kind)) {
+      keptTables[kind] = t;
+      w.tableNames[t.stub()] = kind;
+      tableWarnings.push_back(said + "written as " + AcDbDxfTextFormat::narrow(kind) + ", the kind of its records");
+    } else {
+      tableWarnings.push_back(said + "left out with its " + std::to_string(records.size()) + " record(s)");
+    }
+  }
+}
+
+// A proxy of a record of one of the four tables goes in that table: readers take a record of a table's kind
+// for nothing else, and drop it from other sections. They find its name in its second subclass part (past
+// the part every table record shares): one with fewer markers before its name gets them (addRecordMarkers),
+// one with more, or without a name, is left out.
+bool DrawingText::sortProxyRecord(AcDbStub* s, const AcDbProxyData& p) {
+  static const wchar_t* const kTypes[] = {L"LTYPE", L"LAYER", L"STYLE", L"BLOCK_RECORD"};  // as tableIds
+  static const wchar_t* const kMarkers[] = {L"AcDbLinetypeTableRecord", L"AcDbLayerTableRecord",
+                                            L"AcDbTextStyleTableRecord", L"AcDbBlockTableRecord"};
+  const auto k =
+      static_cast<std::size_t>(std::find(std::begin(kTypes), std::end(kTypes), p.info->dxfName) - std::begin(kTypes));
+  if (k == std::size(kTypes)) return false;
+  inTables.insert(s);
+  // Its name (the first 2 group; a shape file's text style has an empty one) and the markers before it.
+  const bool block = tableIds[k] == db->blockTableId();
+  std::wstring name;
+  int markers = 0;
+  const bool named = [&] {
+    for (const auto* list : {&p.dxfCommon, &p.dxfItems})
+      for (const AcDbDxfValue& v : *list)
+        if (v.code == 2) return name = v.s, true;
+        else markers += v.code == 100;
+    return false;
+  }();
+  if (!named || markers > 2 || (block && name.empty())) return leftOut.push_back(AcDbObjectId(s)), true;
+  if (markers < 2) w.ownMarkers[s] = kMarkers[k], ++markersAdded;
+  if (block) proxyBlocks.push_back({AcDbObjectId(s), name, fresh(AcDbHandle()), fresh(AcDbHandle())});
+  proxyRecords[tableIds[k].stub()].push_back(AcDbObjectId(s));
+  return true;
 }
 
 int DrawingText::classIndex(const AcDbProxyClassInfo& info) {
@@ -583,6 +793,10 @@ Acad::ErrorStatus DrawingText::writeTables() {
       const std::wstring& type = infos.of(r.stub()->object).dxfName;
       if (Acad::ErrorStatus es = w.record(r, type); es != Acad::eOk) return why = w.why, es;
     }
+    if (auto p = proxyRecords.find(t.stub()); p != proxyRecords.end())
+      for (const AcDbObjectId& r : p->second)
+        if (Acad::ErrorStatus es = w.record(r, infos.of(r.stub()->object).dxfName); es != Acad::eOk)
+          return why = w.why, es;
     o.text(0, L"ENDTAB");
     if (t == db->textStyleTableId())
       for (const wchar_t* name : {L"VIEW", L"UCS", L"APPID", L"DIMSTYLE"})
@@ -677,7 +891,50 @@ Acad::ErrorStatus DrawingText::writeBlocks() {
     o.text(100, L"AcDbBlockEnd");
     groups(parts.endGroups.tail);
   }
+  if (!proxyBlocks.empty()) {
+    std::unordered_map<AcDbStub*, std::vector<AcDbObjectId>> held;
+    for (const ProxyBlock& b : proxyBlocks) held[b.id.stub()];
+    for (const AcDbObjectId& e : entities)
+      if (auto h = held.find(e.stub()->object->ownerId().stub()); h != held.end()) h->second.push_back(e);
+    for (const ProxyBlock& b : proxyBlocks)
+      if (Acad::ErrorStatus es = writeProxyBlock(b, held[b.id.stub()]); es != Acad::eOk) return es;
+  }
   o.text(0, L"ENDSEC");
+  return Acad::eOk;
+}
+
+// A block record kept as a proxy: a BLOCK and ENDBLK of its name, on layer 0 at the origin, around the
+// entities it holds.
+Acad::ErrorStatus DrawingText::writeProxyBlock(const ProxyBlock& b, const std::vector<AcDbObjectId>& held) {
+  auto is = [&](std::wstring_view name) {
+    return std::equal(b.name.begin(), b.name.end(), name.begin(), name.end(),
+                      [](wchar_t x, wchar_t y) { return std::towupper(x) == std::towupper(y); });
+  };
+  const bool paper = is(L"*Paper_Space");
+  const bool anonymous = b.name.front() == L'*' && !paper && !is(L"*Model_Space");
+  auto entityPart = [&](AcDbHandle h) {
+    o.handle(5, h);
+    o.handle(330, b.id.handle());
+    o.text(100, L"AcDbEntity");
+    if (paper) o.integer(67, 1);
+    o.text(8, L"0");
+  };
+  o.text(0, L"BLOCK");
+  entityPart(b.begin);
+  o.text(100, L"AcDbBlockBegin");
+  o.text(2, b.name);
+  o.integer(70, anonymous ? 1 : 0);
+  o.real(10, 0.0);
+  o.real(20, 0.0);
+  o.real(30, 0.0);
+  o.text(3, b.name);
+  o.text(1, L"");
+  for (const AcDbObjectId& e : held)
+    if (isLive(e) && !inSections.contains(e.stub()) && written.insert(e.stub()))
+      if (Acad::ErrorStatus es = writeEntity(e); es != Acad::eOk) return why = w.why, es;
+  o.text(0, L"ENDBLK");
+  entityPart(b.end);
+  o.text(100, L"AcDbBlockEnd");
   return Acad::eOk;
 }
 
@@ -745,10 +1002,22 @@ Acad::ErrorStatus DrawingText::writeKeptSections(const wchar_t* after) {
 }
 
 void DrawingText::warnings() {
+  for (const AcDbObjectId& id : leftOut)
+    AcDbDatabase::Access::saveWarnings(db).push_back(
+        AcDbDxfTextFormat::narrow(infos.of(id.stub()->object).dxfName) + " " +
+        AcDbDxfTextFormat::narrow(id.handle().toString()) +
+        ": a table record kept as read without its name where readers find it, left out");
+  for (const std::string& said : tableWarnings) AcDbDatabase::Access::saveWarnings(db).push_back(said);
+  if (markersAdded)
+    AcDbDatabase::Access::saveWarnings(db).push_back(
+        std::to_string(markersAdded) + " table record(s) kept as read written with the subclass markers they lacked");
   for (const auto& [name, n] : baseOnly)
     if (n)
       AcDbDatabase::Access::saveWarnings(db).push_back(std::to_string(n) + " " + AcDbDxfTextFormat::narrow(name) +
                                                        ": " + notInDxf()[name].what);
+  if (w.app.mended)
+    AcDbDatabase::Access::saveWarnings(db).push_back(std::to_string(w.app.mended) +
+                                                     " record(s) kept as read with unbalanced 102 groups, mended");
   for (const auto& [n, what] :
        {std::pair{w.dropped.lineweights, " lineweight(s)"}, std::pair{w.dropped.plotFlags, " layer plot flag(s)"},
         std::pair{w.dropped.trueColours, " true colour group(s)"}})
