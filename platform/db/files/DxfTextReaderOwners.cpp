@@ -1,6 +1,8 @@
 // Owners: mended where they cannot hold their records, and the records joined to their containers.
 #include "db/files/DxfTextReader.h"
 
+#include <set>
+
 namespace AcDbDxfTextReading {
 
 namespace {
@@ -85,7 +87,15 @@ AcDbObjectId Reader::soundOwner(std::size_t index, AcDbObjectId named, const std
     AcDbObjectId home = r.container;
     const auto t = tables_.find(r.type.str());
     if (t != tables_.end() && !t->second.isNull()) home = t->second;
-    if (t == tables_.end() && !r.container.isNull() && !nod_.isNull()) {
+    // A table of a damaged name keeps its records: the writer names it after their kind.
+    auto ofKnownKind = [&](AcDbObjectId table) {
+      static const std::set<std::wstring> kKinds{L"VPORT", L"LTYPE", L"LAYER",    L"STYLE",       L"VIEW",
+                                                 L"UCS",   L"APPID", L"DIMSTYLE", L"BLOCK_RECORD"};
+      for (const auto& [name, id] : tables_)
+        if (id == table) return kKinds.count(name) > 0;
+      return false;
+    };
+    if (t == tables_.end() && !r.container.isNull() && !nod_.isNull() && ofKnownKind(r.container)) {
       // An entity goes to its space, anything else to the named-object dictionary.
       auto has = [&](int c, auto is) {
         return std::any_of(items.begin(), items.end(), [&](const AcDbDxfValue& v) { return v.code == c && is(v); });
