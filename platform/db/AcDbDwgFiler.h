@@ -380,9 +380,10 @@ ZQ_EXPORT bool parseCompactItem(const Adesk::UInt8* data, std::size_t len, std::
                                 std::size_t k, std::string& why);
 // Whether len bytes are a whole compact tape, as parseCompact would find (its messages), without making items.
 ZQ_EXPORT bool checkCompact(const Adesk::UInt8* data, std::size_t len, std::string& why);
-// The same, and whether a string item of the tape is text (its UTF-8).
+// The same, and whether a string item of the tape is text (its UTF-8) and, when asked, whether a number
+// item holds a NaN or an infinity.
 ZQ_EXPORT bool checkCompact(const Adesk::UInt8* data, std::size_t len, std::string& why, std::string_view text,
-                            bool& holdsText);
+                            bool& holdsText, bool* holdsNonFinite = nullptr);
 
 // Unsigned variable-length integers: 7 bits a byte, low bits first, the high bit set on all but the last.
 ZQ_EXPORT void putVarint(std::string& out, Adesk::UInt64 v);

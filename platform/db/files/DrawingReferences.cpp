@@ -1,0 +1,386 @@
+// Owners, ownership lists and references that resolve to nothing, mended after a read.
+#include "db/files/DrawingReferences.h"
+
+#include <algorithm>
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "db/AcDbBlockTable.h"
+#include "db/AcDbDictionary.h"
+#include "db/AcDbEntity.h"
+#include "db/AcDbProxy.h"
+#include "db/AcDbSymbolTable.h"
+#include "rx/AcRxClass.h"
+
+namespace AcDbDrawingReferences {
+
+namespace {
+
+std::string narrow(const std::wstring& w) {
+  std::string s;
+  for (wchar_t c : w) s.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
+  return s;
+}
+std::string hex(AcDbHandle h) { return narrow(h.toString()); }
+
+// Whether a reference names no object: a handle of the drawing that holds none.
+bool dangling(AcDbObjectId id) { return !id.isNull() && id.stub()->object == nullptr && !id.stub()->pendingRead; }
+AcDbObject* objectOf(AcDbObjectId id) { return id.isNull() ? nullptr : id.stub()->object; }
+
+const char* kindName(AcDbDwgItem::Tag t) {
+  switch (t) {
+    case AcDbDwgItem::kHardOwnershipId: return "hard owner";
+    case AcDbDwgItem::kSoftOwnershipId: return "soft owner";
+    case AcDbDwgItem::kHardPointerId: return "hard pointer";
+    default: return "soft pointer";
+  }
+}
+
+// The items obj files (as a file filer, ids as themselves); empty when it cannot be opened or written.
+std::vector<AcDbDwgItem> filedItems(AcDbObject* obj) {
+  AcDbObject* open = nullptr;
+  if (acdbOpenAcDbObject(open, obj->objectId(), AcDb::kForRead, true) != Acad::eOk) return {};
+  AcDbDatabase* db = obj->database();
+  AcDbTapeDwgFiler tape(AcDb::kFileFiler, db ? db->originalFileVersion() : AcDb::kDHL_CURRENT);
+  const bool wrote = open->dwgOutFields(&tape) == Acad::eOk;
+  open->close();
+  return wrote ? std::move(tape.items()) : std::vector<AcDbDwgItem>();
+}
+
+// Whether holder refers to id among what it files, its own owner (the first item) left out.
+bool refersTo(AcDbObject* holder, AcDbObjectId id) {
+  const std::vector<AcDbDwgItem> items = filedItems(holder);
+  for (std::size_t k = 1; k < items.size(); ++k)
+    if (AcDbDwgItem::isId(items[k].tag) && items[k].id == id) return true;
+  return false;
+}
+
+// A dictionary's entries as filed (null and unresolved ones included), in key order.
+std::vector<AcDbDictionary::Entry> entriesOf(AcDbDictionary* dict) {
+  std::vector<AcDbDictionary::Entry> out;
+  AcDbObject* open = nullptr;
+  if (acdbOpenAcDbObject(open, dict->objectId(), AcDb::kForRead, true) != Acad::eOk) return out;
+  std::unique_ptr<AcDbDictionaryIterator> it(dict->newIterator());
+  for (; !it->done(); it->next()) out.push_back({it->name(), it->objectId()});
+  open->close();
+  return out;
+}
+
+// The change f makes to obj, in a write open ended as a reader ends its own: no notification, no undo.
+void change(AcDbObject* obj, const std::function<void(AcDbObject*)>& f) {
+  AcDbObject* open = nullptr;
+  if (acdbOpenAcDbObject(open, obj->objectId(), AcDb::kForWrite, true) != Acad::eOk) return;
+  f(open);
+  AcDbDatabase::Access::endRead(open);
+}
+
+// Warnings of one kind: the first ones named, the rest counted.
+class Named {
+ public:
+  Named(std::vector<std::string>& out, std::string more) : out_(out), more_(std::move(more)) {}
+  ~Named() {
+    if (beyond_) out_.push_back(std::to_string(beyond_) + " " + more_);
+  }
+  Named(const Named&) = delete;
+  Named& operator=(const Named&) = delete;
+  template <class Message>
+  void warn(Message message) {
+    constexpr std::size_t kNamed = 20;
+    if (named_ < kNamed) out_.push_back(message()), ++named_;
+    else ++beyond_;
+  }
+
+ private:
+  std::vector<std::string>& out_;
+  std::string more_;
+  std::size_t named_ = 0, beyond_ = 0;
+};
+
+// The objects of a database in memory, in handle order.
+std::vector<AcDbObject*> liveObjects(AcDbDatabase* db) {
+  std::vector<AcDbObject*> out;
+  for (AcDbStub* s : db->stubsInHandleOrder())
+    if (s->object != nullptr && !s->erased) out.push_back(s->object);
+  return out;
+}
+
+// The mending of owners and of the lists of tables and blocks (see the header).
+class OwnershipPass {
+ public:
+  OwnershipPass(AcDbDatabase* db, std::vector<std::string>& warnings)
+      : db_(db),
+        owners_(warnings, "more record(s) whose owners were mended so"),
+        lists_(warnings, "more ownership entries mended so") {}
+
+  void run() {
+    objects_ = liveObjects(db_);
+    for (AcDbObjectId t : {db_->blockTableId(), db_->layerTableId(), db_->linetypeTableId(), db_->textStyleTableId()})
+      if (auto* table = AcDbSymbolTable::cast(objectOf(t))) roots_.push_back(table);
+    listHolders();
+    for (AcDbObject* obj : objects_) mendOwner(obj);
+    for (AcDbObject* holder : holders_) mendList(holder);
+  }
+
+ private:
+  // Where each record and entity is listed (the first table or block listing it), and each object in the
+  // first dictionary listing it.
+  void listHolders() {
+    for (AcDbObject* obj : objects_) {
+      const std::vector<AcDbObjectId>* ids = nullptr;
+      if (auto* t = AcDbSymbolTable::cast(obj)) ids = &t->recordIds();
+      else if (auto* b = AcDbBlockTableRecord::cast(obj)) ids = &b->entityIds();
+      if (ids != nullptr) {
+        holders_.push_back(obj);
+        for (AcDbObjectId id : *ids)
+          if (id != obj->objectId()) listedIn_.try_emplace(id.stub(), obj);
+      } else if (auto* d = AcDbDictionary::cast(obj)) {
+        for (const AcDbDictionary::Entry& e : entriesOf(d))
+          if (!e.id.isNull() && e.id != obj->objectId()) dictionaryOf_.try_emplace(e.id.stub(), obj);
+      }
+    }
+  }
+  AcDbObject* listedIn(const AcDbObject* obj) const {
+    auto at = listedIn_.find(obj->objectId().stub());
+    return at == listedIn_.end() ? nullptr : at->second;
+  }
+
+  std::string homeName(const AcDbObject* home) const {
+    std::string name = label(home);
+    if (auto* btr = AcDbBlockTableRecord::cast(home)) name += " (" + narrow(btr->nameText()) + ")";
+    return name;
+  }
+  // What is wrong with owner as obj's: "" when it can hold it.
+  static std::string wrongOwner(const AcDbObject* obj, AcDbObjectId owner) {
+    if (owner.isNull()) return " names no owner";
+    if (owner == obj->objectId()) return " names itself as its owner";
+    if (dangling(owner)) return ": owner " + hex(owner.handle()) + " resolves to no record";
+    return "";
+  }
+  void setOwner(AcDbObject* obj, AcDbObjectId owner) {
+    change(obj, [owner](AcDbObject* o) { o->setOwnerId(owner); });
+  }
+
+  void mendOwner(AcDbObject* obj) {
+    const AcDbObjectId owner = obj->ownerId();
+    if (AcDbSymbolTable::cast(obj)) return;  // a table's owner is the drawing's, as a DXF read keeps it
+    if (obj->objectId() == db_->namedObjectsDictionaryId()) {
+      if (!owner.isNull()) {
+        owners_.warn([&] {
+          return label(obj) + ": the named-object dictionary names " + hex(owner.handle()) +
+                 " as its owner; it has none (0)";
+        });
+        setOwner(obj, AcDbObjectId());
+      }
+      return;
+    }
+    if (AcDbSymbolTableRecord::cast(obj)) return mendRecordOwner(obj, owner);
+    if (AcDbEntity::cast(obj)) return mendEntityOwner(obj, owner);
+    mendObjectOwner(obj, owner);
+  }
+
+  // A table record belongs to the drawing's table of its kind.
+  void mendRecordOwner(AcDbObject* obj, AcDbObjectId owner) {
+    auto home = std::find_if(roots_.begin(), roots_.end(),
+                             [obj](AcDbSymbolTable* t) { return t->recordClass() && obj->isKindOf(t->recordClass()); });
+    if (home == roots_.end() || owner == (*home)->objectId()) return;
+    std::string wrong = wrongOwner(obj, owner);
+    const std::string kind = narrow((*home)->tableName());
+    if (owner == obj->objectId()) wrong = ": owner itself is not its " + kind + " table";
+    else if (wrong.empty()) wrong = ": owner " + label(objectOf(owner)) + " is not its " + kind + " table";
+    owners_.warn([&] { return label(obj) + wrong + "; set to " + homeName(*home); });
+    setOwner(obj, (*home)->objectId());
+  }
+
+  // An entity belongs to a block record or to an object that refers to it; else to the block listing it, or
+  // model space.
+  void mendEntityOwner(AcDbObject* obj, AcDbObjectId owner) {
+    AcDbObject* listing = listedIn(obj);
+    AcDbObject* home = AcDbBlockTableRecord::cast(listing) ? listing : objectOf(db_->modelSpaceId());
+    std::string wrong = wrongOwner(obj, owner);
+    if (wrong.empty()) {
+      AcDbObject* o = objectOf(owner);
+      if (AcDbBlockTableRecord::cast(o)) {
+        if (listing != nullptr && listing != o && AcDbBlockTableRecord::cast(listing))
+          owners_.warn([&] {
+            return label(obj) + " stands in the block of " + homeName(listing) + " but names " + homeName(o) +
+                   " as its owner; kept there";
+          });
+        return;
+      }
+      if (refersTo(o, obj->objectId())) return;
+      wrong = ": owner " + label(o) + " holds no entities";
+    }
+    if (home == nullptr) return;
+    owners_.warn([&] { return label(obj) + wrong + "; given " + homeName(home); });
+    setOwner(obj, home->objectId());
+  }
+
+  // An object belongs to a dictionary, to the object whose extension dictionary it is or to one that refers
+  // to it; else to the dictionary listing it, or the named-object dictionary.
+  void mendObjectOwner(AcDbObject* obj, AcDbObjectId owner) {
+    std::string wrong = wrongOwner(obj, owner);
+    if (wrong.empty()) {
+      AcDbObject* o = objectOf(owner);
+      if (AcDbDictionary::cast(o) || o->extensionDictionary() == obj->objectId() || refersTo(o, obj->objectId()))
+        return;
+      wrong = ": owner " + label(o) + " does not refer to it";
+    }
+    if (auto at = dictionaryOf_.find(obj->objectId().stub()); at != dictionaryOf_.end()) {
+      owners_.warn([&] { return label(obj) + wrong + "; given " + label(at->second) + ", which lists it"; });
+      return setOwner(obj, at->second->objectId());
+    }
+    if (AcDbObject* extended = extendedBy(obj)) {
+      owners_.warn(
+          [&] { return label(obj) + wrong + "; given " + label(extended) + ", whose extension dictionary it is"; });
+      return setOwner(obj, extended->objectId());
+    }
+    AcDbObject* nod = objectOf(db_->namedObjectsDictionaryId());
+    if (nod == nullptr) return;
+    owners_.warn([&] {
+      return label(obj) + wrong + "; no dictionary lists it, given the named-object dictionary " +
+             hex(nod->objectId().handle());
+    });
+    setOwner(obj, nod->objectId());
+  }
+  AcDbObject* extendedBy(const AcDbObject* dict) {
+    if (!AcDbDictionary::cast(dict)) return nullptr;
+    if (extended_.empty())
+      for (AcDbObject* o : objects_)
+        if (!o->extensionDictionary().isNull()) extended_.try_emplace(o->extensionDictionary().stub(), o);
+    auto at = extended_.find(dict->objectId().stub());
+    return at == extended_.end() ? nullptr : at->second;
+  }
+
+  // The list of a table or block: what it owns and can hold, in its order, then what it owns but did not list
+  // in handle order among them.
+  void mendList(AcDbObject* holder) {
+    auto* table = AcDbSymbolTable::cast(holder);
+    auto* block = AcDbBlockTableRecord::cast(holder);
+    const std::vector<AcDbObjectId>& ids = table ? table->recordIds() : block->entityIds();
+    auto fits = [&](const AcDbObject* o) {
+      return table ? table->recordClass() && o->isKindOf(table->recordClass()) : AcDbEntity::cast(o) != nullptr;
+    };
+    std::vector<AcDbObjectId> kept;
+    kept.reserve(ids.size());
+    std::unordered_set<AcDbStub*> seen;
+    bool changed = false;
+    for (AcDbObjectId id : ids) {
+      AcDbObject* o = objectOf(id);
+      std::string why;
+      if (id.isNull() || (o == nullptr && id.isErased())) {
+        // (An erased entry stays as it is: the file filer leaves it out.)
+        if (!id.isNull()) kept.push_back(id);
+        continue;
+      }
+      if (o == nullptr) why = ": entry " + hex(id.handle()) + " resolves to no record";
+      else if (o == holder) why = " lists itself";
+      else if (!fits(o)) why = " lists " + label(o) + ", which it cannot hold";
+      else if (o->ownerId() != holder->objectId())
+        why = " lists " + label(o) + ", which " + (objectOf(o->ownerId()) ? label(objectOf(o->ownerId())) : "another") +
+              " owns";
+      else if (!seen.insert(id.stub()).second) why = " lists " + label(o) + " twice";
+      if (why.empty()) {
+        kept.push_back(id);
+        continue;
+      }
+      changed = true;
+      lists_.warn([&] { return homeName(holder) + why + "; dropped"; });
+    }
+    // What it owns but did not list, found among the objects in handle order.
+    std::vector<AcDbObjectId> joined;
+    for (AcDbObject* o : objects_)
+      if (o->ownerId() == holder->objectId() && o != holder && fits(o) && !seen.count(o->objectId().stub()))
+        joined.push_back(o->objectId());
+    for (AcDbObjectId id : joined) {
+      lists_.warn([&] {
+        return label(objectOf(id)) + " is missing from the list of its owner " + homeName(holder) + "; joined to it";
+      });
+      const auto at = std::find_if(kept.begin(), kept.end(),
+                                   [&](AcDbObjectId k) { return k.handle().value() > id.handle().value(); });
+      kept.insert(at, id);
+      changed = true;
+    }
+    if (!changed) return;
+    if (table) table->setRecordIdsFromFile(std::move(kept));
+    else block->setEntityIdsFromFile(std::move(kept));
+  }
+
+  AcDbDatabase* db_;
+  Named owners_, lists_;
+  std::vector<AcDbObject*> objects_, holders_;
+  std::vector<AcDbSymbolTable*> roots_;
+  std::unordered_map<AcDbStub*, AcDbObject*> listedIn_, dictionaryOf_, extended_;
+};
+
+}  // namespace
+
+std::string label(const AcDbObject* obj) {
+  if (obj == nullptr) return "nothing";
+  std::wstring name;
+  if (const AcDbProxyData* p = acdbProxyData(obj)) name = p->info->dxfName;
+  else if (auto* t = AcDbSymbolTable::cast(obj)) name = std::wstring(L"TABLE ") + t->tableName();
+  else if (obj->isA()->dxfName()) name = obj->isA()->dxfName();
+  if (name.empty()) name = obj->isA()->name();
+  return narrow(name) + " " + hex(obj->objectId().handle());
+}
+
+std::vector<Unresolved> unresolved(AcDbDatabase* db) {
+  std::vector<Unresolved> out;
+  for (AcDbObject* obj : liveObjects(db)) {
+    std::unordered_set<AcDbStub*> entries;  // a dictionary's, told as entries
+    if (auto* d = AcDbDictionary::cast(obj))
+      for (const AcDbDictionary::Entry& e : entriesOf(d))
+        if (e.id.isNull() || dangling(e.id)) {
+          out.push_back({obj->objectId(), AcDbDwgItem::kHardOwnershipId, 0, true, e.key, e.id.handle()});
+          if (!e.id.isNull()) entries.insert(e.id.stub());
+        }
+    const std::vector<AcDbDwgItem> items = filedItems(obj);
+    for (std::size_t k = 0; k < items.size(); ++k)
+      if (AcDbDwgItem::isId(items[k].tag) && dangling(items[k].id) && !entries.count(items[k].id.stub()))
+        out.push_back({obj->objectId(), items[k].tag, k, false, {}, items[k].id.handle()});
+  }
+  return out;
+}
+
+std::string describe(const Unresolved& u) {
+  const std::string holder = label(objectOf(u.holder));
+  if (u.entry)
+    return holder + ": entry \"" + narrow(u.key) + "\" names " +
+           (u.missing.isNull() ? std::string("nothing (0)") : hex(u.missing) + ", which the drawing does not hold");
+  return holder + ": " + kindName(u.kind) + " (item " + std::to_string(u.item) + ") names " + hex(u.missing) +
+         ", which the drawing does not hold";
+}
+
+void mendOwnership(AcDbDatabase* db, std::vector<std::string>& warnings) {
+  OwnershipPass pass(db, warnings);
+  pass.run();
+}
+
+void mendUnresolved(AcDbDatabase* db, std::vector<std::string>& warnings) {
+  const std::vector<AcDbObject*> objects = liveObjects(db);
+  // Only a drawing naming a handle it does not hold, or holding a dictionary, needs the walk below.
+  bool named = false;
+  for (AcDbStub* s : db->stubsInHandleOrder()) named = named || dangling(AcDbObjectId(s));
+  Named refs(warnings, "more reference(s) that resolve to no object");
+  for (AcDbObject* obj : objects) {
+    auto* d = AcDbDictionary::cast(obj);
+    if (d == nullptr) continue;
+    for (const AcDbDictionary::Entry& e : entriesOf(d)) {
+      if (!e.id.isNull() && !dangling(e.id) && e.id != obj->objectId()) continue;
+      if (e.id == obj->objectId())
+        refs.warn(
+            [&] { return label(obj) + ": entry \"" + narrow(e.key) + "\" names the dictionary itself; dropped"; });
+      else
+        refs.warn([&] {
+          return describe({obj->objectId(), AcDbDwgItem::kHardOwnershipId, 0, true, e.key, e.id.handle()}) +
+                 "; dropped";
+        });
+      change(obj, [&e](AcDbObject* o) { AcDbDictionary::cast(o)->remove(e.key.c_str()); });
+    }
+  }
+  if (!named) return;
+  for (const Unresolved& u : unresolved(db)) refs.warn([&] { return describe(u) + "; kept"; });
+}
+
+}  // namespace AcDbDrawingReferences

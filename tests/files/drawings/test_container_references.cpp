@@ -1,0 +1,350 @@
+// A container whose owners, ownership lists, references or numbers are damaged reads with each mend named
+// in a warning, and what it reads is sound: saved and read again, as a container and as DXF, it warns of
+// nothing. A sound container reads without a warning.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "CaseNames.h"
+#include "DbTestClasses.h"
+#include "db/AcDbBlockTable.h"
+#include "db/AcDbDatabase.h"
+#include "db/AcDbDictionary.h"
+#include "db/AcDbFileKeep.h"
+#include "db/AcDbLayerTable.h"
+#include "db/AcDbXrecord.h"
+#include "db/files/DrawingReferences.h"
+#include "db/files/DwgContainer.h"
+
+namespace {
+
+// A small drawing: a layer, an object in the named-object dictionary pointing at the layer, with an
+// extension dictionary holding an Xrecord, and an entity on the layer in model space; by name the handles
+// of what the cases damage.
+struct Drawing {
+  std::string bytes;
+  std::map<std::string, Adesk::UInt64> handles;
+  std::string text(std::string s) const {  // "{name}" replaced by that handle in hex
+    for (const auto& [name, h] : handles)
+      for (std::size_t at; (at = s.find("{" + name + "}")) != std::string::npos;) {
+        std::wstring w = AcDbHandle(h).toString();
+        s.replace(at, name.size() + 2, std::string(w.begin(), w.end()));
+      }
+    return s;
+  }
+};
+
+Drawing makeDrawing() {
+  registerTestClasses();
+  AcDbDatabase db;
+  Drawing d;
+  auto keep = [&](const char* name, AcDbObjectId id) { d.handles[name] = id.handle().value(); };
+  AcDbLayerTable* layers = nullptr;
+  EXPECT_EQ(db.getLayerTable(layers, AcDb::kForWrite), Acad::eOk);
+  auto* survey = new AcDbLayerTableRecord;
+  survey->setName(L"Survey");
+  AcDbObjectId layer;
+  layers->add(layer, survey);
+  survey->close();
+  layers->close();
+  AcDbDictionary* nod = nullptr;
+  EXPECT_EQ(db.getNamedObjectsDictionary(nod, AcDb::kForWrite), Acad::eOk);
+  auto* obj = new ZqTestObject;
+  obj->setRef(layer);
+  AcDbObjectId objId;
+  nod->setAt(L"TelkData", obj, objId);
+  obj->createExtensionDictionary();
+  const AcDbObjectId ext = obj->extensionDictionary();
+  obj->close();
+  nod->close();
+  AcDbDictionary* extDict = nullptr;
+  EXPECT_EQ(acdbOpenObject(extDict, ext, AcDb::kForWrite), Acad::eOk);
+  auto* xrec = new AcDbXrecord;
+  AcDbObjectId xrecId;
+  extDict->setAt(L"ZQACGEOM", xrec, xrecId);
+  xrec->close();
+  extDict->close();
+  AcDbBlockTableRecord* ms = nullptr;
+  EXPECT_EQ(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+  auto* ent = new ZqTestEntity;
+  AcDbObjectId entId;
+  ms->appendAcDbEntity(entId, ent);
+  ent->setPosition(AcGePoint3d(1.5, -2.25, 4));
+  ent->setLayer(layer);
+  ent->close();
+  ms->close();
+  keep("layer", layer), keep("layers", db.layerTableId()), keep("linetypes", db.linetypeTableId());
+  keep("ms", db.modelSpaceId()), keep("nod", db.namedObjectsDictionaryId()), keep("obj", objId);
+  keep("ext", ext), keep("xrec", xrecId), keep("ent", entId);
+  std::string why;
+  EXPECT_EQ(AcDbDwgContainer::write(&db, AcDb::kDHL_1021, d.bytes, why), Acad::eOk) << why;
+  return d;
+}
+
+// The bytes with the tape of object h changed by edit (section OBJS rebuilt, the checksum made again).
+std::string edited(const std::string& bytes, Adesk::UInt64 h,
+                   const std::function<void(std::vector<AcDbDwgItem>&)>& edit) {
+  std::vector<AcDbDwgContainer::Section> sections;
+  std::string why;
+  EXPECT_TRUE(AcDbDwgContainer::splitSections(bytes, sections, why)) << why;
+  for (AcDbDwgContainer::Section& s : sections) {
+    if (s.tag != "OBJS") continue;
+    const auto* data = reinterpret_cast<const Adesk::UInt8*>(s.body.data());
+    std::size_t at = 0;
+    Adesk::UInt64 n = 0, handle = 0, cls = 0, len = 0;
+    EXPECT_TRUE(AcDbTapeBytes::getVarint(data, s.body.size(), at, n));
+    std::string body;
+    AcDbTapeBytes::putVarint(body, n);
+    for (Adesk::UInt64 k = 0; k < n; ++k) {
+      EXPECT_TRUE(AcDbTapeBytes::getVarint(data, s.body.size(), at, handle));
+      EXPECT_TRUE(AcDbTapeBytes::getVarint(data, s.body.size(), at, cls));
+      EXPECT_TRUE(AcDbTapeBytes::getVarint(data, s.body.size(), at, len));
+      std::string tape = s.body.substr(at, len);
+      at += len;
+      if (handle == h) {
+        std::vector<AcDbDwgItem> items;
+        EXPECT_TRUE(AcDbTapeBytes::parseCompact(data + at - len, len, items, why)) << why;
+        edit(items);
+        tape.clear();
+        EXPECT_TRUE(AcDbTapeBytes::appendCompact(items, tape, why)) << why;
+      }
+      AcDbTapeBytes::putVarint(body, handle);
+      AcDbTapeBytes::putVarint(body, cls);
+      AcDbTapeBytes::putVarint(body, tape.size());
+      body += tape;
+    }
+    s.body = body;
+  }
+  return AcDbDwgContainer::joinSections(AcDb::kDHL_1021, sections);
+}
+
+// The first id item of kind naming handle named (its owner: the first item), set to to.
+std::function<void(std::vector<AcDbDwgItem>&)> idNaming(AcDbDwgItem::Tag kind, Adesk::UInt64 named, Adesk::UInt64 to) {
+  return [=](std::vector<AcDbDwgItem>& items) {
+    for (AcDbDwgItem& it : items)
+      if (it.tag == kind && it.bits == named) return void(it.bits = to);
+    ADD_FAILURE() << "no such id";
+  };
+}
+
+const std::vector<std::string>& warningsOf(const AcDbDatabase& db) {
+  static const std::vector<std::string> kNone;
+  const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(&db);
+  return keep ? keep->warnings : kNone;
+}
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
+AcDbObjectId idOf(AcDbDatabase& db, Adesk::UInt64 h) {
+  AcDbObjectId id;
+  db.getAcDbObjectId(id, false, AcDbHandle(h));
+  return id;
+}
+AcDbObjectId ownerOf(AcDbDatabase& db, Adesk::UInt64 h) {
+  AcDbObjectId id = idOf(db, h);
+  return id.isNull() || id.stub()->object == nullptr ? AcDbObjectId() : id.stub()->object->ownerId();
+}
+bool lists(const std::vector<AcDbObjectId>& ids, AcDbObjectId id) {
+  return std::count(ids.begin(), ids.end(), id) == 1;
+}
+
+struct DamageCase {
+  const char* name;
+  std::function<std::string(const Drawing&)> damage;
+  std::vector<std::string> warnings;  // "{name}" stands for a handle of the drawing
+  // What the mended drawing holds (the handles by name).
+  std::function<void(AcDbDatabase&, const Drawing&)> check;
+};
+class ContainerDamage : public ::testing::TestWithParam<DamageCase> {};
+
+using Tag = AcDbDwgItem;
+std::function<std::string(const Drawing&)> ownerOfSet(const char* what,
+                                                      std::function<Adesk::UInt64(const Drawing&)> to) {
+  return [=](const Drawing& d) {
+    return edited(d.bytes, d.handles.at(what), [&](std::vector<AcDbDwgItem>& items) { items[0].bits = to(d); });
+  };
+}
+auto handleOf(const char* name) {
+  return [=](const Drawing& d) { return d.handles.at(name); };
+}
+auto handle(Adesk::UInt64 h) {
+  return [=](const Drawing&) { return h; };
+}
+// The owner of what is the one named.
+auto ownedBy(const char* what, const char* owner) {
+  return [=](AcDbDatabase& db, const Drawing& d) {
+    EXPECT_EQ(ownerOf(db, d.handles.at(what)).handle().value(), owner ? d.handles.at(owner) : 0) << what;
+  };
+}
+
+TEST_P(ContainerDamage, ReadsMendedAndWarnedThenSound) {
+  const Drawing d = makeDrawing();
+  const DamageCase& c = GetParam();
+  std::string why;
+  AcDbDatabase db(false, true);
+  ASSERT_EQ(AcDbDwgContainer::read(&db, c.damage ? c.damage(d) : d.bytes, why), Acad::eOk) << why;
+  const std::string warned = joined(warningsOf(db));
+  for (const std::string& w : c.warnings)
+    EXPECT_NE(warned.find(d.text(w)), std::string::npos) << d.text(w) << "\n" << warned;
+  if (c.warnings.empty()) {
+    EXPECT_EQ(warned, "");
+  }
+  if (c.check) c.check(db, d);
+
+  // Sound once read: the container and DXF it writes read again without a word.
+  std::string again;
+  ASSERT_EQ(AcDbDwgContainer::write(&db, AcDb::kDHL_1021, again, why), Acad::eOk) << why;
+  AcDbDatabase back(false, true);
+  ASSERT_EQ(AcDbDwgContainer::read(&back, again, why), Acad::eOk) << why;
+  EXPECT_EQ(joined(warningsOf(back)), "");
+  const std::wstring dxf = (std::filesystem::path(testOutputFolder()) / (std::string(c.name) + ".dxf")).wstring();
+  ASSERT_EQ(db.dxfOut(dxf.c_str(), 16, AcDb::kDHL_1021), Acad::eOk);
+  AcDbDatabase fromDxf(false, true);
+  ASSERT_EQ(fromDxf.dxfIn(dxf.c_str()), Acad::eOk);
+  EXPECT_EQ(joined(warningsOf(fromDxf)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ContainerDamage,
+    ::testing::Values(
+        DamageCase{"Sound", nullptr, {}, nullptr},
+        DamageCase{"EntityNamingNoOwner",
+                   ownerOfSet("ent", handle(0)),
+                   {"ZQTESTENTITY {ent} names no owner; given BLOCK_RECORD {ms} (*Model_Space)"},
+                   ownedBy("ent", "ms")},
+        DamageCase{"EntityOwnedByItself",
+                   ownerOfSet("ent", handleOf("ent")),
+                   {"ZQTESTENTITY {ent} names itself as its owner; given BLOCK_RECORD {ms} (*Model_Space)"},
+                   ownedBy("ent", "ms")},
+        DamageCase{"EntityOwnerResolvingToNothing",
+                   ownerOfSet("ent", handle(0x999)),
+                   {"ZQTESTENTITY {ent}: owner 999 resolves to no record; given BLOCK_RECORD {ms} (*Model_Space)"},
+                   ownedBy("ent", "ms")},
+        DamageCase{"EntityOwnedByALayer",
+                   ownerOfSet("ent", handleOf("layer")),
+                   {"ZQTESTENTITY {ent}: owner LAYER {layer} holds no entities; given BLOCK_RECORD {ms}"},
+                   ownedBy("ent", "ms")},
+        DamageCase{"LayerOwnedByTheLinetypeTable",
+                   ownerOfSet("layer", handleOf("linetypes")),
+                   {"LAYER {layer}: owner TABLE LTYPE {linetypes} is not its LAYER table; set to TABLE LAYER {layers}"},
+                   ownedBy("layer", "layers")},
+        DamageCase{"XrecordOwnerResolvingToNothing",
+                   ownerOfSet("xrec", handle(0x999)),
+                   {"XRECORD {xrec}: owner 999 resolves to no record; given DICTIONARY {ext}, which lists it"},
+                   ownedBy("xrec", "ext")},
+        DamageCase{"ExtensionDictionaryNamingNoOwner",
+                   ownerOfSet("ext", handle(0)),
+                   {"DICTIONARY {ext} names no owner; given ZQTESTOBJECT {obj}, whose extension dictionary it is"},
+                   ownedBy("ext", "obj")},
+        DamageCase{"ObjectOwnedByALayer",
+                   ownerOfSet("obj", handleOf("layer")),
+                   {"ZQTESTOBJECT {obj}: owner LAYER {layer} does not refer to it; given DICTIONARY {nod}, which "
+                    "lists it"},
+                   ownedBy("obj", "nod")},
+        DamageCase{"NamedObjectDictionaryNamingAnOwner",
+                   ownerOfSet("nod", handleOf("obj")),
+                   {"DICTIONARY {nod}: the named-object dictionary names {obj} as its owner; it has none (0)"},
+                   ownedBy("nod", nullptr)},
+        DamageCase{"LayerTableEntryResolvingToNothing",
+                   [](const Drawing& d) {
+                     return edited(d.bytes, d.handles.at("layers"),
+                                   idNaming(Tag::kHardOwnershipId, d.handles.at("layer"), 0x999));
+                   },
+                   {"TABLE LAYER {layers}: entry 999 resolves to no record; dropped",
+                    "LAYER {layer} is missing from the list of its owner TABLE LAYER {layers}; joined to it"},
+                   [](AcDbDatabase& db, const Drawing& d) {
+                     AcDbLayerTable* layers = nullptr;
+                     ASSERT_EQ(db.getLayerTable(layers, AcDb::kForRead), Acad::eOk);
+                     AcDbObjectId found;
+                     EXPECT_EQ(layers->getAt(L"Survey", found), Acad::eOk);
+                     layers->close();
+                     EXPECT_EQ(found.handle().value(), d.handles.at("layer"));
+                   }},
+        DamageCase{"ModelSpaceListingItself",
+                   [](const Drawing& d) {
+                     return edited(d.bytes, d.handles.at("ms"),
+                                   idNaming(Tag::kHardOwnershipId, d.handles.at("ent"), d.handles.at("ms")));
+                   },
+                   {"BLOCK_RECORD {ms} (*Model_Space) lists itself; dropped",
+                    "ZQTESTENTITY {ent} is missing from the list of its owner BLOCK_RECORD {ms} (*Model_Space); "
+                    "joined to it"},
+                   [](AcDbDatabase& db, const Drawing& d) {
+                     auto* ms = AcDbBlockTableRecord::cast(idOf(db, d.handles.at("ms")).stub()->object);
+                     ASSERT_NE(ms, nullptr);
+                     EXPECT_EQ(ms->entityIds(), std::vector<AcDbObjectId>{idOf(db, d.handles.at("ent"))});
+                   }},
+        DamageCase{"ModelSpaceListingALayer",
+                   [](const Drawing& d) {
+                     return edited(d.bytes, d.handles.at("ms"),
+                                   idNaming(Tag::kHardOwnershipId, d.handles.at("ent"), d.handles.at("layer")));
+                   },
+                   {"BLOCK_RECORD {ms} (*Model_Space) lists LAYER {layer}, which it cannot hold; dropped",
+                    "ZQTESTENTITY {ent} is missing from the list of its owner"},
+                   [](AcDbDatabase& db, const Drawing& d) {
+                     auto* ms = AcDbBlockTableRecord::cast(idOf(db, d.handles.at("ms")).stub()->object);
+                     ASSERT_NE(ms, nullptr);
+                     EXPECT_TRUE(lists(ms->entityIds(), idOf(db, d.handles.at("ent"))));
+                     EXPECT_EQ(ms->entityIds().size(), 1u);
+                   }},
+        DamageCase{
+            "DictionaryEntryResolvingToNothing",
+            [](const Drawing& d) {
+              return edited(d.bytes, d.handles.at("ext"), idNaming(Tag::kHardOwnershipId, d.handles.at("xrec"), 0x999));
+            },
+            {"DICTIONARY {ext}: entry \"ZQACGEOM\" names 999, which the drawing does not hold; dropped"},
+            [](AcDbDatabase& db, const Drawing&) { EXPECT_TRUE(AcDbDrawingReferences::unresolved(&db).empty()); }},
+        DamageCase{"DictionaryEntryNamingNothing",
+                   [](const Drawing& d) {
+                     return edited(d.bytes, d.handles.at("nod"),
+                                   idNaming(Tag::kHardOwnershipId, d.handles.at("obj"), 0));
+                   },
+                   {"DICTIONARY {nod}: entry \"TelkData\" names nothing (0); dropped"},
+                   nullptr},
+        DamageCase{"DictionaryEntryNamingItsDictionary",
+                   [](const Drawing& d) {
+                     return edited(d.bytes, d.handles.at("ext"),
+                                   idNaming(Tag::kHardOwnershipId, d.handles.at("xrec"), d.handles.at("ext")));
+                   },
+                   {"DICTIONARY {ext}: entry \"ZQACGEOM\" names the dictionary itself; dropped"},
+                   nullptr},
+        // A pointer to what the file does not hold stays (saved, it is the null id) and is warned of, naming
+        // the holder, the item and the handle.
+        DamageCase{"PointerResolvingToNothing",
+                   [](const Drawing& d) {
+                     return edited(d.bytes, d.handles.at("obj"),
+                                   idNaming(Tag::kHardPointerId, d.handles.at("layer"), 0x999));
+                   },
+                   {"ZQTESTOBJECT {obj}: hard pointer (item ", ") names 999, which the drawing does not hold; kept"},
+                   [](AcDbDatabase& db, const Drawing& d) {
+                     const auto left = AcDbDrawingReferences::unresolved(&db);
+                     ASSERT_EQ(left.size(), 1u);
+                     EXPECT_EQ(left[0].holder.handle().value(), d.handles.at("obj"));
+                     EXPECT_EQ(left[0].kind, Tag::kHardPointerId);
+                     EXPECT_EQ(left[0].missing.value(), 0x999u);
+                   }},
+        DamageCase{"PointNotFinite",
+                   [](const Drawing& d) {
+                     return edited(d.bytes, d.handles.at("ent"), [](std::vector<AcDbDwgItem>& items) {
+                       for (AcDbDwgItem& it : items)
+                         if (it.tag == Tag::kPoint3d && it.v[2] == 4) it.v[1] = std::nan(""), it.v[2] = -HUGE_VAL;
+                     });
+                   },
+                   {"object ZqTestEntity {ent}: item ", " (y): \"nan\" is not a finite number, read as 0.0",
+                    " (z): \"-inf\" is not a finite number, read as 0.0"},
+                   [](AcDbDatabase& db, const Drawing& d) {
+                     ZqTestEntity* ent = nullptr;
+                     ASSERT_EQ(acdbOpenObject(ent, idOf(db, d.handles.at("ent")), AcDb::kForRead), Acad::eOk);
+                     EXPECT_EQ(ent->position(), AcGePoint3d(1.5, 0, 0));
+                     ent->close();
+                   }}),
+    zqtest::caseNames);
+
+}  // namespace
