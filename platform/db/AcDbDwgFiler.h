@@ -152,7 +152,10 @@ class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
   Acad::ErrorStatus filerStatus() const override { return status_; }
   AcDb::FilerType filerType() const override { return type_; }
   void setFilerStatus(Acad::ErrorStatus es) override { status_ = es; }
-  void resetFilerStatus() override { status_ = Acad::eOk; }
+  void resetFilerStatus() override {
+    status_ = Acad::eOk;
+    errorText_.clear();
+  }
   Acad::ErrorStatus dwgVersion(AcDb::AcDbDwgVersion& ver, AcDb::MaintenanceReleaseVersion& maint) const override;
   AcDbDatabase* database() const override { return database_; }
   void setFilerType(AcDb::FilerType t) { type_ = t; }
@@ -243,6 +246,7 @@ class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
     items_.clear();
     pos_ = 0;
     status_ = Acad::eOk;
+    errorText_.clear();
     sink_ = nullptr;
     pending_ = false;
     staged_ = 0;

@@ -24,6 +24,12 @@ std::string narrow(const std::wstring& w) {
 }
 std::string hex(AcDbHandle h) { return narrow(h.toString()); }
 
+// Whether obj is a proxy of a record of that DXF name.
+bool isProxyOf(const AcDbObject* obj, const wchar_t* dxfName) {
+  const AcDbProxyData* p = acdbProxyData(obj);
+  return p != nullptr && p->info->dxfName == dxfName;
+}
+
 // Whether a reference names no object: a handle of the drawing that holds none.
 bool dangling(AcDbObjectId id) { return !id.isNull() && id.stub()->object == nullptr && !id.stub()->pendingRead; }
 AcDbObject* objectOf(AcDbObjectId id) { return id.isNull() ? nullptr : id.stub()->object; }
@@ -163,7 +169,8 @@ class OwnershipPass {
 
   void mendOwner(AcDbObject* obj) {
     const AcDbObjectId owner = obj->ownerId();
-    if (AcDbSymbolTable::cast(obj)) return;  // a table's owner is the drawing's, as a DXF read keeps it
+    // A table's owner is the drawing's, as a DXF read keeps it (a table of a kind the drawing lacks is a proxy).
+    if (AcDbSymbolTable::cast(obj) || isProxyOf(obj, L"TABLE")) return;
     if (obj->objectId() == db_->namedObjectsDictionaryId()) {
       if (!owner.isNull()) {
         owners_.warn([&] {
@@ -200,6 +207,7 @@ class OwnershipPass {
     std::string wrong = wrongOwner(obj, owner);
     if (wrong.empty()) {
       AcDbObject* o = objectOf(owner);
+      if (obj->isAProxy() || o->isAProxy()) return;  // what a proxy holds is not known
       if (AcDbBlockTableRecord::cast(o)) {
         if (listing != nullptr && listing != o && AcDbBlockTableRecord::cast(listing))
           owners_.warn([&] {
@@ -222,6 +230,7 @@ class OwnershipPass {
     std::string wrong = wrongOwner(obj, owner);
     if (wrong.empty()) {
       AcDbObject* o = objectOf(owner);
+      if (obj->isAProxy() || o->isAProxy()) return;  // what a proxy holds is not known
       if (AcDbDictionary::cast(o) || o->extensionDictionary() == obj->objectId() || refersTo(o, obj->objectId()))
         return;
       wrong = ": owner " + label(o) + " does not refer to it";

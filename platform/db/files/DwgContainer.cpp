@@ -839,9 +839,9 @@ class ObjectReader {
     const std::string read = std::to_string(tape.tell());
     if (filer != Acad::eOk && !tape.errorText().empty())
       return std::string(acadErrorStatusText(filer)) + ": its read stopped at " + tape.errorText();
-    if (filer != Acad::eOk) return std::string(acadErrorStatusText(filer)) + ": its read stopped at item " + read;
-    if (es != Acad::eOk)
-      return std::string(acadErrorStatusText(es)) + ": its class refused the object after " + read + " item(s)";
+    if (filer != Acad::eOk || es != Acad::eOk)
+      return std::string(acadErrorStatusText(filer != Acad::eOk ? filer : es)) + ": its class refused it after " +
+             read + " item(s)";
     return "its class read " + read + " of its " + std::to_string(tape.tell() + tape.remaining()) +
            " items, the rest left unread";
   }

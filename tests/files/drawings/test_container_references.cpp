@@ -124,6 +124,26 @@ std::string edited(const std::string& bytes, Adesk::UInt64 h,
   return AcDbDwgContainer::joinSections(AcDb::kDHL_1021, sections);
 }
 
+// The bytes with the header's tape changed by edit.
+std::string headerEdited(const std::string& bytes, const std::function<void(std::vector<AcDbDwgItem>&)>& edit) {
+  std::vector<AcDbDwgContainer::Section> sections;
+  std::string why;
+  EXPECT_TRUE(AcDbDwgContainer::splitSections(bytes, sections, why)) << why;
+  for (AcDbDwgContainer::Section& s : sections) {
+    if (s.tag != "HEAD") continue;
+    std::vector<AcDbDwgItem> items;
+    EXPECT_TRUE(
+        AcDbTapeBytes::parseCompact(reinterpret_cast<const Adesk::UInt8*>(s.body.data()), s.body.size(), items, why))
+        << why;
+    edit(items);
+    s.body.clear();
+    EXPECT_TRUE(AcDbTapeBytes::appendCompact(items, s.body, why)) << why;
+  }
+  return AcDbDwgContainer::joinSections(AcDb::kDHL_1021, sections);
+}
+// The header's items: the handle seed, the five roots, three current records, ELEVATION and PDSIZE.
+constexpr std::size_t kLayerTableItem = 3, kElevationItem = 9;
+
 // The first id item of kind naming handle named (its owner: the first item), set to to.
 std::function<void(std::vector<AcDbDwgItem>&)> idNaming(AcDbDwgItem::Tag kind, Adesk::UInt64 named, Adesk::UInt64 to) {
   return [=](std::vector<AcDbDwgItem>& items) {
@@ -344,7 +364,77 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_EQ(acdbOpenObject(ent, idOf(db, d.handles.at("ent")), AcDb::kForRead), Acad::eOk);
                      EXPECT_EQ(ent->position(), AcGePoint3d(1.5, 0, 0));
                      ent->close();
-                   }}),
+                   }},
+        DamageCase{"ElevationNotFinite",
+                   [](const Drawing& d) {
+                     return headerEdited(
+                         d.bytes, [](std::vector<AcDbDwgItem>& items) { items.at(kElevationItem).v[0] = HUGE_VAL; });
+                   },
+                   {"header variable ELEVATION: \"inf\" is not a finite number, read as 0.0"},
+                   [](AcDbDatabase& db, const Drawing&) { EXPECT_EQ(db.elevation(), 0.0); }}),
+    zqtest::caseNames);
+
+// A damaged record's or header's message says where the read stopped and what it expected there.
+struct MessageCase {
+  const char* name;
+  std::function<std::string(const Drawing&)> damage;
+  std::vector<std::string> parts;  // of the warning, or of why the read fails ("{name}": a handle)
+  bool fails;
+};
+class ContainerMessages : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(ContainerMessages, NameTheItemOrTable) {
+  const Drawing d = makeDrawing();
+  std::string why;
+  AcDbDatabase db(false, true);
+  const Acad::ErrorStatus es = AcDbDwgContainer::read(&db, GetParam().damage(d), why);
+  const std::string said = GetParam().fails ? why : joined(warningsOf(db));
+  EXPECT_EQ(es != Acad::eOk, GetParam().fails) << why;
+  for (const std::string& part : GetParam().parts) EXPECT_NE(said.find(d.text(part)), std::string::npos) << said;
+}
+
+// The entity's tape changed at its point item (its position).
+std::function<std::string(const Drawing&)> entityPoint(std::function<void(std::vector<AcDbDwgItem>&, std::size_t)> f) {
+  return [f](const Drawing& d) {
+    return edited(d.bytes, d.handles.at("ent"), [&](std::vector<AcDbDwgItem>& items) {
+      for (std::size_t k = 0; k < items.size(); ++k)
+        if (items[k].tag == Tag::kPoint3d && items[k].v[2] == 4) return f(items, k);
+    });
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ContainerMessages,
+    ::testing::Values(
+        MessageCase{"CutShort",
+                    entityPoint([](auto& items, std::size_t k) { items.resize(k); }),
+                    {"object ZqTestEntity {ent}: eEndOfFile: its read stopped at item ",
+                     ": read of a point3d past the end of the tape, kept as read"},
+                    false},
+        MessageCase{"ItemOfAnotherClass",
+                    entityPoint([](auto& items, std::size_t k) { items[k].tag = Tag::kDouble; }),
+                    {"object ZqTestEntity {ent}: eFilerError: its read stopped at item ",
+                     ": read as point3d, written as double, kept as read"},
+                    false},
+        MessageCase{"ItemsLeftOver",
+                    entityPoint([](auto& items, std::size_t) { items.push_back(items.back()); }),
+                    {"object ZqTestEntity {ent}: its class read ", " items, the rest left unread, kept as read"},
+                    false},
+        MessageCase{"LayerTableRootNamingARecord",
+                    [](const Drawing& d) {
+                      return headerEdited(d.bytes, [&](std::vector<AcDbDwgItem>& items) {
+                        items.at(kLayerTableItem).bits = d.handles.at("layer");
+                      });
+                    },
+                    {"the header's layer table {layer} is an object of AcDbLayerTableRecord: the drawing has none"},
+                    true},
+        MessageCase{"LayerTableRootResolvingToNothing",
+                    [](const Drawing& d) {
+                      return headerEdited(
+                          d.bytes, [](std::vector<AcDbDwgItem>& items) { items.at(kLayerTableItem).bits = 0x999; });
+                    },
+                    {"the header's layer table 999 resolves to no object: the drawing has none"},
+                    true}),
     zqtest::caseNames);
 
 }  // namespace
