@@ -54,12 +54,13 @@ std::vector<AcDbDwgItem> filedItems(AcDbObject* obj) {
   return wrote ? std::move(tape.items()) : std::vector<AcDbDwgItem>();
 }
 
-// Whether holder refers to id among what it files, its own owner (the first item) left out.
-bool refersTo(AcDbObject* holder, AcDbObjectId id) {
+// The ids holder files, its own owner (the first item) left out.
+std::unordered_set<AcDbStub*> referencesOf(AcDbObject* holder) {
+  std::unordered_set<AcDbStub*> out;
   const std::vector<AcDbDwgItem> items = filedItems(holder);
   for (std::size_t k = 1; k < items.size(); ++k)
-    if (AcDbDwgItem::isId(items[k].tag) && items[k].id == id) return true;
-  return false;
+    if (AcDbDwgItem::isId(items[k].tag) && !items[k].id.isNull()) out.insert(items[k].id.stub());
+  return out;
 }
 
 // A dictionary's entries as filed (null and unresolved ones included), in key order.
@@ -125,6 +126,8 @@ class OwnershipPass {
       if (auto* table = AcDbSymbolTable::cast(objectOf(t))) roots_.push_back(table);
     listHolders();
     for (AcDbObject* obj : objects_) mendOwner(obj);
+    for (AcDbObject* obj : objects_)
+      if (!obj->ownerId().isNull()) owned_[obj->ownerId().stub()].push_back(obj);
     for (AcDbObject* holder : holders_) mendList(holder);
   }
 
@@ -216,7 +219,7 @@ class OwnershipPass {
           });
         return;
       }
-      if (refersTo(o, obj->objectId())) return;
+      if (refersTo(o, obj)) return;
       wrong = ": owner " + label(o) + " holds no entities";
     }
     if (home == nullptr) return;
@@ -231,7 +234,7 @@ class OwnershipPass {
     if (wrong.empty()) {
       AcDbObject* o = objectOf(owner);
       if (obj->isAProxy() || o->isAProxy()) return;  // what a proxy holds is not known
-      if (AcDbDictionary::cast(o) || o->extensionDictionary() == obj->objectId() || refersTo(o, obj->objectId()))
+      if (AcDbDictionary::cast(o) || o->extensionDictionary() == obj->objectId() || refersTo(o, obj))
         return;
       wrong = ": owner " + label(o) + " does not refer to it";
     }
@@ -252,11 +255,19 @@ class OwnershipPass {
     });
     setOwner(obj, nod->objectId());
   }
+  // Whether holder refers to obj among what it files (each holder walked once).
+  bool refersTo(AcDbObject* holder, const AcDbObject* obj) {
+    auto at = references_.find(holder->objectId().stub());
+    if (at == references_.end()) at = references_.emplace(holder->objectId().stub(), referencesOf(holder)).first;
+    return at->second.count(obj->objectId().stub()) != 0;
+  }
   AcDbObject* extendedBy(const AcDbObject* dict) {
     if (!AcDbDictionary::cast(dict)) return nullptr;
-    if (extended_.empty())
+    if (!extendedFound_) {
+      extendedFound_ = true;
       for (AcDbObject* o : objects_)
         if (!o->extensionDictionary().isNull()) extended_.try_emplace(o->extensionDictionary().stub(), o);
+    }
     auto at = extended_.find(dict->objectId().stub());
     return at == extended_.end() ? nullptr : at->second;
   }
@@ -298,16 +309,24 @@ class OwnershipPass {
     }
     // What it owns but did not list, found among the objects in handle order.
     std::vector<AcDbObjectId> joined;
-    for (AcDbObject* o : objects_)
-      if (o->ownerId() == holder->objectId() && o != holder && fits(o) && !seen.count(o->objectId().stub()))
-        joined.push_back(o->objectId());
-    for (AcDbObjectId id : joined) {
+    if (auto owned = owned_.find(holder->objectId().stub()); owned != owned_.end())
+      for (AcDbObject* o : owned->second)
+        if (o != holder && fits(o) && !seen.count(o->objectId().stub())) joined.push_back(o->objectId());
+    for (AcDbObjectId id : joined)
       lists_.warn([&] {
         return label(objectOf(id)) + " is missing from the list of its owner " + homeName(holder) + "; joined to it";
       });
-      const auto at = std::find_if(kept.begin(), kept.end(),
-                                   [&](AcDbObjectId k) { return k.handle().value() > id.handle().value(); });
-      kept.insert(at, id);
+    if (!joined.empty()) {
+      // Each goes before the first entry of a higher handle (joined is in handle order, so their places are too).
+      std::vector<AcDbObjectId> merged;
+      merged.reserve(kept.size() + joined.size());
+      auto j = joined.begin();
+      for (AcDbObjectId k : kept) {
+        for (; j != joined.end() && j->handle().value() < k.handle().value(); ++j) merged.push_back(*j);
+        merged.push_back(k);
+      }
+      merged.insert(merged.end(), j, joined.end());
+      kept = std::move(merged);
       changed = true;
     }
     if (!changed) return;
@@ -320,6 +339,9 @@ class OwnershipPass {
   std::vector<AcDbObject*> objects_, holders_;
   std::vector<AcDbSymbolTable*> roots_;
   std::unordered_map<AcDbStub*, AcDbObject*> listedIn_, dictionaryOf_, extended_;
+  bool extendedFound_ = false;
+  std::unordered_map<AcDbStub*, std::vector<AcDbObject*>> owned_;
+  std::unordered_map<AcDbStub*, std::unordered_set<AcDbStub*>> references_;  // holder -> what it files  // owner -> what it owns, in handle order
 };
 
 }  // namespace

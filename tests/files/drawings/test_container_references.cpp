@@ -225,7 +225,9 @@ TEST_P(ContainerDamage, ReadsMendedAndWarnedThenSound) {
   AcDbDatabase back(false, true);
   ASSERT_EQ(AcDbDwgContainer::read(&back, again, why), Acad::eOk) << why;
   EXPECT_EQ(joined(warningsOf(back)), "");
-  const std::wstring dxf = (std::filesystem::path(testOutputFolder()) / (std::string(c.name) + ".dxf")).wstring();
+  const std::filesystem::path folder = std::filesystem::path(testOutputFolder()) / "container-damage";
+  std::filesystem::create_directories(folder);
+  const std::wstring dxf = (folder / (std::string(c.name) + ".dxf")).wstring();
   ASSERT_EQ(db.dxfOut(dxf.c_str(), 16, AcDb::kDHL_1021), Acad::eOk);
   AcDbDatabase fromDxf(false, true);
   ASSERT_EQ(fromDxf.dxfIn(dxf.c_str()), Acad::eOk);
