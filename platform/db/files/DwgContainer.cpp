@@ -743,6 +743,18 @@ class ObjectReader {
     AcDbDxfGroups common, rest;
     bool dxfProxy = false, dxfGroups = false;
     loadTape(r, tape, common, rest, dxfProxy, dxfGroups);
+    if (dxfProxy && r.holdsNonFinite) {
+      // A proxy of DXF groups reads its numbers as a DXF read does: one that is not finite as 0.0.
+      std::vector<std::string> found;
+      const std::string what = "object " + narrow(info.className) + " " + hex(r.handle);
+      zeroNonFinite(tape.items(), what, found);
+      tape.rewind();
+      if (dxfGroups) {
+        zeroNonFinite(common, what, found);
+        zeroNonFinite(rest, what, found);
+      }
+      for (std::string& f : found) warnNonFinite(std::move(f));
+    }
     if (AcRxClass* cls = dxfProxy ? nullptr : AcDbDrawingFiles::resolveClass(info.className, info.appName)) {
       // The class reads a number that is not finite as 0.0; a proxy keeps the items as read.
       std::vector<AcDbDwgItem> asRead;
@@ -803,6 +815,25 @@ class ObjectReader {
         d = 0.0;
       }
     }
+  }
+
+  // The same for DXF groups (a number group is named by its code).
+  static void zeroNonFinite(AcDbDxfGroups& groups, const std::string& what, std::vector<std::string>& found) {
+    static const char* const kAxis[] = {"x", "y", "z"};
+    std::vector<AcDbDxfValue> values = groups.values();
+    bool any = false;
+    for (AcDbDxfValue& v : values) {
+      const int n = v.kind == AcDbGroupKind::kReal ? 1 : v.kind == AcDbGroupKind::kPoint ? std::clamp(v.dims, 1, 3) : 0;
+      for (int i = 0; i < n; ++i) {
+        if (std::isfinite(v.v[i])) continue;
+        found.push_back(what + ": group " + std::to_string(v.code) +
+                        (n > 1 ? std::string(" (") + kAxis[i] + ")" : "") + ": \"" + numberText(v.v[i]) +
+                        "\" is not a finite number, read as 0.0");
+        v.v[i] = 0.0;
+        any = true;
+      }
+    }
+    if (any) groups.assign(values);
   }
 
   AcDbTapeDwgFiler& tapeAt(std::size_t depth) {

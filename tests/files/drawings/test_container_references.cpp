@@ -25,7 +25,8 @@
 namespace {
 
 // A small drawing: a layer, an object in the named-object dictionary pointing at the layer, with an
-// extension dictionary holding an Xrecord, and an entity on the layer in model space; by name the handles
+// extension dictionary holding an Xrecord, an entity on the layer in model space and one in a block; by name
+// the handles
 // of what the cases damage.
 struct Drawing {
   std::string bytes;
@@ -79,6 +80,19 @@ Drawing makeDrawing() {
   ent->setLayer(layer);
   ent->close();
   ms->close();
+  AcDbBlockTable* blocks = nullptr;
+  EXPECT_EQ(db.getBlockTable(blocks, AcDb::kForWrite), Acad::eOk);
+  auto* block = new AcDbBlockTableRecord;
+  block->setName(L"Pip");
+  AcDbObjectId blockId;
+  blocks->add(blockId, block);
+  blocks->close();
+  auto* pip = new ZqTestEntity;
+  AcDbObjectId pipId;
+  block->appendAcDbEntity(pipId, pip);
+  pip->close();
+  block->close();
+  keep("block", blockId), keep("pip", pipId);
   keep("layer", layer), keep("layers", db.layerTableId()), keep("linetypes", db.linetypeTableId());
   keep("ms", db.modelSpaceId()), keep("nod", db.namedObjectsDictionaryId()), keep("obj", objId);
   keep("ext", ext), keep("xrec", xrecId), keep("ent", entId);
@@ -315,6 +329,36 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_NE(ms, nullptr);
                      EXPECT_TRUE(lists(ms->entityIds(), idOf(db, d.handles.at("ent"))));
                      EXPECT_EQ(ms->entityIds().size(), 1u);
+                   }},
+        DamageCase{"ModelSpaceListingTheBlocksEntity",
+                   [](const Drawing& d) {
+                     return edited(d.bytes, d.handles.at("ms"),
+                                   idNaming(Tag::kHardOwnershipId, d.handles.at("ent"), d.handles.at("pip")));
+                   },
+                   {"BLOCK_RECORD {ms} (*Model_Space) lists ZQTESTENTITY {pip}, which BLOCK_RECORD {block} owns; "
+                    "dropped",
+                    "ZQTESTENTITY {ent} is missing from the list of its owner BLOCK_RECORD {ms} (*Model_Space); "
+                    "joined to it"},
+                   [](AcDbDatabase& db, const Drawing& d) {
+                     auto* ms = AcDbBlockTableRecord::cast(idOf(db, d.handles.at("ms")).stub()->object);
+                     auto* block = AcDbBlockTableRecord::cast(idOf(db, d.handles.at("block")).stub()->object);
+                     ASSERT_TRUE(ms && block);
+                     EXPECT_EQ(ms->entityIds(), std::vector<AcDbObjectId>{idOf(db, d.handles.at("ent"))});
+                     EXPECT_EQ(block->entityIds(), std::vector<AcDbObjectId>{idOf(db, d.handles.at("pip"))});
+                   }},
+        // As a DXF read keeps an entity in the block its owner names.
+        DamageCase{"EntityNamingAnotherBlock",
+                   ownerOfSet("ent", handleOf("block")),
+                   {"ZQTESTENTITY {ent} stands in the block of BLOCK_RECORD {ms} (*Model_Space) but names "
+                    "BLOCK_RECORD {block} (Pip) as its owner; kept there"},
+                   [](AcDbDatabase& db, const Drawing& d) {
+                     auto* ms = AcDbBlockTableRecord::cast(idOf(db, d.handles.at("ms")).stub()->object);
+                     auto* block = AcDbBlockTableRecord::cast(idOf(db, d.handles.at("block")).stub()->object);
+                     ASSERT_TRUE(ms && block);
+                     EXPECT_TRUE(ms->entityIds().empty());
+                     // (In handle order: the entity was made before the block's.)
+                     EXPECT_EQ(block->entityIds(), (std::vector<AcDbObjectId>{idOf(db, d.handles.at("ent")),
+                                                                              idOf(db, d.handles.at("pip"))}));
                    }},
         DamageCase{
             "DictionaryEntryResolvingToNothing",
