@@ -142,16 +142,21 @@ class OwnershipPass {
       if (ids != nullptr) {
         holders_.push_back(obj);
         for (AcDbObjectId id : *ids)
-          if (id != obj->objectId()) listedIn_.try_emplace(id.stub(), obj);
+          if (id != obj->objectId()) listedIn_[id.stub()].push_back(obj);
       } else if (auto* d = AcDbDictionary::cast(obj)) {
         for (const AcDbDictionary::Entry& e : entriesOf(d))
           if (!e.id.isNull() && e.id != obj->objectId()) dictionaryOf_.try_emplace(e.id.stub(), obj);
       }
     }
   }
+  // The first table or block listing obj, and whether holder lists it.
   AcDbObject* listedIn(const AcDbObject* obj) const {
     auto at = listedIn_.find(obj->objectId().stub());
-    return at == listedIn_.end() ? nullptr : at->second;
+    return at == listedIn_.end() ? nullptr : at->second.front();
+  }
+  bool listedBy(const AcDbObject* obj, const AcDbObject* holder) const {
+    auto at = listedIn_.find(obj->objectId().stub());
+    return at != listedIn_.end() && std::find(at->second.begin(), at->second.end(), holder) != at->second.end();
   }
 
   std::string homeName(const AcDbObject* home) const {
@@ -212,7 +217,7 @@ class OwnershipPass {
       AcDbObject* o = objectOf(owner);
       if (obj->isAProxy() || o->isAProxy()) return;  // what a proxy holds is not known
       if (AcDbBlockTableRecord::cast(o)) {
-        if (listing != nullptr && listing != o && AcDbBlockTableRecord::cast(listing))
+        if (listing != nullptr && !listedBy(obj, o) && AcDbBlockTableRecord::cast(listing))
           owners_.warn([&] {
             return label(obj) + " stands in the block of " + homeName(listing) + " but names " + homeName(o) +
                    " as its owner; kept there";
@@ -338,7 +343,8 @@ class OwnershipPass {
   Named owners_, lists_;
   std::vector<AcDbObject*> objects_, holders_;
   std::vector<AcDbSymbolTable*> roots_;
-  std::unordered_map<AcDbStub*, AcDbObject*> listedIn_, dictionaryOf_, extended_;
+  std::unordered_map<AcDbStub*, std::vector<AcDbObject*>> listedIn_;  // record or entity -> tables, blocks
+  std::unordered_map<AcDbStub*, AcDbObject*> dictionaryOf_, extended_;
   bool extendedFound_ = false;
   std::unordered_map<AcDbStub*, std::vector<AcDbObject*>> owned_;
   std::unordered_map<AcDbStub*, std::unordered_set<AcDbStub*>> references_;  // holder -> what it files  // owner -> what it owns, in handle order

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "CaseNames.h"
 #include "DbTestClasses.h"
+#include "FuzzSeeds.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDictionary.h"
@@ -482,5 +484,47 @@ INSTANTIATE_TEST_SUITE_P(
                     {"the header's layer table 999 resolves to no object: the drawing has none"},
                     true}),
     zqtest::caseNames);
+
+}  // namespace
+
+namespace {
+
+// A fuzz seed (fuzz/corpus/sdwg/): the small drawing with damaged owners, lists, entries and a pointer at once.
+struct SeedCase {
+  std::string name;
+};
+class ReferenceSeeds : public ::testing::TestWithParam<SeedCase> {
+ protected:
+  static std::string damaged() {
+    const Drawing d = makeDrawing();
+    auto h = [&](const char* name) { return d.handles.at(name); };
+    std::string bytes = edited(d.bytes, h("xrec"), [](auto& items) { items[0].bits = 0x999; });
+    bytes = edited(bytes, h("ent"), [](auto& items) { items[0].bits = 0; });
+    bytes = edited(bytes, h("layers"), idNaming(Tag::kHardOwnershipId, h("layer"), h("layers")));
+    bytes = edited(bytes, h("ms"), idNaming(Tag::kHardOwnershipId, h("ent"), h("pip")));
+    bytes = edited(bytes, h("nod"), idNaming(Tag::kHardOwnershipId, h("obj"), 0x998));
+    return edited(bytes, h("obj"), idNaming(Tag::kHardPointerId, h("layer"), 0x997));
+  }
+};
+
+TEST_P(ReferenceSeeds, WriteWhenAsked) {
+  if (!zqtest::regenerating()) GTEST_SKIP() << "the seeds: " << zqtest::kRegenerateHint;
+  std::ofstream(zqtest::seedPath("sdwg/" + GetParam().name + ".sdwg"), std::ios::binary) << damaged();
+}
+
+TEST_P(ReferenceSeeds, ReadMended) {
+  registerTestClasses();
+  const std::string bytes = zqtest::readSeed("sdwg/" + GetParam().name + ".sdwg");
+  ASSERT_FALSE(bytes.empty());
+  AcDbDatabase db(false, true);
+  std::string why;
+  ASSERT_EQ(AcDbDwgContainer::read(&db, bytes, why), Acad::eOk) << why;
+  EXPECT_EQ(warningsOf(db).size(), 8u) << joined(warningsOf(db));
+  const auto left = AcDbDrawingReferences::unresolved(&db);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].missing.value(), 0x997u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ReferenceSeeds, ::testing::Values(SeedCase{"references_damaged"}), zqtest::caseNames);
 
 }  // namespace
