@@ -215,7 +215,7 @@ class OwnershipPass {
     std::string wrong = wrongOwner(obj, owner);
     if (wrong.empty()) {
       AcDbObject* o = objectOf(owner);
-      if (obj->isAProxy() || o->isAProxy()) return;  // what a proxy holds is not known
+      if (o == nullptr || obj->isAProxy() || o->isAProxy()) return;  // what a proxy holds is not known
       if (AcDbBlockTableRecord::cast(o)) {
         if (listing != nullptr && !listedBy(obj, o) && AcDbBlockTableRecord::cast(listing))
           owners_.warn([&] {
@@ -238,9 +238,8 @@ class OwnershipPass {
     std::string wrong = wrongOwner(obj, owner);
     if (wrong.empty()) {
       AcDbObject* o = objectOf(owner);
-      if (obj->isAProxy() || o->isAProxy()) return;  // what a proxy holds is not known
-      if (AcDbDictionary::cast(o) || o->extensionDictionary() == obj->objectId() || refersTo(o, obj))
-        return;
+      if (o == nullptr || obj->isAProxy() || o->isAProxy()) return;  // what a proxy holds is not known
+      if (AcDbDictionary::cast(o) || o->extensionDictionary() == obj->objectId() || refersTo(o, obj)) return;
       wrong = ": owner " + label(o) + " does not refer to it";
     }
     if (auto at = dictionaryOf_.find(obj->objectId().stub()); at != dictionaryOf_.end()) {
@@ -347,7 +346,8 @@ class OwnershipPass {
   std::unordered_map<AcDbStub*, AcDbObject*> dictionaryOf_, extended_;
   bool extendedFound_ = false;
   std::unordered_map<AcDbStub*, std::vector<AcDbObject*>> owned_;
-  std::unordered_map<AcDbStub*, std::unordered_set<AcDbStub*>> references_;  // holder -> what it files  // owner -> what it owns, in handle order
+  std::unordered_map<AcDbStub*, std::unordered_set<AcDbStub*>>
+      references_;  // holder -> what it files  // owner -> what it owns, in handle order
 };
 
 }  // namespace

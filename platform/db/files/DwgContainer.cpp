@@ -826,9 +826,8 @@ class ObjectReader {
       const int n = v.kind == AcDbGroupKind::kReal ? 1 : v.kind == AcDbGroupKind::kPoint ? std::clamp(v.dims, 1, 3) : 0;
       for (int i = 0; i < n; ++i) {
         if (std::isfinite(v.v[i])) continue;
-        found.push_back(what + ": group " + std::to_string(v.code) +
-                        (n > 1 ? std::string(" (") + kAxis[i] + ")" : "") + ": \"" + numberText(v.v[i]) +
-                        "\" is not a finite number, read as 0.0");
+        found.push_back(what + ": group " + std::to_string(v.code) + (n > 1 ? std::string(" (") + kAxis[i] + ")" : "") +
+                        ": \"" + numberText(v.v[i]) + "\" is not a finite number, read as 0.0");
         v.v[i] = 0.0;
         any = true;
       }
