@@ -177,8 +177,15 @@ class OwnershipPass {
 
   void mendOwner(AcDbObject* obj) {
     const AcDbObjectId owner = obj->ownerId();
-    // A table's owner is the drawing's, as a DXF read keeps it (a table of a kind the drawing lacks is a proxy).
-    if (AcDbSymbolTable::cast(obj) || isProxyOf(obj, L"TABLE")) return;
+    // A table's owner is the drawing's: none, or what a DXF file named (a table of a kind the drawing lacks is
+    // a proxy); itself or nothing it holds is none.
+    if (AcDbSymbolTable::cast(obj) || isProxyOf(obj, L"TABLE")) {
+      if (owner == obj->objectId() || dangling(owner)) {
+        owners_.warn([&] { return label(obj) + wrongOwner(obj, owner) + "; a table has none (0)"; });
+        setOwner(obj, AcDbObjectId());
+      }
+      return;
+    }
     if (obj->objectId() == db_->namedObjectsDictionaryId()) {
       if (!owner.isNull()) {
         owners_.warn([&] {
@@ -318,7 +325,7 @@ class OwnershipPass {
         if (o != holder && fits(o) && !seen.count(o->objectId().stub())) joined.push_back(o->objectId());
     for (AcDbObjectId id : joined)
       lists_.warn([&] {
-        return label(objectOf(id)) + " is missing from the list of its owner " + homeName(holder) + "; joined to it";
+        return homeName(objectOf(id)) + " is missing from the list of its owner " + homeName(holder) + "; joined to it";
       });
     if (!joined.empty()) {
       // Each goes before the first entry of a higher handle (joined is in handle order, so their places are too).

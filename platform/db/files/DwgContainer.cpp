@@ -1000,7 +1000,6 @@ bool applyHeader(AcDbDatabase* db, Adesk::UInt32 ver, const HeaderValues& h, std
   AcDbDatabase::Access::setRoots(db, h.roots[0], h.roots[1], h.roots[2], h.roots[3], h.roots[4]);
   AcDbDatabase::Access::setHeaderIds(db, h.roots[5], h.roots[6], h.roots[7]);
   AcDbDatabase::Access::findStandardRecords(db);
-  if (db->modelSpaceId().isNull()) return why = "no *Model_Space block", false;
   AcDbDatabase::Access::setHandseed(db, h.seed);
   db->setElevation(h.elevation);
   db->setPdsize(h.pdsize);
@@ -1075,16 +1074,20 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
   for (AcDbStub* stub : handleOrder) AcDbDatabase::Access::readPending(stub);
   AcDbDatabase::Access::setPendingReader(db, nullptr);
   if (std::string what; !applyHeader(db, ver, header, what)) return fail(what);
+  // Owners and ownership lists mended, then the standard records found in the tables as mended.
+  std::vector<std::string> mended;
+  AcDbDrawingReferences::mendOwnership(db, mended);
+  AcDbDatabase::Access::findStandardRecords(db);
+  if (db->modelSpaceId().isNull()) return fail("no *Model_Space block");
   if (contents.hasKeep) {
     for (AcDbDwgItem& item : contents.keepItems)
       if (AcDbDwgItem::isId(item.tag) && item.bits != 0) db->getAcDbObjectId(item.id, false, AcDbHandle(item.bits));
     if (!AcDbDatabase::Access::fileKeep(db).fromItems(contents.keepItems)) return fail("damaged section KEEP");
   }
   noteProxies(db, objects);
-  // Owners and ownership lists mended, numbers that are not finite, references that resolve to nothing.
+  // The mends, numbers that are not finite, references that resolve to nothing.
   {
-    std::vector<std::string> warnings;
-    AcDbDrawingReferences::mendOwnership(db, warnings);
+    std::vector<std::string>& warnings = mended;
     warnings.insert(warnings.end(), headerWarnings.begin(), headerWarnings.end());
     warnings.insert(warnings.end(), objects.nonFinite.begin(), objects.nonFinite.end());
     if (objects.moreNonFinite)

@@ -96,6 +96,7 @@ Drawing makeDrawing() {
   block->close();
   keep("block", blockId), keep("pip", pipId);
   keep("layer", layer), keep("layers", db.layerTableId()), keep("linetypes", db.linetypeTableId());
+  keep("blocks", db.blockTableId());
   keep("ms", db.modelSpaceId()), keep("nod", db.namedObjectsDictionaryId()), keep("obj", objId);
   keep("ext", ext), keep("xrec", xrecId), keep("ent", entId);
   std::string why;
@@ -287,6 +288,20 @@ INSTANTIATE_TEST_SUITE_P(
                    {"ZQTESTOBJECT {obj}: owner LAYER {layer} does not refer to it; given DICTIONARY {nod}, which "
                     "lists it"},
                    ownedBy("obj", "nod")},
+        DamageCase{"TableOwnedByItself",
+                   ownerOfSet("layers", handleOf("layers")),
+                   {"TABLE LAYER {layers} names itself as its owner; a table has none (0)"},
+                   ownedBy("layers", nullptr)},
+        DamageCase{"ModelSpaceMissingFromTheBlockTable",
+                   [](const Drawing& d) {
+                     return edited(d.bytes, d.handles.at("blocks"),
+                                   idNaming(Tag::kHardOwnershipId, d.handles.at("ms"), 0));
+                   },
+                   {"BLOCK_RECORD {ms} (*Model_Space) is missing from the list of its owner TABLE BLOCK_RECORD "
+                    "{blocks}; joined to it"},
+                   [](AcDbDatabase& db, const Drawing& d) {
+                     EXPECT_EQ(db.modelSpaceId().handle().value(), d.handles.at("ms"));
+                   }},
         DamageCase{"NamedObjectDictionaryNamingAnOwner",
                    ownerOfSet("nod", handleOf("obj")),
                    {"DICTIONARY {nod}: the named-object dictionary names {obj} as its owner; it has none (0)"},
