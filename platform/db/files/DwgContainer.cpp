@@ -714,6 +714,39 @@ void groupsBackAmongItems(AcDbProxyData* p, const AcDbDxfGroups& common, const A
   p->takeDxfFromItems();
 }
 
+// Each number of items that is not finite made 0.0, and a line for it in found (what: the object).
+void zeroNonFinite(std::vector<AcDbDwgItem>& items, const std::string& what, std::vector<std::string>& found) {
+  static const char* const kAxis[] = {"x", "y", "z"};
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    const int n = doublesOf(items[k].tag);
+    for (int i = 0; i < n; ++i) {
+      double& d = items[k].v[i];
+      if (std::isfinite(d)) continue;
+      found.push_back(what + ": item " + std::to_string(k) + (n > 1 ? std::string(" (") + kAxis[i] + ")" : "") +
+                      ": \"" + numberText(d) + "\" is not a finite number, read as 0.0");
+      d = 0.0;
+    }
+  }
+}
+
+// The same for DXF groups (a number group is named by its code).
+void zeroNonFinite(AcDbDxfGroups& groups, const std::string& what, std::vector<std::string>& found) {
+  static const char* const kAxis[] = {"x", "y", "z"};
+  std::vector<AcDbDxfValue> values = groups.values();
+  bool any = false;
+  for (AcDbDxfValue& v : values) {
+    const int n = v.kind == AcDbGroupKind::kReal ? 1 : v.kind == AcDbGroupKind::kPoint ? std::clamp(v.dims, 1, 3) : 0;
+    for (int i = 0; i < n; ++i) {
+      if (std::isfinite(v.v[i])) continue;
+      found.push_back(what + ": group " + std::to_string(v.code) + (n > 1 ? std::string(" (") + kAxis[i] + ")" : "") +
+                      ": \"" + numberText(v.v[i]) + "\" is not a finite number, read as 0.0");
+      v.v[i] = 0.0;
+      any = true;
+    }
+  }
+  if (any) groups.assign(values);
+}
+
 // The objects of a parsed container, each read into db when it is first opened (the pending reader), as an
 // object of its class or as a proxy that keeps its tape.
 class ObjectReader {
@@ -801,39 +834,6 @@ class ObjectReader {
   // Tapes by read depth (an object's reader may open one still to be read), their storage reused.
   std::vector<std::unique_ptr<AcDbTapeDwgFiler>> tapes_;
   std::size_t depth_ = 0;
-
-  // Each number of items that is not finite made 0.0, and a line for it in found (what: the object).
-  static void zeroNonFinite(std::vector<AcDbDwgItem>& items, const std::string& what, std::vector<std::string>& found) {
-    static const char* const kAxis[] = {"x", "y", "z"};
-    for (std::size_t k = 0; k < items.size(); ++k) {
-      const int n = doublesOf(items[k].tag);
-      for (int i = 0; i < n; ++i) {
-        double& d = items[k].v[i];
-        if (std::isfinite(d)) continue;
-        found.push_back(what + ": item " + std::to_string(k) + (n > 1 ? std::string(" (") + kAxis[i] + ")" : "") +
-                        ": \"" + numberText(d) + "\" is not a finite number, read as 0.0");
-        d = 0.0;
-      }
-    }
-  }
-
-  // The same for DXF groups (a number group is named by its code).
-  static void zeroNonFinite(AcDbDxfGroups& groups, const std::string& what, std::vector<std::string>& found) {
-    static const char* const kAxis[] = {"x", "y", "z"};
-    std::vector<AcDbDxfValue> values = groups.values();
-    bool any = false;
-    for (AcDbDxfValue& v : values) {
-      const int n = v.kind == AcDbGroupKind::kReal ? 1 : v.kind == AcDbGroupKind::kPoint ? std::clamp(v.dims, 1, 3) : 0;
-      for (int i = 0; i < n; ++i) {
-        if (std::isfinite(v.v[i])) continue;
-        found.push_back(what + ": group " + std::to_string(v.code) + (n > 1 ? std::string(" (") + kAxis[i] + ")" : "") +
-                        ": \"" + numberText(v.v[i]) + "\" is not a finite number, read as 0.0");
-        v.v[i] = 0.0;
-        any = true;
-      }
-    }
-    if (any) groups.assign(values);
-  }
 
   AcDbTapeDwgFiler& tapeAt(std::size_t depth) {
     if (tapes_.size() <= depth) {
@@ -1080,6 +1080,9 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
   AcDbDatabase::Access::findStandardRecords(db);
   if (db->modelSpaceId().isNull()) return fail("no *Model_Space block");
   if (contents.hasKeep) {
+    std::vector<std::string> found;
+    zeroNonFinite(contents.keepItems, "what the drawing kept from DXF", found);
+    for (std::string& f : found) objects.warnNonFinite(std::move(f));
     for (AcDbDwgItem& item : contents.keepItems)
       if (AcDbDwgItem::isId(item.tag) && item.bits != 0) db->getAcDbObjectId(item.id, false, AcDbHandle(item.bits));
     if (!AcDbDatabase::Access::fileKeep(db).fromItems(contents.keepItems)) return fail("damaged section KEEP");

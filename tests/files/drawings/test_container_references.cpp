@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "db/AcDbXrecord.h"
 #include "db/files/DrawingReferences.h"
 #include "db/files/DwgContainer.h"
+#include "db/files/DxfText.h"
 
 namespace {
 
@@ -436,6 +438,39 @@ INSTANTIATE_TEST_SUITE_P(
                    {"header variable ELEVATION: \"inf\" is not a finite number, read as 0.0"},
                    [](AcDbDatabase& db, const Drawing&) { EXPECT_EQ(db.elevation(), 0.0); }}),
     zqtest::caseNames);
+
+// What a DXF read kept beside the objects (a header variable the drawing does not know, the groups of a record
+// of no class) reads its numbers as the DXF read did: one that is not finite as 0.0, with a warning.
+TEST(ContainerNumbers, KeptGroupsReadNotFiniteAsZero) {
+  const Drawing d = makeDrawing();
+  AcDbDatabase db(false, true);
+  std::string why, dxf, bytes;
+  ASSERT_EQ(AcDbDwgContainer::read(&db, d.bytes, why), Acad::eOk) << why;
+  ASSERT_EQ(AcDbDxfText::write(&db, AcDb::kDHL_1021, dxf, why), Acad::eOk) << why;
+  const std::size_t header = dxf.find("  9\n"), objects = dxf.find("\nOBJECTS\n");
+  ASSERT_TRUE(header != std::string::npos && objects != std::string::npos);
+  dxf.insert(objects + 9, "  0\nZQFOREIGN\n  5\nABC\n330\n" + d.text("{nod}") + "\n100\nZqForeign\n 40\n1.25\n");
+  dxf.insert(header, "  9\n$ZQSCALE\n 40\n1.25\n");
+  AcDbDatabase read(false, true);
+  ASSERT_EQ(AcDbDxfText::read(&read, dxf, why), Acad::eOk) << why;
+  ASSERT_EQ(AcDbDwgContainer::write(&read, AcDb::kDHL_1021, bytes, why), Acad::eOk) << why;
+  // Every 1.25 of the container made NaN: the record's group, the header variable's.
+  for (std::size_t at = 0; (at = bytes.find(std::string("\0\0\0\0\0\0\xf4\x3f", 8), at)) != std::string::npos; ++at)
+    std::memcpy(&bytes[at], "\0\0\0\0\0\0\xf8\x7f", 8);
+  std::vector<AcDbDwgContainer::Section> sections;
+  ASSERT_TRUE(AcDbDwgContainer::splitSections(bytes, sections, why)) << why;
+  AcDbDatabase back(false, true);
+  ASSERT_EQ(AcDbDwgContainer::read(&back, AcDbDwgContainer::joinSections(AcDb::kDHL_1021, sections), why), Acad::eOk)
+      << why;
+  const std::string warned = joined(warningsOf(back));
+  EXPECT_NE(warned.find("object ZQFOREIGN ABC: group 40: \"nan\" is not a finite number, read as 0.0"),
+            std::string::npos)
+      << warned;
+  EXPECT_NE(warned.find("what the drawing kept from DXF: item "), std::string::npos) << warned;
+  std::string again;
+  ASSERT_EQ(AcDbDxfText::write(&back, AcDb::kDHL_1021, again, why), Acad::eOk) << why;
+  EXPECT_EQ(again.find("nan"), std::string::npos);
+}
 
 // A damaged record's or header's message says where the read stopped and what it expected there.
 struct MessageCase {
