@@ -125,6 +125,7 @@ class OwnershipPass {
     for (AcDbObjectId t : {db_->blockTableId(), db_->layerTableId(), db_->linetypeTableId(), db_->textStyleTableId()})
       if (auto* table = AcDbSymbolTable::cast(objectOf(t))) roots_.push_back(table);
     listHolders();
+    for (AcDbObject* obj : objects_) mendExtensionDictionary(obj);
     for (AcDbObject* obj : objects_) mendOwner(obj);
     for (AcDbObject* obj : objects_)
       if (!obj->ownerId().isNull()) owned_[obj->ownerId().stub()].push_back(obj);
@@ -171,6 +172,49 @@ class OwnershipPass {
     if (dangling(owner)) return ": owner " + hex(owner.handle()) + " resolves to no record";
     return "";
   }
+  // An extension dictionary that is the object itself, names nothing held or is no dictionary is replaced by
+  // the one dictionary naming the object as its owner that no dictionary lists and no other object has as
+  // its extension dictionary, else dropped.
+  void mendExtensionDictionary(AcDbObject* obj) {
+    const AcDbObjectId ext = obj->extensionDictionary();
+    if (ext.isNull() || (ext != obj->objectId() && !dangling(ext) && AcDbDictionary::cast(objectOf(ext)))) return;
+    const std::string what = ext == obj->objectId() ? "is the object itself"
+                             : dangling(ext)        ? hex(ext.handle()) + " resolves to no record"
+                                                    : label(objectOf(ext)) + " is no dictionary";
+    if (!unclaimedFound_) {
+      unclaimedFound_ = true;
+      std::unordered_set<AcDbStub*> extensions;
+      for (AcDbObject* o : objects_)
+        if (!o->extensionDictionary().isNull()) extensions.insert(o->extensionDictionary().stub());
+      for (AcDbObject* o : objects_)
+        if (AcDbDictionary::cast(o) && !o->ownerId().isNull() && !dictionaryOf_.count(o->objectId().stub()) &&
+            !extensions.count(o->objectId().stub()))
+          unclaimed_[o->ownerId().stub()].push_back(o);
+    }
+    AcDbObjectId found;
+    if (auto at = unclaimed_.find(obj->objectId().stub()); at != unclaimed_.end() && at->second.size() == 1)
+      found = at->second.front()->objectId();
+    if (found.isNull()) {
+      owners_.warn([&] { return label(obj) + ": its extension dictionary " + what + "; dropped"; });
+    } else {
+      owners_.warn([&] {
+        return label(obj) + ": its extension dictionary " + what + "; set to " + label(objectOf(found)) +
+               ", which names it as its owner";
+      });
+    }
+    change(obj, [ext, found](AcDbObject* o) {
+      // The base part as the object files it (owner, reactors, extension dictionary last), read back with the
+      // dictionary mended.
+      AcDbTapeDwgFiler base(AcDb::kFileFiler);
+      if (o->AcDbObject::dwgOutFields(&base) != Acad::eOk || base.items().empty()) return;
+      AcDbDwgItem& last = base.items().back();
+      if (last.tag != AcDbDwgItem::kHardOwnershipId || last.id != ext) return;
+      last.id = found;
+      base.rewind();
+      o->AcDbObject::dwgInFields(&base);
+    });
+  }
+
   void setOwner(AcDbObject* obj, AcDbObjectId owner) {
     change(obj, [owner](AcDbObject* o) { o->setOwnerId(owner); });
   }
@@ -352,6 +396,9 @@ class OwnershipPass {
   std::unordered_map<AcDbStub*, std::vector<AcDbObject*>> listedIn_;  // record or entity -> tables, blocks
   std::unordered_map<AcDbStub*, AcDbObject*> dictionaryOf_, extended_;
   bool extendedFound_ = false;
+  // Dictionaries that no dictionary lists and no object has as its extension dictionary, by owner.
+  std::unordered_map<AcDbStub*, std::vector<AcDbObject*>> unclaimed_;
+  bool unclaimedFound_ = false;
   std::unordered_map<AcDbStub*, std::vector<AcDbObject*>> owned_;
   std::unordered_map<AcDbStub*, std::unordered_set<AcDbStub*>>
       references_;  // holder -> what it files  // owner -> what it owns, in handle order

@@ -304,6 +304,30 @@ INSTANTIATE_TEST_SUITE_P(
                    [](AcDbDatabase& db, const Drawing& d) {
                      EXPECT_EQ(db.modelSpaceId().handle().value(), d.handles.at("ms"));
                    }},
+        DamageCase{"ObjectItsOwnExtensionDictionary",
+                   [](const Drawing& d) {
+                     return edited(d.bytes, d.handles.at("obj"),
+                                   idNaming(Tag::kHardOwnershipId, d.handles.at("ext"), d.handles.at("obj")));
+                   },
+                   {"ZQTESTOBJECT {obj}: its extension dictionary is the object itself; set to DICTIONARY {ext}, "
+                    "which names it as its owner"},
+                   [](AcDbDatabase& db, const Drawing& d) {
+                     EXPECT_EQ(idOf(db, d.handles.at("obj")).stub()->object->extensionDictionary(),
+                               idOf(db, d.handles.at("ext")));
+                   }},
+        // With its dictionary naming no owner, none names the object: it has none.
+        DamageCase{"ExtensionDictionaryThatIsALayer",
+                   [](const Drawing& d) {
+                     const std::string bytes = edited(
+                         d.bytes, d.handles.at("obj"),
+                         idNaming(Tag::kHardOwnershipId, d.handles.at("ext"), d.handles.at("layer")));
+                     return edited(bytes, d.handles.at("ext"), [](auto& items) { items[0].bits = 0; });
+                   },
+                   {"ZQTESTOBJECT {obj}: its extension dictionary LAYER {layer} is no dictionary; dropped",
+                    "DICTIONARY {ext} names no owner; no dictionary lists it, given the named-object dictionary"},
+                   [](AcDbDatabase& db, const Drawing& d) {
+                     EXPECT_TRUE(idOf(db, d.handles.at("obj")).stub()->object->extensionDictionary().isNull());
+                   }},
         DamageCase{"NamedObjectDictionaryNamingAnOwner",
                    ownerOfSet("nod", handleOf("obj")),
                    {"DICTIONARY {nod}: the named-object dictionary names {obj} as its owner; it has none (0)"},
