@@ -31,12 +31,15 @@ ZQ_EXPORT std::vector<Unresolved> unresolved(AcDbDatabase* db);
 // 'LAYER 9: hard pointer (item 6) names 999, which the drawing does not hold'.
 ZQ_EXPORT std::string describe(const Unresolved& u);
 
-// Owners that cannot hold their objects are given the one that can (as the DXF reader mends them): a table
-// record its table, an entity the block that lists it (else model space), an object the dictionary that
-// lists it or the object whose extension dictionary it is (else the named-object dictionary); the
-// named-object dictionary has none. Then each table's and block's list holds exactly the records and
-// entities it owns: entries naming nothing, the holder, what it cannot hold or what another owns are
-// dropped, and what it owns but does not list joins it in handle order. Each mend is a warning.
+// An extension dictionary that cannot be one (the object itself, nothing held, no dictionary) is replaced by
+// the unlisted dictionary naming the object as its owner, else dropped. Owners that cannot hold their
+// objects are given the one that can (as the DXF reader mends them): a table record its table, an entity
+// the block that lists it (else model space), an object the dictionary that lists it or the object whose
+// extension dictionary it is (else the named-object dictionary); the named-object dictionary and a table
+// have none. What a proxy holds is not known: its owner, or one that is a proxy, is mended only when it
+// names nothing. Then each table's and block's list holds exactly the records and entities it owns:
+// entries naming nothing, the holder, what it cannot hold or what another owns are dropped, and what it
+// owns but does not list joins it in handle order. Each mend is a warning.
 ZQ_EXPORT void mendOwnership(AcDbDatabase* db, std::vector<std::string>& warnings);
 // Each unresolved reference is a warning; a dictionary entry naming nothing, or the dictionary itself, is
 // dropped with it. Other references stay as read.
