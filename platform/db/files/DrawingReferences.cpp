@@ -130,6 +130,8 @@ class OwnershipPass {
     for (AcDbObject* obj : objects_)
       if (!obj->ownerId().isNull()) owned_[obj->ownerId().stub()].push_back(obj);
     for (AcDbObject* holder : holders_) mendList(holder);
+    for (AcDbObject* obj : objects_)
+      if (auto* d = AcDbDictionary::cast(obj)) mendEntries(d);
   }
 
  private:
@@ -146,7 +148,7 @@ class OwnershipPass {
           if (id != obj->objectId()) listedIn_[id.stub()].push_back(obj);
       } else if (auto* d = AcDbDictionary::cast(obj)) {
         for (const AcDbDictionary::Entry& e : entriesOf(d))
-          if (!e.id.isNull() && e.id != obj->objectId()) dictionaryOf_.try_emplace(e.id.stub(), obj);
+          if (!e.id.isNull() && e.id != obj->objectId()) listers_[e.id.stub()].push_back(obj);
       }
     }
   }
@@ -187,7 +189,7 @@ class OwnershipPass {
       for (AcDbObject* o : objects_)
         if (!o->extensionDictionary().isNull()) extensions.insert(o->extensionDictionary().stub());
       for (AcDbObject* o : objects_)
-        if (AcDbDictionary::cast(o) && !o->ownerId().isNull() && !dictionaryOf_.count(o->objectId().stub()) &&
+        if (AcDbDictionary::cast(o) && !o->ownerId().isNull() && !listers_.count(o->objectId().stub()) &&
             !extensions.count(o->objectId().stub()))
           unclaimed_[o->ownerId().stub()].push_back(o);
     }
@@ -221,11 +223,12 @@ class OwnershipPass {
 
   void mendOwner(AcDbObject* obj) {
     const AcDbObjectId owner = obj->ownerId();
-    // A table's owner is the drawing's: none, or what a DXF file named (a table of a kind the drawing lacks is
-    // a proxy); itself or nothing it holds is none.
+    // A table has no owner (one of a kind the drawing lacks is a proxy).
     if (AcDbSymbolTable::cast(obj) || isProxyOf(obj, L"TABLE")) {
-      if (owner == obj->objectId() || dangling(owner)) {
-        owners_.warn([&] { return label(obj) + wrongOwner(obj, owner) + "; a table has none (0)"; });
+      if (!owner.isNull()) {
+        std::string wrong = wrongOwner(obj, owner);
+        if (wrong.empty()) wrong = " names " + label(objectOf(owner)) + " as its owner";
+        owners_.warn([&] { return label(obj) + wrong + "; a table has none (0)"; });
         setOwner(obj, AcDbObjectId());
       }
       return;
@@ -283,21 +286,35 @@ class OwnershipPass {
     setOwner(obj, home->objectId());
   }
 
-  // An object belongs to a dictionary, to the object whose extension dictionary it is or to one that refers
-  // to it; else to the dictionary listing it, or the named-object dictionary.
+  // An object belongs to the object whose extension dictionary it is, to a dictionary listing it (any
+  // dictionary when none lists it and it is no extension dictionary) or to an object that refers to it; else
+  // to the dictionary listing it, the object whose extension dictionary it is, or the named-object dictionary.
   void mendObjectOwner(AcDbObject* obj, AcDbObjectId owner) {
     std::string wrong = wrongOwner(obj, owner);
+    const auto listers = listers_.find(obj->objectId().stub());
+    AcDbObject* extended = extendedBy(obj);
     if (wrong.empty()) {
       AcDbObject* o = objectOf(owner);
       if (o == nullptr || obj->isAProxy() || o->isAProxy()) return;  // what a proxy holds is not known
-      if (AcDbDictionary::cast(o) || o->extensionDictionary() == obj->objectId() || refersTo(o, obj)) return;
-      wrong = ": owner " + label(o) + " does not refer to it";
+      if (o->extensionDictionary() == obj->objectId()) return;
+      if (AcDbDictionary::cast(o)) {
+        if (listers == listers_.end()
+                ? extended == nullptr
+                : std::find(listers->second.begin(), listers->second.end(), o) != listers->second.end())
+          return;
+        wrong = ": owner " + label(o) + " does not list it";
+      } else if (refersTo(o, obj)) {
+        return;
+      } else {
+        wrong = ": owner " + label(o) + " does not refer to it";
+      }
     }
-    if (auto at = dictionaryOf_.find(obj->objectId().stub()); at != dictionaryOf_.end()) {
-      owners_.warn([&] { return label(obj) + wrong + "; given " + label(at->second) + ", which lists it"; });
-      return setOwner(obj, at->second->objectId());
+    if (listers != listers_.end()) {
+      AcDbObject* home = listers->second.front();
+      owners_.warn([&] { return label(obj) + wrong + "; given " + label(home) + ", which lists it"; });
+      return setOwner(obj, home->objectId());
     }
-    if (AcDbObject* extended = extendedBy(obj)) {
+    if (extended) {
       owners_.warn(
           [&] { return label(obj) + wrong + "; given " + label(extended) + ", whose extension dictionary it is"; });
       return setOwner(obj, extended->objectId());
@@ -325,6 +342,24 @@ class OwnershipPass {
     }
     auto at = extended_.find(dict->objectId().stub());
     return at == extended_.end() ? nullptr : at->second;
+  }
+
+  // A dictionary's entries name objects it owns: one naming a table, a table record or an entity, or an object
+  // another owns, is dropped. (Entries naming nothing or the dictionary itself are mendUnresolved's.)
+  void mendEntries(AcDbDictionary* dict) {
+    for (const AcDbDictionary::Entry& e : entriesOf(dict)) {
+      AcDbObject* o = objectOf(e.id);
+      if (o == nullptr || o == dict || e.id.isErased()) continue;
+      std::string why;
+      if (AcDbSymbolTable::cast(o) || AcDbSymbolTableRecord::cast(o) || AcDbEntity::cast(o) || isProxyOf(o, L"TABLE"))
+        why = ", which a dictionary cannot hold";
+      else if (o->ownerId() != dict->objectId())
+        why = ", which " + (objectOf(o->ownerId()) ? label(objectOf(o->ownerId())) : std::string("another")) + " owns";
+      if (why.empty()) continue;
+      lists_.warn(
+          [&] { return label(dict) + ": entry \"" + narrow(e.key) + "\" names " + label(o) + why + "; dropped"; });
+      change(dict, [&e](AcDbObject* d) { AcDbDictionary::cast(d)->remove(e.key.c_str()); });
+    }
   }
 
   // The list of a table or block: what it owns and can hold, in its order, then what it owns but did not list
@@ -394,7 +429,8 @@ class OwnershipPass {
   std::vector<AcDbObject*> objects_, holders_;
   std::vector<AcDbSymbolTable*> roots_;
   std::unordered_map<AcDbStub*, std::vector<AcDbObject*>> listedIn_;  // record or entity -> tables, blocks
-  std::unordered_map<AcDbStub*, AcDbObject*> dictionaryOf_, extended_;
+  std::unordered_map<AcDbStub*, std::vector<AcDbObject*>> listers_;   // object -> the dictionaries listing it
+  std::unordered_map<AcDbStub*, AcDbObject*> extended_;
   bool extendedFound_ = false;
   // Dictionaries that no dictionary lists and no object has as its extension dictionary, by owner.
   std::unordered_map<AcDbStub*, std::vector<AcDbObject*>> unclaimed_;

@@ -35,11 +35,13 @@ ZQ_EXPORT std::string describe(const Unresolved& u);
 // the unlisted dictionary naming the object as its owner, else dropped. Owners that cannot hold their
 // objects are given the one that can (as the DXF reader mends them): a table record its table, an entity
 // the block that lists it (else model space), an object the dictionary that lists it or the object whose
-// extension dictionary it is (else the named-object dictionary); the named-object dictionary and a table
+// extension dictionary it is (else the named-object dictionary), as for one owned by a dictionary that does
+// not list it when another does or it is an extension dictionary; the named-object dictionary and a table
 // have none. What a proxy holds is not known: a proxy's owner, or an owner that is a proxy, is mended only
-// when it is none, the object itself or nothing held. Then each table's and block's list holds exactly the records and
-// entities it owns: entries naming nothing, the holder, what it cannot hold or what another owns are dropped, and what
-// it owns but does not list joins it in handle order. Each mend is a warning.
+// when it is none, the object itself or nothing held. Then each table's and block's list holds exactly the
+// records and entities it owns: entries naming nothing, the holder, what it cannot hold or what another
+// owns are dropped, and what it owns but does not list joins it in handle order; a dictionary's entry
+// naming a table, a table record, an entity or what another owns is dropped. Each mend is a warning.
 ZQ_EXPORT void mendOwnership(AcDbDatabase* db, std::vector<std::string>& warnings);
 // Each unresolved reference is a warning; a dictionary entry naming nothing, or the dictionary itself, is
 // dropped with it. Other references stay as read.

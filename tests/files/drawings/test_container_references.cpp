@@ -290,10 +290,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {"ZQTESTOBJECT {obj}: owner LAYER {layer} does not refer to it; given DICTIONARY {nod}, which "
                     "lists it"},
                    ownedBy("obj", "nod")},
-        DamageCase{"TableOwnedByItself",
-                   ownerOfSet("layers", handleOf("layers")),
-                   {"TABLE LAYER {layers} names itself as its owner; a table has none (0)"},
+        DamageCase{"TableOwnedByADictionary",
+                   ownerOfSet("layers", handleOf("nod")),
+                   {"TABLE LAYER {layers} names DICTIONARY {nod} as its owner; a table has none (0)"},
                    ownedBy("layers", nullptr)},
+        DamageCase{"XrecordOwnedByADictionaryNotListingIt",
+                   ownerOfSet("xrec", handleOf("nod")),
+                   {"XRECORD {xrec}: owner DICTIONARY {nod} does not list it; given DICTIONARY {ext}, which lists it"},
+                   ownedBy("xrec", "ext")},
+        DamageCase{"ExtensionDictionaryOwnedByAnotherDictionary",
+                   ownerOfSet("ext", handleOf("nod")),
+                   {"DICTIONARY {ext}: owner DICTIONARY {nod} does not list it; given ZQTESTOBJECT {obj}, whose "
+                    "extension dictionary it is"},
+                   ownedBy("ext", "obj")},
         DamageCase{"ModelSpaceMissingFromTheBlockTable",
                    [](const Drawing& d) {
                      return edited(d.bytes, d.handles.at("blocks"),
@@ -410,6 +419,21 @@ INSTANTIATE_TEST_SUITE_P(
             },
             {"DICTIONARY {ext}: entry \"ZQACGEOM\" names 999, which the drawing does not hold; dropped"},
             [](AcDbDatabase& db, const Drawing&) { EXPECT_TRUE(AcDbDrawingReferences::unresolved(&db).empty()); }},
+        DamageCase{"DictionaryEntryNamingALayer",
+                   [](const Drawing& d) {
+                     return edited(d.bytes, d.handles.at("ext"),
+                                   idNaming(Tag::kHardOwnershipId, d.handles.at("xrec"), d.handles.at("layer")));
+                   },
+                   {"DICTIONARY {ext}: entry \"ZQACGEOM\" names LAYER {layer}, which a dictionary cannot hold; "
+                    "dropped"},
+                   ownedBy("layer", "layers")},
+        DamageCase{"DictionaryEntryNamingWhatAnotherOwns",
+                   [](const Drawing& d) {
+                     return edited(d.bytes, d.handles.at("nod"),
+                                   idNaming(Tag::kHardOwnershipId, d.handles.at("obj"), d.handles.at("xrec")));
+                   },
+                   {"DICTIONARY {nod}: entry \"TelkData\" names XRECORD {xrec}, which DICTIONARY {ext} owns; dropped"},
+                   ownedBy("xrec", "ext")},
         DamageCase{"DictionaryEntryNamingNothing",
                    [](const Drawing& d) {
                      return edited(d.bytes, d.handles.at("nod"),
