@@ -6,10 +6,14 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "db/AcDbBlockReference.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDictionary.h"
 #include "db/AcDbEntity.h"
+#include "db/AcDbLayerTable.h"
+#include "db/AcDbLinetypeTable.h"
 #include "db/AcDbProxy.h"
+#include "db/AcDbSymbolNames.h"
 #include "db/AcDbSymbolTable.h"
 #include "rx/AcRxClass.h"
 
@@ -132,6 +136,9 @@ class OwnershipPass {
     for (AcDbObject* holder : holders_) mendList(holder);
     for (AcDbObject* obj : objects_)
       if (auto* d = AcDbDictionary::cast(obj)) mendEntries(d);
+    for (AcDbObject* obj : objects_)
+      if (auto* e = AcDbEntity::cast(obj); e && !obj->isAProxy()) mendEntityRecords(e);
+    warnBlockCycles();
   }
 
  private:
@@ -342,6 +349,95 @@ class OwnershipPass {
     }
     auto at = extended_.find(dict->objectId().stub());
     return at == extended_.end() ? nullptr : at->second;
+  }
+
+  // What an entity names of the tables: a layer that is no layer record becomes layer 0, a linetype that is
+  // no linetype record ByLayer; a block reference naming no block record is warned of.
+  void mendEntityRecords(AcDbEntity* e) {
+    AcDbObject* open = nullptr;
+    if (acdbOpenAcDbObject(open, e->objectId(), AcDb::kForRead, true) != Acad::eOk) return;
+    const AcDbObjectId layer = e->layerId(), linetype = e->linetypeId();
+    auto* ref = AcDbBlockReference::cast(e);
+    const AcDbObjectId block = ref ? ref->blockTableRecord() : AcDbObjectId();
+    open->close();
+    auto wrong = [&](AcDbObjectId id, AcRxClass* cls, const char* what) -> std::string {
+      AcDbObject* o = objectOf(id);
+      if (o != nullptr && o->isKindOf(cls)) return "";
+      return std::string(": its ") + what + " " +
+             (id.isNull()    ? std::string("is none")
+              : o == nullptr ? hex(id.handle()) + " resolves to no record"
+                             : homeName(o) + " is no " + what);
+    };
+    if (const std::string w = wrong(layer, AcDbLayerTableRecord::desc(), "layer"); !w.empty()) {
+      const AcDbObjectId zero = acdbLayerByName(db_, L"0");
+      if (!zero.isNull()) {
+        owners_.warn([&] { return label(e) + w + "; set to 0"; });
+        change(e, [zero](AcDbObject* o) { AcDbEntity::cast(o)->setLayer(zero, false, true); });
+      }
+    }
+    if (!linetype.isNull())
+      if (const std::string w = wrong(linetype, AcDbLinetypeTableRecord::desc(), "linetype"); !w.empty()) {
+        const AcDbObjectId byLayer = db_->byLayerLinetype();
+        if (!byLayer.isNull()) {
+          owners_.warn([&] { return label(e) + w + "; set to ByLayer"; });
+          change(e, [byLayer](AcDbObject* o) { AcDbEntity::cast(o)->setLinetype(byLayer, false); });
+        }
+      }
+    if (ref)
+      if (const std::string w = wrong(block, AcDbBlockTableRecord::desc(), "block"); !w.empty())
+        owners_.warn([&] { return label(e) + w + "; kept"; });
+  }
+
+  // Blocks that insert themselves, directly or through other blocks: a warning per cycle naming its blocks, as
+  // a DXF read gives it (drawing stops at the cycle, each block drawn once).
+  void warnBlockCycles() {
+    std::unordered_map<AcDbStub*, std::vector<AcDbStub*>> inserts;  // block record -> the block records it inserts
+    std::vector<AcDbBlockTableRecord*> blocks;
+    for (AcDbObject* holder : holders_) {
+      auto* btr = AcDbBlockTableRecord::cast(holder);
+      if (btr == nullptr) continue;
+      blocks.push_back(btr);
+      for (AcDbObjectId id : btr->entityIds()) {
+        AcDbBlockReference* ref = nullptr;
+        if (!AcDbBlockReference::cast(objectOf(id)) || acdbOpenObject(ref, id, AcDb::kForRead) != Acad::eOk) continue;
+        const AcDbObjectId to = ref->blockTableRecord();
+        ref->close();
+        if (AcDbBlockTableRecord::cast(objectOf(to))) inserts[btr->objectId().stub()].push_back(to.stub());
+      }
+    }
+    // Depth first without recursion (chains of blocks may be long): a block met again on the path closes a cycle.
+    enum State : char { kNew, kOnPath, kDone };
+    std::unordered_map<AcDbStub*, State> state;
+    auto name = [](AcDbStub* s) { return narrow(AcDbBlockTableRecord::cast(s->object)->nameText()); };
+    for (AcDbBlockTableRecord* b : blocks) {
+      AcDbStub* start = b->objectId().stub();
+      if (inserts.count(start) == 0 || state[start] != kNew) continue;
+      std::vector<std::pair<AcDbStub*, std::size_t>> path{{start, 0}};  // block, next insert to follow
+      state[start] = kOnPath;
+      while (!path.empty()) {
+        auto& [at, next] = path.back();
+        const auto edges = inserts.find(at);
+        if (edges == inserts.end() || next >= edges->second.size()) {
+          state[at] = kDone;
+          path.pop_back();
+          continue;
+        }
+        AcDbStub* to = edges->second[next++];
+        if (State& st = state[to]; st == kNew) {
+          st = kOnPath;
+          path.emplace_back(to, 0);
+        } else if (st == kOnPath) {
+          std::string cycle;
+          auto from = std::find_if(path.begin(), path.end(), [&](const auto& p) { return p.first == to; });
+          for (auto p = from; p != path.end(); ++p) cycle += name(p->first) + " -> ";
+          lists_.warn([&] {
+            return from + 1 == path.end()
+                       ? "block " + name(to) + " inserts itself: drawn once, the cycle not followed"
+                       : "blocks " + cycle + name(to) + " insert each other: each drawn once, the cycle not followed";
+          });
+        }
+      }
+    }
   }
 
   // A dictionary's entries name objects it owns: one naming a table, a table record or an entity, or an object

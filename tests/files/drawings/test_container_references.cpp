@@ -16,6 +16,7 @@
 #include "CaseNames.h"
 #include "DbTestClasses.h"
 #include "FuzzSeeds.h"
+#include "db/AcDbBlockReference.h"
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDictionary.h"
@@ -29,8 +30,8 @@
 namespace {
 
 // A small drawing: a layer, an object in the named-object dictionary pointing at the layer, with an
-// extension dictionary holding an Xrecord, an entity on the layer in model space and one in a block; by name
-// the handles
+// extension dictionary holding an Xrecord, an entity on the layer in model space, one in a block and a second
+// block inserting the first; by name the handles
 // of what the cases damage.
 struct Drawing {
   std::string bytes;
@@ -95,8 +96,20 @@ Drawing makeDrawing() {
   AcDbObjectId pipId;
   block->appendAcDbEntity(pipId, pip);
   pip->close();
+  AcDbObjectId frameId;
+  auto* frame = new AcDbBlockTableRecord;
+  frame->setName(L"Frame");
+  EXPECT_EQ(db.getBlockTable(blocks, AcDb::kForWrite), Acad::eOk);
+  blocks->add(frameId, frame);
+  blocks->close();
+  auto* insert = new AcDbBlockReference(AcGePoint3d(1, 2, 0), blockId);
+  AcDbObjectId insertId;
+  frame->appendAcDbEntity(insertId, insert);
+  insert->close();
+  frame->close();
   block->close();
-  keep("block", blockId), keep("pip", pipId);
+  keep("block", blockId), keep("pip", pipId), keep("frame", frameId), keep("insert", insertId);
+  keep("bylayer", db.byLayerLinetype());
   keep("layer", layer), keep("layers", db.layerTableId()), keep("linetypes", db.linetypeTableId());
   keep("blocks", db.blockTableId());
   keep("ms", db.modelSpaceId()), keep("nod", db.namedObjectsDictionaryId()), keep("obj", objId);
@@ -201,6 +214,7 @@ struct DamageCase {
   std::vector<std::string> warnings;  // "{name}" stands for a handle of the drawing
   // What the mended drawing holds (the handles by name).
   std::function<void(AcDbDatabase&, const Drawing&)> check;
+  bool lasting = false;  // what is warned of stays (read again, it is warned of again)
 };
 class ContainerDamage : public ::testing::TestWithParam<DamageCase> {};
 
@@ -237,6 +251,7 @@ TEST_P(ContainerDamage, ReadsMendedAndWarnedThenSound) {
     EXPECT_EQ(warned, "");
   }
   if (c.check) c.check(db, d);
+  if (c.lasting) return;
 
   // Sound once read: the container and DXF it writes read again without a word.
   std::string again;
@@ -382,6 +397,37 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_TRUE(lists(ms->entityIds(), idOf(db, d.handles.at("ent"))));
                      EXPECT_EQ(ms->entityIds().size(), 1u);
                    }},
+        DamageCase{"EntityOnABlockForALayer",
+                   [](const Drawing& d) {
+                     return edited(d.bytes, d.handles.at("ent"),
+                                   idNaming(Tag::kHardPointerId, d.handles.at("layer"), d.handles.at("ms")));
+                   },
+                   {"ZQTESTENTITY {ent}: its layer BLOCK_RECORD {ms} (*Model_Space) is no layer; set to 0"},
+                   nullptr},
+        DamageCase{"EntityLinetypeResolvingToNothing",
+                   [](const Drawing& d) {
+                     return edited(d.bytes, d.handles.at("ent"),
+                                   idNaming(Tag::kHardPointerId, d.handles.at("bylayer"), 0x999));
+                   },
+                   {"ZQTESTENTITY {ent}: its linetype 999 resolves to no record; set to ByLayer"},
+                   nullptr},
+        // A block reference naming no block, and blocks inserting themselves, are warned of as they are.
+        DamageCase{"InsertNamingALayerAsItsBlock",
+                   [](const Drawing& d) {
+                     return edited(d.bytes, d.handles.at("insert"),
+                                   idNaming(Tag::kHardPointerId, d.handles.at("block"), d.handles.at("layer")));
+                   },
+                   {"INSERT {insert}: its block LAYER {layer} is no block; kept"},
+                   nullptr,
+                   true},
+        DamageCase{"BlockInsertingItself",
+                   [](const Drawing& d) {
+                     return edited(d.bytes, d.handles.at("insert"),
+                                   idNaming(Tag::kHardPointerId, d.handles.at("block"), d.handles.at("frame")));
+                   },
+                   {"block Frame inserts itself: drawn once, the cycle not followed"},
+                   nullptr,
+                   true},
         DamageCase{"ModelSpaceListingTheBlocksEntity",
                    [](const Drawing& d) {
                      return edited(d.bytes, d.handles.at("ms"),
