@@ -47,14 +47,22 @@ const char* kindName(AcDbDwgItem::Tag t) {
   }
 }
 
+// Opens obj for read as a reader does: the open ends without subClose, so an object's first close after its
+// read (where some classes announce themselves) is still the caller's.
+AcDbObject* openForPass(AcDbObject* obj) {
+  AcDbObject* open = nullptr;
+  return acdbOpenAcDbObject(open, obj->objectId(), AcDb::kForRead, true) == Acad::eOk ? open : nullptr;
+}
+void endForPass(AcDbObject* open) { AcDbDatabase::Access::endRead(open); }
+
 // The items obj files (as a file filer, ids as themselves); empty when it cannot be opened or written.
 std::vector<AcDbDwgItem> filedItems(AcDbObject* obj) {
-  AcDbObject* open = nullptr;
-  if (acdbOpenAcDbObject(open, obj->objectId(), AcDb::kForRead, true) != Acad::eOk) return {};
+  AcDbObject* open = openForPass(obj);
+  if (open == nullptr) return {};
   AcDbDatabase* db = obj->database();
   AcDbTapeDwgFiler tape(AcDb::kFileFiler, db ? db->originalFileVersion() : AcDb::kDHL_CURRENT);
   const bool wrote = open->dwgOutFields(&tape) == Acad::eOk;
-  open->close();
+  endForPass(open);
   return wrote ? std::move(tape.items()) : std::vector<AcDbDwgItem>();
 }
 
@@ -70,11 +78,11 @@ std::unordered_set<AcDbStub*> referencesOf(AcDbObject* holder) {
 // A dictionary's entries as filed (null and unresolved ones included), in key order.
 std::vector<AcDbDictionary::Entry> entriesOf(AcDbDictionary* dict) {
   std::vector<AcDbDictionary::Entry> out;
-  AcDbObject* open = nullptr;
-  if (acdbOpenAcDbObject(open, dict->objectId(), AcDb::kForRead, true) != Acad::eOk) return out;
+  AcDbObject* open = openForPass(dict);
+  if (open == nullptr) return out;
   std::unique_ptr<AcDbDictionaryIterator> it(dict->newIterator());
   for (; !it->done(); it->next()) out.push_back({it->name(), it->objectId()});
-  open->close();
+  endForPass(open);
   return out;
 }
 
@@ -354,12 +362,12 @@ class OwnershipPass {
   // What an entity names of the tables: a layer that is no layer record becomes layer 0, a linetype that is
   // no linetype record ByLayer; a block reference naming no block record is warned of.
   void mendEntityRecords(AcDbEntity* e) {
-    AcDbObject* open = nullptr;
-    if (acdbOpenAcDbObject(open, e->objectId(), AcDb::kForRead, true) != Acad::eOk) return;
+    AcDbObject* open = openForPass(e);
+    if (open == nullptr) return;
     const AcDbObjectId layer = e->layerId(), linetype = e->linetypeId();
     auto* ref = AcDbBlockReference::cast(e);
     const AcDbObjectId block = ref ? ref->blockTableRecord() : AcDbObjectId();
-    open->close();
+    endForPass(open);
     auto wrong = [&](AcDbObjectId id, AcRxClass* cls, const char* what) -> std::string {
       AcDbObject* o = objectOf(id);
       if (o != nullptr && o->isKindOf(cls)) return "";
@@ -398,10 +406,10 @@ class OwnershipPass {
       if (btr == nullptr) continue;
       blocks.push_back(btr);
       for (AcDbObjectId id : btr->entityIds()) {
-        AcDbBlockReference* ref = nullptr;
-        if (!AcDbBlockReference::cast(objectOf(id)) || acdbOpenObject(ref, id, AcDb::kForRead) != Acad::eOk) continue;
+        auto* ref = AcDbBlockReference::cast(objectOf(id));
+        if (ref == nullptr || openForPass(ref) == nullptr) continue;
         const AcDbObjectId to = ref->blockTableRecord();
-        ref->close();
+        endForPass(ref);
         if (AcDbBlockTableRecord::cast(objectOf(to))) inserts[btr->objectId().stub()].push_back(to.stub());
       }
     }
