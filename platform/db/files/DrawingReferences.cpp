@@ -189,15 +189,33 @@ class OwnershipPass {
     if (dangling(owner)) return ": owner " + hex(owner.handle()) + " resolves to no record";
     return "";
   }
-  // An extension dictionary that is the object itself, names nothing held or is no dictionary is replaced by
-  // the one dictionary naming the object as its owner that no dictionary lists and no other object has as
-  // its extension dictionary, else dropped.
+  // Why dictionary dict cannot be obj's extension dictionary ("" when it can): it is the named-object
+  // dictionary, or its owner agrees with another claim to it (its owner's extension dictionary, or a
+  // dictionary listing it).
+  std::string claimedElsewhere(const AcDbObject* obj, const AcDbObject* dict) const {
+    if (dict->objectId() == db_->namedObjectsDictionaryId()) return " is the named-object dictionary";
+    const AcDbObject* owner = objectOf(dict->ownerId());
+    if (owner == nullptr || owner == obj || owner == dict) return "";
+    if (owner->extensionDictionary() == dict->objectId()) return " is the extension dictionary of " + label(owner);
+    const auto listers = listers_.find(dict->objectId().stub());
+    if (listers != listers_.end() &&
+        std::find(listers->second.begin(), listers->second.end(), owner) != listers->second.end())
+      return " is listed by its owner " + label(owner);
+    return "";
+  }
+  // An extension dictionary that is the object itself, names nothing held, is no dictionary or is claimed
+  // elsewhere is replaced by the one dictionary naming the object as its owner that no dictionary lists and
+  // no other object has as its extension dictionary, else dropped.
   void mendExtensionDictionary(AcDbObject* obj) {
     const AcDbObjectId ext = obj->extensionDictionary();
-    if (ext.isNull() || (ext != obj->objectId() && !dangling(ext) && AcDbDictionary::cast(objectOf(ext)))) return;
-    const std::string what = ext == obj->objectId() ? "is the object itself"
-                             : dangling(ext)        ? hex(ext.handle()) + " resolves to no record"
-                                                    : label(objectOf(ext)) + " is no dictionary";
+    if (ext.isNull()) return;
+    std::string what;
+    if (ext == obj->objectId()) what = "is the object itself";
+    else if (dangling(ext)) what = hex(ext.handle()) + " resolves to no record";
+    else if (!AcDbDictionary::cast(objectOf(ext))) what = label(objectOf(ext)) + " is no dictionary";
+    else if (std::string elsewhere = claimedElsewhere(obj, objectOf(ext)); !elsewhere.empty())
+      what = label(objectOf(ext)) + elsewhere;
+    else return;
     if (!unclaimedFound_) {
       unclaimedFound_ = true;
       std::unordered_set<AcDbStub*> extensions;

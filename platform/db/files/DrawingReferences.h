@@ -31,7 +31,8 @@ ZQ_EXPORT std::vector<Unresolved> unresolved(AcDbDatabase* db);
 // 'LAYER 9: hard pointer (item 6) names 999, which the drawing does not hold'.
 ZQ_EXPORT std::string describe(const Unresolved& u);
 
-// An extension dictionary that cannot be one (the object itself, nothing held, no dictionary) is replaced by
+// An extension dictionary that cannot be one (the object itself, nothing held, no dictionary, the
+// named-object dictionary, or one its owner has as its extension dictionary or lists) is replaced by
 // the unlisted dictionary naming the object as its owner, else dropped. Owners that cannot hold their
 // objects are given the one that can (as the DXF reader mends them): a table record its table, an entity
 // the block that lists it (else model space), an object the dictionary that lists it or the object whose

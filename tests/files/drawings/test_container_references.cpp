@@ -339,6 +339,31 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(idOf(db, d.handles.at("obj")).stub()->object->extensionDictionary(),
                                idOf(db, d.handles.at("ext")));
                    }},
+        DamageCase{"ExtensionDictionaryThatIsTheNamedObjectDictionary",
+                   [](const Drawing& d) {
+                     return edited(d.bytes, d.handles.at("obj"),
+                                   idNaming(Tag::kHardOwnershipId, d.handles.at("ext"), d.handles.at("nod")));
+                   },
+                   {"ZQTESTOBJECT {obj}: its extension dictionary DICTIONARY {nod} is the named-object dictionary; "
+                    "set to DICTIONARY {ext}, which names it as its owner"},
+                   [](AcDbDatabase& db, const Drawing& d) {
+                     EXPECT_EQ(idOf(db, d.handles.at("obj")).stub()->object->extensionDictionary(),
+                               idOf(db, d.handles.at("ext")));
+                   }},
+        // The entity has no dictionary of its own to take in its place.
+        DamageCase{"EntityClaimingAnotherObjectsExtensionDictionary",
+                   [](const Drawing& d) {
+                     return edited(d.bytes, d.handles.at("ent"), [&](std::vector<AcDbDwgItem>& items) {
+                       for (AcDbDwgItem& it : items)
+                         if (it.tag == Tag::kHardOwnershipId) return void(it.bits = d.handles.at("ext"));
+                       ADD_FAILURE() << "no such id";
+                     });
+                   },
+                   {"ZQTESTENTITY {ent}: its extension dictionary DICTIONARY {ext} is the extension dictionary of "
+                    "ZQTESTOBJECT {obj}; dropped"},
+                   [](AcDbDatabase& db, const Drawing& d) {
+                     EXPECT_TRUE(idOf(db, d.handles.at("ent")).stub()->object->extensionDictionary().isNull());
+                   }},
         // With its dictionary naming no owner, none names the object: it has none.
         DamageCase{"ExtensionDictionaryThatIsALayer",
                    [](const Drawing& d) {
