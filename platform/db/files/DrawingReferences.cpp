@@ -15,6 +15,8 @@
 #include "db/AcDbProxy.h"
 #include "db/AcDbSymbolNames.h"
 #include "db/AcDbSymbolTable.h"
+#include "db/AcDbText.h"
+#include "db/AcDbTextStyleTable.h"
 #include "rx/AcRxClass.h"
 
 namespace AcDbDrawingReferences {
@@ -385,6 +387,8 @@ class OwnershipPass {
     const AcDbObjectId layer = e->layerId(), linetype = e->linetypeId();
     auto* ref = AcDbBlockReference::cast(e);
     const AcDbObjectId block = ref ? ref->blockTableRecord() : AcDbObjectId();
+    auto* text = AcDbText::cast(e);
+    const AcDbObjectId style = text ? text->textStyle() : AcDbObjectId();
     endForPass(open);
     auto wrong = [&](AcDbObjectId id, AcRxClass* cls, const char* what) -> std::string {
       AcDbObject* o = objectOf(id);
@@ -408,6 +412,12 @@ class OwnershipPass {
           owners_.warn([&] { return label(e) + w + "; set to ByLayer"; });
           change(e, [byLayer](AcDbObject* o) { AcDbEntity::cast(o)->setLinetype(byLayer, false); });
         }
+      }
+    if (!style.isNull())
+      if (const std::string w = wrong(style, AcDbTextStyleTableRecord::desc(), "text style"); !w.empty()) {
+        const AcDbObjectId standard = acdbTextStyleByName(db_, L"Standard");
+        owners_.warn([&] { return label(e) + w + (standard.isNull() ? "; set to none" : "; set to Standard"); });
+        change(e, [standard](AcDbObject* o) { AcDbText::cast(o)->setTextStyle(standard); });
       }
     if (ref)
       if (const std::string w = wrong(block, AcDbBlockTableRecord::desc(), "block"); !w.empty())

@@ -43,8 +43,9 @@ ZQ_EXPORT std::string describe(const Unresolved& u);
 // records and entities it owns: entries naming nothing, the holder, what it cannot hold or what another
 // owns are dropped, and what it owns but does not list joins it in handle order; a dictionary's entry
 // naming a table, a table record, an entity or what another owns is dropped. An entity's layer that is no
-// layer record becomes layer 0, its linetype that is no linetype record ByLayer; a block reference naming
-// no block record, and blocks that insert themselves, are warned of as they are. Each mend is a warning.
+// layer record becomes layer 0, its linetype that is no linetype record ByLayer, a text's style that is no
+// text style record Standard; a block reference naming no block record, and blocks that insert themselves,
+// are warned of as they are. Each mend is a warning.
 ZQ_EXPORT void mendOwnership(AcDbDatabase* db, std::vector<std::string>& warnings);
 // Each unresolved reference is a warning; a dictionary entry naming nothing, or the dictionary itself, is
 // dropped with it. Other references stay as read.

@@ -22,6 +22,7 @@
 #include "db/AcDbDictionary.h"
 #include "db/AcDbFileKeep.h"
 #include "db/AcDbLayerTable.h"
+#include "db/AcDbText.h"
 #include "db/AcDbXrecord.h"
 #include "db/files/DrawingReferences.h"
 #include "db/files/DwgContainer.h"
@@ -31,8 +32,7 @@ namespace {
 
 // A small drawing: a layer, an object in the named-object dictionary pointing at the layer, with an
 // extension dictionary holding an Xrecord, an entity on the layer in model space, one in a block and a second
-// block inserting the first; by name the handles
-// of what the cases damage.
+// block inserting the first under a text; by name the handles of what the cases damage.
 struct Drawing {
   std::string bytes;
   std::map<std::string, Adesk::UInt64> handles;
@@ -108,6 +108,14 @@ Drawing makeDrawing() {
   insert->close();
   frame->close();
   block->close();
+  AcDbObjectId textId;
+  AcDbBlockTableRecord* framed = nullptr;
+  EXPECT_EQ(acdbOpenObject(framed, frameId, AcDb::kForWrite), Acad::eOk);
+  auto* text = new AcDbText(AcGePoint3d(0, 1, 0), L"Ridge", db.textstyle(), 0.5);
+  framed->appendAcDbEntity(textId, text);
+  text->close();
+  framed->close();
+  keep("text", textId), keep("standard", db.textstyle());
   keep("block", blockId), keep("pip", pipId), keep("frame", frameId), keep("insert", insertId);
   keep("bylayer", db.byLayerLinetype());
   keep("layer", layer), keep("layers", db.layerTableId()), keep("linetypes", db.linetypeTableId());
@@ -437,6 +445,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {"ZQTESTENTITY {ent}: its linetype 999 resolves to no record; set to ByLayer"},
                    nullptr},
         // A block reference naming no block, and blocks inserting themselves, are warned of as they are.
+        DamageCase{"TextStyleThatIsALayer",
+                   [](const Drawing& d) {
+                     return edited(d.bytes, d.handles.at("text"),
+                                   idNaming(Tag::kHardPointerId, d.handles.at("standard"), d.handles.at("layer")));
+                   },
+                   {"TEXT {text}: its text style LAYER {layer} is no text style; set to Standard"},
+                   [](AcDbDatabase& db, const Drawing& d) {
+                     auto* text = AcDbText::cast(idOf(db, d.handles.at("text")).stub()->object);
+                     ASSERT_NE(text, nullptr);
+                     EXPECT_EQ(text->textStyle(), idOf(db, d.handles.at("standard")));
+                   }},
         DamageCase{"InsertNamingALayerAsItsBlock",
                    [](const Drawing& d) {
                      return edited(d.bytes, d.handles.at("insert"),
