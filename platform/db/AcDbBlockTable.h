@@ -81,6 +81,8 @@ class ZQ_EXPORT AcDbBlockTableRecord : public AcDbSymbolTableRecord, public AcGi
   }
   // Joins an entity read from a file; check: skip one the list holds already (a scan of the list).
   void attachFromFile(AcDbObjectId entityId, bool check = true);
+  // The entities as a read's owner pass mended the list it read (db/files/DrawingReferences.h).
+  void setEntityIdsFromFile(std::vector<AcDbObjectId> ids) { entities_ = std::move(ids); }
 
  private:
   struct Layout;  // the filed layout, in the .cpp

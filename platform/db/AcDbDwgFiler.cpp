@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -352,6 +353,15 @@ namespace {
 void putU32(std::string& out, Adesk::UInt32 v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
 }
+// Whether the n doubles at p (as filed, unaligned) are all finite.
+bool allFinite(const Adesk::UInt8* p, int n) {
+  for (int i = 0; i < n; ++i) {
+    double d;
+    std::memcpy(&d, p + 8 * i, 8);
+    if (!std::isfinite(d)) return false;
+  }
+  return true;
+}
 int doubleCount(AcDbDwgItem::Tag t) {
   switch (t) {
     case AcDbDwgItem::kDouble: return 1;
@@ -530,8 +540,9 @@ bool AcDbTapeBytes::appendCompact(const std::vector<AcDbDwgItem>& items, std::st
 namespace {
 // One compact item into out, or only checked (out null), with the same refusals either way.
 // text: when given, set to the bytes of a string item (and left alone for others).
+// nonFinite: when given, set for a number item holding a NaN or an infinity (and left alone for others).
 bool compactItem(const Adesk::UInt8* data, std::size_t len, std::size_t& pos, AcDbDwgItem* out, std::size_t k,
-                 std::string& why, std::string_view* text = nullptr) {
+                 std::string& why, std::string_view* text = nullptr, bool* nonFinite = nullptr) {
   auto cut = [&] { return why = "tape ends inside item " + std::to_string(k), false; };
   if (pos >= len) return cut();
   const Adesk::UInt8 byte = data[pos++];
@@ -543,6 +554,7 @@ bool compactItem(const Adesk::UInt8* data, std::size_t len, std::size_t& pos, Ac
     const std::size_t size = 8 * static_cast<std::size_t>(n);
     if (len - pos < size) return cut();
     if (out) std::memcpy(out->v, data + pos, size);
+    if (nonFinite) *nonFinite |= !allFinite(data + pos, n);
     pos += size;
     return true;
   }
@@ -582,8 +594,9 @@ bool AcDbTapeBytes::checkCompact(const Adesk::UInt8* data, std::size_t len, std:
 }
 
 bool AcDbTapeBytes::checkCompact(const Adesk::UInt8* data, std::size_t len, std::string& why, std::string_view text,
-                                 bool& holdsText) {
+                                 bool& holdsText, bool* holdsNonFinite) {
   holdsText = false;
+  if (holdsNonFinite) *holdsNonFinite = false;
   std::size_t pos = 0;
   Adesk::UInt64 count;
   if (!getVarint(data, len, pos, count)) return why = "tape shorter than its count", false;
@@ -592,7 +605,10 @@ bool AcDbTapeBytes::checkCompact(const Adesk::UInt8* data, std::size_t len, std:
     // The common items passed over in place: a run of points, an integer of one varint byte (whose value
     // fits every width).
     constexpr std::size_t kPointItem = 1 + 3 * 8;
-    while (k < count && len - pos >= kPointItem && data[pos] == AcDbDwgItem::kPoint3d) pos += kPointItem, ++k;
+    while (k < count && len - pos >= kPointItem && data[pos] == AcDbDwgItem::kPoint3d) {
+      if (holdsNonFinite && !allFinite(data + pos + 1, 3)) *holdsNonFinite = true;
+      pos += kPointItem, ++k;
+    }
     if (k == count) break;
     if (len - pos >= 2 && integerWidth(static_cast<AcDbDwgItem::Tag>(data[pos])) != 0 && data[pos + 1] < 0x80) {
       pos += 2;
@@ -600,7 +616,7 @@ bool AcDbTapeBytes::checkCompact(const Adesk::UInt8* data, std::size_t len, std:
     }
     std::string_view found;
     const bool isText = pos < len && data[pos] == AcDbDwgItem::kString;
-    if (!compactItem(data, len, pos, nullptr, k, why, &found)) return false;
+    if (!compactItem(data, len, pos, nullptr, k, why, &found, holdsNonFinite)) return false;
     if (isText && found == text) holdsText = true;
   }
   if (pos != len) return why = "bytes left after the tape", false;

@@ -152,7 +152,10 @@ class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
   Acad::ErrorStatus filerStatus() const override { return status_; }
   AcDb::FilerType filerType() const override { return type_; }
   void setFilerStatus(Acad::ErrorStatus es) override { status_ = es; }
-  void resetFilerStatus() override { status_ = Acad::eOk; }
+  void resetFilerStatus() override {
+    status_ = Acad::eOk;
+    errorText_.clear();
+  }
   Acad::ErrorStatus dwgVersion(AcDb::AcDbDwgVersion& ver, AcDb::MaintenanceReleaseVersion& maint) const override;
   AcDbDatabase* database() const override { return database_; }
   void setFilerType(AcDb::FilerType t) { type_ = t; }
@@ -243,6 +246,7 @@ class ZQ_EXPORT AcDbTapeDwgFiler : public AcDbDwgFiler {
     items_.clear();
     pos_ = 0;
     status_ = Acad::eOk;
+    errorText_.clear();
     sink_ = nullptr;
     pending_ = false;
     staged_ = 0;
@@ -391,9 +395,10 @@ ZQ_EXPORT bool parseCompactItem(const Adesk::UInt8* data, std::size_t len, std::
                                 std::size_t k, std::string& why);
 // Whether len bytes are a whole compact tape, as parseCompact would find (its messages), without making items.
 ZQ_EXPORT bool checkCompact(const Adesk::UInt8* data, std::size_t len, std::string& why);
-// The same, and whether a string item of the tape is text (its UTF-8).
+// The same, and whether a string item of the tape is text (its UTF-8) and, when asked, whether a number
+// item holds a NaN or an infinity.
 ZQ_EXPORT bool checkCompact(const Adesk::UInt8* data, std::size_t len, std::string& why, std::string_view text,
-                            bool& holdsText);
+                            bool& holdsText, bool* holdsNonFinite = nullptr);
 
 // Unsigned variable-length integers: 7 bits a byte, low bits first, the high bit set on all but the last.
 ZQ_EXPORT void putVarint(std::string& out, Adesk::UInt64 v);

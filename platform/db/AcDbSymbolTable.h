@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "db/AcDbIdWalk.h"
@@ -56,6 +57,11 @@ class ZQ_EXPORT AcDbSymbolTable : public AcDbObject {
   // A record that a DXF file lists after this table (the record names the table as its owner).
   // check: skip a record the list holds already (a scan of the list).
   void attachFromFile(AcDbObjectId recordId, bool check = true);
+  // The records as a read's owner pass mended the list it read (db/files/DrawingReferences.h).
+  void setRecordIdsFromFile(std::vector<AcDbObjectId> ids) {
+    nameIndexStale();
+    records_ = std::move(ids);
+  }
 
   // Every table's name index is rebuilt at its next lookup: a record in a database changed its name, or an
   // object took the place of another under its id.

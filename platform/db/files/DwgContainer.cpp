@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <set>
@@ -20,6 +21,7 @@
 #include "db/AcDbUndoManager.h"
 #include "db/files/Crc32.h"
 #include "db/files/DrawingFiles.h"
+#include "db/files/DrawingReferences.h"
 #include "rx/AcRxClass.h"
 
 namespace {
@@ -187,7 +189,28 @@ struct ObjectRecord {
   bool compact = false;
   // Whether a string item of the compact tape is the marker of a proxy's DXF groups.
   bool holdsGroupsMarker = false;
+  // Whether a number item holds a NaN or an infinity (read as 0.0 by the object's class).
+  bool holdsNonFinite = false;
 };
+
+// The doubles an item of tag t holds (0: it holds none).
+int doublesOf(AcDbDwgItem::Tag t) {
+  switch (t) {
+    case AcDbDwgItem::kDouble: return 1;
+    case AcDbDwgItem::kPoint2d:
+    case AcDbDwgItem::kVector2d: return 2;
+    case AcDbDwgItem::kPoint3d:
+    case AcDbDwgItem::kVector3d:
+    case AcDbDwgItem::kScale3d: return 3;
+    default: return 0;
+  }
+}
+bool holdsNonFinite(const std::vector<AcDbDwgItem>& items) {
+  return std::any_of(items.begin(), items.end(), [](const AcDbDwgItem& it) {
+    return std::any_of(it.v, it.v + doublesOf(it.tag), [](double d) { return !std::isfinite(d); });
+  });
+}
+std::string numberText(double d) { return std::isnan(d) ? "nan" : d > 0 ? "inf" : "-inf"; }
 
 // What a container holds once its bytes are parsed, before any object is made.
 struct Contents {
@@ -347,6 +370,7 @@ bool parseVersion1(Cursor& c, Contents& out, std::string& why) {
     r.handle = AcDbHandle(h);
     if (!addRecord(out, k, why)) return false;
     if (!c.tape(r.items, why)) return why = "damaged object " + hex(r.handle) + ": " + why, false;
+    r.holdsNonFinite = holdsNonFinite(r.items);
   }
   if (c.pos != c.end) return why = "bytes left after the object table", false;
   return true;
@@ -407,7 +431,8 @@ bool parseObjectSection(Cursor& c, Contents& out, std::string& why) {
     r.offset = c.pos;
     r.length = static_cast<std::size_t>(len);
     r.compact = true;
-    if (!AcDbTapeBytes::checkCompact(c.at() + c.pos, r.length, why, groupsMarkerUtf8(), r.holdsGroupsMarker))
+    if (!AcDbTapeBytes::checkCompact(c.at() + c.pos, r.length, why, groupsMarkerUtf8(), r.holdsGroupsMarker,
+                                     &r.holdsNonFinite))
       return why = "damaged object " + hex(r.handle) + ": " + why, false;
     c.pos += r.length;
   }
@@ -689,6 +714,39 @@ void groupsBackAmongItems(AcDbProxyData* p, const AcDbDxfGroups& common, const A
   p->takeDxfFromItems();
 }
 
+// Each number of items that is not finite made 0.0, and a line for it in found (what: the object).
+void zeroNonFinite(std::vector<AcDbDwgItem>& items, const std::string& what, std::vector<std::string>& found) {
+  static const char* const kAxis[] = {"x", "y", "z"};
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    const int n = doublesOf(items[k].tag);
+    for (int i = 0; i < n; ++i) {
+      double& d = items[k].v[i];
+      if (std::isfinite(d)) continue;
+      found.push_back(what + ": item " + std::to_string(k) + (n > 1 ? std::string(" (") + kAxis[i] + ")" : "") +
+                      ": \"" + numberText(d) + "\" is not a finite number, read as 0.0");
+      d = 0.0;
+    }
+  }
+}
+
+// The same for DXF groups (a number group is named by its code).
+void zeroNonFinite(AcDbDxfGroups& groups, const std::string& what, std::vector<std::string>& found) {
+  static const char* const kAxis[] = {"x", "y", "z"};
+  std::vector<AcDbDxfValue> values = groups.values();
+  bool any = false;
+  for (AcDbDxfValue& v : values) {
+    const int n = v.kind == AcDbGroupKind::kReal ? 1 : v.kind == AcDbGroupKind::kPoint ? std::clamp(v.dims, 1, 3) : 0;
+    for (int i = 0; i < n; ++i) {
+      if (std::isfinite(v.v[i])) continue;
+      found.push_back(what + ": group " + std::to_string(v.code) + (n > 1 ? std::string(" (") + kAxis[i] + ")" : "") +
+                      ": \"" + numberText(v.v[i]) + "\" is not a finite number, read as 0.0");
+      v.v[i] = 0.0;
+      any = true;
+    }
+  }
+  if (any) groups.assign(values);
+}
+
 // The objects of a parsed container, each read into db when it is first opened (the pending reader), as an
 // object of its class or as a proxy that keeps its tape.
 class ObjectReader {
@@ -718,16 +776,52 @@ class ObjectReader {
     AcDbDxfGroups common, rest;
     bool dxfProxy = false, dxfGroups = false;
     loadTape(r, tape, common, rest, dxfProxy, dxfGroups);
+    if (dxfProxy && r.holdsNonFinite) {
+      // A proxy of DXF groups reads its numbers as a DXF read does: one that is not finite as 0.0.
+      std::vector<std::string> found;
+      const std::string what = "object " + narrow(info.className) + " " + hex(r.handle);
+      zeroNonFinite(tape.items(), what, found);
+      tape.rewind();
+      if (dxfGroups) {
+        zeroNonFinite(common, what, found);
+        zeroNonFinite(rest, what, found);
+      }
+      for (std::string& f : found) warnNonFinite(std::move(f));
+    }
     if (AcRxClass* cls = dxfProxy ? nullptr : AcDbDrawingFiles::resolveClass(info.className, info.appName)) {
-      if (readAsClass(cls, r, info, tape)) return;
+      // The class reads a number that is not finite as 0.0; a proxy keeps the items as read.
+      std::vector<AcDbDwgItem> asRead;
+      std::vector<std::string> found;
+      if (r.holdsNonFinite) {
+        asRead = tape.items();
+        zeroNonFinite(tape.items(), "object " + narrow(info.className) + " " + hex(r.handle), found);
+        tape.rewind();
+      }
+      if (readAsClass(cls, r, info, tape)) {
+        for (std::string& f : found) warnNonFinite(std::move(f));
+        return;
+      }
+      if (r.holdsNonFinite) {
+        tape.items() = std::move(asRead);
+        tape.rewind();
+      }
     } else if (!dxfProxy) {
       ++lacked[info.className];
     }
     readAsProxy(r, tape, dxfGroups, common, rest);
   }
 
+  // A number read as 0.0: the first ones named, the rest counted.
+  void warnNonFinite(std::string what) {
+    constexpr std::size_t kNamed = 20;
+    if (nonFinite.size() < kNamed) nonFinite.push_back(std::move(what));
+    else ++moreNonFinite;
+  }
+
   std::map<std::wstring, std::size_t> lacked;  // class name -> objects kept as proxies for want of it
   std::vector<std::string> unread;             // objects their class refused, kept as proxies
+  std::vector<std::string> nonFinite;          // numbers read as 0.0, the first ones
+  std::size_t moreNonFinite = 0;
 
  private:
   AcDbDatabase* db_;
@@ -769,6 +863,19 @@ class ObjectReader {
     }
   }
 
+  // Why a class's read of the tape is not kept: where it stopped and what it expected there, or what it left.
+  static std::string whyUnread(Acad::ErrorStatus es, const AcDbTapeDwgFiler& tape) {
+    const Acad::ErrorStatus filer = tape.filerStatus();
+    const std::string read = std::to_string(tape.tell());
+    if (filer != Acad::eOk && !tape.errorText().empty())
+      return std::string(acadErrorStatusText(filer)) + ": its read stopped at " + tape.errorText();
+    if (filer != Acad::eOk || es != Acad::eOk)
+      return std::string(acadErrorStatusText(filer != Acad::eOk ? filer : es)) + ": its class refused it after " +
+             read + " item(s)";
+    return "its class read " + read + " of its " + std::to_string(tape.tell() + tape.remaining()) +
+           " items, the rest left unread";
+  }
+
   // The object as its class reads it; false (the tape rewound) when the class refuses it or leaves items.
   bool readAsClass(AcRxClass* cls, const ObjectRecord& r, const AcDbProxyClassInfo& info, AcDbTapeDwgFiler& tape) {
     AcRxObject* made = cls->create();
@@ -781,11 +888,7 @@ class ObjectReader {
         return true;
       }
       reading_.drop(obj);
-      unread.push_back("object " + narrow(info.className) + " " + hex(r.handle) + ": " +
-                       acadErrorStatusText(es != Acad::eOk                   ? es
-                                           : tape.filerStatus() != Acad::eOk ? tape.filerStatus()
-                                                                             : Acad::eOk) +
-                       (es == Acad::eOk && tape.filerStatus() == Acad::eOk ? " (items left unread)" : "") +
+      unread.push_back("object " + narrow(info.className) + " " + hex(r.handle) + ": " + whyUnread(es, tape) +
                        ", kept as read");
       tape.rewind();
       tape.resetFilerStatus();
@@ -851,7 +954,7 @@ struct HeaderValues {
   Adesk::Int16 lunits = 2, luprec = 4;
 };
 bool readHeader(AcDbDatabase* db, Adesk::UInt32 ver, std::vector<AcDbDwgItem>& items, HeaderValues& h,
-                std::string& why) {
+                std::vector<std::string>& warnings, std::string& why) {
   AcDbTapeDwgFiler header(AcDb::kFileFiler, static_cast<AcDb::AcDbDwgVersion>(ver));
   header.setHandleDatabase(db);
   header.items() = std::move(items);
@@ -861,7 +964,15 @@ bool readHeader(AcDbDatabase* db, Adesk::UInt32 ver, std::vector<AcDbDwgItem>& i
   header.readDouble(&h.pdsize);
   header.readInt16(&h.lunits);
   header.readInt16(&h.luprec);
-  if (header.filerStatus() == Acad::eOk && header.remaining() == 0) return true;
+  if (header.filerStatus() == Acad::eOk && header.remaining() == 0) {
+    for (auto [name, d] : {std::pair<const char*, double*>{"ELEVATION", &h.elevation}, {"PDSIZE", &h.pdsize}})
+      if (!std::isfinite(*d)) {
+        warnings.push_back(std::string("header variable ") + name + ": \"" + numberText(*d) +
+                           "\" is not a finite number, read as 0.0");
+        *d = 0.0;
+      }
+    return true;
+  }
   why = "damaged header: " + (header.errorText().empty() ? std::string("items left over") : header.errorText());
   return false;
 }
@@ -873,13 +984,22 @@ bool applyHeader(AcDbDatabase* db, Adesk::UInt32 ver, const HeaderValues& h, std
     return c && c->isDerivedFrom(cls);
   };
   if (!check(h.roots[0], AcDbDictionary::desc())) return why = "no named-object dictionary", false;
-  if (!check(h.roots[1], AcDbBlockTable::desc()) || !check(h.roots[2], AcDbLayerTable::desc()) ||
-      !check(h.roots[3], AcDbLinetypeTable::desc()) || !check(h.roots[4], AcDbTextStyleTable::desc()))
-    return why = "a root table is missing or not a table of its kind", false;
+  const std::pair<const char*, AcRxClass*> tables[] = {{"block table", AcDbBlockTable::desc()},
+                                                       {"layer table", AcDbLayerTable::desc()},
+                                                       {"linetype table", AcDbLinetypeTable::desc()},
+                                                       {"text-style table", AcDbTextStyleTable::desc()}};
+  for (std::size_t k = 0; k < 4; ++k) {
+    const AcDbObjectId id = h.roots[k + 1];
+    if (check(id, tables[k].second)) continue;
+    why = std::string("the header's ") + tables[k].first;
+    if (id.isNull()) why += " is the null id";
+    else if (AcRxClass* c = id.objectClass()) why += " " + hex(id.handle()) + " is an object of " + narrow(c->name());
+    else why += " " + hex(id.handle()) + " resolves to no object";
+    return why += ": the drawing has none", false;
+  }
   AcDbDatabase::Access::setRoots(db, h.roots[0], h.roots[1], h.roots[2], h.roots[3], h.roots[4]);
   AcDbDatabase::Access::setHeaderIds(db, h.roots[5], h.roots[6], h.roots[7]);
   AcDbDatabase::Access::findStandardRecords(db);
-  if (db->modelSpaceId().isNull()) return why = "no *Model_Space block", false;
   AcDbDatabase::Access::setHandseed(db, h.seed);
   db->setElevation(h.elevation);
   db->setPdsize(h.pdsize);
@@ -949,16 +1069,38 @@ Acad::ErrorStatus AcDbDwgContainer::read(AcDbDatabase* db, const std::string& by
   AcDbDatabase::Access::setPendingReader(db, readOne);
 
   HeaderValues header;
-  if (std::string what; !readHeader(db, ver, contents.headerItems, header, what)) return fail(what);
+  std::vector<std::string> headerWarnings;
+  if (std::string what; !readHeader(db, ver, contents.headerItems, header, headerWarnings, what)) return fail(what);
   for (AcDbStub* stub : handleOrder) AcDbDatabase::Access::readPending(stub);
   AcDbDatabase::Access::setPendingReader(db, nullptr);
   if (std::string what; !applyHeader(db, ver, header, what)) return fail(what);
+  // Owners and ownership lists mended, then the standard records found in the tables as mended.
+  std::vector<std::string> mended;
+  AcDbDrawingReferences::mendOwnership(db, mended);
+  AcDbDatabase::Access::findStandardRecords(db);
+  if (db->modelSpaceId().isNull()) return fail("no *Model_Space block");
   if (contents.hasKeep) {
+    std::vector<std::string> found;
+    zeroNonFinite(contents.keepItems, "what the drawing kept from DXF", found);
+    for (std::string& f : found) objects.warnNonFinite(std::move(f));
     for (AcDbDwgItem& item : contents.keepItems)
       if (AcDbDwgItem::isId(item.tag) && item.bits != 0) db->getAcDbObjectId(item.id, false, AcDbHandle(item.bits));
     if (!AcDbDatabase::Access::fileKeep(db).fromItems(contents.keepItems)) return fail("damaged section KEEP");
   }
   noteProxies(db, objects);
+  // The mends, numbers that are not finite, references that resolve to nothing.
+  {
+    std::vector<std::string>& warnings = mended;
+    warnings.insert(warnings.end(), headerWarnings.begin(), headerWarnings.end());
+    warnings.insert(warnings.end(), objects.nonFinite.begin(), objects.nonFinite.end());
+    if (objects.moreNonFinite)
+      warnings.push_back(std::to_string(objects.moreNonFinite) + " more number(s) that are not finite, read as 0.0");
+    AcDbDrawingReferences::mendUnresolved(db, warnings);
+    if (!warnings.empty()) {
+      auto& all = AcDbDatabase::Access::fileKeep(db).warnings;
+      all.insert(all.end(), warnings.begin(), warnings.end());
+    }
+  }
   // The tables are known now: the work the objects' readers left (work left by this work is dropped).
   std::vector<DeferredWork> left = std::move(reading.work());
   reading.work().clear();

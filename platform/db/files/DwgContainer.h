@@ -7,7 +7,8 @@
 // sections of unknown tags skipped; version-1 files (no sections, the wide tape form) still read.
 // Erased objects are not saved. Reading makes a stub for every handle first, then reads each object when it
 // is first opened (or in handle order); an unknown class, a refused read (eMakeMeProxy or any failure) or a
-// tape not read to its end makes a proxy that keeps the tape.
+// tape not read to its end makes a proxy that keeps the tape. Once all are read, owners, ownership lists and
+// references are mended and warned of (DrawingReferences.h), and numbers that are not finite read as 0.0.
 #include <functional>
 #include <string>
 #include <vector>
