@@ -149,6 +149,7 @@ class OwnershipPass {
     for (AcDbObject* obj : objects_)
       if (auto* e = AcDbEntity::cast(obj); e && !obj->isAProxy()) mendEntityRecords(e);
     warnBlockCycles();
+    enterGivenNod();
   }
 
  private:
@@ -321,9 +322,9 @@ class OwnershipPass {
     setOwner(obj, home->objectId());
   }
 
-  // An object belongs to the object whose extension dictionary it is, to a dictionary listing it (any
-  // dictionary when none lists it and it is no extension dictionary) or to an object that refers to it; else
-  // to the dictionary listing it, the object whose extension dictionary it is, or the named-object dictionary.
+  // An object belongs to the object whose extension dictionary it is, to a dictionary listing it or to an
+  // object that refers to it; else to the dictionary listing it, the object whose extension dictionary it is,
+  // or the named-object dictionary (which then lists it).
   void mendObjectOwner(AcDbObject* obj, AcDbObjectId owner) {
     std::string wrong = wrongOwner(obj, owner);
     const auto listers = listers_.find(obj->objectId().stub());
@@ -333,9 +334,8 @@ class OwnershipPass {
       if (o == nullptr || obj->isAProxy() || o->isAProxy()) return;  // what a proxy holds is not known
       if (o->extensionDictionary() == obj->objectId()) return;
       if (AcDbDictionary::cast(o)) {
-        if (listers == listers_.end()
-                ? extended == nullptr
-                : std::find(listers->second.begin(), listers->second.end(), o) != listers->second.end())
+        if (listers != listers_.end() &&
+            std::find(listers->second.begin(), listers->second.end(), o) != listers->second.end())
           return;
         wrong = ": owner " + label(o) + " does not list it";
       } else if (refersTo(o, obj)) {
@@ -361,6 +361,24 @@ class OwnershipPass {
              hex(nod->objectId().handle());
     });
     setOwner(obj, nod->objectId());
+    givenNod_.push_back(obj);
+  }
+  // The objects given the named-object dictionary join it under keys of their own ("*R1", "*R2", ...), so
+  // the drawing written and read again holds the mend.
+  void enterGivenNod() {
+    if (givenNod_.empty()) return;
+    change(objectOf(db_->namedObjectsDictionaryId()), [this](AcDbObject* o) {
+      auto* nod = AcDbDictionary::cast(o);
+      if (nod == nullptr) return;
+      for (AcDbObject* obj : givenNod_) {
+        AcDbObject* open = nullptr;
+        if (nod->has(obj->objectId()) || acdbOpenAcDbObject(open, obj->objectId(), AcDb::kForWrite, true) != Acad::eOk)
+          continue;
+        AcDbObjectId entered;
+        nod->setAt(L"*R", open, entered);
+        AcDbDatabase::Access::endRead(open);
+      }
+    });
   }
   // Whether holder refers to obj among what it files (each holder walked once).
   bool refersTo(AcDbObject* holder, const AcDbObject* obj) {
@@ -559,6 +577,7 @@ class OwnershipPass {
   AcDbDatabase* db_;
   Named owners_, lists_;
   std::vector<AcDbObject*> objects_, holders_;
+  std::vector<AcDbObject*> givenNod_;  // objects given the named-object dictionary, entered at the end
   std::vector<AcDbSymbolTable*> roots_;
   std::unordered_map<AcDbStub*, std::vector<AcDbObject*>> listedIn_;  // record or entity -> tables, blocks
   std::unordered_map<AcDbStub*, std::vector<AcDbObject*>> listers_;   // object -> the dictionaries listing it

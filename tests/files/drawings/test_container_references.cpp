@@ -707,7 +707,7 @@ TEST_P(ReferenceSeeds, ReadMended) {
   AcDbDatabase db(false, true);
   std::string why;
   ASSERT_EQ(AcDbDwgContainer::read(&db, bytes, why), Acad::eOk) << why;
-  EXPECT_EQ(warningsOf(db).size(), 8u) << joined(warningsOf(db));
+  EXPECT_EQ(warningsOf(db).size(), 9u) << joined(warningsOf(db));
   const auto left = AcDbDrawingReferences::unresolved(&db);
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].missing.value(), 0x997u);
