@@ -10,6 +10,7 @@
 #include "db/AcDbBlockTable.h"
 #include "db/AcDbDictionary.h"
 #include "db/AcDbEntity.h"
+#include "db/AcDbFileKeep.h"
 #include "db/AcDbLayerTable.h"
 #include "db/AcDbLinetypeTable.h"
 #include "db/AcDbProxy.h"
@@ -136,6 +137,9 @@ class OwnershipPass {
 
   void run() {
     objects_ = liveObjects(db_);
+    if (const AcDbFileKeep* keep = AcDbDatabase::Access::fileKeepIf(db_))
+      for (const AcDbKeptSection& section : keep->sections)
+        for (const AcDbObjectId& r : section.records) keptRecords_.insert(r.stub());
     for (AcDbObjectId t : {db_->blockTableId(), db_->layerTableId(), db_->linetypeTableId(), db_->textStyleTableId()})
       if (auto* table = AcDbSymbolTable::cast(objectOf(t))) roots_.push_back(table);
     listHolders();
@@ -327,11 +331,15 @@ class OwnershipPass {
   // or the named-object dictionary (which then lists it).
   void mendObjectOwner(AcDbObject* obj, AcDbObjectId owner) {
     std::string wrong = wrongOwner(obj, owner);
-    const auto listers = listers_.find(obj->objectId().stub());
+    auto listers = listers_.find(obj->objectId().stub());
     AcDbObject* extended = extendedBy(obj);
+    // The records of a section kept as read stand in no block: what they own goes to the named-object
+    // dictionary, as after a DXF read.
+    const bool ownerKept = keptRecords_.count(owner.stub()) != 0 && keptRecords_.count(obj->objectId().stub()) == 0;
+    if (wrong.empty() && ownerKept) wrong = ": owner " + label(objectOf(owner)) + " is kept as read";
     if (wrong.empty()) {
       AcDbObject* o = objectOf(owner);
-      if (o == nullptr || obj->isAProxy() || o->isAProxy()) return;  // what a proxy holds is not known
+      if (o == nullptr || o->isAProxy()) return;  // what a proxy holds is not known
       if (o->extensionDictionary() == obj->objectId()) return;
       if (AcDbDictionary::cast(o)) {
         if (listers != listers_.end() &&
@@ -344,6 +352,7 @@ class OwnershipPass {
         wrong = ": owner " + label(o) + " does not refer to it";
       }
     }
+    if (ownerKept) listers = listers_.end(), extended = nullptr;
     if (listers != listers_.end()) {
       AcDbObject* home = listers->second.front();
       owners_.warn([&] { return label(obj) + wrong + "; given " + label(home) + ", which lists it"; });
@@ -577,7 +586,8 @@ class OwnershipPass {
   AcDbDatabase* db_;
   Named owners_, lists_;
   std::vector<AcDbObject*> objects_, holders_;
-  std::vector<AcDbObject*> givenNod_;  // objects given the named-object dictionary, entered at the end
+  std::unordered_set<const AcDbStub*> keptRecords_;  // the records of sections kept as read
+  std::vector<AcDbObject*> givenNod_;                // objects given the named-object dictionary, entered at the end
   std::vector<AcDbSymbolTable*> roots_;
   std::unordered_map<AcDbStub*, std::vector<AcDbObject*>> listedIn_;  // record or entity -> tables, blocks
   std::unordered_map<AcDbStub*, std::vector<AcDbObject*>> listers_;   // object -> the dictionaries listing it
