@@ -152,7 +152,9 @@ std::vector<Breach> breaches(AcDbDatabase* db) {
     } else {
       const AcDbObject* container = o->second.obj;
       const bool entityInEntity = AcDbEntity::cast(obj) != nullptr && AcDbEntity::cast(container) != nullptr;
-      if (!entityInEntity && !isKeptTable(container) && !inKeptSection.count(stub) &&
+      // What a proxy holds is not known to the readers (its data may be another program's): a proxy owner
+      // need not list what names it as its owner.
+      if (!entityInEntity && !isKeptTable(container) && !container->isAProxy() && !inKeptSection.count(stub) &&
           !lists(container, o->second.ids, id))
         breach(Fault::kOwnerDoesNotList, owner);
     }
