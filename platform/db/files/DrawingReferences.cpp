@@ -18,6 +18,7 @@
 #include "db/AcDbSymbolTable.h"
 #include "db/AcDbText.h"
 #include "db/AcDbTextStyleTable.h"
+#include "db/files/BlockCycles.h"
 #include "rx/AcRxClass.h"
 
 namespace AcDbDrawingReferences {
@@ -454,12 +455,12 @@ class OwnershipPass {
   // Blocks that insert themselves, directly or through other blocks: a warning per cycle naming its blocks, as
   // a DXF read gives it (drawing stops at the cycle, each block drawn once).
   void warnBlockCycles() {
-    std::unordered_map<AcDbStub*, std::vector<AcDbStub*>> inserts;  // block record -> the block records it inserts
-    std::vector<AcDbBlockTableRecord*> blocks;
+    AcDbBlockCycles::Inserts inserts;
+    std::vector<AcDbStub*> blocks;
     for (AcDbObject* holder : holders_) {
       auto* btr = AcDbBlockTableRecord::cast(holder);
       if (btr == nullptr) continue;
-      blocks.push_back(btr);
+      blocks.push_back(btr->objectId().stub());
       for (AcDbObjectId id : btr->entityIds()) {
         auto* ref = AcDbBlockReference::cast(objectOf(id));
         if (ref == nullptr || openForPass(ref) == nullptr) continue;
@@ -468,39 +469,8 @@ class OwnershipPass {
         if (AcDbBlockTableRecord::cast(objectOf(to))) inserts[btr->objectId().stub()].push_back(to.stub());
       }
     }
-    // Depth first without recursion (chains of blocks may be long): a block met again on the path closes a cycle.
-    enum State : char { kNew, kOnPath, kDone };
-    std::unordered_map<AcDbStub*, State> state;
     auto name = [](AcDbStub* s) { return narrow(AcDbBlockTableRecord::cast(s->object)->nameText()); };
-    for (AcDbBlockTableRecord* b : blocks) {
-      AcDbStub* start = b->objectId().stub();
-      if (inserts.count(start) == 0 || state[start] != kNew) continue;
-      std::vector<std::pair<AcDbStub*, std::size_t>> path{{start, 0}};  // block, next insert to follow
-      state[start] = kOnPath;
-      while (!path.empty()) {
-        auto& [at, next] = path.back();
-        const auto edges = inserts.find(at);
-        if (edges == inserts.end() || next >= edges->second.size()) {
-          state[at] = kDone;
-          path.pop_back();
-          continue;
-        }
-        AcDbStub* to = edges->second[next++];
-        if (State& st = state[to]; st == kNew) {
-          st = kOnPath;
-          path.emplace_back(to, 0);
-        } else if (st == kOnPath) {
-          std::string cycle;
-          auto from = std::find_if(path.begin(), path.end(), [&](const auto& p) { return p.first == to; });
-          for (auto p = from; p != path.end(); ++p) cycle += name(p->first) + " -> ";
-          lists_.warn([&] {
-            return from + 1 == path.end()
-                       ? "block " + name(to) + " inserts itself: drawn once, the cycle not followed"
-                       : "blocks " + cycle + name(to) + " insert each other: each drawn once, the cycle not followed";
-          });
-        }
-      }
-    }
+    for (const std::string& w : AcDbBlockCycles::warnings(blocks, inserts, name)) lists_.warn([&] { return w; });
   }
 
   // A dictionary's entries name objects it owns: one naming a table, a table record or an entity, or an object

@@ -3,6 +3,8 @@
 
 #include <set>
 
+#include "db/files/BlockCycles.h"
+
 namespace AcDbDxfTextReading {
 
 namespace {
@@ -356,47 +358,19 @@ void Reader::attach(AcDbObjectId owner, AcDbObjectId child, std::size_t index) {
 // Blocks that insert themselves, directly or through other blocks: a warning per cycle naming its blocks
 // (drawing stops at the cycle, each block drawn once).
 void Reader::warnBlockCycles() {
-  std::unordered_map<AcDbStub*, std::vector<AcDbStub*>> inserts;  // block record -> the block records it inserts
+  AcDbBlockCycles::Inserts inserts;
+  std::vector<AcDbStub*> blocks;  // in file order, so the warnings are
   for (const BlockInfo& b : blocks_) {
     auto* btr = b.owner.stub() ? AcDbBlockTableRecord::cast(b.owner.stub()->object) : nullptr;
     if (btr == nullptr) continue;
+    blocks.push_back(b.owner.stub());
     for (const AcDbObjectId& e : btr->entityIds())
       if (auto* ref = e.stub() ? AcDbBlockReference::cast(e.stub()->object) : nullptr)
         if (AcDbStub* to = ref->blockTableRecord().stub(); to && AcDbBlockTableRecord::cast(to->object))
           inserts[b.owner.stub()].push_back(to);
   }
-  // Depth first without recursion (chains of blocks may be long): a block met again on the path closes a cycle.
-  enum State : char { kNew, kOnPath, kDone };
-  std::unordered_map<AcDbStub*, State> state;
   auto name = [](AcDbStub* s) { return shown(AcDbBlockTableRecord::cast(s->object)->nameText()); };
-  for (const BlockInfo& b : blocks_) {  // in file order, so the warnings are
-    AcDbStub* start = b.owner.stub();
-    if (inserts.count(start) == 0 || state[start] != kNew) continue;
-    std::vector<std::pair<AcDbStub*, std::size_t>> path{{start, 0}};  // block, next insert to follow
-    state[start] = kOnPath;
-    while (!path.empty()) {
-      auto& [at, next] = path.back();
-      const auto edges = inserts.find(at);
-      if (edges == inserts.end() || next >= edges->second.size()) {
-        state[at] = kDone;
-        path.pop_back();
-        continue;
-      }
-      AcDbStub* to = edges->second[next++];
-      if (State& s = state[to]; s == kNew) {
-        s = kOnPath;
-        path.emplace_back(to, 0);
-      } else if (s == kOnPath) {
-        std::string cycle;
-        auto from = std::find_if(path.begin(), path.end(), [&](const auto& p) { return p.first == to; });
-        for (auto p = from; p != path.end(); ++p) cycle += name(p->first) + " -> ";
-        valueWarnings_.push_back(from + 1 == path.end()
-                                     ? "block " + name(to) + " inserts itself: drawn once, the cycle not followed"
-                                     : "blocks " + cycle + name(to) +
-                                           " insert each other: each drawn once, the cycle not followed");
-      }
-    }
-  }
+  for (std::string& w : AcDbBlockCycles::warnings(blocks, inserts, name)) valueWarnings_.push_back(std::move(w));
 }
 
 void Reader::attachAll() {
