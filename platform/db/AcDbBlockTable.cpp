@@ -4,6 +4,7 @@
 
 #include "db/AcDbDatabase.h"
 #include "db/AcDbDwgFields.h"
+#include "db/AcDbDwgGroupValue.h"
 #include "db/AcDbDxfFieldTable.h"
 #include "db/AcDbEntity.h"
 #include "db/AcDbHostClass.h"
@@ -140,7 +141,6 @@ struct AcDbBlockTableRecord::LayoutBeforeFileGroups {
 // origin, the entities and the rest are in the BLOCKS section, which the drawing writer builds from the record.
 struct AcDbBlockTableRecord::Layout {
   static constexpr Adesk::Int16 kVersion = 1;
-  static constexpr Adesk::UInt32 kMaxChunk = 32767;
   template <class IO, class Self>
   static void fields(IO& io, Self& r) {
     if constexpr (IO::reading) {
@@ -160,44 +160,7 @@ struct AcDbBlockTableRecord::Layout {
   }
   template <class IO, class V>
   static void group(IO& io, V& v) {
-    io.template item<Adesk::Int16>(v.code);
-    if constexpr (IO::reading) v = AcDbDxfValue(v.code);
-    switch (v.kind) {
-      case AcDbGroupKind::kString:
-      case AcDbGroupKind::kHandle:
-        io.template item<std::wstring>(v.s);
-        if constexpr (IO::reading)
-          if (v.kind == AcDbGroupKind::kHandle) AcDbHandle::parse(v.s, v.handle);
-        break;
-      case AcDbGroupKind::kReal: io.template item<double>(v.v[0]); break;
-      case AcDbGroupKind::kPoint: {
-        AcGePoint3d p(v.v[0], v.v[1], v.v[2]);
-        io.template item<AcGePoint3d>(p);
-        Adesk::Int16 dims = static_cast<Adesk::Int16>(v.dims);
-        io.template item<Adesk::Int16>(dims);
-        if constexpr (IO::reading) {
-          v.v[0] = p.x, v.v[1] = p.y, v.v[2] = p.z;
-          io.refuseUnless(dims == 2 || dims == 3);
-          v.dims = dims;
-        }
-        break;
-      }
-      case AcDbGroupKind::kInt8: io.template item<Adesk::Int8>(v.i); break;
-      case AcDbGroupKind::kInt16: io.template item<Adesk::Int16>(v.i); break;
-      case AcDbGroupKind::kInt32: io.template item<Adesk::Int32>(v.i); break;
-      case AcDbGroupKind::kInt64: io.template item<Adesk::Int64>(v.i); break;
-      case AcDbGroupKind::kBool: io.template item<bool>(v.i); break;
-      case AcDbGroupKind::kId:
-        if (v.code >= 330 && v.code <= 339) io.template item<AcDbSoftPointerId>(v.id);
-        else if (v.code >= 350 && v.code <= 359) io.template item<AcDbSoftOwnershipId>(v.id);
-        else if (v.code >= 360 && v.code <= 369) io.template item<AcDbHardOwnershipId>(v.id);
-        else io.template item<AcDbHardPointerId>(v.id);
-        break;
-      case AcDbGroupKind::kBinary: io.bytes(v.bin, kMaxChunk); break;
-      case AcDbGroupKind::kInvalid:
-        if constexpr (IO::reading) io.filer()->setFilerStatus(Acad::eFilerError);
-        break;
-    }
+    AcDbDwgGroupValue::file<true>(io, v);
   }
 };
 

@@ -3,14 +3,13 @@
 #include <cstring>
 
 #include "db/AcDbDwgFields.h"
+#include "db/AcDbDwgGroupValue.h"
 #include "db/AcDbDxfFiler.h"
 #include "db/AcDbHostClass.h"
 
 ZQ_DB_CLASS(AcDbXrecord, AcDbObject, L"XRECORD");
 
 namespace {
-constexpr Adesk::UInt32 kMaxChunk = 32767;
-
 ACHAR* copyText(const std::wstring& s) {
   auto* out = new ACHAR[s.size() + 1];
   std::wmemcpy(out, s.c_str(), s.size() + 1);
@@ -65,38 +64,7 @@ struct AcDbXrecord::Layout {
   }
   template <class IO, class V>
   static void item(IO& io, V& v) {
-    io.template item<Adesk::Int16>(v.code);
-    if constexpr (IO::reading) v = AcDbDxfValue(v.code);
-    switch (v.kind) {
-      case AcDbGroupKind::kString:
-      case AcDbGroupKind::kHandle:
-        io.template item<std::wstring>(v.s);
-        if constexpr (IO::reading)
-          if (v.kind == AcDbGroupKind::kHandle) AcDbHandle::parse(v.s, v.handle);
-        break;
-      case AcDbGroupKind::kReal: io.template item<double>(v.v[0]); break;
-      case AcDbGroupKind::kPoint: {
-        AcGePoint3d p(v.v[0], v.v[1], v.v[2]);
-        io.template item<AcGePoint3d>(p);
-        if constexpr (IO::reading) v.v[0] = p.x, v.v[1] = p.y, v.v[2] = p.z;
-        break;
-      }
-      case AcDbGroupKind::kInt8: io.template item<Adesk::Int8>(v.i); break;
-      case AcDbGroupKind::kInt16: io.template item<Adesk::Int16>(v.i); break;
-      case AcDbGroupKind::kInt32: io.template item<Adesk::Int32>(v.i); break;
-      case AcDbGroupKind::kInt64: io.template item<Adesk::Int64>(v.i); break;
-      case AcDbGroupKind::kBool: io.template item<bool>(v.i); break;
-      case AcDbGroupKind::kId:
-        if (v.code >= 330 && v.code <= 339) io.template item<AcDbSoftPointerId>(v.id);
-        else if (v.code >= 350 && v.code <= 359) io.template item<AcDbSoftOwnershipId>(v.id);
-        else if (v.code >= 360 && v.code <= 369) io.template item<AcDbHardOwnershipId>(v.id);
-        else io.template item<AcDbHardPointerId>(v.id);
-        break;
-      case AcDbGroupKind::kBinary: io.bytes(v.bin, kMaxChunk); break;
-      case AcDbGroupKind::kInvalid:
-        if constexpr (IO::reading) io.filer()->setFilerStatus(Acad::eFilerError);
-        break;
-    }
+    AcDbDwgGroupValue::file<false>(io, v);
   }
 };
 
