@@ -161,12 +161,12 @@ bool bandingUsable(double low, double high, double height) {
 // ceil((high - low) / height), a quotient within a few ulps of a whole number taken as that number (0 to 1.1
 // in bands of 1.1 / 15 is 15 bands, although the quotient rounds just above 15).
 long long bandCount(double low, double high, double height) {
+  constexpr double kMost = 9.2e18;  // below the largest long long: a count past it answers this
   const double q = (high - low) / height;
   const double whole = std::round(q);
-  if (std::fabs(q - whole) <= 4.0 * 2.220446049250313e-16 * std::fmax(1.0, std::fabs(q)))
-    return static_cast<long long>(whole);
-  const double up = std::ceil(q);
-  return up >= 9.2e18 ? static_cast<long long>(9.2e18) : static_cast<long long>(up);
+  const bool nearWhole = std::fabs(q - whole) <= 4.0 * 2.220446049250313e-16 * std::fmax(1.0, std::fabs(q));
+  const double count = nearWhole ? whole : std::ceil(q);
+  return count >= kMost ? static_cast<long long>(kMost) : static_cast<long long>(count);
 }
 
 }  // namespace telktriangle

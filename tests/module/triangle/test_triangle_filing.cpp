@@ -250,7 +250,9 @@ TEST_F(TriangleTest, ListingShowsHeightsArrowsAndBands) {
     const char* bands;  // null: the band lines are left out
   };
   for (const ListCase& c : {ListCase{0, 10, 3, "Bands 4"}, ListCase{0, 1.1, 1.1 / 15, "Bands 15"},
-                            ListCase{0, 10, 0, nullptr}, ListCase{0, 10, NAN, nullptr}, ListCase{5, 5, 1, nullptr}}) {
+                            ListCase{0, 10, 0, nullptr}, ListCase{0, 10, NAN, nullptr}, ListCase{5, 5, 1, nullptr},
+                            // a whole quotient past any count (a damaged record): the largest count shown
+                            ListCase{0, 1e250, 0.5, "Bands 9200000000000000000"}}) {
     SCOPED_TRACE(c.height);
     auto t = makeTwoFaceSurface();
     t->setLevelBandingHeightRange(c.low, c.high);
