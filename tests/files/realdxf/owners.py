@@ -109,6 +109,25 @@ def in_layer_table(kind, *groups):
     return change
 
 
+def between_tables(text, h):
+    """A record of no table's type, naming no owner, after the layer table's ENDTAB (in no table)."""
+    g = Groups(text)
+    b = next(b for a, b in g.records("TABLE") if g.pairs[a + 1][1] == "LAYER")
+    end = next(k for k in range(b, len(g.pairs)) if g.pairs[k][1] == "ENDTAB")
+    g.pairs[end + 1:end + 1] = [["  0", "LAYTCH"], ["  5", h["unknown"]], ["100", "AcDbHatchStyle"], [" 70", "1"]]
+    return g.text()
+
+
+def before_blocks(text, h):
+    """A LINE in BLOCKS before its first BLOCK (in no block), its owner a handle no record has."""
+    g = Groups(text)
+    a, _ = g.section("BLOCKS")
+    g.pairs[a + 1:a + 1] = [["  0", "LINE"], ["  5", h["unknown"]], ["330", "ABCDEF"], ["100", "AcDbEntity"],
+                            ["  8", "0"], ["100", "AcDbLine"], [" 10", "0.0"], [" 20", "0.0"], [" 30", "0.0"],
+                            [" 11", "1.0"], [" 21", "1.0"], [" 31", "0.0"]]
+    return g.text()
+
+
 def self_owned(text, h):
     """A model-space entity and a block's entity each naming itself as its owner."""
     g = Groups(text)
@@ -311,6 +330,11 @@ GIVEN_CASES = [
                     (" 30", "0.0"), (" 11", "1.0"), (" 21", "1.0"), (" 31", "0.0")),
      "LINE {unknown} stands in TABLE LAYER {layer table}, which holds no LINE records; given BLOCK_RECORD {model} "
      "(*Model_Space)", "unknown", "model"),
+    ("RecordBetweenTables", between_tables,
+     "LAYTCH {unknown} stands in TABLES outside any table; given the named-object dictionary {nod}", "unknown", "nod"),
+    ("EntityBeforeTheFirstBlock", before_blocks,
+     "LINE {unknown} stands in BLOCKS outside any block and its owner ABCDEF resolves to no record; given "
+     "BLOCK_RECORD {model} (*Model_Space)", "unknown", "model"),
 ]
 
 
