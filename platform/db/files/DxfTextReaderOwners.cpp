@@ -353,6 +353,46 @@ bool Reader::isBlockRecord(AcDbObjectId id) {
   return !id.isNull() && blockRecordHandles_.count(id.handle().value()) != 0;
 }
 
+// A block record its class refused, when a BLOCK of the sections read is its block: made anew in the block
+// table from its name (the BLOCK's when it names none), so its block keeps its entities and the inserts naming it
+// find it; its other groups are dropped, with a warning naming the record. Null (the record kept as a proxy)
+// when no BLOCK is its block or nothing names it.
+AcDbObject* Reader::rebuiltBlockRecord(const Record& r, const AcDbMemoryDxfFiler& filer) {
+  const AcDbObjectId self(r.stub);
+  const auto b = std::find_if(blocks_.begin(), blocks_.end(), [&](const BlockInfo& b) { return b.owner == self; });
+  const auto table = tables_.find(L"BLOCK_RECORD");
+  if (b == blocks_.end() || table == tables_.end() || table->second.isNull()) return nullptr;
+  std::wstring name;
+  for (const AcDbDxfValue& v : filer.items())
+    if (v.code == 2) {
+      name = v.s;
+      break;
+    }
+  if (name.empty()) name = b->name;
+  if (name.empty()) return nullptr;
+  AcDbMemoryDxfFiler made(AcDb::kFileFiler, ver_);
+  made.setDatabase(db_);
+  auto add = [&](int c) -> AcDbDxfValue& { return made.items().emplace_back(c); };
+  add(330).id = table->second;
+  add(100).s = L"AcDbSymbolTableRecord";
+  add(100).s = L"AcDbBlockTableRecord";
+  add(2).s = name;
+  auto* btr = new AcDbBlockTableRecord();
+  if (AcDbDatabase::Access::addToStub(db_, btr, r.stub) != Acad::eOk) {
+    delete btr;
+    return nullptr;
+  }
+  if (btr->dxfInFields(&made) != Acad::eOk || made.filerStatus() != Acad::eOk) {
+    AcDbDatabase::Access::dropRead(btr);
+    delete btr;
+    return nullptr;
+  }
+  valueWarnings_.push_back("object " + unread_.back() + "; rebuilt from its name (" + shown(name) +
+                           ") and its BLOCK, its other groups dropped");
+  unread_.pop_back();
+  return btr;
+}
+
 void Reader::attach(AcDbObjectId owner, AcDbObjectId child, std::size_t index) {
   AcDbObject* o = owner.stub()->object;
   AcDbObject* c = child.stub()->object;

@@ -529,7 +529,10 @@ void Reader::readRecord(AcDbStub* stub) {
     if (const AcDbObjectId named = ownerGroup(items), sound = soundOwner(index, named, items); sound != named)
       addedOwner = setOwnerGroup(items, sound);
   if (cls == AcDbBlockReference::desc() && entry == nullptr && isMultipleInsert(items)) cls = AcDbMInsertBlock::desc();
+  const std::size_t unread = unread_.size();
   AcDbObject* placed = cls ? readByClass(cls, entry, r, index, filer, addedOwner) : nullptr;
+  if (placed == nullptr && cls == AcDbBlockTableRecord::desc() && unread_.size() > unread)
+    placed = rebuiltBlockRecord(r, filer);
   if (placed == nullptr) {
     placed = readAsProxy(cls, entry, r, filer);
     if (placed == nullptr) return;

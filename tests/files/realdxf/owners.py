@@ -128,6 +128,25 @@ def before_blocks(text, h):
     return g.text()
 
 
+def block_record_unread(text, h):
+    """The TAG block record's subclass marker misspelt, so its class refuses the record."""
+    g = Groups(text)
+    a, b = g.record_of(h["tag"])
+    k = next(k for k in range(a, b) if g.pairs[k] == ["100", "AcDbBlockTableRecord"])
+    g.pairs[k][1] = "AcDbBlockT/ableRecord"
+    return g.text()
+
+
+def without_null_layout(key):
+    """The expected drawing of a rebuilt block record: the undamaged one, its record's null layout (340 0) gone."""
+    def change(text, h):
+        g = Groups(text)
+        a, b = g.record_of(h[key])
+        g.pairs[a:b] = [p for p in g.pairs[a:b] if p != ["340", "0"]]
+        return g.text()
+    return change
+
+
 def self_owned(text, h):
     """A model-space entity and a block's entity each naming itself as its owner."""
     g = Groups(text)
@@ -267,9 +286,16 @@ def lineweights(path):
             if c.strip().isdigit() and 370 <= int(c) <= 379]
 
 
+class Expected:
+    """The outputs hold the undamaged drawing as change(text, handles) makes it, and its entities."""
+
+    def __init__(self, change):
+        self.change = change
+
+
 # name, the change, the warnings expected, and what the outputs hold: None for the undamaged drawing's groups
-# and entities, else the changed drawing's groups and the undamaged drawing's entity counts as the function
-# given changes them (same: the changed drawing's own)
+# and entities, an Expected for the drawing it makes, else the changed drawing's groups and the undamaged
+# drawing's entity counts as the function given changes them (same: the changed drawing's own)
 CASES = [
     ("TableRecordsOwnedByAnotherTable", table_records_owned_by_another_table,
      # (the first twenty records are named, the rest counted)
@@ -307,6 +333,11 @@ CASES = [
     ("DefaultGroupsOfRecordsKeptAsRead",
      explicit_defaults("POINT", "TRACE", "MTEXT", "ATTDEF", "ATTRIB", "ELLIPSE", "MLINE", "DIMENSION", "MESH",
                        "VIEWPORT", "LAYOUT", "VPORT"), [], same),
+    # A block record its class refuses is made anew from its name and its BLOCK: the block keeps its entities.
+    ("BlockRecordItsClassRefuses", block_record_unread,
+     ["object BLOCK_RECORD {tag}: its read stopped at group 100",
+      "expecting 100 AcDbBlockTableRecord; rebuilt from its name (TAG) and its BLOCK, its other groups dropped"],
+     Expected(without_null_layout("tag"))),
     ("NamedObjectDictionaryOwnedByItsEntry", owner("nod", "groups"),
      ["DICTIONARY {nod}: the named-object dictionary names {groups} as its owner; it has none (0)"], None),
 ]
@@ -421,7 +452,12 @@ def main():
     for name, change, warnings, expected in CASES:
         damaged = change(text, handles)
         expected_path = original
-        if expected:
+        if isinstance(expected, Expected):
+            expected_path = os.path.join(work, name + ".expected.dxf")
+            with open(expected_path, "wb") as f:
+                f.write(expected.change(text, handles).encode("cp1252"))
+            expected = None
+        elif expected:
             expected_path = os.path.join(work, name + ".expected.dxf")
             with open(expected_path, "wb") as f:
                 f.write(damaged.encode("cp1252"))
@@ -458,6 +494,19 @@ def main():
     else:
         for name, change, warning, header in R12_CASES:
             run_case(name, change(old, {}), [warning], named_out, header=header)
+        # A record of an R12 drawing between tables stands in no table after the upgrade: given the named-object
+        # dictionary, and its output reads with no owner mended.
+        src, out, again = (os.path.join(work, "R12RecordBetweenTables" + ext) for ext in (".dxf", ".out.dxf",
+                                                                                          ".again.dxf"))
+        with open(src, "wb") as f:
+            f.write(old.replace("  0\nENDTAB\n", "  0\nENDTAB\n  0\nZQLOSE\n 70\n1\n", 1).encode("cp1252"))
+        steps = [convert(zqhost, work, a, b) for a, b in ((src, out), (out, again))]
+        want = r"ZQLOSE [0-9A-F]+ stands in TABLES outside any table; given the named-object dictionary"
+        if any(r.returncode for r in steps) or not re.search(want, steps[0].stderr) or \
+                re.search("[;,] given |; set to ", steps[1].stderr):
+            problems.append(f"R12RecordBetweenTables: exits {[r.returncode for r in steps]}, want {want!r}, then no "
+                            f"owner mended: {steps[0].stderr[-300:]} / {steps[1].stderr[-300:]}")
+        outputs.append(out)
     # A record kept as read writes its texts as read: an escape keeps its lower case.
     for ext in (".out.dxf", ".back.dxf"):
         with open(os.path.join(work, "EscapeKeepsItsCase" + ext), "rb") as f:
