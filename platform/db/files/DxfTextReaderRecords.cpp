@@ -525,6 +525,10 @@ void Reader::readRecord(AcDbStub* stub) {
     standardKnown_ = true;
     AcDbDatabase::Access::findStandardRecords(db_);
   }
+  // A record of a block or ENTITIES that reads as no entity (its class, or the CLASS record naming it, says so)
+  // is no block's to hold: it is owned as an object.
+  if (r.entitySection && !r.inKept && (cls ? !cls->isDerivedFrom(AcDbEntity::desc()) : entry && !entry->isEntity))
+    r.entitySection = false;
   if (r.type != L"TABLE" && !r.inKept)
     if (const AcDbObjectId named = ownerGroup(items), sound = soundOwner(index, named, items); sound != named)
       addedOwner = setOwnerGroup(items, sound);

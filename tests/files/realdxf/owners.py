@@ -147,6 +147,18 @@ def without_null_layout(key):
     return change
 
 
+def object_in_entities(text, h):
+    """A record in ENTITIES whose CLASS record says it is no entity."""
+    g = Groups(text)
+    a, _ = g.section("CLASSES")
+    g.pairs[a + 1:a + 1] = [["  0", "CLASS"], ["  1", "ZQLOOSE"], ["  2", "ZqLooseData"], ["  3", "ZQLOOSE"],
+                            [" 90", "0"], ["280", "0"], ["281", "0"]]
+    a, _ = g.section("ENTITIES")
+    g.pairs[a + 1:a + 1] = [["  0", "ZQLOOSE"], ["  5", h["unknown"]], ["330", h["model"]], ["100", "ZqLooseData"],
+                            [" 70", "1"]]
+    return g.text()
+
+
 def self_owned(text, h):
     """A model-space entity and a block's entity each naming itself as its owner."""
     g = Groups(text)
@@ -361,6 +373,9 @@ GIVEN_CASES = [
                     (" 30", "0.0"), (" 11", "1.0"), (" 21", "1.0"), (" 31", "0.0")),
      "LINE {unknown} stands in TABLE LAYER {layer table}, which holds no LINE records; given BLOCK_RECORD {model} "
      "(*Model_Space)", "unknown", "model"),
+    ("ObjectInEntities", object_in_entities,
+     "ZQLOOSE {unknown}: owner BLOCK_RECORD {model} does not refer to it; no dictionary lists it, given the "
+     "named-object dictionary {nod}", "unknown", "nod"),
     ("RecordBetweenTables", between_tables,
      "LAYTCH {unknown} stands in TABLES outside any table; given the named-object dictionary {nod}", "unknown", "nod"),
     ("EntityBeforeTheFirstBlock", before_blocks,
