@@ -417,6 +417,15 @@ bool Reader::blockBoundary(const Record& r, bool& inBlock, AcDbObjectId& contain
     if (const AcDbObjectId named = blockRecordNamed(upper);
         b.owner.isNull() || (!named.isNull() && named != b.owner && !isBlockRecord(b.owner)))
       b.owner = named;
+    // One naming a record that is no block record, when none has its name, has none: its entities stand in no
+    // block (each given its space, with a warning).
+    if (!b.owner.isNull() && !isBlockRecord(b.owner)) {
+      warnOwner([&] {
+        return "BLOCK " + hex(r.handle) + " (" + shown(b.name) + "): owner " + hex(b.owner.handle()) +
+               " is no block record and none has its name; its entities stand in no block";
+      });
+      b.owner = AcDbObjectId();
+    }
     if (upper == L"*MODEL_SPACE" && modelSpace_.isNull()) modelSpace_ = b.owner;
     if (upper == L"*PAPER_SPACE" && paperSpace_.isNull()) paperSpace_ = b.owner;
     container = b.owner;

@@ -159,6 +159,18 @@ def object_in_entities(text, h):
     return g.text()
 
 
+def block_of_no_record(text, h):
+    """The TAG block renamed TAGX (no block record has that name), it and its circle owned by a text style."""
+    g = Groups(text)
+    at = next(r for r in g.records("BLOCK") if ["  2", "TAG"] in g.pairs[r[0]:r[1]])
+    g.set_owner(at, h["style"])
+    g.set_owner(g.record_of(h["tag circle"]), h["style"])
+    for k in range(*at):
+        if g.pairs[k][0].strip() in ("2", "3") and g.pairs[k][1] == "TAG":
+            g.pairs[k][1] = "TAGX"
+    return g.text()
+
+
 def self_owned(text, h):
     """A model-space entity and a block's entity each naming itself as its owner."""
     g = Groups(text)
@@ -499,6 +511,21 @@ def main():
                 problems.append(f"{name}: {os.path.basename(path)}: {handles[key]} owned by {owners[:1]}, "
                                 f"the named-object dictionary lists {entries}")
             outputs.append(path)
+    # A BLOCK owned by no block record, none of its name, holds no entities: one naming the BLOCK's owner is given
+    # model space, and the output reads with no owner mended.
+    src, out, again = (os.path.join(work, "BlockOfNoRecord" + ext) for ext in (".dxf", ".out.dxf", ".again.dxf"))
+    with open(src, "wb") as f:
+        f.write(block_of_no_record(text, handles).encode("cp1252"))
+    steps = [convert(zqhost, work, a, b) for a, b in ((src, out), (out, again))]
+    wants = [r"BLOCK [0-9A-F]+ \(TAGX\): owner {style} is no block record and none has its name; its entities stand in "
+             r"no block".format(**handles),
+             re.escape("CIRCLE {tag circle}: owner STYLE {style} holds no entities; given BLOCK_RECORD {model} "
+                       "(*Model_Space)".format(**handles))]
+    if any(r.returncode for r in steps) or not all(re.search(w, steps[0].stderr) for w in wants) or \
+            re.search("[;,] given |; set to ", steps[1].stderr):
+        problems.append(f"BlockOfNoRecord: exits {[r.returncode for r in steps]}, want {wants!r}, then no owner "
+                        f"mended: {steps[0].stderr[-400:]} / {steps[1].stderr[-300:]}")
+    outputs.append(out)
     # An R12 drawing without its version reads as the one naming it: its conversion is the expected drawing.
     named = os.path.join(work, "r12.dxf")
     old = r12(named)
