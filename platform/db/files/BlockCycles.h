@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-struct AcDbStub;
+class AcDbStub;
 
 namespace AcDbBlockCycles {
 
