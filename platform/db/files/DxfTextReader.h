@@ -207,6 +207,7 @@ class Reader {
   AcDbObject* readByClass(AcRxClass* cls, const ClassEntry* entry, const Record& r, std::size_t index,
                           AcDbMemoryDxfFiler& filer, std::size_t addedOwner);
   AcDbObject* readAsProxy(AcRxClass* cls, const ClassEntry* entry, const Record& r, AcDbMemoryDxfFiler& filer);
+  AcDbObject* rebuiltBlockRecord(const Record& r, const AcDbMemoryDxfFiler& filer);
   void nameProxyClass(AcDbObject* placed, const Record& r);
   AcDbObject* asObject(AcRxObject* made);
   struct ClassMemo {

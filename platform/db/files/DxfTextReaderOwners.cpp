@@ -97,7 +97,8 @@ AcDbObjectId Reader::soundOwner(std::size_t index, AcDbObjectId named, const std
         if (id == table) return kKinds.count(name) > 0;
       return false;
     };
-    if (t == tables_.end() && !r.container.isNull() && !nod_.isNull() && ofKnownKind(r.container)) {
+    // (A record between tables stands in none: the same holds for it.)
+    if (t == tables_.end() && !nod_.isNull() && (r.container.isNull() || ofKnownKind(r.container))) {
       // An entity goes to its space, anything else to the named-object dictionary.
       auto has = [&](int c, auto is) {
         return std::any_of(items.begin(), items.end(), [&](const AcDbDxfValue& v) { return v.code == c && is(v); });
@@ -107,8 +108,10 @@ AcDbObjectId Reader::soundOwner(std::size_t index, AcDbObjectId named, const std
       AcDbObjectId given = paper && !paperSpace_.isNull() ? paperSpace_ : modelSpace_;
       if (!entity || given.isNull()) given = nod_;
       warnOwner([&] {
-        return label(index) + " stands in " + homeName(r.container) + ", which holds no " + shown(r.type.str()) +
-               " records; given " +
+        const std::string in = r.container.isNull() ? std::string(" stands in TABLES outside any table")
+                                                    : " stands in " + homeName(r.container) + ", which holds no " +
+                                                          shown(r.type.str()) + " records";
+        return label(index) + in + "; given " +
                (given == nod_ ? "the named-object dictionary " + hex(nod_.handle()) : homeName(given));
       });
       if (given == nod_) givenNod_.push_back(index);
@@ -124,13 +127,28 @@ AcDbObjectId Reader::soundOwner(std::size_t index, AcDbObjectId named, const std
     return home;
   }
   if (r.entitySection) {
+    // An entity of BLOCKS outside any block stands in no block: it goes to its space, as one of ENTITIES.
+    const bool loose = !r.inEntities && r.container.isNull();
     // Found only when needed (an ENTITIES record's looks at its groups).
     auto homeOf = [&] {
-      if (!r.container.isNull() || !r.inEntities) return r.container;
+      if (!r.container.isNull() || (!r.inEntities && !loose)) return r.container;
       const bool paper =
           std::any_of(items.begin(), items.end(), [](const AcDbDxfValue& v) { return v.code == 67 && v.i == 1; });
-      return paper && !paperSpace_.isNull() ? paperSpace_ : modelSpace_;
+      const AcDbObjectId model = modelSpace_.isNull() ? blockRecordNamed(L"*MODEL_SPACE") : modelSpace_;
+      const AcDbObjectId paperSpace = paperSpace_.isNull() ? blockRecordNamed(L"*PAPER_SPACE") : paperSpace_;
+      return paper && !paperSpace.isNull() ? paperSpace : model;
     };
+    if (loose && (named.isNull() || dangling)) {
+      const AcDbObjectId home = homeOf();
+      if (home.isNull()) return named;
+      warnOwner([&] {
+        return label(index) + " stands in BLOCKS outside any block and " +
+               (dangling ? "its owner " + hex(named.handle()) + " resolves to no record"
+                         : std::string("names no owner")) +
+               "; given " + homeName(home);
+      });
+      return home;
+    }
     if (named.isNull() || dangling) {
       unresolvedOwners_ += dangling;
       const AcDbObjectId home = homeOf();
@@ -140,7 +158,7 @@ AcDbObjectId Reader::soundOwner(std::size_t index, AcDbObjectId named, const std
     const bool holds = o == nullptr || o->type == L"BLOCK_RECORD" ||
                        (o->entitySection && (o->type == L"INSERT" || o->type == L"POLYLINE")) ||
                        holdsReference(of, self);
-    const AcDbObjectId home = itself || !holds || !r.inEntities ? homeOf() : AcDbObjectId();
+    const AcDbObjectId home = itself || !holds || (!r.inEntities && !loose) ? homeOf() : AcDbObjectId();
     if (home.isNull()) return named;
     if (itself || !holds) {
       warnOwner([&] {
@@ -333,6 +351,46 @@ AcDbObjectId Reader::blockRecordNamed(const std::wstring& upper) {
 bool Reader::isBlockRecord(AcDbObjectId id) {
   blockRecordNamed(L"");
   return !id.isNull() && blockRecordHandles_.count(id.handle().value()) != 0;
+}
+
+// A block record its class refused, when a BLOCK of the sections read is its block: made anew in the block
+// table from its name (the BLOCK's when it names none), so its block keeps its entities and the inserts naming it
+// find it; its other groups are dropped, with a warning naming the record. Null (the record kept as a proxy)
+// when no BLOCK is its block or nothing names it.
+AcDbObject* Reader::rebuiltBlockRecord(const Record& r, const AcDbMemoryDxfFiler& filer) {
+  const AcDbObjectId self(r.stub);
+  const auto b = std::find_if(blocks_.begin(), blocks_.end(), [&](const BlockInfo& b) { return b.owner == self; });
+  const auto table = tables_.find(L"BLOCK_RECORD");
+  if (b == blocks_.end() || table == tables_.end() || table->second.isNull()) return nullptr;
+  std::wstring name;
+  for (const AcDbDxfValue& v : filer.items())
+    if (v.code == 2) {
+      name = v.s;
+      break;
+    }
+  if (name.empty()) name = b->name;
+  if (name.empty()) return nullptr;
+  AcDbMemoryDxfFiler made(AcDb::kFileFiler, ver_);
+  made.setDatabase(db_);
+  auto add = [&](int c) -> AcDbDxfValue& { return made.items().emplace_back(c); };
+  add(330).id = table->second;
+  add(100).s = L"AcDbSymbolTableRecord";
+  add(100).s = L"AcDbBlockTableRecord";
+  add(2).s = name;
+  auto* btr = new AcDbBlockTableRecord();
+  if (AcDbDatabase::Access::addToStub(db_, btr, r.stub) != Acad::eOk) {
+    delete btr;
+    return nullptr;
+  }
+  if (btr->dxfInFields(&made) != Acad::eOk || made.filerStatus() != Acad::eOk) {
+    AcDbDatabase::Access::dropRead(btr);
+    delete btr;
+    return nullptr;
+  }
+  valueWarnings_.push_back("object " + unread_.back() + "; rebuilt from its name (" + shown(name) +
+                           ") and its BLOCK, its other groups dropped");
+  unread_.pop_back();
+  return btr;
 }
 
 void Reader::attach(AcDbObjectId owner, AcDbObjectId child, std::size_t index) {

@@ -417,6 +417,15 @@ bool Reader::blockBoundary(const Record& r, bool& inBlock, AcDbObjectId& contain
     if (const AcDbObjectId named = blockRecordNamed(upper);
         b.owner.isNull() || (!named.isNull() && named != b.owner && !isBlockRecord(b.owner)))
       b.owner = named;
+    // One naming a record that is no block record, when none has its name, has none: its entities stand in no
+    // block (each given its space, with a warning).
+    if (!b.owner.isNull() && !isBlockRecord(b.owner)) {
+      warnOwner([&] {
+        return "BLOCK " + hex(r.handle) + " (" + shown(b.name) + "): owner " + hex(b.owner.handle()) +
+               " is no block record and none has its name; its entities stand in no block";
+      });
+      b.owner = AcDbObjectId();
+    }
     if (upper == L"*MODEL_SPACE" && modelSpace_.isNull()) modelSpace_ = b.owner;
     if (upper == L"*PAPER_SPACE" && paperSpace_.isNull()) paperSpace_ = b.owner;
     container = b.owner;
@@ -525,11 +534,18 @@ void Reader::readRecord(AcDbStub* stub) {
     standardKnown_ = true;
     AcDbDatabase::Access::findStandardRecords(db_);
   }
+  // A record of a block or ENTITIES that reads as no entity (its class, or the CLASS record naming it, says so)
+  // is no block's to hold: it is owned as an object.
+  if (r.entitySection && !r.inKept && (cls ? !cls->isDerivedFrom(AcDbEntity::desc()) : entry && !entry->isEntity))
+    r.entitySection = false;
   if (r.type != L"TABLE" && !r.inKept)
     if (const AcDbObjectId named = ownerGroup(items), sound = soundOwner(index, named, items); sound != named)
       addedOwner = setOwnerGroup(items, sound);
   if (cls == AcDbBlockReference::desc() && entry == nullptr && isMultipleInsert(items)) cls = AcDbMInsertBlock::desc();
+  const std::size_t unread = unread_.size();
   AcDbObject* placed = cls ? readByClass(cls, entry, r, index, filer, addedOwner) : nullptr;
+  if (placed == nullptr && cls == AcDbBlockTableRecord::desc() && unread_.size() > unread)
+    placed = rebuiltBlockRecord(r, filer);
   if (placed == nullptr) {
     placed = readAsProxy(cls, entry, r, filer);
     if (placed == nullptr) return;

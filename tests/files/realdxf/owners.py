@@ -109,6 +109,68 @@ def in_layer_table(kind, *groups):
     return change
 
 
+def between_tables(text, h):
+    """A record of no table's type, naming no owner, after the layer table's ENDTAB (in no table)."""
+    g = Groups(text)
+    b = next(b for a, b in g.records("TABLE") if g.pairs[a + 1][1] == "LAYER")
+    end = next(k for k in range(b, len(g.pairs)) if g.pairs[k][1] == "ENDTAB")
+    g.pairs[end + 1:end + 1] = [["  0", "LAYTCH"], ["  5", h["unknown"]], ["100", "AcDbHatchStyle"], [" 70", "1"]]
+    return g.text()
+
+
+def before_blocks(text, h):
+    """A LINE in BLOCKS before its first BLOCK (in no block), its owner a handle no record has."""
+    g = Groups(text)
+    a, _ = g.section("BLOCKS")
+    g.pairs[a + 1:a + 1] = [["  0", "LINE"], ["  5", h["unknown"]], ["330", "ABCDEF"], ["100", "AcDbEntity"],
+                            ["  8", "0"], ["100", "AcDbLine"], [" 10", "0.0"], [" 20", "0.0"], [" 30", "0.0"],
+                            [" 11", "1.0"], [" 21", "1.0"], [" 31", "0.0"]]
+    return g.text()
+
+
+def block_record_unread(text, h):
+    """The TAG block record's subclass marker misspelt, so its class refuses the record."""
+    g = Groups(text)
+    a, b = g.record_of(h["tag"])
+    k = next(k for k in range(a, b) if g.pairs[k] == ["100", "AcDbBlockTableRecord"])
+    g.pairs[k][1] = "AcDbBlockT/ableRecord"
+    return g.text()
+
+
+def without_null_layout(key):
+    """The expected drawing of a rebuilt block record: the undamaged one, its record's null layout (340 0) gone."""
+    def change(text, h):
+        g = Groups(text)
+        a, b = g.record_of(h[key])
+        g.pairs[a:b] = [p for p in g.pairs[a:b] if p != ["340", "0"]]
+        return g.text()
+    return change
+
+
+def object_in_entities(text, h):
+    """A record in ENTITIES whose CLASS record says it is no entity."""
+    g = Groups(text)
+    a, _ = g.section("CLASSES")
+    g.pairs[a + 1:a + 1] = [["  0", "CLASS"], ["  1", "ZQLOOSE"], ["  2", "ZqLooseData"], ["  3", "ZQLOOSE"],
+                            [" 90", "0"], ["280", "0"], ["281", "0"]]
+    a, _ = g.section("ENTITIES")
+    g.pairs[a + 1:a + 1] = [["  0", "ZQLOOSE"], ["  5", h["unknown"]], ["330", h["model"]], ["100", "ZqLooseData"],
+                            [" 70", "1"]]
+    return g.text()
+
+
+def block_of_no_record(text, h):
+    """The TAG block renamed TAGX (no block record has that name), it and its circle owned by a text style."""
+    g = Groups(text)
+    at = next(r for r in g.records("BLOCK") if ["  2", "TAG"] in g.pairs[r[0]:r[1]])
+    g.set_owner(at, h["style"])
+    g.set_owner(g.record_of(h["tag circle"]), h["style"])
+    for k in range(*at):
+        if g.pairs[k][0].strip() in ("2", "3") and g.pairs[k][1] == "TAG":
+            g.pairs[k][1] = "TAGX"
+    return g.text()
+
+
 def self_owned(text, h):
     """A model-space entity and a block's entity each naming itself as its owner."""
     g = Groups(text)
@@ -248,9 +310,16 @@ def lineweights(path):
             if c.strip().isdigit() and 370 <= int(c) <= 379]
 
 
+class Expected:
+    """The outputs hold the undamaged drawing as change(text, handles) makes it, and its entities."""
+
+    def __init__(self, change):
+        self.change = change
+
+
 # name, the change, the warnings expected, and what the outputs hold: None for the undamaged drawing's groups
-# and entities, else the changed drawing's groups and the undamaged drawing's entity counts as the function
-# given changes them (same: the changed drawing's own)
+# and entities, an Expected for the drawing it makes, else the changed drawing's groups and the undamaged
+# drawing's entity counts as the function given changes them (same: the changed drawing's own)
 CASES = [
     ("TableRecordsOwnedByAnotherTable", table_records_owned_by_another_table,
      # (the first twenty records are named, the rest counted)
@@ -288,6 +357,11 @@ CASES = [
     ("DefaultGroupsOfRecordsKeptAsRead",
      explicit_defaults("POINT", "TRACE", "MTEXT", "ATTDEF", "ATTRIB", "ELLIPSE", "MLINE", "DIMENSION", "MESH",
                        "VIEWPORT", "LAYOUT", "VPORT"), [], same),
+    # A block record its class refuses is made anew from its name and its BLOCK: the block keeps its entities.
+    ("BlockRecordItsClassRefuses", block_record_unread,
+     ["object BLOCK_RECORD {tag}: its read stopped at group 100",
+      "expecting 100 AcDbBlockTableRecord; rebuilt from its name (TAG) and its BLOCK, its other groups dropped"],
+     Expected(without_null_layout("tag"))),
     ("NamedObjectDictionaryOwnedByItsEntry", owner("nod", "groups"),
      ["DICTIONARY {nod}: the named-object dictionary names {groups} as its owner; it has none (0)"], None),
 ]
@@ -311,6 +385,14 @@ GIVEN_CASES = [
                     (" 30", "0.0"), (" 11", "1.0"), (" 21", "1.0"), (" 31", "0.0")),
      "LINE {unknown} stands in TABLE LAYER {layer table}, which holds no LINE records; given BLOCK_RECORD {model} "
      "(*Model_Space)", "unknown", "model"),
+    ("ObjectInEntities", object_in_entities,
+     "ZQLOOSE {unknown}: owner BLOCK_RECORD {model} does not refer to it; no dictionary lists it, given the "
+     "named-object dictionary {nod}", "unknown", "nod"),
+    ("RecordBetweenTables", between_tables,
+     "LAYTCH {unknown} stands in TABLES outside any table; given the named-object dictionary {nod}", "unknown", "nod"),
+    ("EntityBeforeTheFirstBlock", before_blocks,
+     "LINE {unknown} stands in BLOCKS outside any block and its owner ABCDEF resolves to no record; given "
+     "BLOCK_RECORD {model} (*Model_Space)", "unknown", "model"),
 ]
 
 
@@ -397,7 +479,12 @@ def main():
     for name, change, warnings, expected in CASES:
         damaged = change(text, handles)
         expected_path = original
-        if expected:
+        if isinstance(expected, Expected):
+            expected_path = os.path.join(work, name + ".expected.dxf")
+            with open(expected_path, "wb") as f:
+                f.write(expected.change(text, handles).encode("cp1252"))
+            expected = None
+        elif expected:
             expected_path = os.path.join(work, name + ".expected.dxf")
             with open(expected_path, "wb") as f:
                 f.write(damaged.encode("cp1252"))
@@ -424,6 +511,21 @@ def main():
                 problems.append(f"{name}: {os.path.basename(path)}: {handles[key]} owned by {owners[:1]}, "
                                 f"the named-object dictionary lists {entries}")
             outputs.append(path)
+    # A BLOCK owned by no block record, none of its name, holds no entities: one naming the BLOCK's owner is given
+    # model space, and the output reads with no owner mended.
+    src, out, again = (os.path.join(work, "BlockOfNoRecord" + ext) for ext in (".dxf", ".out.dxf", ".again.dxf"))
+    with open(src, "wb") as f:
+        f.write(block_of_no_record(text, handles).encode("cp1252"))
+    steps = [convert(zqhost, work, a, b) for a, b in ((src, out), (out, again))]
+    wants = [r"BLOCK [0-9A-F]+ \(TAGX\): owner {style} is no block record and none has its name; its entities stand in "
+             r"no block".format(**handles),
+             re.escape("CIRCLE {tag circle}: owner STYLE {style} holds no entities; given BLOCK_RECORD {model} "
+                       "(*Model_Space)".format(**handles))]
+    if any(r.returncode for r in steps) or not all(re.search(w, steps[0].stderr) for w in wants) or \
+            re.search("[;,] given |; set to ", steps[1].stderr):
+        problems.append(f"BlockOfNoRecord: exits {[r.returncode for r in steps]}, want {wants!r}, then no owner "
+                        f"mended: {steps[0].stderr[-400:]} / {steps[1].stderr[-300:]}")
+    outputs.append(out)
     # An R12 drawing without its version reads as the one naming it: its conversion is the expected drawing.
     named = os.path.join(work, "r12.dxf")
     old = r12(named)
@@ -434,6 +536,19 @@ def main():
     else:
         for name, change, warning, header in R12_CASES:
             run_case(name, change(old, {}), [warning], named_out, header=header)
+        # A record of an R12 drawing between tables stands in no table after the upgrade: given the named-object
+        # dictionary, and its output reads with no owner mended.
+        src, out, again = (os.path.join(work, "R12RecordBetweenTables" + ext) for ext in (".dxf", ".out.dxf",
+                                                                                          ".again.dxf"))
+        with open(src, "wb") as f:
+            f.write(old.replace("  0\nENDTAB\n", "  0\nENDTAB\n  0\nZQLOSE\n 70\n1\n", 1).encode("cp1252"))
+        steps = [convert(zqhost, work, a, b) for a, b in ((src, out), (out, again))]
+        want = r"ZQLOSE [0-9A-F]+ stands in TABLES outside any table; given the named-object dictionary"
+        if any(r.returncode for r in steps) or not re.search(want, steps[0].stderr) or \
+                re.search("[;,] given |; set to ", steps[1].stderr):
+            problems.append(f"R12RecordBetweenTables: exits {[r.returncode for r in steps]}, want {want!r}, then no "
+                            f"owner mended: {steps[0].stderr[-300:]} / {steps[1].stderr[-300:]}")
+        outputs.append(out)
     # A record kept as read writes its texts as read: an escape keeps its lower case.
     for ext in (".out.dxf", ".back.dxf"):
         with open(os.path.join(work, "EscapeKeepsItsCase" + ext), "rb") as f:
