@@ -808,11 +808,13 @@ Acad::ErrorStatus DrawingText::writeTables() {
   return Acad::eOk;
 }
 
-// A proxy holding only DWG items is written as the host writes proxies; any other object by its class.
+// A proxy holding only DWG items is written as the host writes proxies; any other object by its class. The
+// record's kind is the proxy's own: readers take an ACAD_PROXY_OBJECT for no entity, whatever its class says
+// (a proxy given no class says nothing).
 const std::wstring& DrawingText::recordName(const AcDbObject* obj) {
   static const std::wstring kEntity = L"ACAD_PROXY_ENTITY", kObject = L"ACAD_PROXY_OBJECT";
   if (const AcDbProxyData* p = acdbProxyData(obj); p && (p->writesProxyRecord() || p->isHostProxyRecord()))
-    return p->info->isEntity ? kEntity : kObject;
+    return AcDbEntity::cast(obj) ? kEntity : kObject;
   return infos.of(obj).dxfName;
 }
 
