@@ -253,6 +253,9 @@ struct Writer {
   // Table records kept as read to be written with the subclass markers before their name (see
   // addRecordMarkers): their own part's marker.
   std::unordered_map<AcDbStub*, const wchar_t*> ownMarkers{};
+  // Objects left out of the file: a dictionary's entry naming one is left out with it.
+  const FlatSet<AcDbStub*>* unwritten = nullptr;
+  std::size_t unwrittenCount = 0;
   std::unordered_map<AcDbStub*, std::wstring> tableNames{};  // tables kept as read written under another name
 
   // Whether obj still writes what it wrote when it was read (the digest kept). That digest was taken in the
@@ -344,6 +347,7 @@ struct Writer {
     if (es == Acad::eOk) es = filer.filerStatus();
     const Dropped lost = lostAt21(obj);
     const bool entityProxy = AcDbEntity::cast(obj) && acdbProxyData(obj);
+    const bool dictionary = unwrittenCount != 0 && AcDbDictionary::cast(obj);
     // A proxy of DWG items that no proxy record can carry says which item.
     std::string detail;
     if (const AcDbProxyData* p = es != Acad::eOk ? acdbProxyData(obj) : nullptr; p && p->writesProxyRecord())
@@ -354,7 +358,18 @@ struct Writer {
             ") cannot be written: " + acadErrorStatusText(es) + detail;
       return es;
     }
-    const std::vector<AcDbDxfValue>& items = filer.items();
+    std::vector<AcDbDxfValue> entries;
+    if (dictionary) {
+      const std::vector<AcDbDxfValue>& all = filer.items();
+      for (std::size_t k = 0; k < all.size(); ++k) {
+        const bool entry = all[k].code == 3 && k + 1 < all.size() &&
+                           (all[k + 1].code == 350 || all[k + 1].code == 360) && all[k + 1].id.stub() &&
+                           unwritten->contains(all[k + 1].id.stub());
+        if (entry) ++k;
+        else entries.push_back(all[k]);
+      }
+    }
+    const std::vector<AcDbDxfValue>& items = dictionary ? entries : filer.items();
     out.text(0, type);
     if (tableName) out.text(2, tableName);
     // A record kept as read is written so while the object writes what it wrote when it was read.
@@ -446,7 +461,8 @@ struct DrawingText {
   Adesk::UInt64 maxUsed = 0;
   std::vector<AcDbObjectId> blockIds;
   FlatSet<AcDbStub*> inTables;
-  FlatSet<AcDbStub*> inSections;                          // records of sections kept as read, written there only
+  // Records of sections kept as read, written there only; and the raw proxies of DWG items, not at all.
+  FlatSet<AcDbStub*> inSections;
   std::vector<std::vector<AcDbObjectId>> sectionRecords;  // by kept section: its live records, each once
   AcDbObjectId tableIds[4];
   std::map<std::wstring, AcDbObjectId> keptTables;
@@ -461,7 +477,8 @@ struct DrawingText {
     AcDbHandle begin, end;
   };
   std::vector<ProxyBlock> proxyBlocks;
-  std::vector<AcDbObjectId> leftOut;
+  std::vector<AcDbObjectId> leftOut, rawProxies;
+  FlatSet<AcDbStub*> unwritten;  // the raw proxies
   std::size_t markersAdded = 0;
   std::vector<std::string> tableWarnings;  // tables kept as read renamed or left out
   std::vector<AcDbObjectId> entities, objects;
@@ -678,7 +695,17 @@ void DrawingText::sortObjects() {
     const int k = classIndex(infos.of(s->object));
     if (k >= 0) ++classInstances[static_cast<std::size_t>(k)];
     // A proxy written as a host proxy record names its class by the CLASS record's position.
-    if (AcDbProxyData* proxy = acdbProxyData(s->object)) proxy->dxfClassIndex = k;
+    if (AcDbProxyData* proxy = acdbProxyData(s->object)) {
+      proxy->dxfClassIndex = k;
+      // A proxy whose DWG record did not read keeps it whole, its owner and properties unread: no DXF record
+      // carries that, and one of its common groups alone would read back as another object. It is left out.
+      if (proxy->raw && !proxy->hasDxf && !inTables.contains(s) && inSections.insert(s)) {
+        rawProxies.push_back(id);
+        unwritten.insert(s);
+        w.unwritten = &unwritten;
+        w.unwrittenCount = rawProxies.size();
+      }
+    }
     if (inTables.contains(s) || inSections.contains(s)) continue;
     if (s->object->isKindOf(AcDbEntity::desc())) {
       entities.push_back(id);
@@ -808,11 +835,13 @@ Acad::ErrorStatus DrawingText::writeTables() {
   return Acad::eOk;
 }
 
-// A proxy holding only DWG items is written as the host writes proxies; any other object by its class.
+// A proxy holding only DWG items is written as the host writes proxies; any other object by its class. The
+// record's kind is the proxy's own: readers take an ACAD_PROXY_OBJECT for no entity, whatever its class says
+// (a proxy given no class says nothing).
 const std::wstring& DrawingText::recordName(const AcDbObject* obj) {
   static const std::wstring kEntity = L"ACAD_PROXY_ENTITY", kObject = L"ACAD_PROXY_OBJECT";
   if (const AcDbProxyData* p = acdbProxyData(obj); p && (p->writesProxyRecord() || p->isHostProxyRecord()))
-    return p->info->isEntity ? kEntity : kObject;
+    return AcDbEntity::cast(obj) ? kEntity : kObject;
   return infos.of(obj).dxfName;
 }
 
@@ -1008,6 +1037,12 @@ void DrawingText::warnings() {
         AcDbDxfTextFormat::narrow(id.handle().toString()) +
         ": a table record kept as read without its name where readers find it, left out");
   for (const std::string& said : tableWarnings) AcDbDatabase::Access::saveWarnings(db).push_back(said);
+  for (const AcDbObjectId& id : rawProxies)
+    AcDbDatabase::Access::saveWarnings(db).push_back(
+        (AcDbEntity::cast(id.stub()->object) ? "proxy entity " : "proxy object ") +
+        AcDbDxfTextFormat::narrow(id.handle().toString()) + " of class \"" +
+        AcDbDxfTextFormat::narrow(infos.of(id.stub()->object).className) +
+        "\": its DWG record did not read and goes to no DXF record, left out");
   if (markersAdded)
     AcDbDatabase::Access::saveWarnings(db).push_back(
         std::to_string(markersAdded) + " table record(s) kept as read written with the subclass markers they lacked");

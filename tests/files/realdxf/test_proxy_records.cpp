@@ -296,4 +296,97 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProxyWithUnfileableText,
                                                           std::wstring(1, static_cast<wchar_t>(0x110000))}),
                          zqtest::caseNames);
 
+// A proxy of DWG items whose class says nothing of its kind, or the other kind, goes to DXF as a proxy record
+// of its own kind: read back, it is a proxy of that kind again, listed at its home and owned by it. A raw one
+// (its DWG record did not read) has no DXF form and is left out, named in a warning.
+enum class ProxyKind { kEntity, kObject };
+struct KindCase {
+  const char* name;
+  ProxyKind kind;
+  bool hasClass, classSaysEntity, raw;
+};
+class ProxyOfAnyClass : public ::testing::TestWithParam<KindCase> {};
+
+// The proxy at db's home for its kind: model space's first entity, or the named-object dictionary's entry.
+AcDbObjectId proxyAtHome(AcDbDatabase& db, bool entity) {
+  AcDbObjectId id;
+  if (entity) {
+    AcDbBlockTableRecord* ms = nullptr;
+    if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk) return id;
+    if (!ms->entityIds().empty()) id = ms->entityIds().front();
+    ms->close();
+  } else {
+    AcDbDictionary* nod = nullptr;
+    if (db.getNamedObjectsDictionary(nod, AcDb::kForRead) != Acad::eOk) return id;
+    nod->getAt(L"ZQ_WIDGET_STYLE", id);
+    nod->close();
+  }
+  return id;
+}
+
+TEST_P(ProxyOfAnyClass, ReadsBackOfItsOwnKindWhereItWas) {
+  const KindCase& c = GetParam();
+  const bool entity = c.kind == ProxyKind::kEntity;
+  AcDbDatabase db;
+  AcDbObject* proxy = entity ? static_cast<AcDbObject*>(new AcDbProxyEntity) : new AcDbProxyObject;
+  AcDbProxyData& data = *acdbProxyData(proxy);
+  if (c.hasClass) data.info = classInfo(entity ? L"ZqWidget" : L"ZqWidgetStyle", c.classSaysEntity);
+  data.hasDwg = true;
+  data.raw = c.raw;
+  data.dwgItems = {item(AcDbDwgItem::k32)};
+  const std::vector<AcDbDwgItem> items = data.dwgItems;
+  if (entity) {
+    AcDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+    ASSERT_EQ(ms->appendAcDbEntity(AcDbEntity::cast(proxy)), Acad::eOk);
+    ms->close();
+  } else {
+    AcDbDictionary* nod = nullptr;
+    ASSERT_EQ(db.getNamedObjectsDictionary(nod, AcDb::kForWrite), Acad::eOk);
+    AcDbObjectId id;
+    ASSERT_EQ(nod->setAt(L"ZQ_WIDGET_STYLE", proxy, id), Acad::eOk);
+    nod->close();
+  }
+  proxy->close();
+
+  const zqtest::RoundTrip trip = zqtest::roundTrip(&db, zqtest::DrawingFormat::kDxf, AcDb::kDHL_CURRENT);
+  ASSERT_EQ(trip.status, Acad::eOk) << trip.why;
+  std::filesystem::create_directories(ZQ_TEST_OUTPUT_DIR);
+  const std::string file = std::string(ZQ_TEST_OUTPUT_DIR) + "/proxy-" + c.name + ".dxf";
+  std::ofstream(file, std::ios::binary) << trip.bytes;
+  EXPECT_EQ(std::system(("/usr/bin/python3 " ZQ_SOURCE_DIR "/tools/dxfcheck.py '" + file + "' > /dev/null").c_str()),
+            0);
+  const bool written =
+      trip.bytes.find(entity ? "\n  0\nACAD_PROXY_ENTITY\n" : "\n  0\nACAD_PROXY_OBJECT\n") != std::string::npos;
+  EXPECT_EQ(written, !c.raw);
+  AcDbDatabase& back = *trip.back;
+  const AcDbObjectId id = proxyAtHome(back, entity);
+  if (c.raw) {
+    EXPECT_EQ(trip.bytes.find("\n  0\n\n"), std::string::npos);
+    const std::vector<std::string>& warnings = db.lastSaveWarnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(" 11 of class"), std::string::npos) << warnings[0];
+    EXPECT_TRUE(id.isNull() || id.stub()->object == nullptr);
+    return;
+  }
+  AcDbObject* obj = nullptr;
+  ASSERT_EQ(acdbOpenAcDbObject(obj, id, AcDb::kForRead), Acad::eOk);
+  EXPECT_EQ(obj->isKindOf(AcDbEntity::desc()), entity);
+  EXPECT_EQ(obj->ownerId(), entity ? back.modelSpaceId() : back.namedObjectsDictionaryId());
+  const AcDbProxyData* p = acdbProxyData(obj);
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(p->hasDwg && !p->hasDxf);
+  expectSameItems(p->dwgItems, items);
+  obj->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProxyOfAnyClass,
+                         ::testing::Values(KindCase{"entityOfNoClass", ProxyKind::kEntity, false, false, false},
+                                           KindCase{"objectOfNoClass", ProxyKind::kObject, false, false, false},
+                                           KindCase{"entityOfAnObjectClass", ProxyKind::kEntity, true, false, false},
+                                           KindCase{"objectOfAnEntityClass", ProxyKind::kObject, true, true, false},
+                                           KindCase{"rawEntity", ProxyKind::kEntity, true, true, true},
+                                           KindCase{"rawObject", ProxyKind::kObject, false, false, true}),
+                         zqtest::caseNames);
+
 }  // namespace
