@@ -362,17 +362,6 @@ bool allFinite(const Adesk::UInt8* p, int n) {
   }
   return true;
 }
-int doubleCount(AcDbDwgItem::Tag t) {
-  switch (t) {
-    case AcDbDwgItem::kDouble: return 1;
-    case AcDbDwgItem::kPoint2d:
-    case AcDbDwgItem::kVector2d: return 2;
-    case AcDbDwgItem::kPoint3d:
-    case AcDbDwgItem::kVector3d:
-    case AcDbDwgItem::kScale3d: return 3;
-    default: return 0;
-  }
-}
 }  // namespace
 
 void AcDbTapeBytes::append(const std::vector<AcDbDwgItem>& items, std::string& out) {
@@ -384,7 +373,7 @@ void AcDbTapeBytes::append(const std::vector<AcDbDwgItem>& items, std::string& o
   char buf[1 + 3 * 8];
   for (const AcDbDwgItem& it : items) {
     buf[0] = static_cast<char>(it.tag);
-    if (int n = doubleCount(it.tag)) {
+    if (int n = AcDbDwgItem::doubleCount(it.tag)) {
       for (int i = 0; i < n; ++i) {
         Adesk::UInt64 v;
         std::memcpy(&v, &it.v[i], 8);
@@ -441,7 +430,7 @@ bool AcDbTapeBytes::parse(const Adesk::UInt8* data, std::size_t len, std::vector
     if (tag < AcDbDwgItem::kBool || tag > AcDbDwgItem::kSoftPointerId)
       return why = "unknown item tag " + std::to_string(tag) + " at item " + std::to_string(k), false;
     it.tag = static_cast<AcDbDwgItem::Tag>(tag);
-    if (int n = doubleCount(it.tag)) {
+    if (int n = AcDbDwgItem::doubleCount(it.tag)) {
       if (!need(8u * n)) return why = "tape ends inside item " + std::to_string(k), false;
       for (int i = 0; i < n; ++i) {
         Adesk::UInt64 bits = u64();
@@ -494,7 +483,7 @@ namespace {
 // One item in the compact form; false (out unchanged) for a text holding a character that cannot be filed.
 bool appendCompactItem(const AcDbDwgItem& it, std::string& out) {
   out.push_back(static_cast<char>(it.tag));
-  if (int n = doubleCount(it.tag)) {
+  if (int n = AcDbDwgItem::doubleCount(it.tag)) {
     out.append(reinterpret_cast<const char*>(it.v), 8 * static_cast<std::size_t>(n));
   } else if (int width = integerWidth(it.tag)) {
     AcDbTapeBytes::putVarint(out, AcDbTapeBytes::zigzag(it.bits, width));
@@ -550,7 +539,7 @@ bool compactItem(const Adesk::UInt8* data, std::size_t len, std::size_t& pos, Ac
     return why = "unknown item tag " + std::to_string(byte) + " at item " + std::to_string(k), false;
   const auto tag = static_cast<AcDbDwgItem::Tag>(byte);
   if (out) out->tag = tag;
-  if (int n = doubleCount(tag)) {
+  if (int n = AcDbDwgItem::doubleCount(tag)) {
     const std::size_t size = 8 * static_cast<std::size_t>(n);
     if (len - pos < size) return cut();
     if (out) std::memcpy(out->v, data + pos, size);

@@ -140,6 +140,18 @@ struct ZQ_EXPORT AcDbDwgItem {
 
   static bool isId(Tag t) { return t >= kHardOwnershipId && t <= kSoftPointerId; }
   static const char* tagName(Tag t);
+  // The doubles an item of tag t holds (0: it holds none).
+  static int doubleCount(Tag t) {
+    switch (t) {
+      case kDouble: return 1;
+      case kPoint2d:
+      case kVector2d: return 2;
+      case kPoint3d:
+      case kVector3d:
+      case kScale3d: return 3;
+      default: return 0;
+    }
+  }
 };
 
 // The stand-in's concrete DWG filer: a tagged tape in memory (see the rules above).

@@ -193,21 +193,9 @@ struct ObjectRecord {
   bool holdsNonFinite = false;
 };
 
-// The doubles an item of tag t holds (0: it holds none).
-int doublesOf(AcDbDwgItem::Tag t) {
-  switch (t) {
-    case AcDbDwgItem::kDouble: return 1;
-    case AcDbDwgItem::kPoint2d:
-    case AcDbDwgItem::kVector2d: return 2;
-    case AcDbDwgItem::kPoint3d:
-    case AcDbDwgItem::kVector3d:
-    case AcDbDwgItem::kScale3d: return 3;
-    default: return 0;
-  }
-}
 bool holdsNonFinite(const std::vector<AcDbDwgItem>& items) {
   return std::any_of(items.begin(), items.end(), [](const AcDbDwgItem& it) {
-    return std::any_of(it.v, it.v + doublesOf(it.tag), [](double d) { return !std::isfinite(d); });
+    return std::any_of(it.v, it.v + AcDbDwgItem::doubleCount(it.tag), [](double d) { return !std::isfinite(d); });
   });
 }
 std::string numberText(double d) { return std::isnan(d) ? "nan" : d > 0 ? "inf" : "-inf"; }
@@ -718,7 +706,7 @@ void groupsBackAmongItems(AcDbProxyData* p, const AcDbDxfGroups& common, const A
 void zeroNonFinite(std::vector<AcDbDwgItem>& items, const std::string& what, std::vector<std::string>& found) {
   static const char* const kAxis[] = {"x", "y", "z"};
   for (std::size_t k = 0; k < items.size(); ++k) {
-    const int n = doublesOf(items[k].tag);
+    const int n = AcDbDwgItem::doubleCount(items[k].tag);
     for (int i = 0; i < n; ++i) {
       double& d = items[k].v[i];
       if (std::isfinite(d)) continue;
