@@ -151,6 +151,28 @@ class OwnershipPass {
     for (AcDbObject* holder : holders_) mendList(holder);
     for (AcDbObject* obj : objects_)
       if (auto* d = AcDbDictionary::cast(obj)) mendEntries(d);
+    // What a dropped entry leaves owned by a dictionary that no longer lists it is given an owner again, and
+    // the lists take it in.
+    if (!unlisted_.empty()) {
+      for (AcDbObject* obj : unlisted_) {
+        if (!AcDbEntity::cast(obj)) {
+          mendOwner(obj);
+          continue;
+        }
+        // An entity, a proxy's too: a dictionary cannot hold it.
+        AcDbObject* listing = listedIn(obj);
+        AcDbObject* home = AcDbBlockTableRecord::cast(listing) ? listing : objectOf(db_->modelSpaceId());
+        if (home == nullptr) continue;
+        owners_.warn([&] {
+          return label(obj) + ": owner " + label(objectOf(obj->ownerId())) + " cannot hold it; given " + label(home);
+        });
+        setOwner(obj, home->objectId());
+      }
+      owned_.clear();
+      for (AcDbObject* obj : objects_)
+        if (!obj->ownerId().isNull()) owned_[obj->ownerId().stub()].push_back(obj);
+      for (AcDbObject* holder : holders_) mendList(holder);
+    }
     for (AcDbObject* obj : objects_)
       if (auto* e = AcDbEntity::cast(obj); e && !obj->isAProxy()) mendEntityRecords(e);
     warnBlockCycles();
@@ -488,6 +510,7 @@ class OwnershipPass {
       lists_.warn(
           [&] { return label(dict) + ": entry \"" + narrow(e.key) + "\" names " + label(o) + why + "; dropped"; });
       change(dict, [&e](AcDbObject* d) { AcDbDictionary::cast(d)->remove(e.key.c_str()); });
+      if (o->ownerId() == dict->objectId()) unlisted_.push_back(o);
     }
   }
 
@@ -557,7 +580,9 @@ class OwnershipPass {
   Named owners_, lists_;
   std::vector<AcDbObject*> objects_, holders_;
   std::unordered_set<const AcDbStub*> keptRecords_;  // the records of sections kept as read
-  std::vector<AcDbObject*> givenNod_;                // objects given the named-object dictionary, entered at the end
+  std::vector<AcDbObject*> givenNod_;
+  std::vector<AcDbObject*> unlisted_;  // objects a dropped dictionary entry left unlisted                // objects
+                                       // given the named-object dictionary, entered at the end
   std::vector<AcDbSymbolTable*> roots_;
   std::unordered_map<AcDbStub*, std::vector<AcDbObject*>> listedIn_;  // record or entity -> tables, blocks
   std::unordered_map<AcDbStub*, std::vector<AcDbObject*>> listers_;   // object -> the dictionaries listing it

@@ -517,6 +517,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {"DICTIONARY {ext}: entry \"ZQACGEOM\" names LAYER {layer}, which a dictionary cannot hold; "
                     "dropped"},
                    ownedBy("layer", "layers")},
+        // An entity a dictionary lists and owns: the entry dropped, the entity goes to model space.
+        DamageCase{"DictionaryEntryNamingAnEntityItOwns",
+                   [](const Drawing& d) {
+                     const std::string listed =
+                         edited(d.bytes, d.handles.at("ext"),
+                                idNaming(Tag::kHardOwnershipId, d.handles.at("xrec"), d.handles.at("ent")));
+                     return edited(listed, d.handles.at("ent"),
+                                   [&](std::vector<AcDbDwgItem>& items) { items[0].bits = d.handles.at("ext"); });
+                   },
+                   {"DICTIONARY {ext}: entry \"ZQACGEOM\" names ZQTESTENTITY {ent}, which a dictionary cannot hold; "
+                    "dropped",
+                    "ZQTESTENTITY {ent}: owner DICTIONARY {ext} cannot hold it; given BLOCK_RECORD {ms}"},
+                   ownedBy("ent", "ms")},
         DamageCase{"DictionaryEntryNamingWhatAnotherOwns",
                    [](const Drawing& d) {
                      return edited(d.bytes, d.handles.at("nod"),
